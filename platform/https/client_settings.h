@@ -1,0 +1,30 @@
+#pragma once
+
+#include <chrono>
+#include <string>
+
+namespace tarv::https {
+
+// The fixed request settings of a platform client. The defaults are what the platform expects; tests
+// lower the inactivity limit and point `extra_ca_file` at their own test authority.
+struct ClientSettings {
+  std::string content_type = "application/json";
+  std::string accept = "application/json";
+  std::string user_agent = "SecureBlackbox";
+  std::string connection = "keep-Alive";
+
+  // A connection attempt, and a transfer that moves no byte, may last this long before the post fails
+  // with TransportError::kTimeout. Whole seconds: libcurl measures a stalled transfer in seconds.
+  std::chrono::seconds inactivity_limit{60};
+
+  // The system's trusted roots (PEM bundle).
+  std::string system_ca_bundle = "/etc/ssl/certs/ca-certificates.crt";
+
+  // A PEM file of roots trusted besides the system's; empty for none.
+  std::string extra_ca_file;
+
+  // The defaults, with `extra_ca_file` taken from the environment variable TARV_CA_FILE when it is set.
+  static ClientSettings FromEnvironment();
+};
+
+}  // namespace tarv::https

@@ -1,0 +1,186 @@
+#include "platform/https/curl_https_client.h"
+
+#include <curl/curl.h>
+
+#include <fstream>
+#include <mutex>
+#include <optional>
+#include <sstream>
+#include <utility>
+
+namespace tarv::https {
+namespace {
+
+// libcurl's global state must be set up once, before any handle, and not concurrently.
+void InitCurlOnce() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+std::optional<std::string> ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (in.bad()) return std::nullopt;
+  return text.str();
+}
+
+size_t AppendToString(char* data, size_t size, size_t count, void* target) {
+  static_cast<std::string*>(target)->append(data, size * count);
+  return size * count;
+}
+
+// Sorts a libcurl failure into the kinds callers tell apart. `verify_result` is OpenSSL's verdict on
+// the chain: a trusted chain that still fails verification names another host.
+TransportError Classify(CURLcode code, long verify_result) {
+  switch (code) {
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+      return TransportError::kConnectionFailed;
+    case CURLE_OPERATION_TIMEDOUT:
+      return TransportError::kTimeout;
+    case CURLE_PEER_FAILED_VERIFICATION:
+      return verify_result == 0 ? TransportError::kHostNameMismatch
+                                : TransportError::kUntrustedCertificate;
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_SSL_ENGINE_NOTFOUND:
+    case CURLE_SSL_ENGINE_SETFAILED:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_ENGINE_INITFAILED:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_SHUTDOWN_FAILED:
+    case CURLE_SSL_CRL_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+    case CURLE_SSL_INVALIDCERTSTATUS:
+    case CURLE_SSL_CLIENTCERT:
+      return TransportError::kTlsFailure;
+    case CURLE_UNSUPPORTED_PROTOCOL:
+    case CURLE_URL_MALFORMAT:
+      return TransportError::kInvalidAddress;
+    default:
+      return TransportError::kOther;
+  }
+}
+
+const char* Describe(TransportError error) {
+  switch (error) {
+    case TransportError::kConnectionFailed: return "could not connect to the server";
+    case TransportError::kTlsFailure: return "TLS handshake failed";
+    case TransportError::kUntrustedCertificate: return "the server certificate is not trusted";
+    case TransportError::kHostNameMismatch: return "the server certificate does not match the host name";
+    case TransportError::kTimeout: return "the server did not answer in time";
+    case TransportError::kInvalidAddress: return "the address is not a valid https address";
+    case TransportError::kOther: break;
+  }
+  return "the request failed";
+}
+
+}  // namespace
+
+// Owns the libcurl easy handle (which keeps the connection cache, so that consecutive posts reuse the
+// connection) and the option values that must outlive it.
+class CurlHttpsClient::Handle {
+ public:
+  explicit Handle(ClientSettings settings) : settings_(std::move(settings)) {
+    InitCurlOnce();
+    curl_ = curl_easy_init();
+    if (!curl_) return;
+    for (const std::string& header : {"Content-Type: " + settings_.content_type,
+                                      "Accept: " + settings_.accept,
+                                      "Connection: " + settings_.connection,
+                                      std::string("Expect:")}) {
+      headers_ = curl_slist_append(headers_, header.c_str());
+    }
+    if (!settings_.extra_ca_file.empty()) trusted_roots_ = LoadTrustedRoots();
+    SetFixedOptions();
+  }
+
+  ~Handle() {
+    if (curl_) curl_easy_cleanup(curl_);
+    curl_slist_free_all(headers_);
+  }
+
+  PostOutcome Post(const std::string& url, const std::string& body) {
+    if (!curl_) return PostOutcome::Failure(TransportError::kOther, "the HTTPS client could not start");
+    if (!settings_.extra_ca_file.empty() && !trusted_roots_) {
+      return PostOutcome::Failure(TransportError::kOther,
+                                  "cannot read the trusted roots file " + settings_.extra_ca_file);
+    }
+    std::string reply;
+    error_text_[0] = '\0';
+    curl_easy_setopt(curl_, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(curl_, CURLOPT_POSTFIELDS, body.data());
+    curl_easy_setopt(curl_, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+    curl_easy_setopt(curl_, CURLOPT_WRITEDATA, &reply);
+    CURLcode code = curl_easy_perform(curl_);
+    if (code != CURLE_OK) {
+      long verify_result = 0;
+      curl_easy_getinfo(curl_, CURLINFO_SSL_VERIFYRESULT, &verify_result);
+      TransportError error = Classify(code, verify_result);
+      std::string detail = error_text_[0] ? error_text_ : curl_easy_strerror(code);
+      return PostOutcome::Failure(error, std::string(Describe(error)) + ": " + detail);
+    }
+    long status = 0;
+    curl_easy_getinfo(curl_, CURLINFO_RESPONSE_CODE, &status);
+    return PostOutcome::Reply(status, std::move(reply));
+  }
+
+ private:
+  // The system roots and the extra roots in one PEM text: libcurl takes a single source of roots.
+  std::optional<std::string> LoadTrustedRoots() const {
+    std::optional<std::string> extra = ReadFile(settings_.extra_ca_file);
+    if (!extra) return std::nullopt;
+    std::string roots = ReadFile(settings_.system_ca_bundle).value_or("");
+    roots += "\n";
+    roots += *extra;
+    return roots;
+  }
+
+  // The options that stay the same for every post of this client.
+  void SetFixedOptions() {
+    curl_easy_setopt(curl_, CURLOPT_PROTOCOLS_STR, "https");
+    curl_easy_setopt(curl_, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+    curl_easy_setopt(curl_, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(curl_, CURLOPT_PROXY, "");
+    curl_easy_setopt(curl_, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl_, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
+    curl_easy_setopt(curl_, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
+    curl_easy_setopt(curl_, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(curl_, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(curl_, CURLOPT_SSL_SESSIONID_CACHE, 0L);
+    if (trusted_roots_) {
+      curl_blob roots{trusted_roots_->data(), trusted_roots_->size(), CURL_BLOB_NOCOPY};
+      curl_easy_setopt(curl_, CURLOPT_CAINFO_BLOB, &roots);
+    }
+    curl_easy_setopt(curl_, CURLOPT_USERAGENT, settings_.user_agent.c_str());
+    curl_easy_setopt(curl_, CURLOPT_HTTPHEADER, headers_);
+    curl_easy_setopt(curl_, CURLOPT_POST, 1L);
+    curl_easy_setopt(curl_, CURLOPT_WRITEFUNCTION, AppendToString);
+    curl_easy_setopt(curl_, CURLOPT_ERRORBUFFER, error_text_);
+    long limit = static_cast<long>(settings_.inactivity_limit.count());
+    curl_easy_setopt(curl_, CURLOPT_CONNECTTIMEOUT, limit);
+    curl_easy_setopt(curl_, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(curl_, CURLOPT_LOW_SPEED_TIME, limit);
+  }
+
+  ClientSettings settings_;
+  CURL* curl_ = nullptr;
+  curl_slist* headers_ = nullptr;
+  std::optional<std::string> trusted_roots_;
+  char error_text_[CURL_ERROR_SIZE] = {};
+};
+
+CurlHttpsClient::CurlHttpsClient(ClientSettings settings)
+    : handle_(std::make_unique<Handle>(std::move(settings))) {}
+
+CurlHttpsClient::~CurlHttpsClient() = default;
+
+PostOutcome CurlHttpsClient::Post(const std::string& url, const std::string& body) {
+  return handle_->Post(url, body);
+}
+
+}  // namespace tarv::https
