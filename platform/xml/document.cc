@@ -1,0 +1,48 @@
+#include "platform/xml/document.h"
+
+#include <sstream>
+#include <string>
+
+#include "platform/xml/xml_error.h"
+
+namespace tarv::xml {
+
+namespace {
+
+// Comments are kept so that a loaded document keeps them; the DOCTYPE is
+// skipped unread, and only predefined entities and character references are
+// decoded.
+constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_comments;
+
+constexpr unsigned kFormatOptions =
+    pugi::format_raw | pugi::format_no_declaration | pugi::format_no_empty_element_tags;
+
+}  // namespace
+
+void Document::SetText(std::string_view text) {
+  doc_.reset();
+  if (text.empty()) return;
+  const pugi::xml_parse_result result = doc_.load_buffer(text.data(), text.size(), kParseOptions, pugi::encoding_utf8);
+  if (!result) {
+    doc_.reset();
+    throw XmlError(std::string("XML parse error: ") + result.description() + " at offset " +
+                   std::to_string(result.offset));
+  }
+}
+
+std::string Document::Text() const {
+  std::ostringstream out;
+  doc_.save(out, "", kFormatOptions, pugi::encoding_utf8);
+  return out.str();
+}
+
+bool Document::HasRoot() const { return static_cast<bool>(doc_.document_element()); }
+
+Node Document::OpenRoot(std::string_view root_name) {
+  pugi::xml_node root = doc_.document_element();
+  if (!root) root = doc_.append_child(std::string(root_name).c_str());
+  if (root.name() != root_name) throw XmlError("Interface not supported");
+  return Node(root);
+}
+
+}  // namespace tarv::xml
