@@ -1,0 +1,57 @@
+#include "service/platform_client.h"
+
+#include <exception>
+#include <utility>
+
+#include "service/platform_address.h"
+#include "service/platform_envelope.h"
+
+namespace tarv::service {
+
+PlatformClient::PlatformClient(https::HttpsClient& transport, Preferences& preferences)
+    : transport_(transport), preferences_(preferences) {}
+
+std::string PlatformClient::Address() { return PlatformAddress(preferences_.GetPrefer("UrlWebservice")); }
+
+https::PostOutcome PlatformClient::PostOrThrow(const std::string& address, const std::string& body) {
+  https::PostOutcome answer = transport_.Post(address, body);
+  if (!answer.replied()) throw PlatformTransportError(answer.message());
+  return answer;
+}
+
+PostedDocument PlatformClient::PostDocument(std::string_view xml, std::string_view metodo,
+                                            AmpPercent amp_percent) {
+  const std::string address = Address();
+  const std::string key = preferences_.GetPrefer("Key");
+  std::string text = amp_percent == AmpPercent::kRemove ? RemoveAmpPercent(xml) : std::string(xml);
+  const auto envelope = PlatformEnvelope::ForDocument(std::move(text), key, std::string(metodo));
+  const https::PostOutcome answer = PostOrThrow(address, envelope.Body());
+  PostedDocument posted;
+  posted.status = static_cast<int>(answer.status());
+  posted.reply = answer.body();
+  posted.logged_body = envelope.LoggedBody();
+  posted.outcome = ClassifyReply(posted.status, posted.reply);
+  return posted;
+}
+
+bool PlatformClient::RevisarVersion(ServiceLog& log) {
+  try {
+    const std::string address = Address();
+    const auto envelope = PlatformEnvelope::ForVersionQuery(preferences_.GetPrefer("Key"));
+    const https::PostOutcome answer = PostOrThrow(address, envelope.Body());
+    if (answer.status() == 200) {
+      if (answer.body().find(kVersion) != std::string::npos) return true;
+      log.RegistraLog("La versión de Sorvel es diferente al valor de la constante:" + std::string(kVersion) +
+                      ", " + answer.body());
+      return false;
+    }
+    log.RegistraLog("Error en conexión, al consultar versión.Respuesta:" + std::to_string(answer.status()) +
+                    ", " + answer.body());
+    return false;
+  } catch (const std::exception& e) {
+    log.RegistraLog(std::string("Error general, al consultar versión Sorvel.\n") + e.what());
+    return false;
+  }
+}
+
+}  // namespace tarv::service

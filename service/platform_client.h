@@ -1,0 +1,68 @@
+// The service's side of the conversation with the platform: document posts and the version check.
+#ifndef TARV_SERVICE_PLATFORM_CLIENT_H_
+#define TARV_SERVICE_PLATFORM_CLIENT_H_
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "platform/https/https_client.h"
+#include "service/preferences.h"
+#include "service/reply_outcome.h"
+#include "service/service_log.h"
+
+namespace tarv::service {
+
+// A post that got no reply (no connection, time-out, TLS or certificate failure). Its message names the
+// failure and never holds the request body.
+class PlatformTransportError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// What the platform answered to one document.
+struct PostedDocument {
+  int status = 0;
+  std::string reply;        // the reply body, as it arrived
+  std::string logged_body;  // the request body with an empty access key: the only form fit for a log
+  ReplyOutcome outcome = ReplyOutcome::kNotDelivered;
+};
+
+// Whether a post removes "&amp;%" from the document text; the last-purchase-date post keeps it.
+enum class AmpPercent { kRemove, kKeep };
+
+// Posts through one HTTPS client; the address and the key are read from the settings rows before every
+// post, never cached. Posts are sequential: one object serves the tick.
+class PlatformClient {
+ public:
+  // The version the platform must report: its reply must contain this text.
+  static constexpr std::string_view kVersion = "3.2";
+
+  // `transport` and `preferences` must outlive the client.
+  PlatformClient(https::HttpsClient& transport, Preferences& preferences);
+
+  // Posts the document `xml` with method `metodo`: address from "UrlWebservice" with the address rule,
+  // key from "Key", "&amp;%" removed unless `amp_percent` keeps it, the envelope, the POST. Returns the
+  // status, the reply and its outcome. Throws PlatformTransportError when no reply came, and whatever
+  // the settings read throws.
+  PostedDocument PostDocument(std::string_view xml, std::string_view metodo,
+                              AmpPercent amp_percent = AmpPercent::kRemove);
+
+  // The version check that gates every tick: true when the platform answers status 200 with "3.2"
+  // somewhere in its reply. Otherwise writes one row to `log` (version mismatch, other status, or the
+  // general error of a failed request) and answers false. Never throws.
+  bool RevisarVersion(ServiceLog& log);
+
+ private:
+  // The address of every request: "UrlWebservice" under the address rule.
+  std::string Address();
+  // POSTs `body`; throws PlatformTransportError when no reply came.
+  https::PostOutcome PostOrThrow(const std::string& address, const std::string& body);
+
+  https::HttpsClient& transport_;
+  Preferences& preferences_;
+};
+
+}  // namespace tarv::service
+
+#endif  // TARV_SERVICE_PLATFORM_CLIENT_H_

@@ -1,0 +1,21 @@
+// Writing the service's log rows.
+#ifndef TARV_SERVICE_SERVICE_LOG_H_
+#define TARV_SERVICE_SERVICE_LOG_H_
+
+#include <string_view>
+
+namespace tarv::service {
+
+// The log of the outbound service: one row of QXTARV_LOGS per message, module "Windows Service".
+// The service database implements it; tests may stand in for it.
+class ServiceLog {
+ public:
+  virtual ~ServiceLog() = default;
+
+  // Writes one row with `log` as its text. Never throws: a row that cannot be written is dropped.
+  virtual void RegistraLog(std::string_view log) = 0;
+};
+
+}  // namespace tarv::service
+
+#endif  // TARV_SERVICE_SERVICE_LOG_H_
