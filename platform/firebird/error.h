@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace tarv::fb {
+
+// Firebird error codes ("gds codes") that callers test for.
+namespace error_code {
+inline constexpr std::int64_t kLogin = 335544472;             // isc_login: wrong user name or password
+inline constexpr std::int64_t kNetworkError = 335544721;      // isc_network_error: server unreachable
+inline constexpr std::int64_t kIoError = 335544344;           // isc_io_error: database file I/O failed
+inline constexpr std::int64_t kDeadlock = 335544336;          // isc_deadlock
+inline constexpr std::int64_t kLockConflict = 335544345;      // isc_lock_conflict
+inline constexpr std::int64_t kUpdateConflict = 335544451;    // isc_update_conflict
+inline constexpr std::int64_t kLockTimeout = 335544510;       // isc_lock_timeout
+}  // namespace error_code
+
+// Every failure of this layer. what() is the whole message as Firebird prints it: each line of the status
+// vector, joined by "\n". codes() are the gds codes of the vector, in order (empty for the layer's own
+// failures, such as an unknown field name). Neither ever holds the password of a connection.
+class Error : public std::runtime_error {
+ public:
+  explicit Error(const std::string& message, std::vector<std::int64_t> codes = {});
+
+  const std::vector<std::int64_t>& codes() const { return codes_; }
+
+  // True when `code` is one of codes().
+  bool HasCode(std::int64_t code) const;
+
+  bool IsLoginFailure() const { return HasCode(error_code::kLogin); }
+  bool IsNetworkFailure() const { return HasCode(error_code::kNetworkError); }
+  bool IsIoFailure() const { return HasCode(error_code::kIoError); }
+
+  // True for a deadlock, a lock or update conflict, or a lock time-out: another transaction holds the
+  // record, and the work may succeed when tried again later.
+  bool IsDeadlockOrLockConflict() const;
+
+ private:
+  std::vector<std::int64_t> codes_;
+};
+
+}  // namespace tarv::fb
