@@ -1,0 +1,20 @@
+// The root functions of the article, customer and kit documents.
+#include "configurator/documents/articulos.h"
+#include "configurator/documents/articulos_kit.h"
+#include "configurator/documents/clientes.h"
+
+namespace tarv::configurator {
+
+Articulos::TXMLArticulosType Articulos::GetArticulos(xml::Document& doc) {
+  return TXMLArticulosType(doc.OpenRoot("Articulos"));
+}
+
+Clientes::TXMLClientesType Clientes::GetClientes(xml::Document& doc) {
+  return TXMLClientesType(doc.OpenRoot("Clientes"));
+}
+
+Articulos_kit::TXMLArticulos_kitType Articulos_kit::GetArticulos_kit(xml::Document& doc) {
+  return TXMLArticulos_kitType(doc.OpenRoot("Articulos_kit"));
+}
+
+}  // namespace tarv::configurator

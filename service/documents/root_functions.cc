@@ -1,0 +1,30 @@
+// The root functions of the service's documents.
+#include "service/documents/almacenes.h"
+#include "service/documents/exi_consolidada_art.h"
+#include "service/documents/lprecios.h"
+#include "service/documents/pedidos.h"
+#include "service/documents/ventas_mostrador.h"
+
+namespace tarv::service {
+
+Pedidos::TXMLPedidosType Pedidos::GetPedidos(xml::Document& doc) {
+  return TXMLPedidosType(doc.OpenRoot("Pedidos"));
+}
+
+Ventas_Mostrador::TXMLVentasMostradorType Ventas_Mostrador::GetVentasMostrador(xml::Document& doc) {
+  return TXMLVentasMostradorType(doc.OpenRoot("VentasMostrador"));
+}
+
+LPrecios::TXMLPreciosType LPrecios::GetPrecios(xml::Document& doc) {
+  return TXMLPreciosType(doc.OpenRoot("Precios"));
+}
+
+ExiConsolidadaArt::TXMLConsolidadosType ExiConsolidadaArt::GetConsolidados(xml::Document& doc) {
+  return TXMLConsolidadosType(doc.OpenRoot("Consolidados"));
+}
+
+Almacenes::TXMLAlmacenesType Almacenes::GetAlmacenes(xml::Document& doc) {
+  return TXMLAlmacenesType(doc.OpenRoot("Almacenes"));
+}
+
+}  // namespace tarv::service
