@@ -1,0 +1,36 @@
+#pragma once
+
+#include <string>
+
+#include "platform/firebird/connection_params.h"
+
+namespace tarv::connection {
+
+// The keys of section CONEXION of Conexion.ini that find and open the company database.
+struct ConexionIni {
+  std::string lr;        // LR: "R" remote; anything else local
+  std::string servidor;  // SERVIDOR
+  std::string datos;     // DATOS: Microsip data folder, normally ending with a separator
+  std::string empresa;   // EMPRESA: company database file name, with ".fdb"
+  std::string usuario;   // USUARIO
+  std::string passwd;    // PASSWD
+};
+
+// True only when LR is exactly "R".
+bool IsRemote(const ConexionIni& ini);
+
+// Company database name: SERVIDOR + ":" when remote, then DATOS and EMPRESA joined as they are.
+std::string CompanyDatabaseName(const ConexionIni& ini);
+
+// The REST server's users database: the same prefix, DATOS and "/System/Config.fdb".
+std::string UsersDatabaseName(const ConexionIni& ini);
+
+// Connection parameters of the company database: the name above, USUARIO, PASSWD, lc_ctype ISO8859_1;
+// a local name goes to the local server first and to the embedded engine only when no server answers.
+fb::ConnectionParams CompanyConnectionParams(const ConexionIni& ini);
+
+// Connection parameters of the users database: its name, USUARIO and PASSWD only (no role, no
+// character set), with the same choice of local or remote.
+fb::ConnectionParams UsersConnectionParams(const ConexionIni& ini);
+
+}  // namespace tarv::connection
