@@ -1,0 +1,80 @@
+#include "platform/http/argument_binder.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/http/latin1.h"
+
+namespace tarv::http {
+namespace {
+
+std::string Lowercase(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return text;
+}
+
+bool DeclaresLatin1(const std::string& content_type) {
+  std::string lowered = Lowercase(content_type);
+  return lowered.find("iso-8859-1") != std::string::npos ||
+         lowered.find("latin1") != std::string::npos;
+}
+
+const char* TypeName(ParamType type) {
+  switch (type) {
+    case ParamType::kText: return "text";
+    case ParamType::kInteger: return "integer";
+    case ParamType::kFloat: return "floating point";
+  }
+  return "";
+}
+
+}  // namespace
+
+bool AppendBodyArguments(const HttpRequest& request, std::vector<Argument>* arguments,
+                         std::string* error) {
+  std::string text = DeclaresLatin1(request.content_type) ? Latin1ToUtf8(request.body) : request.body;
+  if (request.fields.size() == 1 && text.size() > 1 && text.front() != '[' && text.front() != '{') {
+    text = request.fields.front().second;
+  }
+  if (text.empty()) return true;
+  nlohmann::json body = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
+  if (body.is_discarded()) {
+    *error = kInvalidJsonBody;
+    return false;
+  }
+  if (body.is_object() && body.size() == 1 && body.contains("_parameters") &&
+      body["_parameters"].is_array()) {
+    for (const nlohmann::json& element : body["_parameters"]) {
+      arguments->push_back(Argument::FromJson(element));
+    }
+  } else {
+    arguments->push_back(Argument::FromJson(body));
+  }
+  return true;
+}
+
+bool BindArguments(const ServerMethod& method, const std::vector<Argument>& arguments,
+                   std::vector<ParamValue>* values, std::string* error) {
+  if (arguments.size() != method.params.size()) {
+    *error = "Method " + method.name + " takes " + std::to_string(method.params.size()) +
+             " arguments; the request carries " + std::to_string(arguments.size()) + ".";
+    return false;
+  }
+  values->clear();
+  for (size_t i = 0; i < arguments.size(); ++i) {
+    const ParamSpec& param = method.params[i];
+    std::optional<ParamValue> value = arguments[i].ConvertTo(param.type);
+    if (!value) {
+      *error = "Argument " + param.name + " of method " + method.name + " is not a valid " +
+               TypeName(param.type) + " value.";
+      return false;
+    }
+    values->push_back(std::move(*value));
+  }
+  return true;
+}
+
+}  // namespace tarv::http

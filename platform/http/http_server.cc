@@ -1,0 +1,95 @@
+#include "platform/http/http_server.h"
+
+#include <httplib.h>
+
+#include <cerrno>
+#include <system_error>
+
+namespace tarv::http {
+namespace {
+
+HttpRequest ToRequest(const httplib::Request& in) {
+  HttpRequest out;
+  out.method = in.method;
+  // The raw target keeps encoded separators ("%2F") apart from real ones.
+  out.path = in.target.substr(0, in.target.find('?'));
+  out.fields.assign(in.params.begin(), in.params.end());
+  out.content_type = in.get_header_value("Content-Type");
+  out.pragma = in.get_header_value("Pragma");
+  out.body = in.body;
+  return out;
+}
+
+void FromResponse(const HttpResponse& in, httplib::Response* out) {
+  out->status = in.status;
+  for (const auto& [name, value] : in.headers) out->set_header(name, value);
+  out->set_content(in.body, in.content_type.c_str());
+}
+
+}  // namespace
+
+HttpServer::HttpServer(Options options, Handler handler)
+    : options_(std::move(options)),
+      handler_(std::move(handler)),
+      gate_(options_.max_concurrent_requests),
+      server_(std::make_unique<httplib::Server>()) {
+  size_t threads = options_.worker_threads;
+  server_->new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
+  server_->set_payload_max_length(options_.max_body_bytes);
+  auto serve = [this](const httplib::Request& request, httplib::Response& response) {
+    HttpResponse reply;
+    Serve(ToRequest(request), &reply);
+    FromResponse(reply, &response);
+  };
+  server_->Get(".*", serve);
+  server_->Post(".*", serve);
+  server_->Put(".*", serve);
+  server_->Delete(".*", serve);
+  server_->Patch(".*", serve);
+  server_->Options(".*", serve);
+}
+
+HttpServer::~HttpServer() { Stop(); }
+
+bool HttpServer::Listen(std::string* reason) {
+  errno = 0;
+  bool bound = true;
+  if (options_.port == 0) {
+    options_.port = server_->bind_to_any_port(options_.bind_address);
+    bound = options_.port > 0;
+  } else {
+    bound = server_->bind_to_port(options_.bind_address, options_.port);
+  }
+  if (!bound) {
+    int error = errno;
+    *reason = error != 0 ? std::error_code(error, std::generic_category()).message()
+                         : std::string("the address cannot be bound");
+    return false;
+  }
+  listener_ = std::thread([this] { server_->listen_after_bind(); });
+  return true;
+}
+
+void HttpServer::Stop() {
+  if (!listener_.joinable()) return;
+  server_->stop();
+  listener_.join();
+}
+
+void HttpServer::Serve(const HttpRequest& request, HttpResponse* response) {
+  RequestGate::Pass pass(gate_);
+  if (!pass.admitted()) {
+    response->status = 503;
+    response->content_type = kLatin1Html;
+    response->body = kTooManyRequests;
+    return;
+  }
+  try {
+    *response = handler_(request);
+  } catch (const std::exception&) {
+    // The handlers answer their own failures; this only keeps a fault from taking the thread.
+    *response = HttpResponse{500, kLatin1Html, "Internal server error", {}};
+  }
+}
+
+}  // namespace tarv::http

@@ -1,0 +1,23 @@
+// Decoding of percent-encoded URL path text.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tarv::http {
+
+struct DecodedText {
+  std::string text;
+  bool well_formed = true;  // false when a "%" is not followed by two hexadecimal digits
+};
+
+// Replaces every "%XX" by the byte it names. A "+" stays a "+" (path rules, not form rules).
+// A malformed escape is copied as it stands and marks the result as not well formed.
+DecodedText PercentDecode(std::string_view text);
+
+// Splits a raw path ("/a/b%2Fc") on its literal "/" and decodes each segment on its own, so an
+// encoded "/" stays inside its segment ("a", "b/c"). The leading "/" yields no empty first segment.
+std::vector<std::string> DecodePathSegments(std::string_view raw_path);
+
+}  // namespace tarv::http

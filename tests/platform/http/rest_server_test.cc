@@ -1,0 +1,266 @@
+// The REST layer over real sockets on 127.0.0.1: routing, argument binding, replies, the request
+// limit and the body bound.
+#include <httplib.h>
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "platform/http/http_server.h"
+#include "platform/http/rest_dispatcher.h"
+
+namespace tarv::http {
+namespace {
+
+std::string Text(const ParamValue& value) {
+  if (auto* text = std::get_if<std::string>(&value)) return *text;
+  if (auto* integer = std::get_if<int32_t>(&value)) return "i" + std::to_string(*integer);
+  return "f" + std::to_string(std::get<double>(value));
+}
+
+// Holds calls of "updateHOLD" until released, counting those inside.
+class Latch {
+ public:
+  void Enter() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    ++inside_;
+    changed_.notify_all();
+    changed_.wait(lock, [this] { return released_; });
+  }
+  void WaitForInside(int count) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait(lock, [&] { return inside_ >= count; });
+  }
+  void Release() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    released_ = true;
+    changed_.notify_all();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  int inside_ = 0;
+  bool released_ = false;
+};
+
+class RestServerTest : public testing::Test {
+ protected:
+  RestServerTest()
+      : sessions_(clock_, std::chrono::minutes(20), 1000),
+        dispatcher_("qorin", "tarv", {TestClass()}, sessions_),
+        server_({.bind_address = "127.0.0.1", .port = 0, .max_body_bytes = 1024},
+                [this](const HttpRequest& request) {
+                  if (dispatcher_.Owns(request.path)) return dispatcher_.Dispatch(request);
+                  return HttpResponse{200, kLatin1Html, "index", {}};
+                }) {
+    std::string reason;
+    EXPECT_TRUE(server_.Listen(&reason)) << reason;
+  }
+
+  ServerClass TestClass() {
+    auto joined = [this](const std::vector<ParamValue>& values) {
+      ++calls_;
+      std::string text;
+      for (const ParamValue& value : values) text += "[" + Text(value) + "]";
+      return MethodReply{text, ""};
+    };
+    return ServerClass{
+        "Metodo",
+        {
+            {"updateECHO", {{"A"}, {"B"}}, joined},
+            {"updateTYPED", {{"N", ParamType::kInteger}, {"F", ParamType::kFloat}, {"T"}}, joined},
+            {"updateREPLY", {{"T"}},
+             [](const std::vector<ParamValue>& values) {
+               return MethodReply{std::get<std::string>(values[0]), ""};
+             }},
+            {"updateSILENT", {},
+             [](const std::vector<ParamValue>&) { return MethodReply{std::nullopt, "falla \"x\""}; }},
+            {"updateHOLD", {},
+             [this](const std::vector<ParamValue>&) {
+               latch_.Enter();
+               return MethodReply{"held", ""};
+             }},
+        }};
+  }
+
+  httplib::Client Client() {
+    httplib::Client client("127.0.0.1", server_.port());
+    client.set_read_timeout(10, 0);
+    return client;
+  }
+
+  SteadyClock clock_;
+  SessionStore sessions_;
+  RestDispatcher dispatcher_;
+  HttpServer server_;
+  Latch latch_;
+  std::atomic<int> calls_{0};
+};
+
+struct BindingCase {
+  const char* name;
+  const char* method;
+  const char* target;
+  const char* content_type;
+  const char* body;
+  int status;
+  const char* reply;
+};
+
+TEST_F(RestServerTest, BindsArgumentsFromPathAndBody) {
+  const BindingCase cases[] = {
+      {"path only", "POST", "/qorin/tarv/Metodo/ECHO/x/y", "", "", 200, "[x][y]"},
+      {"_parameters body", "POST", "/qorin/tarv/Metodo/ECHO", "application/json",
+       R"({"_parameters":["x","y"]})", 200, "[x][y]"},
+      {"path then body", "POST", "/qorin/tarv/Metodo/ECHO/x", "application/json", R"("y")", 200,
+       "[x][y]"},
+      {"path then _parameters", "POST", "/qorin/tarv/Metodo/ECHO/x", "application/json",
+       R"({"_parameters":["y"]})", 200, "[x][y]"},
+      {"encoded slash and blank stay in the segment", "POST", "/qorin/tarv/Metodo/ECHO/a%2Fb/c%20d",
+       "", "", 200, "[a/b][c d]"},
+      {"numbers and truth values keep their text", "POST", "/qorin/tarv/Metodo/ECHO/00123/true", "",
+       "", 200, "[00123][true]"},
+      {"object that is not _parameters is one argument", "POST", "/qorin/tarv/Metodo/ECHO/x",
+       "application/json", R"({"k":1})", 200, R"([x][{"k":1}])"},
+      {"typed parameters", "POST", "/qorin/tarv/Metodo/TYPED/0042/2.5", "application/json",
+       R"("t")", 200, "[i42][f2.500000][t]"},
+      {"one form field replaces the body", "POST", "/qorin/tarv/Metodo/ECHO/x",
+       "application/x-www-form-urlencoded", "B=%22y%22", 200, "[x][y]"},
+      {"one form field that is not JSON", "POST", "/qorin/tarv/Metodo/ECHO/x",
+       "application/x-www-form-urlencoded", "B=y", 400,
+       R"({"error":"Message content is not a valid JSON value."})"},
+      {"one query field replaces the body", "POST", "/qorin/tarv/Metodo/ECHO/x?B=%22q%22",
+       "text/plain", "ignored", 200, "[x][q]"},
+      {"two fields leave the body alone", "POST", "/qorin/tarv/Metodo/ECHO/x?B=1&C=2",
+       "application/json", R"("y")", 200, "[x][y]"},
+      {"a body of one byte is never replaced", "POST", "/qorin/tarv/Metodo/ECHO/x?B=%22q%22",
+       "application/json", "7", 200, "[x][7]"},
+      {"body that is not JSON", "POST", "/qorin/tarv/Metodo/ECHO/x", "text/plain", "<xml/>", 400,
+       R"({"error":"Message content is not a valid JSON value."})"},
+      {"Latin-1 body", "POST", "/qorin/tarv/Metodo/ECHO/x", "application/json; charset=ISO-8859-1",
+       "\"\xF1\"", 200, "[x][\xF1]"},
+      {"GET calls the name as given", "GET", "/qorin/tarv/Metodo/updateECHO/x/y", "", "", 200,
+       "[x][y]"},
+      {"too few arguments", "POST", "/qorin/tarv/Metodo/ECHO/x", "", "", 400,
+       R"({"error":"Method updateECHO takes 2 arguments; the request carries 1."})"},
+      {"too many arguments", "POST", "/qorin/tarv/Metodo/ECHO/x/y/z", "", "", 400,
+       R"({"error":"Method updateECHO takes 2 arguments; the request carries 3."})"},
+      {"wrong type", "POST", "/qorin/tarv/Metodo/TYPED/abc/1/t", "", "", 400,
+       R"({"error":"Argument N of method updateTYPED is not a valid integer value."})"},
+      {"unknown method", "POST", "/qorin/tarv/Metodo/NADA", "", "", 404,
+       R"({"error":"Server method Metodo.updateNADA not found."})"},
+      {"GET without the update prefix", "GET", "/qorin/tarv/Metodo/ECHO/x/y", "", "", 404,
+       R"({"error":"Server method Metodo.ECHO not found."})"},
+      {"PUT looks for accept", "PUT", "/qorin/tarv/Metodo/ECHO/x/y", "", "", 404,
+       R"({"error":"Server method Metodo.acceptECHO not found."})"},
+      {"unknown class", "POST", "/qorin/tarv/Otro/ECHO/x/y", "", "", 404,
+       R"({"error":"Server method Otro.updateECHO not found."})"},
+      {"wrong REST context", "POST", "/qorin/otro/Metodo/ECHO/x/y", "", "", 404,
+       R"({"error":"No REST method at this path."})"},
+      {"not REST at all", "GET", "/anything.txt", "", "", 200, "index"},
+  };
+  for (const BindingCase& c : cases) {
+    httplib::Client client = Client();
+    httplib::Request request;
+    request.method = c.method;
+    request.path = c.target;
+    request.body = c.body;
+    if (*c.content_type) request.set_header("Content-Type", c.content_type);
+    httplib::Result result = client.send(request);
+    ASSERT_TRUE(result) << c.name;
+    EXPECT_EQ(result->status, c.status) << c.name;
+    EXPECT_EQ(result->body, c.reply) << c.name;
+  }
+}
+
+TEST_F(RestServerTest, FrameworkErrorsRunNoMethod) {
+  httplib::Client client = Client();
+  ASSERT_TRUE(client.Post("/qorin/tarv/Metodo/ECHO/x", "nope", "text/plain"));
+  ASSERT_TRUE(client.Post("/qorin/tarv/Metodo/ECHO/x/y/z", "", "text/plain"));
+  EXPECT_EQ(calls_.load(), 0);
+  ASSERT_TRUE(client.Post("/qorin/tarv/Metodo/ECHO/x/y", "", "text/plain"));
+  EXPECT_EQ(calls_.load(), 1);
+}
+
+TEST_F(RestServerTest, ReplyIsLatin1HtmlWithSessionPragma) {
+  struct ReplyCase {
+    const char* sent;  // UTF-8
+    const char* body;  // bytes on the wire
+  } cases[] = {{"\"ñandú\"", "\xF1\x61nd\xFA"}, {"\"5 €\"", "5 ?"}, {"\" \"", ""}, {"\"  \"", "  "}};
+  for (const ReplyCase& c : cases) {
+    httplib::Client client = Client();
+    httplib::Result result = client.Post("/qorin/tarv/Metodo/REPLY", c.sent, "application/json");
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->status, 200);
+    EXPECT_EQ(result->body, c.body) << c.sent;
+    EXPECT_EQ(result->get_header_value("Content-Type"), "text/html; charset=ISO-8859-1");
+    std::string pragma = result->get_header_value("Pragma");
+    EXPECT_EQ(pragma.rfind("dssession=", 0), 0u) << pragma;
+    EXPECT_NE(pragma.find(",dssessionexpires=1200000"), std::string::npos) << pragma;
+  }
+}
+
+TEST_F(RestServerTest, NamedSessionIsKept) {
+  httplib::Client client = Client();
+  httplib::Result first = client.Post("/qorin/tarv/Metodo/REPLY/a", "", "text/plain");
+  ASSERT_TRUE(first);
+  std::string pragma = first->get_header_value("Pragma");
+  std::string id = SessionIdFromPragma(pragma);
+  httplib::Result second =
+      client.Post("/qorin/tarv/Metodo/REPLY/a", {{"Pragma", "dssession=" + id}}, "", "text/plain");
+  ASSERT_TRUE(second);
+  EXPECT_EQ(SessionIdFromPragma(second->get_header_value("Pragma")), id);
+  EXPECT_EQ(sessions_.size(), 1u);
+}
+
+TEST_F(RestServerTest, MethodWithoutReplyGetsTheResultEnvelope) {
+  httplib::Client client = Client();
+  httplib::Result result = client.Post("/qorin/tarv/Metodo/SILENT", "", "text/plain");
+  ASSERT_TRUE(result);
+  EXPECT_EQ(result->status, 200);
+  EXPECT_EQ(result->body, R"({"result":["falla \"x\"",""]})");
+}
+
+TEST_F(RestServerTest, BodyAboveTheBoundIsRefusedBeforeAnyWork) {
+  httplib::Client client = Client();
+  httplib::Result result =
+      client.Post("/qorin/tarv/Metodo/REPLY", "\"" + std::string(2000, 'a') + "\"", "application/json");
+  ASSERT_TRUE(result);
+  EXPECT_EQ(result->status, 413);
+  EXPECT_EQ(calls_.load(), 0);
+}
+
+TEST_F(RestServerTest, ThirtyThirdConcurrentRequestIsRefused) {
+  std::vector<std::thread> holders;
+  std::vector<std::string> held_replies(32);
+  for (int i = 0; i < 32; ++i) {
+    holders.emplace_back([this, i, &held_replies] {
+      httplib::Client client = Client();
+      httplib::Result result = client.Post("/qorin/tarv/Metodo/HOLD", "", "text/plain");
+      held_replies[i] = result ? result->body : "no reply";
+    });
+  }
+  latch_.WaitForInside(32);
+
+  httplib::Client client = Client();
+  httplib::Result refused = client.Post("/qorin/tarv/Metodo/ECHO/a/b", "", "text/plain");
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(refused->status, 503);
+  EXPECT_EQ(refused->body, "Maximum number of concurrent connections exceeded.  Please try again later");
+  EXPECT_EQ(calls_.load(), 0);
+
+  latch_.Release();
+  for (std::thread& holder : holders) holder.join();
+  for (const std::string& reply : held_replies) EXPECT_EQ(reply, "held");
+
+  httplib::Result accepted = client.Post("/qorin/tarv/Metodo/ECHO/a/b", "", "text/plain");
+  ASSERT_TRUE(accepted);
+  EXPECT_EQ(accepted->status, 200);
+  EXPECT_EQ(accepted->body, "[a][b]");
+}
+
+}  // namespace
+}  // namespace tarv::http
