@@ -11,8 +11,8 @@ constexpr std::uint8_t kInvalid = 255;
 constexpr std::string_view kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
 struct Tables {
-  std::array<char, 256> encode{};               // value -> character; only entries 0-63 are ever read
-  std::array<std::uint8_t, 256> decode{};       // character code -> value, kInvalid outside the alphabet
+  std::array<char, 256> encode{};          // value -> character; only entries 0-63 are ever read
+  std::array<std::uint8_t, 256> decode{};  // character code -> value, kInvalid outside the alphabet
 };
 
 // Builds both lookup tables. Evaluated at compile time, so they exist before any call.

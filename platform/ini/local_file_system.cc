@@ -1,0 +1,129 @@
+#include "platform/ini/local_file_system.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <string>
+#include <system_error>
+
+namespace tarv::ini {
+namespace {
+
+constexpr mode_t kOwnerOnlyMode = 0600;
+constexpr mode_t kNewSharedMode = 0666;  // narrowed by the umask on creation
+
+[[noreturn]] void ThrowErrno(int error, const std::string& what) {
+  throw std::system_error(error, std::generic_category(), what);
+}
+
+// Closes a descriptor when it goes out of scope, unless released.
+class FileDescriptor {
+ public:
+  explicit FileDescriptor(int fd) : fd_(fd) {}
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+  ~FileDescriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  int get() const { return fd_; }
+  // Closes now and returns 0, or the errno of a failed close (a late write error shows up here).
+  int Close() {
+    const int result = ::close(fd_);
+    fd_ = -1;
+    return result == 0 ? 0 : errno;
+  }
+
+ private:
+  int fd_;
+};
+
+// Creates a fresh temporary file beside `path` and returns its name and descriptor.
+std::pair<std::string, int> CreateTemporaryBeside(const std::string& path, mode_t mode) {
+  static std::atomic<unsigned> counter{0};
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string name = path + ".tmp." + std::to_string(::getpid()) + "." + std::to_string(counter++);
+    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
+    if (fd >= 0) return {std::move(name), fd};
+    if (errno != EEXIST) ThrowErrno(errno, "cannot write " + path);
+  }
+  ThrowErrno(EEXIST, "cannot write " + path);
+}
+
+void WriteAll(int fd, std::string_view contents, const std::string& path) {
+  while (!contents.empty()) {
+    const ssize_t written = ::write(fd, contents.data(), contents.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      ThrowErrno(errno, "cannot write " + path);
+    }
+    contents.remove_prefix(static_cast<std::size_t>(written));
+  }
+}
+
+// The permission bits the written file must carry, or nullopt to keep those it was created with.
+std::optional<mode_t> TargetMode(const std::string& path, FileAccess access) {
+  if (access == FileAccess::kOwnerOnly) return kOwnerOnlyMode;
+  struct stat existing {};
+  if (::stat(path.c_str(), &existing) == 0) return existing.st_mode & 07777;
+  return std::nullopt;
+}
+
+// Makes the rename itself durable. Some file systems cannot sync a folder; the data is safe anyway.
+void SyncFolderOf(const std::string& path) {
+  const auto slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+}  // namespace
+
+bool LocalFileSystem::Exists(const std::string& path) const {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
+}
+
+std::optional<std::string> LocalFileSystem::ReadFile(const std::string& path) const {
+  FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (fd.get() < 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;
+    ThrowErrno(errno, "cannot read " + path);
+  }
+  std::string contents;
+  char buffer[8192];
+  for (;;) {
+    const ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
+    if (got == 0) break;
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      ThrowErrno(errno, "cannot read " + path);
+    }
+    contents.append(buffer, static_cast<std::size_t>(got));
+  }
+  return contents;
+}
+
+void LocalFileSystem::WriteFileAtomically(const std::string& path, std::string_view contents,
+                                          FileAccess access) {
+  const std::optional<mode_t> mode = TargetMode(path, access);
+  auto [temporary, raw_fd] = CreateTemporaryBeside(path, mode.value_or(kNewSharedMode));
+  FileDescriptor fd(raw_fd);
+  try {
+    if (mode && ::fchmod(fd.get(), *mode) != 0) ThrowErrno(errno, "cannot write " + path);
+    WriteAll(fd.get(), contents, path);
+    if (::fsync(fd.get()) != 0) ThrowErrno(errno, "cannot write " + path);
+    if (const int error = fd.Close(); error != 0) ThrowErrno(error, "cannot write " + path);
+    if (::rename(temporary.c_str(), path.c_str()) != 0) ThrowErrno(errno, "cannot write " + path);
+  } catch (...) {
+    ::unlink(temporary.c_str());
+    throw;
+  }
+  SyncFolderOf(path);
+}
+
+}  // namespace tarv::ini

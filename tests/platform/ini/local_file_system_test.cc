@@ -1,0 +1,129 @@
+#include "platform/ini/local_file_system.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <system_error>
+#include <vector>
+
+namespace tarv::ini {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A fresh folder for each test, removed afterwards; the umask is fixed so that modes are known.
+class LocalFileSystemTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "tarv-ini-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    folder_ = pattern;
+    old_umask_ = ::umask(022);
+  }
+  void TearDown() override {
+    ::umask(old_umask_);
+    fs::remove_all(folder_);
+  }
+
+  std::string PathOf(const std::string& name) const { return (folder_ / name).string(); }
+
+  static mode_t ModeOf(const std::string& path) {
+    struct stat info {};
+    EXPECT_EQ(::stat(path.c_str(), &info), 0);
+    return info.st_mode & 07777;
+  }
+
+  static void Put(const std::string& path, const std::string& contents, mode_t mode) {
+    std::ofstream(path, std::ios::binary) << contents;
+    ASSERT_EQ(::chmod(path.c_str(), mode), 0);
+  }
+
+  // Names of the files in the folder: a write must leave no temporary file behind.
+  std::vector<std::string> Names() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder_)) {
+      names.push_back(entry.path().filename().string());
+    }
+    return names;
+  }
+
+  LocalFileSystem disk_;
+  fs::path folder_;
+  mode_t old_umask_ = 0;
+};
+
+TEST_F(LocalFileSystemTest, MissingFileReadsAsNone) {
+  EXPECT_FALSE(disk_.Exists(PathOf("Conexion.ini")));
+  EXPECT_EQ(disk_.ReadFile(PathOf("Conexion.ini")), std::nullopt);
+  EXPECT_EQ(disk_.ReadFile(PathOf("no-folder/Conexion.ini")), std::nullopt);
+}
+
+TEST_F(LocalFileSystemTest, FolderIsNoFileAndCannotBeRead) {
+  fs::create_directory(PathOf("sub"));
+  EXPECT_FALSE(disk_.Exists(PathOf("sub")));
+  EXPECT_THROW(disk_.ReadFile(PathOf("sub")), std::system_error);
+}
+
+TEST_F(LocalFileSystemTest, NewSharedFileFollowsTheUmask) {
+  const std::string path = PathOf("ConfigQX.ini");
+  disk_.WriteFileAtomically(path, "[CONEXION]\nUSUARIO=SYSDBA\n", FileAccess::kShared);
+  EXPECT_TRUE(disk_.Exists(path));
+  EXPECT_EQ(disk_.ReadFile(path), "[CONEXION]\nUSUARIO=SYSDBA\n");
+  EXPECT_EQ(ModeOf(path), 0644u);
+  EXPECT_EQ(Names(), std::vector<std::string>{"ConfigQX.ini"});
+}
+
+TEST_F(LocalFileSystemTest, ReplacedSharedFileKeepsItsMode) {
+  const std::string path = PathOf("ConfigQX.ini");
+  Put(path, "old", 0640);
+  disk_.WriteFileAtomically(path, "new", FileAccess::kShared);
+  EXPECT_EQ(disk_.ReadFile(path), "new");
+  EXPECT_EQ(ModeOf(path), 0640u);
+}
+
+TEST_F(LocalFileSystemTest, OwnerOnlyFileIsPrivateWhetherNewOrReplaced) {
+  const std::string fresh = PathOf("Conexion.ini");
+  disk_.WriteFileAtomically(fresh, "[CONEXION]\nPASSWD=x\n", FileAccess::kOwnerOnly);
+  EXPECT_EQ(ModeOf(fresh), 0600u);
+
+  const std::string open = PathOf("Abierto.ini");
+  Put(open, "[CONEXION]\n", 0644);
+  disk_.WriteFileAtomically(open, "[CONEXION]\nPASSWD=x\n", FileAccess::kOwnerOnly);
+  EXPECT_EQ(ModeOf(open), 0600u);
+  EXPECT_EQ(disk_.ReadFile(open), "[CONEXION]\nPASSWD=x\n");
+}
+
+TEST_F(LocalFileSystemTest, BinaryContentsPassUnchanged) {
+  const std::string path = PathOf("bytes.ini");
+  const std::string contents("\xEF\xBB\xBF[A]\r\nk=\xC3\xB1\0z\r\n", 16);
+  disk_.WriteFileAtomically(path, contents, FileAccess::kShared);
+  EXPECT_EQ(disk_.ReadFile(path), contents);
+}
+
+TEST_F(LocalFileSystemTest, WriteIntoMissingFolderNamesThePathButNotTheContents) {
+  const std::string path = PathOf("no-folder/Conexion.ini");
+  try {
+    disk_.WriteFileAtomically(path, "PASSWD=clave-secreta", FileAccess::kOwnerOnly);
+    FAIL() << "write succeeded";
+  } catch (const std::system_error& error) {
+    EXPECT_EQ(error.code(), std::errc::no_such_file_or_directory);
+    EXPECT_NE(std::string(error.what()).find(path), std::string::npos);
+    EXPECT_EQ(std::string(error.what()).find("clave-secreta"), std::string::npos);
+  }
+  EXPECT_TRUE(Names().empty());
+}
+
+TEST_F(LocalFileSystemTest, FailedRenameLeavesNoTemporaryFile) {
+  // A folder in the way: the contents are written, but the rename cannot replace a non-empty folder.
+  const std::string path = PathOf("taken");
+  fs::create_directories(PathOf("taken/inside"));
+  EXPECT_THROW(disk_.WriteFileAtomically(path, "x", FileAccess::kShared), std::system_error);
+  EXPECT_EQ(Names(), std::vector<std::string>{"taken"});
+}
+
+}  // namespace
+}  // namespace tarv::ini
