@@ -77,6 +77,10 @@ std::string EncodeValue(std::string_view value) {
   return needs_quotes ? "\"" + std::string(value) + "\"" : std::string(value);
 }
 
+std::string EntryLine(std::string_view key, std::string_view value) {
+  return std::string(key) + "=" + EncodeValue(value);
+}
+
 }  // namespace
 
 IniDocument IniDocument::Parse(std::string_view text) {
@@ -153,7 +157,7 @@ void IniDocument::SetString(std::string_view section, std::string_view key, std:
   const auto header = FindSection(section);
   if (!header) {
     lines_.push_back("[" + std::string(section) + "]");
-    lines_.push_back(std::string(key) + "=" + EncodeValue(value));
+    lines_.push_back(EntryLine(key, value));
     return;
   }
   if (const auto entry = FindKey(*header, key)) {
@@ -166,8 +170,7 @@ void IniDocument::SetString(std::string_view section, std::string_view key, std:
   // where they are.
   std::size_t insert_at = SectionEnd(*header);
   while (insert_at > *header + 1 && Trim(lines_[insert_at - 1]).empty()) --insert_at;
-  lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(insert_at),
-                std::string(key) + "=" + EncodeValue(value));
+  lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(insert_at), EntryLine(key, value));
 }
 
 void IniDocument::SetInteger(std::string_view section, std::string_view key, int value) {
