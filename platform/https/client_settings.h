@@ -14,7 +14,7 @@ struct ClientSettings {
   std::string connection = "keep-Alive";
 
   // A connection attempt, and a transfer that moves no byte, may last this long before the post fails
-  // with TransportError::kTimeout. Whole seconds: libcurl measures a stalled transfer in seconds.
+  // with TransportError::kTimeout.
   std::chrono::seconds inactivity_limit{60};
 
   // The system's trusted roots (PEM bundle).

@@ -1,7 +1,9 @@
 #include "platform/https/curl_https_client.h"
 
 #include <curl/curl.h>
+#include <openssl/x509_vfy.h>
 
+#include <chrono>
 #include <fstream>
 #include <mutex>
 #include <optional>
@@ -31,8 +33,15 @@ size_t AppendToString(char* data, size_t size, size_t count, void* target) {
   return size * count;
 }
 
-// Sorts a libcurl failure into the kinds callers tell apart. `verify_result` is OpenSSL's verdict on
-// the chain: a trusted chain that still fails verification names another host.
+// True when OpenSSL's verdict on the certificate chain is no chain fault: the chain was trusted and the
+// host name check failed. libcurl checks the host name itself and then records "unspecified".
+bool IsHostNameVerdict(long verify_result) {
+  return verify_result == X509_V_OK || verify_result == X509_V_ERR_UNSPECIFIED ||
+         verify_result == X509_V_ERR_HOSTNAME_MISMATCH;
+}
+
+// Sorts a libcurl failure into the kinds callers tell apart; `verify_result` is OpenSSL's verdict on
+// the certificate chain.
 TransportError Classify(CURLcode code, long verify_result) {
   switch (code) {
     case CURLE_COULDNT_CONNECT:
@@ -42,8 +51,8 @@ TransportError Classify(CURLcode code, long verify_result) {
     case CURLE_OPERATION_TIMEDOUT:
       return TransportError::kTimeout;
     case CURLE_PEER_FAILED_VERIFICATION:
-      return verify_result == 0 ? TransportError::kHostNameMismatch
-                                : TransportError::kUntrustedCertificate;
+      return IsHostNameVerdict(verify_result) ? TransportError::kHostNameMismatch
+                                              : TransportError::kUntrustedCertificate;
     case CURLE_SSL_CONNECT_ERROR:
     case CURLE_SSL_ENGINE_NOTFOUND:
     case CURLE_SSL_ENGINE_SETFAILED:
@@ -78,6 +87,29 @@ const char* Describe(TransportError error) {
   }
   return "the request failed";
 }
+
+// Watches a transfer for bytes that move; a transfer that moves none for `limit` is aborted.
+// libcurl's own low-speed check averages over a window and would let a silent server hold on for
+// several seconds past the limit.
+struct InactivityWatch {
+  std::chrono::seconds limit;
+  std::chrono::steady_clock::time_point last_change = std::chrono::steady_clock::now();
+  curl_off_t bytes_moved = 0;
+  bool expired = false;
+
+  static int OnProgress(void* self, curl_off_t download_total, curl_off_t downloaded,
+                        curl_off_t upload_total, curl_off_t uploaded) {
+    auto* watch = static_cast<InactivityWatch*>(self);
+    auto now = std::chrono::steady_clock::now();
+    if (downloaded + uploaded != watch->bytes_moved) {
+      watch->bytes_moved = downloaded + uploaded;
+      watch->last_change = now;
+      return 0;
+    }
+    watch->expired = now - watch->last_change >= watch->limit;
+    return watch->expired ? 1 : 0;
+  }
+};
 
 }  // namespace
 
@@ -116,11 +148,13 @@ class CurlHttpsClient::Handle {
     curl_easy_setopt(curl_, CURLOPT_POSTFIELDS, body.data());
     curl_easy_setopt(curl_, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
     curl_easy_setopt(curl_, CURLOPT_WRITEDATA, &reply);
+    InactivityWatch watch{settings_.inactivity_limit};
+    curl_easy_setopt(curl_, CURLOPT_XFERINFODATA, &watch);
     CURLcode code = curl_easy_perform(curl_);
     if (code != CURLE_OK) {
       long verify_result = 0;
       curl_easy_getinfo(curl_, CURLINFO_SSL_VERIFYRESULT, &verify_result);
-      TransportError error = Classify(code, verify_result);
+      TransportError error = watch.expired ? TransportError::kTimeout : Classify(code, verify_result);
       std::string detail = error_text_[0] ? error_text_ : curl_easy_strerror(code);
       return PostOutcome::Failure(error, std::string(Describe(error)) + ": " + detail);
     }
@@ -161,10 +195,9 @@ class CurlHttpsClient::Handle {
     curl_easy_setopt(curl_, CURLOPT_POST, 1L);
     curl_easy_setopt(curl_, CURLOPT_WRITEFUNCTION, AppendToString);
     curl_easy_setopt(curl_, CURLOPT_ERRORBUFFER, error_text_);
-    long limit = static_cast<long>(settings_.inactivity_limit.count());
-    curl_easy_setopt(curl_, CURLOPT_CONNECTTIMEOUT, limit);
-    curl_easy_setopt(curl_, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(curl_, CURLOPT_LOW_SPEED_TIME, limit);
+    curl_easy_setopt(curl_, CURLOPT_CONNECTTIMEOUT, static_cast<long>(settings_.inactivity_limit.count()));
+    curl_easy_setopt(curl_, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl_, CURLOPT_XFERINFOFUNCTION, InactivityWatch::OnProgress);
   }
 
   ClientSettings settings_;

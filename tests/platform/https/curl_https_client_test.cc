@@ -1,0 +1,278 @@
+#include "platform/https/curl_https_client.h"
+
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+
+#include "fixtures/sorvel/sorvel_sim.h"
+#include "fixtures/sorvel/test_certificate_authority.h"
+
+namespace tarv::https {
+namespace {
+
+using sorvel::MethodScript;
+using sorvel::SorvelSim;
+using sorvel::TestCertificateAuthority;
+
+const std::string kSecret = "clave-secreta-0123";
+
+std::string Envelope(const std::string& xml, const std::string& metodo) {
+  return R"({"xml":")" + xml + R"(","accesskey":")" + kSecret + R"(","metodo":")" + metodo + R"("})";
+}
+
+// A port on 127.0.0.1 where nothing listens.
+int ClosedPort() {
+  int sock = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  socklen_t size = sizeof address;
+  getsockname(sock, reinterpret_cast<sockaddr*>(&address), &size);
+  close(sock);
+  return ntohs(address.sin_port);
+}
+
+// A test authority whose root sits in a PEM file, and a running platform with a certificate from it.
+class HttpsClientTest : public testing::Test {
+ protected:
+  HttpsClientTest() : dir_(MakeDir()), ca_file_(dir_ / "ca.pem") {
+    std::ofstream(ca_file_) << authority_.certificate_pem();
+  }
+  ~HttpsClientTest() override { std::filesystem::remove_all(dir_); }
+
+  static std::filesystem::path MakeDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "tarv-https-XXXXXX").string();
+    return mkdtemp(pattern.data());
+  }
+
+  // Starts a platform that presents `identity` (default: a trusted certificate for 127.0.0.1).
+  SorvelSim& StartSim(std::optional<sorvel::TlsIdentity> identity = std::nullopt) {
+    sim_ = std::make_unique<SorvelSim>(
+        identity.value_or(authority_.IssueServerCertificate(TestCertificateAuthority::LoopbackNames())));
+    sim_->Start();
+    return *sim_;
+  }
+
+  std::string Url() const { return sim_->base_url() + "api/api.php"; }
+
+  ClientSettings TrustingSettings() const {
+    ClientSettings settings;
+    settings.extra_ca_file = ca_file_.string();
+    return settings;
+  }
+
+  TestCertificateAuthority authority_;
+  std::filesystem::path dir_;
+  std::filesystem::path ca_file_;
+  std::unique_ptr<SorvelSim> sim_;
+};
+
+TEST_F(HttpsClientTest, ReturnsStatusAndBodyOfAnAcceptedPost) {
+  StartSim();
+  CurlHttpsClient client(TrustingSettings());
+  PostOutcome outcome = client.Post(Url(), Envelope("<Clientes/>", "Clientes"));
+  ASSERT_TRUE(outcome.replied()) << outcome.message();
+  EXPECT_EQ(outcome.status(), 200);
+  EXPECT_EQ(outcome.body(), "OK");
+  EXPECT_TRUE(outcome.message().empty());
+  auto requests = sim_->Requests();
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].raw_body, Envelope("<Clientes/>", "Clientes"));
+  EXPECT_EQ(requests[0].metodo, "Clientes");
+}
+
+TEST_F(HttpsClientTest, ReturnsOtherStatusesWithTheirBody) {
+  StartSim().Script("Clientes", MethodScript::Answer(503, "en mantenimiento"));
+  CurlHttpsClient client(TrustingSettings());
+  PostOutcome outcome = client.Post(Url(), Envelope("<Clientes/>", "Clientes"));
+  ASSERT_TRUE(outcome.replied()) << outcome.message();
+  EXPECT_EQ(outcome.status(), 503);
+  EXPECT_EQ(outcome.body(), "en mantenimiento");
+}
+
+TEST_F(HttpsClientTest, SendsTheFixedRequestHeaders) {
+  StartSim();
+  CurlHttpsClient client(TrustingSettings());
+  ASSERT_TRUE(client.Post(Url(), Envelope("<a/>", "Clientes")).replied());
+  auto requests = sim_->Requests();
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].headers.at("Content-Type"), "application/json");
+  EXPECT_EQ(requests[0].headers.at("Accept"), "application/json");
+  EXPECT_EQ(requests[0].headers.at("User-Agent"), "SecureBlackbox");
+  EXPECT_EQ(requests[0].headers.at("Connection"), "keep-Alive");
+  EXPECT_EQ(requests[0].headers.count("Expect"), 0u);
+}
+
+TEST_F(HttpsClientTest, ReportsARefusedConnection) {
+  CurlHttpsClient client(TrustingSettings());
+  PostOutcome outcome =
+      client.Post("https://127.0.0.1:" + std::to_string(ClosedPort()) + "/api/api.php", Envelope("<a/>", "X"));
+  ASSERT_FALSE(outcome.replied());
+  EXPECT_EQ(outcome.error(), TransportError::kConnectionFailed);
+  EXPECT_NE(outcome.message().find("could not connect"), std::string::npos) << outcome.message();
+  EXPECT_EQ(outcome.message().find(kSecret), std::string::npos);
+}
+
+struct CertificateCase {
+  const char* name;
+  enum { kSelfSigned, kWrongHost, kOtherAuthority } certificate;
+  TransportError error;
+  const char* message_part;
+};
+
+class CertificateTest : public HttpsClientTest, public testing::WithParamInterface<CertificateCase> {};
+
+TEST_P(CertificateTest, RefusesTheServer) {
+  const CertificateCase& test = GetParam();
+  TestCertificateAuthority stranger;
+  switch (test.certificate) {
+    case CertificateCase::kSelfSigned:
+      StartSim(TestCertificateAuthority::SelfSigned(TestCertificateAuthority::LoopbackNames()));
+      break;
+    case CertificateCase::kWrongHost:
+      StartSim(authority_.IssueServerCertificate({"platform.example.com"}));
+      break;
+    case CertificateCase::kOtherAuthority:
+      StartSim(stranger.IssueServerCertificate(TestCertificateAuthority::LoopbackNames()));
+      break;
+  }
+  CurlHttpsClient client(TrustingSettings());
+  PostOutcome outcome = client.Post(Url(), Envelope("<a/>", "Clientes"));
+  ASSERT_FALSE(outcome.replied());
+  EXPECT_EQ(outcome.error(), test.error) << outcome.message();
+  EXPECT_NE(outcome.message().find(test.message_part), std::string::npos) << outcome.message();
+  EXPECT_EQ(outcome.message().find(kSecret), std::string::npos);
+  EXPECT_TRUE(sim_->Requests().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CertificateTest,
+    testing::Values(
+        CertificateCase{"SelfSigned", CertificateCase::kSelfSigned, TransportError::kUntrustedCertificate,
+                        "not trusted"},
+        CertificateCase{"WrongHost", CertificateCase::kWrongHost, TransportError::kHostNameMismatch,
+                        "does not match the host name"},
+        CertificateCase{"OtherAuthority", CertificateCase::kOtherAuthority,
+                        TransportError::kUntrustedCertificate, "not trusted"}),
+    [](const testing::TestParamInfo<CertificateCase>& param) { return param.param.name; });
+
+// Changes one environment variable for the life of the object.
+class ScopedEnvironment {
+ public:
+  ScopedEnvironment(const char* name, const std::optional<std::string>& value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    Set(value);
+  }
+  ~ScopedEnvironment() { Set(old_); }
+
+ private:
+  void Set(const std::optional<std::string>& value) {
+    if (value) setenv(name_, value->c_str(), 1);
+    else unsetenv(name_);
+  }
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+TEST_F(HttpsClientTest, TrustsTheRootsOfTarvCaFileBesidesTheSystemStore) {
+  StartSim();
+  {
+    ScopedEnvironment unset("TARV_CA_FILE", std::nullopt);
+    CurlHttpsClient client;
+    EXPECT_EQ(client.Post(Url(), Envelope("<a/>", "Clientes")).error(), TransportError::kUntrustedCertificate);
+  }
+  ScopedEnvironment trusted("TARV_CA_FILE", ca_file_.string());
+  ClientSettings settings = ClientSettings::FromEnvironment();
+  EXPECT_EQ(settings.extra_ca_file, ca_file_.string());
+  CurlHttpsClient client;
+  PostOutcome outcome = client.Post(Url(), Envelope("<a/>", "Clientes"));
+  ASSERT_TRUE(outcome.replied()) << outcome.message();
+  EXPECT_EQ(outcome.status(), 200);
+}
+
+TEST_F(HttpsClientTest, ReportsAnUnreadableTrustedRootsFile) {
+  StartSim();
+  ClientSettings settings;
+  settings.extra_ca_file = (dir_ / "missing.pem").string();
+  CurlHttpsClient client(settings);
+  PostOutcome outcome = client.Post(Url(), Envelope("<a/>", "Clientes"));
+  ASSERT_FALSE(outcome.replied());
+  EXPECT_EQ(outcome.error(), TransportError::kOther);
+  EXPECT_NE(outcome.message().find("missing.pem"), std::string::npos) << outcome.message();
+  EXPECT_TRUE(sim_->Requests().empty());
+}
+
+TEST_F(HttpsClientTest, RejectsAddressesThatAreNotHttps) {
+  StartSim();
+  CurlHttpsClient client(TrustingSettings());
+  for (const std::string& url : {std::string("api/api.php"), "http://127.0.0.1:" + std::to_string(sim_->port()) +
+                                                                   "/api/api.php"}) {
+    PostOutcome outcome = client.Post(url, Envelope("<a/>", "Clientes"));
+    ASSERT_FALSE(outcome.replied()) << url;
+    EXPECT_EQ(outcome.error(), TransportError::kInvalidAddress) << url << ": " << outcome.message();
+  }
+  EXPECT_TRUE(sim_->Requests().empty());
+}
+
+TEST_F(HttpsClientTest, ReusesOneConnectionForConsecutivePosts) {
+  StartSim();
+  {
+    CurlHttpsClient client(TrustingSettings());
+    for (int i = 0; i < 5; ++i) {
+      ASSERT_EQ(client.Post(Url(), Envelope("<a/>", "Clientes")).status(), 200);
+    }
+    EXPECT_EQ(sim_->ConnectionCount(), 1u);
+  }
+  CurlHttpsClient another(TrustingSettings());
+  ASSERT_EQ(another.Post(Url(), Envelope("<a/>", "Clientes")).status(), 200);
+  EXPECT_EQ(sim_->Requests().size(), 6u);
+  EXPECT_EQ(sim_->ConnectionCount(), 2u);
+}
+
+TEST_F(HttpsClientTest, GivesUpWhenTheServerStaysSilentPastTheInactivityLimit) {
+  StartSim().Script("Clientes", MethodScript::Delayed(std::chrono::seconds(3)));
+  ClientSettings settings = TrustingSettings();
+  settings.inactivity_limit = std::chrono::seconds(1);
+  CurlHttpsClient client(settings);
+  PostOutcome outcome = client.Post(Url(), Envelope("<a/>", "Clientes"));
+  ASSERT_FALSE(outcome.replied());
+  EXPECT_EQ(outcome.error(), TransportError::kTimeout) << outcome.message();
+  EXPECT_EQ(outcome.message().find(kSecret), std::string::npos);
+  // The client recovers on the next post.
+  EXPECT_EQ(client.Post(Url(), Envelope("<a/>", "Productos")).status(), 200);
+}
+
+TEST_F(HttpsClientTest, CarriesAMegabyteEachWay) {
+  std::string large_reply(1 << 20, 'r');
+  large_reply.front() = 'O';
+  large_reply[1] = 'K';
+  StartSim().Script("Productos", MethodScript::Answer(200, large_reply));
+  std::string xml(1 << 20, 'x');
+  CurlHttpsClient client(TrustingSettings());
+  PostOutcome outcome = client.Post(Url(), Envelope(xml, "Productos"));
+  ASSERT_TRUE(outcome.replied()) << outcome.message();
+  EXPECT_EQ(outcome.body(), large_reply);
+  ASSERT_EQ(sim_->Requests().size(), 1u);
+  EXPECT_EQ(sim_->Requests()[0].xml, xml);
+}
+
+TEST_F(HttpsClientTest, KeepsUtf8BytesUnchanged) {
+  const std::string text = "a\xC3\xB1o \xE2\x82\xAC \xF0\x9F\x98\x80";  // año € and an emoji
+  StartSim().Script("Clientes", MethodScript::Answer(200, "OK " + text));
+  CurlHttpsClient client(TrustingSettings());
+  PostOutcome outcome = client.Post(Url(), Envelope("<n>" + text + "</n>", "Clientes"));
+  ASSERT_TRUE(outcome.replied()) << outcome.message();
+  EXPECT_EQ(outcome.body(), "OK " + text);
+  ASSERT_EQ(sim_->Requests().size(), 1u);
+  EXPECT_EQ(sim_->Requests()[0].xml, "<n>" + text + "</n>");
+}
+
+}  // namespace
+}  // namespace tarv::https
