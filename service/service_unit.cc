@@ -1,0 +1,117 @@
+#include "service/service_unit.h"
+
+#include <fstream>
+#include <system_error>
+
+namespace tarv::service {
+namespace {
+
+// A control character would end a unit line early, and a backslash at the end of a line would join the
+// next one to it; neither can be written into a unit safely.
+bool HasUnsafeCharacter(const std::string& text) {
+  for (const char c : text) {
+    if (static_cast<unsigned char>(c) < 32 || c == 127 || c == '\\') return true;
+  }
+  return false;
+}
+
+// A path in a unit setting: "%" starts a specifier, so it is doubled.
+std::string EscapeSpecifiers(const std::string& path) {
+  std::string out;
+  for (const char c : path) {
+    if (c == '%') out += c;
+    out += c;
+  }
+  return out;
+}
+
+// The program of ExecStart as one quoted word, so blanks in the path stay inside it; "$" would start a
+// variable there, so it is doubled too.
+std::string QuotedCommand(const std::string& path) {
+  std::string out = "\"";
+  for (const char c : EscapeSpecifiers(path)) {
+    if (c == '"') out += '\\';
+    if (c == '$') out += c;
+    out += c;
+  }
+  return out + "\"";
+}
+
+// Replaces `path` with `text` through a temporary file, so a reader never sees half a unit.
+std::string WriteAtomically(const std::filesystem::path& path, const std::string& text) {
+  const std::filesystem::path temporary = path.string() + ".tmp";
+  {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    out << text;
+    out.close();
+    if (!out) return "no se pudo escribir " + temporary.string();
+  }
+  std::error_code error;
+  std::filesystem::permissions(temporary, std::filesystem::perms(0644), error);
+  std::filesystem::rename(temporary, path, error);
+  if (error) {
+    std::filesystem::remove(temporary, error);
+    return "no se pudo escribir " + path.string();
+  }
+  return "";
+}
+
+}  // namespace
+
+ServiceUnit::ServiceUnit(SystemdManager& manager) : manager_(manager) {}
+
+std::optional<std::string> ServiceUnit::Text(const std::filesystem::path& program) {
+  const std::string path = program.string();
+  const std::string folder = program.parent_path().string();
+  if (HasUnsafeCharacter(path)) return std::nullopt;
+  return std::string("[Unit]\n") +
+         "Description=" + kServiceName + "\n"
+         "Wants=network-online.target\n"
+         "After=network-online.target\n"
+         "\n"
+         "[Service]\n"
+         "Type=notify\n"
+         "ExecStart=" + QuotedCommand(path) + "\n"
+         "WorkingDirectory=" + EscapeSpecifiers(folder) + "\n"
+         "\n"
+         "[Install]\n"
+         "WantedBy=multi-user.target\n";
+}
+
+std::filesystem::path ServiceUnit::UnitPath() {
+  return manager_.UnitFolder() / (std::string(kServiceName) + ".service");
+}
+
+std::string ServiceUnit::NotRunningMessage(const char* action) {
+  return std::string("No se puede ") + action + " el servicio " + kServiceName +
+         ": systemd no está en ejecución en este equipo.";
+}
+
+std::string ServiceUnit::Install(const std::filesystem::path& program) {
+  if (!manager_.IsRunning()) return NotRunningMessage("instalar");
+  const std::optional<std::string> text = Text(program);
+  if (!text) return "No se puede instalar el servicio: la ruta del programa contiene caracteres no admitidos.";
+  if (std::string error = WriteAtomically(UnitPath(), *text); !error.empty()) {
+    return "No se puede instalar el servicio: " + error;
+  }
+  const std::string unit = std::string(kServiceName) + ".service";
+  std::string error;
+  if (!manager_.Systemctl({"daemon-reload"}, error) || !manager_.Systemctl({"enable", unit}, error)) {
+    return "No se puede instalar el servicio: " + error;
+  }
+  return "";
+}
+
+std::string ServiceUnit::Uninstall() {
+  if (!manager_.IsRunning()) return NotRunningMessage("desinstalar");
+  const std::string unit = std::string(kServiceName) + ".service";
+  std::string error;
+  if (!manager_.Systemctl({"disable", unit}, error)) return "No se puede desinstalar el servicio: " + error;
+  std::error_code removed;
+  std::filesystem::remove(UnitPath(), removed);
+  if (removed) return "No se puede desinstalar el servicio: no se pudo borrar " + UnitPath().string();
+  if (!manager_.Systemctl({"daemon-reload"}, error)) return "No se puede desinstalar el servicio: " + error;
+  return "";
+}
+
+}  // namespace tarv::service
