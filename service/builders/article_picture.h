@@ -1,0 +1,22 @@
+#ifndef TARV_SERVICE_BUILDERS_ARTICLE_PICTURE_H_
+#define TARV_SERVICE_BUILDERS_ARTICLE_PICTURE_H_
+
+#include <optional>
+#include <string>
+
+#include "platform/firebird/transaction.h"
+
+namespace tarv::service::builders {
+
+// The first stored picture of an article (the lowest IMAGEN_ARTICULO_ID), as
+// Base64 text made in memory; no file is written.
+//   - nullopt: the article has no picture row;
+//   - "": the row holds no picture;
+//   - otherwise the Base64 text of the stored JPEG bytes.
+// Throws std::runtime_error when the stored bytes are not a JPEG picture, and
+// fb::Error when the database fails.
+std::optional<std::string> GuardarImagen(fb::Transaction& read, int articulo_id);
+
+}  // namespace tarv::service::builders
+
+#endif  // TARV_SERVICE_BUILDERS_ARTICLE_PICTURE_H_

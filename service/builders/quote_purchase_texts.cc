@@ -1,0 +1,182 @@
+// The quote and last-purchase-date texts, written by hand rather than
+// through a document. Every value goes in with "&", "<" and ">" as entities.
+#include <string>
+#include <string_view>
+
+#include "platform/firebird/statement.h"
+#include "service/builders/builders.h"
+#include "service/builders/free_fields.h"
+#include "service/builders/value_forms.h"
+
+namespace tarv::service::builders {
+
+namespace {
+
+constexpr std::string_view kQuoteSql =
+    "SELECT A.DOCTO_VE_ID, A.CLIENTE_ID, A.CLAVE_CLIENTE, B.NOMBRE AS CLIENTE, A.ALMACEN_ID, \n"
+    "C.NOMBRE AS ALMACEN, A.FECHA, A.FOLIO, A.MONEDA_ID, A.FECHA_VIGENCIA_ENTREGA, D.NOMBRE AS CONDICION, \n"
+    "A.VENDEDOR_ID, A.DESCRIPCION, E.CALLE, A.VIA_EMBARQUE_ID, F.NOMBRE MONEDA, G.NOMBRE VENDEDOR, H.NOMBRE VIA\n"
+    "FROM DOCTOS_VE A \n"
+    "LEFT JOIN CLIENTES B ON (A.CLIENTE_ID = B.CLIENTE_ID) \n"
+    "LEFT JOIN ALMACENES C ON (A.ALMACEN_ID = C.ALMACEN_ID) \n"
+    "LEFT JOIN CONDICIONES_PAGO D ON (A.COND_PAGO_ID = D.COND_PAGO_ID) \n"
+    "LEFT JOIN DIRS_CLIENTES E ON (A.DIR_CLI_ID = E.DIR_CLI_ID) \n"
+    "LEFT JOIN MONEDAS F ON (A.MONEDA_ID = F.MONEDA_ID) \n"
+    "LEFT JOIN VENDEDORES G ON (A.VENDEDOR_ID = G.VENDEDOR_ID) \n"
+    "LEFT JOIN VIAS_EMBARQUE H ON (A.VIA_EMBARQUE_ID = H.VIA_EMBARQUE_ID) \n"
+    "WHERE A.DOCTO_VE_ID = :DOCTO_VE_ID ";
+constexpr std::string_view kQuoteLinesSelect =
+    "SELECT A.ARTICULO_ID, A.CLAVE_ARTICULO, B.NOMBRE ARTICULO, B.UNIDAD_VENTA, \n"
+    "A.UNIDADES, A.PRECIO_UNITARIO, A.DSCTO_ART, A.PRECIO_TOTAL_NETO, A.NOTAS, A.ROL, A.DOCTO_VE_DET_ID \n"
+    "FROM DOCTOS_VE_DET A \n"
+    "INNER JOIN ARTICULOS B ON (A.ARTICULO_ID = B.ARTICULO_ID) \n";
+constexpr std::string_view kQuoteLinesWhere = "WHERE A.DOCTO_VE_ID = :DOCTO_VE_ID ";
+constexpr std::string_view kQuoteLineWhere = "WHERE A.DOCTO_VE_DET_ID = :DOCTO_VE_DET_ID ";
+constexpr std::string_view kSubLinesSql =
+    "SELECT SUB_MOVTO_VE_ID FROM SUB_MOVTOS_VE WHERE DOCTO_VE_DET_ID = :DOCTO_VE_DET_ID ";
+constexpr std::string_view kPurchaseSql =
+    "SELECT A.ARTICULO_ID, B.NOMBRE, C.FECHA, C.FOLIO \n"
+    "FROM DOCTOS_CM_DET A \n"
+    "LEFT JOIN ARTICULOS B ON (A.ARTICULO_ID = B.ARTICULO_ID) \n"
+    "LEFT JOIN DOCTOS_CM C ON (A.DOCTO_CM_ID = C.DOCTO_CM_ID) \n"
+    "WHERE A.DOCTO_CM_ID = :DOCTO_CM_ID \n"
+    "GROUP BY A.ARTICULO_ID, B.NOMBRE, C.FECHA, C.FOLIO ";
+
+// Appends <tag>value</tag>, the value's markup characters as entities.
+void AppendElement(std::string& text, std::string_view tag, std::string_view value) {
+  text.append("<").append(tag).append(">").append(XmlText(value)).append("</").append(tag).append(">");
+}
+
+// The ten elements of a quote line (also of a kit component's line).
+void AppendLineElements(std::string& text, const fb::Statement& line) {
+  AppendElement(text, "IdMicrosipArticulo", Trimmed(line.GetText("ARTICULO_ID")));
+  AppendElement(text, "ClaveArticulo", Escaped(line.GetText("CLAVE_ARTICULO")));
+  AppendElement(text, "NombreArticulo", Escaped(line.GetText("ARTICULO")));
+  AppendElement(text, "Notas", Escaped(line.GetText("NOTAS")));
+  AppendElement(text, "UnidadMedida", Escaped(line.GetText("UNIDAD_VENTA")));
+  AppendElement(text, "Unidades", Trimmed(line.GetText("UNIDADES")));
+  AppendElement(text, "Precio", Trimmed(line.GetText("PRECIO_UNITARIO")));
+  AppendElement(text, "Descuento", Trimmed(line.GetText("DSCTO_ART")));
+  AppendElement(text, "Importe", Trimmed(line.GetText("PRECIO_TOTAL_NETO")));
+  AppendElement(text, "Rol", Trimmed(line.GetText("ROL")));
+}
+
+void AppendHeader(std::string& text, const fb::Statement& quote) {
+  struct HeaderElement {
+    std::string_view tag;
+    std::string_view field;
+    std::string (*form)(std::string_view);
+  };
+  static constexpr HeaderElement kHeader[] = {
+      {"IdMicrosipCliente", "CLIENTE_ID", Trimmed},
+      {"ClaveCliente", "CLAVE_CLIENTE", Escaped},
+      {"NombreCliente", "CLIENTE", Escaped},
+      {"IdMicrosipAlmacen", "ALMACEN_ID", Trimmed},
+      {"NombreAlmacen", "ALMACEN", Escaped},
+      {"IdMicrosipCotizacion", "DOCTO_VE_ID", Trimmed},
+      {"FechaCotizacion", "FECHA", Trimmed},
+      {"FolioCotizacion", "FOLIO", Trimmed},
+      {"Moneda", "MONEDA", Escaped},
+      {"Vigencia", "FECHA_VIGENCIA_ENTREGA", Trimmed},
+      {"Condiciones", "CONDICION", Escaped},
+      {"Vendedor", "VENDEDOR", Trimmed},
+      {"Descripcion", "DESCRIPCION", Escaped},
+      {"DirEnvio", "CALLE", Escaped},
+      {"ViaEmbarque", "VIA", Trimmed},
+  };
+  text += "<Encabezado>";
+  for (const HeaderElement& element : kHeader) AppendElement(text, element.tag, element.form(quote.GetText(element.field)));
+  text += "</Encabezado>";
+}
+
+void AppendFreeFields(std::string& text, fb::Transaction& read, int docto_ve_id) {
+  text += "<Campos>";
+  for (const FreeField& field : ReadFreeFields(read, kQuoteFields, docto_ve_id)) {
+    text += "<Campo>";
+    AppendElement(text, "Tipo", Escaped(field.tipo));
+    AppendElement(text, "Nombre", Escaped(field.nombre));
+    if (!field.is_list) {
+      AppendElement(text, "Valor", Escaped(field.valor));
+    } else {
+      text += "<Valores>";
+      for (const std::string& entry : field.entries) {
+        text += "<ValorLista>";
+        AppendElement(text, "Atri", Raw(entry));
+        text += "</ValorLista>";
+      }
+      text += "</Valores>";
+      AppendElement(text, "Seleccionado", Escaped(field.seleccionado));
+    }
+    text += "</Campo>";
+  }
+  text += "</Campos>";
+}
+
+void AppendLines(std::string& text, fb::Transaction& read, int docto_ve_id) {
+  text += "<Detalles>";
+  fb::Statement lines(read, std::string(kQuoteLinesSelect) + std::string(kQuoteLinesWhere));
+  lines.SetInt("DOCTO_VE_ID", docto_ve_id);
+  lines.Open();
+  while (lines.Fetch()) {
+    text += "<Detalle>";
+    const std::string rol = Trimmed(lines.GetText("ROL"));
+    if (rol == "J" || rol == "N") AppendLineElements(text, lines);
+    if (rol == "J") {
+      // A kit line's components are lines of their own, reached through SUB_MOVTOS_VE.
+      text += "<Componentes>";
+      fb::Statement sub_lines(read, kSubLinesSql);
+      sub_lines.SetInt("DOCTO_VE_DET_ID", lines.GetInt("DOCTO_VE_DET_ID"));
+      sub_lines.Open();
+      fb::Statement component(read, std::string(kQuoteLinesSelect) + std::string(kQuoteLineWhere));
+      while (sub_lines.Fetch()) {
+        component.SetInt("DOCTO_VE_DET_ID", sub_lines.GetInt("SUB_MOVTO_VE_ID"));
+        component.Open();
+        text += "<Componente>";
+        if (component.Fetch()) AppendLineElements(text, component);
+        text += "</Componente>";
+      }
+      text += "</Componentes>";
+    }
+    text += "</Detalle>";
+  }
+  text += "</Detalles>";
+}
+
+}  // namespace
+
+std::string Builders::EnviarCotizacion(int docto_ve_id, std::string& error) {
+  return Build(error, [&] {
+    std::string text = "<Cotizaciones>";
+    fb::Statement quote(read_, kQuoteSql);
+    quote.SetInt("DOCTO_VE_ID", docto_ve_id);
+    quote.Open();
+    if (quote.Fetch()) {
+      text += "<Cotizacion>";
+      AppendHeader(text, quote);
+      AppendFreeFields(text, read_, docto_ve_id);
+      AppendLines(text, read_, docto_ve_id);
+      text += "</Cotizacion>";
+    }
+    return text + "</Cotizaciones>";
+  });
+}
+
+UltimasFechasCompras TextoUltimasFechasCompras(fb::Transaction& read, int docto_cm_id) {
+  UltimasFechasCompras result;
+  result.text = "<UltimasFechasCompras>";
+  fb::Statement purchase(read, kPurchaseSql);
+  purchase.SetInt("DOCTO_CM_ID", docto_cm_id);
+  purchase.Open();
+  for (bool first = true; purchase.Fetch(); first = false) {
+    if (first) result.folio = purchase.GetText("FOLIO");
+    result.text += "<UltimaFechaCompra>";
+    AppendElement(result.text, "IdMicrosip", Raw(purchase.GetText("ARTICULO_ID")));
+    AppendElement(result.text, "Nombre", Raw(purchase.GetText("NOMBRE")));
+    AppendElement(result.text, "UltimaFecha", Raw(purchase.GetText("FECHA")));
+    result.text += "</UltimaFechaCompra>";
+  }
+  result.text += "</UltimasFechasCompras>";
+  return result;
+}
+
+}  // namespace tarv::service::builders
