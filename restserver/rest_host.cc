@@ -1,0 +1,74 @@
+#include "restserver/rest_host.h"
+
+#include <chrono>
+
+#include "restserver/js_client.h"
+#include "restserver/log_stamps.h"
+#include "restserver/port_file.h"
+#include "restserver/text_lines.h"
+
+namespace tarv::rest {
+namespace {
+
+constexpr const char* kServerContext = "qorin";
+constexpr const char* kRestContext = "tarv";
+constexpr auto kSessionTimeout = std::chrono::milliseconds(1200000);
+// Sessions carry no state of their own; the bound only keeps a flood of one-call sessions small.
+constexpr size_t kMaxSessions = 100000;
+
+}  // namespace
+
+RestHost::RestHost(Options options, std::vector<http::ServerClass> classes, const WallClock& clock)
+    : options_(std::move(options)),
+      clock_(clock),
+      sessions_(session_clock_, kSessionTimeout, kMaxSessions),
+      dispatcher_(kServerContext, kRestContext, classes, sessions_),
+      files_(options_.program_folder, options_.program_file,
+             GenerateJsClient(classes, std::string("/") + kServerContext + "/" + kRestContext + "/")),
+      web_module_(dispatcher_, files_) {}
+
+RestHost::~RestHost() { Stop(); }
+
+RestHost::StartResult RestHost::Start() {
+  const std::string folder = options_.program_folder.string();
+  const std::string stamp = StartLogStamp(clock_.Now());
+  const std::string log_file = folder + "/Log_" + stamp + ".txt";
+
+  std::vector<std::string> log = {"Fecha y hora de proceso: " + stamp};
+  PortFileResult port_file = ReadPortFile(folder);
+  log.insert(log.end(), port_file.log_lines.begin(), port_file.log_lines.end());
+  SaveLines(log_file, log);
+  if (port_file.outcome == PortFileResult::Outcome::kMissing ||
+      port_file.outcome == PortFileResult::Outcome::kInvalid) {
+    return StartResult::kEndProgram;
+  }
+  if (port_file.outcome == PortFileResult::Outcome::kUnreadable) return StartResult::kNoServer;
+
+  http::HttpServer::Options server_options;
+  server_options.bind_address = options_.bind_address;
+  server_options.port = port_file.port;
+  server_ = std::make_unique<http::HttpServer>(
+      server_options, [this](const http::HttpRequest& request) { return web_module_.Handle(request); });
+  std::string reason;
+  if (!server_->Listen(&reason)) {
+    server_.reset();
+    log.push_back("Error al iniciar el servidor.");
+    log.push_back("No es posible escuchar en el puerto " + std::to_string(port_file.port) + ": " +
+                  reason);
+    SaveLines(log_file, log);
+    return StartResult::kEndProgram;
+  }
+  listening_ = true;
+  log.push_back("El servidor se conectó correctamente.");
+  SaveLines(log_file, log);
+  return StartResult::kListening;
+}
+
+void RestHost::Stop() {
+  if (server_) server_->Stop();
+  listening_ = false;
+}
+
+int RestHost::port() const { return listening_ ? server_->port() : 0; }
+
+}  // namespace tarv::rest

@@ -1,0 +1,63 @@
+// The REST server's host: at program start it reads the port from "puerto.txt", writes the start
+// log beside the program and starts the HTTP server, which then serves the REST methods, the
+// program folder's web files and the index page until Stop.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/http/http_server.h"
+#include "platform/http/monotonic_clock.h"
+#include "platform/http/rest_dispatcher.h"
+#include "platform/http/server_method.h"
+#include "platform/http/session_store.h"
+#include "restserver/static_files.h"
+#include "restserver/wall_clock.h"
+#include "restserver/web_module.h"
+
+namespace tarv::rest {
+
+class RestHost {
+ public:
+  struct Options {
+    std::filesystem::path program_folder;  // puerto.txt, logs and web files live here
+    std::filesystem::path program_file;    // the running program (its date dates the JS client)
+    std::string bind_address = "0.0.0.0";  // every local address
+  };
+
+  enum class StartResult {
+    kListening,  // the HTTP server serves
+    kNoServer,   // puerto.txt could not be opened: the program runs on without an HTTP server
+    kEndProgram, // puerto.txt missing or wrong, or the port cannot be listened on: end with failure
+  };
+
+  // `classes` are the server classes published under "/qorin/tarv/"; `clock` stamps the start log
+  // and must outlive the host.
+  RestHost(Options options, std::vector<http::ServerClass> classes, const WallClock& clock);
+  ~RestHost();  // stops the server
+
+  // Reads the port, writes the start log "Log_Fecha_dd_mm_yy_Hora_hh_nn.txt" and starts listening.
+  // Call once.
+  StartResult Start();
+
+  // Stops the HTTP server (finishing the requests in progress). Idempotent.
+  void Stop();
+
+  bool listening() const { return listening_; }
+  int port() const;  // the port listened on, 0 when not listening
+
+ private:
+  Options options_;
+  const WallClock& clock_;
+  http::SteadyClock session_clock_;
+  http::SessionStore sessions_;
+  http::RestDispatcher dispatcher_;
+  StaticFiles files_;
+  WebModule web_module_;
+  std::unique_ptr<http::HttpServer> server_;
+  bool listening_ = false;
+};
+
+}  // namespace tarv::rest

@@ -1,0 +1,239 @@
+// The REST host over real sockets on 127.0.0.1: start from puerto.txt with its start log, and the
+// routing of paths to methods, web files and the index page.
+#include "restserver/rest_host.h"
+
+#include <arpa/inet.h>
+#include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "restserver/index_page.h"
+#include "tests/restserver/host_test_support.h"
+
+namespace tarv::rest {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::FixedClock;
+using testing::FreeLoopbackPort;
+using testing::ScratchFolder;
+
+constexpr const char* kStartLog = "app/Log_Fecha_05_03_24_Hora_14_07.txt";
+
+std::vector<http::ServerClass> PingClass() {
+  return {{"Metodo",
+           {{"updatePING", {}, [](const std::vector<http::ParamValue>&) {
+               return http::MethodReply{"pong", ""};
+             }}}}};
+}
+
+class RestHostTest : public ::testing::Test {
+ protected:
+  RestHostTest() {
+    fs::create_directories(scratch_.path() / "app");
+    scratch_.Write("app/APITarvQorin", "program");
+  }
+
+  std::unique_ptr<RestHost> MakeHost() {
+    return std::make_unique<RestHost>(
+        RestHost::Options{scratch_.path() / "app", scratch_.path() / "app/APITarvQorin", "127.0.0.1"},
+        PingClass(), clock_);
+  }
+
+  std::vector<std::string> StartLogLines() const {
+    std::vector<std::string> lines;
+    std::string text = scratch_.Read(kStartLog);
+    for (size_t start = 0; start < text.size();) {
+      size_t end = text.find('\n', start);
+      lines.push_back(text.substr(start, end - start));
+      start = end + 1;
+    }
+    return lines;
+  }
+
+  ScratchFolder scratch_;
+  FixedClock clock_;
+};
+
+TEST_F(RestHostTest, StartsOnTheLastPortAndLogsIt) {
+  int first = FreeLoopbackPort();
+  int port = FreeLoopbackPort();
+  scratch_.Write("app/puerto.txt", std::to_string(first) + "\n" + std::to_string(port) + "\n");
+  std::unique_ptr<RestHost> host = MakeHost();
+  ASSERT_EQ(host->Start(), RestHost::StartResult::kListening);
+  EXPECT_TRUE(host->listening());
+  EXPECT_EQ(host->port(), port);
+  EXPECT_EQ(StartLogLines(),
+            (std::vector<std::string>{"Fecha y hora de proceso: Fecha_05_03_24_Hora_14_07",
+                                      "Procesando puerto", "Puerto a utilizar: " + std::to_string(port),
+                                      "El servidor se conectó correctamente."}));
+  httplib::Client client("127.0.0.1", port);
+  httplib::Result reply = client.Post("/qorin/tarv/Metodo/PING", "", "text/plain");
+  ASSERT_TRUE(reply);
+  EXPECT_EQ(reply->body, "pong");
+  host->Stop();
+  EXPECT_FALSE(host->listening());
+}
+
+struct RefusedStart {
+  const char* contents;  // nullptr: no puerto.txt
+  std::vector<std::string> lines_after_stamp;
+};
+
+TEST_F(RestHostTest, WrongOrMissingPortFileEndsTheProgram) {
+  const std::string folder = (scratch_.path() / "app").string();
+  const RefusedStart cases[] = {
+      {nullptr,
+       {"Error al iniciar el servidor.", "El archivo puerto.txt no existe en el directorio: " + folder}},
+      {"", {"Procesando puerto", "Error al leer puerto."}},
+      {"8080\n\n",
+       {"Procesando puerto", "Error al iniciar el servidor.", "El numero de puerto es incorrecto. ",
+        "Valor actual: ", "Verifique su información en el archivo puerto.txt ",
+        "Ejemplo de puerto: 8080 ", "Error al leer puerto."}},
+      {"abc",
+       {"Procesando puerto", "Error al iniciar el servidor.", "El numero de puerto es incorrecto. ",
+        "Valor actual: abc", "Verifique su información en el archivo puerto.txt ",
+        "Ejemplo de puerto: 8080 ", "Error al leer puerto."}},
+      {"70000",
+       {"Procesando puerto", "Error al iniciar el servidor.", "El numero de puerto es incorrecto. ",
+        "Valor actual: 70000", "Verifique su información en el archivo puerto.txt ",
+        "Ejemplo de puerto: 8080 ", "Error al leer puerto."}},
+  };
+  for (const RefusedStart& c : cases) {
+    fs::remove(scratch_.path() / "app/puerto.txt");
+    if (c.contents != nullptr) scratch_.Write("app/puerto.txt", c.contents);
+    std::unique_ptr<RestHost> host = MakeHost();
+    EXPECT_EQ(host->Start(), RestHost::StartResult::kEndProgram);
+    EXPECT_FALSE(host->listening());
+    std::vector<std::string> expected = {"Fecha y hora de proceso: Fecha_05_03_24_Hora_14_07"};
+    expected.insert(expected.end(), c.lines_after_stamp.begin(), c.lines_after_stamp.end());
+    EXPECT_EQ(StartLogLines(), expected) << (c.contents ? c.contents : "(no file)");
+  }
+}
+
+TEST_F(RestHostTest, PortInUseIsLoggedAndEndsTheProgram) {
+  int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(listen(fd, 1), 0);
+  ASSERT_EQ(getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length), 0);
+  int port = ntohs(address.sin_port);
+  scratch_.Write("app/puerto.txt", std::to_string(port));
+
+  std::unique_ptr<RestHost> host = MakeHost();
+  EXPECT_EQ(host->Start(), RestHost::StartResult::kEndProgram);
+  EXPECT_FALSE(host->listening());
+  std::vector<std::string> lines = StartLogLines();
+  ASSERT_EQ(lines.size(), 5u);
+  EXPECT_EQ(lines[2], "Puerto a utilizar: " + std::to_string(port));
+  EXPECT_EQ(lines[3], "Error al iniciar el servidor.");
+  EXPECT_EQ(lines[4], "No es posible escuchar en el puerto " + std::to_string(port) +
+                          ": Address already in use");
+  close(fd);
+}
+
+class RoutingTest : public RestHostTest {
+ protected:
+  void SetUp() override {
+    scratch_.Write("app/puerto.txt", std::to_string(FreeLoopbackPort()));
+    scratch_.Write("app/css/site.css", "body{}");
+    scratch_.Write("app/page.html", "<p>page</p>");
+    scratch_.Write("app/Conexion.ini", "[CONEXION]\nPASSWD=secret\n");
+    scratch_.Write("app/notes.txt", "notes");
+    scratch_.Write("app/templates/x.html", "<p>template</p>");
+    scratch_.Write("secret.css", "outside");
+    fs::create_symlink(scratch_.path() / "secret.css", scratch_.path() / "app/link.css");
+    host_ = MakeHost();
+    ASSERT_EQ(host_->Start(), RestHost::StartResult::kListening);
+  }
+
+  httplib::Result Get(const std::string& path) {
+    httplib::Client client("127.0.0.1", host_->port());
+    return client.Get(path);
+  }
+
+  std::unique_ptr<RestHost> host_;
+};
+
+struct RouteCase {
+  const char* path;
+  const char* content_type;  // nullptr: the index page
+  const char* body;
+};
+
+TEST_F(RoutingTest, PathsGoToFilesOrTheIndexPage) {
+  const RouteCase cases[] = {
+      {"/", nullptr, nullptr},
+      {"/anything.txt", nullptr, nullptr},
+      {"/notes.txt", nullptr, nullptr},
+      {"/css/site.css", "text/css", "body{}"},
+      {"/CSS/../css/site.css", nullptr, nullptr},
+      {"/page.html", "text/html", "<p>page</p>"},
+      {"/page.html?x=1", "text/html", "<p>page</p>"},
+      {"/missing.html", nullptr, nullptr},
+      {"/Conexion.ini", nullptr, nullptr},
+      {"/APITarvQorin", nullptr, nullptr},
+      {"/Log_Fecha_05_03_24_Hora_14_07.txt", nullptr, nullptr},
+      {"/../secret.css", nullptr, nullptr},
+      {"/css/../../secret.css", nullptr, nullptr},
+      {"/%2e%2e/secret.css", nullptr, nullptr},
+      {"/css%2f..%2f..%2fsecret.css", nullptr, nullptr},
+      {"/css%5c..%5c..%5csecret.css", nullptr, nullptr},
+      {"/page.html%00.txt", nullptr, nullptr},
+      {"/link.css", nullptr, nullptr},
+      {"/templates/x.html", nullptr, nullptr},
+      {"/TEMPLATES/x.html", nullptr, nullptr},
+  };
+  for (const RouteCase& c : cases) {
+    httplib::Result reply = Get(c.path);
+    ASSERT_TRUE(reply) << c.path;
+    EXPECT_EQ(reply->status, 200) << c.path;
+    if (c.content_type == nullptr) {
+      EXPECT_EQ(reply->body, IndexPageText()) << c.path;
+    } else {
+      EXPECT_EQ(reply->get_header_value("Content-Type"), c.content_type) << c.path;
+      EXPECT_EQ(reply->body, c.body) << c.path;
+    }
+  }
+}
+
+TEST_F(RoutingTest, IndexPageCarriesItsVersion) {
+  httplib::Result reply = Get("/");
+  ASSERT_TRUE(reply);
+  EXPECT_NE(reply->body.find("<title>API Tarv</title>"), std::string::npos);
+  EXPECT_NE(reply->body.find("<footer>V2.02.10</footer>"), std::string::npos);
+}
+
+TEST_F(RoutingTest, JavaScriptClientIsWrittenWhenMissingOrStale) {
+  fs::path client_file = scratch_.path() / "app/js/serverfunctions.js";
+  httplib::Result generated = Get("/js/serverfunctions.js");
+  ASSERT_TRUE(generated);
+  EXPECT_EQ(generated->get_header_value("Content-Type"), "text/javascript");
+  EXPECT_NE(generated->body.find("this.updatePING = function (onDone, onFail)"), std::string::npos);
+  EXPECT_NE(generated->body.find("\"POST\", \"/qorin/tarv/Metodo/PING\""), std::string::npos);
+  EXPECT_EQ(scratch_.Read("app/js/serverfunctions.js"), generated->body);
+
+  // A client newer than the program is served as it stands.
+  scratch_.Write("app/js/serverfunctions.js", "// edited");
+  fs::last_write_time(client_file, fs::last_write_time(scratch_.path() / "app/APITarvQorin") +
+                                       std::chrono::hours(1));
+  EXPECT_EQ(Get("/js/serverfunctions.js")->body, "// edited");
+
+  // One older than the program is written again.
+  fs::last_write_time(client_file, fs::last_write_time(scratch_.path() / "app/APITarvQorin") -
+                                       std::chrono::hours(1));
+  EXPECT_EQ(Get("/js/serverfunctions.js")->body, generated->body);
+
+  // Elsewhere the name is an ordinary file: never written, served only when present.
+  EXPECT_EQ(Get("/serverfunctions.js")->body, IndexPageText());
+  EXPECT_FALSE(fs::exists(scratch_.path() / "app/serverfunctions.js"));
+}
+
+}  // namespace
+}  // namespace tarv::rest
