@@ -1,0 +1,14 @@
+#pragma once
+
+#include "configurator/schema/schema_step.h"
+
+namespace tarv::schema {
+
+// The number of the last step: a company database at this version holds every product object.
+inline constexpr int kCurrentSchemaVersion = 1016;
+
+// The product's schema: step 1 and steps 1000..kCurrentSchemaVersion, with their SQL built into the
+// program (no file is read at run time).
+const SchemaPlan& ProductSchema();
+
+}  // namespace tarv::schema

@@ -1,0 +1,22 @@
+-- Counter sales to any customer but the walk-in one.
+SET TERM ^ ;
+CREATE OR ALTER TRIGGER qxtarv_doctos_pv_after FOR DOCTOS_PV
+ACTIVE AFTER INSERT POSITION 0
+AS
+DECLARE VARIABLE V_VALOR VARCHAR(100);
+DECLARE VARIABLE V_CLIENTE_EVENTUAL_ID INTEGER;
+BEGIN
+  -- The walk-in customer's id is an ERP setting kept as text. A repeated, missing or non-numeric
+  -- value must not make the sale fail: the lowest entry decides and anything but a number is 0.
+  V_VALOR = NULL;
+  SELECT FIRST 1 VALOR FROM REGISTRY WHERE NOMBRE = 'CLIENTE_EVENTUAL_ID' ORDER BY ELEMENTO_ID
+    INTO :V_VALOR;
+  BEGIN
+    V_CLIENTE_EVENTUAL_ID = CAST(COALESCE(V_VALOR, '0') AS INTEGER);
+    WHEN ANY DO
+      V_CLIENTE_EVENTUAL_ID = 0;
+  END
+  IF (NEW.TIPO_DOCTO = 'V' AND NEW.CLIENTE_ID <> V_CLIENTE_EVENTUAL_ID) THEN
+    EXECUTE PROCEDURE QXTARV_INSERTA_EVENTO('VENTAS-MOSTRADOR', 'I', NEW.DOCTO_PV_ID);
+END^
+SET TERM ; ^
