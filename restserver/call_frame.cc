@@ -1,0 +1,77 @@
+#include "restserver/call_frame.h"
+
+#include <exception>
+#include <stdexcept>
+
+#include "platform/firebird/statement.h"
+#include "restserver/access_key.h"
+
+namespace tarv::rest {
+namespace {
+
+constexpr const char* kWrongKey = "La clave de autenticación es incorrecta.";
+constexpr const char* kNoKeySetting =
+    "Configure todas las preferencias desde el configurador antes de continuar. ";
+constexpr const char* kInvalidXml = "El XML recibido no es válido.";
+
+// The stored access key (the `Key` settings row). A key of blanks only counts as no key: it
+// would otherwise admit every caller that sends an empty KEY.
+std::string StoredKey(TfrmDataModule& dm) {
+  fb::Statement ib_query(dm.trTrans(), "SELECT VALOR FROM QXTARV_CONFIG WHERE NOMBRE = 'Key' ");
+  ib_query.Open();
+  std::string key = ib_query.Fetch() ? ib_query.GetText("VALOR") : std::string();
+  if (TrimControls(key).empty()) throw std::runtime_error(kNoKeySetting);
+  return key;
+}
+
+std::string FailureText(const MetodoMethod& method, const std::string& message) {
+  if (method.reads_xml && message.find("Interface not supported") != std::string::npos) {
+    return kInvalidXml;
+  }
+  return "Error general: " + message;
+}
+
+}  // namespace
+
+void MethodCall::LogError(std::string_view message) {
+  std::string log_error;
+  dm_.LogErrores(kWebServiceModule, method_.error_prefix + std::string(message), log_error);
+  if (!log_error.empty()) {
+    log_failed_ = true;
+    throw std::runtime_error(log_error);
+  }
+}
+
+http::MethodReply RunCall(const MetodoMethod& method, const CallEnvironment& environment,
+                          const std::vector<http::ParamValue>& values) {
+  MethodArguments args(method.params, values);
+  TfrmDataModule dm(environment);
+  MethodCall call(method, args, dm);
+  std::string reply;
+  std::string error_out;  // the output parameter Error
+  try {
+    dm.GeneraLogs(method.trace_word, method.input_trace(args));
+    std::string error;
+    if (!dm.Conexion(error) || !error.empty()) throw std::runtime_error(error);
+    dm.RestartTrans();
+    std::string stored_key = StoredKey(dm);
+    if (!KeysMatch(args.Text("KEY"), stored_key)) {
+      call.LogError(kWrongKey);
+      reply = error_out = kWrongKey;
+    } else {
+      reply = method.body(call);
+    }
+    dm.CerrarTrans();
+    return http::MethodReply{reply, error_out};
+  } catch (const std::exception& failure) {
+    std::string error = FailureText(method, failure.what());
+    if (!call.log_failed()) {
+      std::string ignored;  // a row that cannot be written changes nothing of the reply
+      dm.LogErrores(kWebServiceModule, method.error_prefix + error, ignored);
+    }
+    dm.CerrarTrans();
+    return http::MethodReply{error, error};
+  }
+}
+
+}  // namespace tarv::rest

@@ -1,0 +1,143 @@
+#include "restserver/data_module.h"
+
+#include <exception>
+
+#include "common/connect_errors.h"
+#include "common/database_name.h"
+#include "platform/firebird/error.h"
+#include "platform/firebird/statement.h"
+#include "restserver/conexion_ini.h"
+#include "restserver/log_stamps.h"
+#include "restserver/text_lines.h"
+
+namespace tarv::rest {
+namespace {
+
+fb::Timestamp ToTimestamp(const LocalTime& time) {
+  return {{time.year, time.month, time.day},
+          {time.hour, time.minute, time.second, time.millisecond * 10}};
+}
+
+}  // namespace
+
+TfrmDataModule::TfrmDataModule(const CallEnvironment& environment) : environment_(environment) {}
+
+TfrmDataModule::~TfrmDataModule() {
+  CerrarTrans();
+  ib_database2_.Disconnect();
+  ib_database1_.Disconnect();
+}
+
+std::string TfrmDataModule::ConexionIniPath() const {
+  return (environment_.program_folder / "Conexion.ini").string();
+}
+
+void TfrmDataModule::GeneraLogs(std::string_view metodo, std::string_view candea) {
+  int slot = environment_.trace_slots.Claim();
+  if (slot == 0) return;
+  std::string stamp = TraceStamp(environment_.clock.Now());
+  std::string file = (environment_.program_folder /
+                      ("Log_metodo_M" + std::to_string(slot) + stamp + ".txt"))
+                         .string();
+  SaveLines(file, {std::string(metodo) + ": Fecha y hora de proceso: " + stamp, "Valor entrada: ",
+                   std::string(candea)});
+  environment_.trace_slots.Release(slot);
+}
+
+bool TfrmDataModule::Conexion(std::string& error) {
+  std::string path = ConexionIniPath();
+  try {
+    std::error_code ignored;
+    if (!std::filesystem::is_regular_file(path, ignored)) {
+      error = "Verifique que exista el archivo Conexion.ini en la siguiente ruta: " + path + "\\ BD:";
+      return false;
+    }
+    ib_database1_.Connect(connection::CompanyConnectionParams(ReadConexionIni(path)));
+    return true;
+  } catch (const fb::Error& failure) {
+    error = connection::MensajesErrorConexion(failure, connection::MessageVariant::kRestServer) + " BD:";
+  } catch (const std::exception& failure) {
+    error = connection::MensajesErrorConexion(std::string_view(failure.what()),
+                                              connection::MessageVariant::kRestServer) +
+            " BD:";
+  }
+  return false;
+}
+
+void TfrmDataModule::RestartTrans() {
+  if (tr_trans_.IsActive()) tr_trans_.Rollback();
+  tr_trans_.Start();
+}
+
+std::string TfrmDataModule::BuscaUsuario(std::string_view usuario, std::string& error) {
+  std::string lr;
+  ib_database2_.Disconnect();
+  try {
+    connection::ConexionIni ini = ReadConexionIni(ConexionIniPath());
+    lr = ini.lr;
+    ib_database2_.Connect(connection::UsersConnectionParams(ini));
+    fb::Transaction tr_empresas(ib_database2_);
+    tr_empresas.Start();
+    fb::Statement ds_usuarios(tr_empresas,
+                              "SELECT USUARIO_ID, NOMBRE FROM USUARIOS "
+                              "WHERE UPPER(NOMBRE) = UPPER(:NOMBRE) ");
+    ds_usuarios.SetText("NOMBRE", usuario);
+    ds_usuarios.Open();
+    if (ds_usuarios.Fetch() && ds_usuarios.GetInt("USUARIO_ID") > 0) {
+      return ds_usuarios.GetText("NOMBRE");
+    }
+    return "SYSDBA";
+  } catch (const std::exception& failure) {
+    error = std::string(failure.what()) + " BD:" + lr;
+    ib_database2_.Disconnect();
+    return "SYSDBA";
+  }
+}
+
+void TfrmDataModule::LogErrores(std::string_view modulo, std::string_view mensaje,
+                                std::string& error) {
+  try {
+    RestartTrans();
+    fb::Statement ib_query(tr_trans_,
+                           "INSERT INTO QXTARV_LOGS (LOG_ID, MODULO, ERROR, FECHA_HORA) "
+                           "VALUES (-1, :MODULO, :ERROR, :FECHA_HORA); ");
+    ib_query.SetText("MODULO", modulo);
+    ib_query.SetText("ERROR", mensaje);
+    ib_query.SetTimestamp("FECHA_HORA", ToTimestamp(environment_.clock.Now()));
+    ib_query.Execute();
+    if (tr_trans_.IsActive()) tr_trans_.Commit();
+  } catch (const std::exception& failure) {
+    std::string message = failure.what();
+    if (message.find("Table unknown") != std::string::npos) {
+      error = "La tabla QXTARV_PEDIDOS o QXTARV_LOGS no se encuentran registradas, verifique los "
+              "metadatos.";
+    } else {
+      error += "- Error al crear log. " + message;
+    }
+  }
+}
+
+void TfrmDataModule::CerrarTrans() {
+  if (!tr_trans_.IsActive()) return;
+  try {
+    tr_trans_.Rollback();
+  } catch (const std::exception&) {
+    // A connection the server has dropped leaves nothing to roll back.
+  }
+}
+
+std::string TfrmDataModule::LeerParams(std::string_view parametro, int no_param) {
+  size_t open = std::string_view::npos;
+  size_t from = 0;
+  for (int pair = 1; pair <= no_param; ++pair) {
+    open = parametro.find('"', from);
+    if (open == std::string_view::npos) return {};
+    size_t close = parametro.find('"', open + 1);
+    if (close == std::string_view::npos) return {};
+    if (pair == no_param) return std::string(parametro.substr(open + 1, close - open - 1));
+    from = close + 1;
+  }
+  return {};
+}
+
+}  // namespace tarv::rest

@@ -1,0 +1,108 @@
+#include "restserver/metodo.h"
+
+#include <charconv>
+
+#include "restserver/call_frame.h"
+
+namespace tarv::rest {
+namespace {
+
+using http::ParamType;
+
+// A 64-bit float in its shortest decimal form ("1.5", "2").
+std::string Shortest(double value) {
+  char text[32];
+  auto [end, error] = std::to_chars(text, text + sizeof text, value);
+  return std::string(text, end);
+}
+
+// --- Input traces of the request trace files.
+
+std::string NoTrace(const MethodArguments&) { return {}; }
+
+std::string XmlTrace(const MethodArguments& args) { return args.Text("XML_ENVIO"); }
+
+std::string PedidosTrace(const MethodArguments& args) {
+  return "FECHA_INICIO: " + args.Text("FECHA_INICIO") + " FECHA_FINAL: " + args.Text("FECHA_FINAL") +
+         " Estatus: " + args.Text("Estatus") + " FOLIO: " + args.Text("FOLIO");
+}
+
+std::string ExistenciasTrace(const MethodArguments& args) {
+  return "ClaveAlmacen: " + args.Text("ClaveAlmacen") + " NombreArticulo: " +
+         args.Text("NombreArticulo") + " AlmacenId: " + std::to_string(args.Integer("AlmacenId")) +
+         " ArticuloId: " + std::to_string(args.Integer("ArticuloId"));
+}
+
+std::string ArticuloTrace(const MethodArguments& args) {
+  return "NombreArticulo: " + args.Text("NombreArticulo") +
+         " ArticuloId: " + std::to_string(args.Integer("ArticuloId"));
+}
+
+std::string DescuentosTrace(const MethodArguments& args) {
+  return "NombreCliente: " + args.Text("NombreCliente") + " NombreArticulo: " +
+         args.Text("NombreArticulo") + " ClienteId: " + std::to_string(args.Integer("ClienteId")) +
+         " ArticuloId: " + std::to_string(args.Integer("ArticuloId")) +
+         " Unidades:" + Shortest(args.Float("Unidades"));
+}
+
+// The body of a method whose work this server does not do yet.
+std::string NotBuiltYet(MethodCall& call) {
+  return "El método " + call.method().url_name + " todavía no está disponible en este servidor.";
+}
+
+std::vector<MetodoMethod> BuildMethods() {
+  const http::ParamSpec kKey{"KEY"}, kXml{"XML_ENVIO"}, kClaveAlmacen{"ClaveAlmacen"},
+      kNombreArticulo{"NombreArticulo"}, kArticuloId{"ArticuloId", ParamType::kInteger};
+  return {
+      {"REST_NUEVO_MODIF_COTIZACION", {kXml, kKey}, "NUEVA_COTIZACION", "REST_NUEVA_COTIZACION: ",
+       true, XmlTrace, NotBuiltYet},
+      {"REST_NUEVO_CLIENTE", {kXml, kKey}, "NUEVO_CLIENTE", "REST_NUEVO_CLIENTE: ", true, XmlTrace,
+       NotBuiltYet},
+      {"REST_EXISTENCIA_ARTICULOS", {kXml, kKey}, "EXISTENCIA_ARTICULOS",
+       "REST_EXISTENCIA_ARTICULOS: ", true, XmlTrace, NotBuiltYet},
+      {"REST_NUEVO_PEDIDO", {kXml, kKey}, "NUEVO_PEDIDO", "REST_NUEVO_PEDIDO: ", true, XmlTrace,
+       NotBuiltYet},
+      {"REST_GET_PEDIDOS",
+       {kKey, {"FECHA_INICIO"}, {"FECHA_FINAL"}, {"Estatus"}, {"FOLIO"}},
+       "GET_PEDIDOS", "REST_GET_PEDIDOS: ", false, PedidosTrace, NotBuiltYet},
+      {"REST_GET_ALMACENES", {kKey}, "GET_ALMACENES", "REST_GET_ALMACENES: ", false, NoTrace,
+       NotBuiltYet},
+      {"REST_EXISTENCIAS_MULTIPLES", {kKey, kClaveAlmacen, kXml}, "EXISTENCIAS_MULTIPLES",
+       "REST_EXISTENCIAS_MULTIPLES: ", true, XmlTrace, NotBuiltYet},
+      {"REST_GET_EXISTENCIAS",
+       {kKey, kClaveAlmacen, kNombreArticulo, {"AlmacenId", ParamType::kInteger}, kArticuloId},
+       "GET_EXISTENCIAS", "REST_GET_EXISTENCIAS: ", false, ExistenciasTrace, NotBuiltYet},
+      {"REST_GET_LISTAS_PRECIOS", {kKey, kNombreArticulo, kArticuloId}, "LISTAS_PRECIOS",
+       "REST_GET_LISTAS_PRECIOS: ", false, ArticuloTrace, NotBuiltYet},
+      {"REST_GET_DESCUENTOS",
+       {kKey, {"NombreCliente"}, kNombreArticulo, {"ClienteId", ParamType::kInteger}, kArticuloId,
+        {"Unidades", ParamType::kFloat}},
+       "DESCUENTOS", "REST_GET_DESCUENTOS: ", false, DescuentosTrace, NotBuiltYet},
+      {"REST_GET_CONSULTAR_VERSION", {kKey}, "VERSION", "VERSION: ", false, NoTrace, NotBuiltYet},
+      {"REST_GET_INFOARTICULO", {kKey, kNombreArticulo, kArticuloId}, "GET_INFOARTICULO",
+       "REST_GET_INFOARTICULO: ", false, ArticuloTrace, NotBuiltYet},
+      {"REST_GET_IDENTIFICADOR", {kKey, {"Catalogo"}, {"Nombre"}}, "GET_IDENTIFICADOR",
+       "REST_GET_IDENTIFICADOR: ", false, NoTrace, NotBuiltYet},
+  };
+}
+
+}  // namespace
+
+const std::vector<MetodoMethod>& MetodoMethods() {
+  static const std::vector<MetodoMethod> methods = BuildMethods();
+  return methods;
+}
+
+http::ServerClass MetodoClass(const CallEnvironment& environment) {
+  http::ServerClass metodo{"Metodo", {}};
+  for (const MetodoMethod& method : MetodoMethods()) {
+    metodo.methods.push_back(
+        {"update" + method.url_name, method.params,
+         [&method, &environment](const std::vector<http::ParamValue>& values) {
+           return RunCall(method, environment, values);
+         }});
+  }
+  return metodo;
+}
+
+}  // namespace tarv::rest

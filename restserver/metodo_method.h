@@ -1,0 +1,59 @@
+// The description of one method of the server class Metodo, and what its body works with.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/http/server_method.h"
+#include "restserver/data_module.h"
+#include "restserver/method_arguments.h"
+
+namespace tarv::rest {
+
+struct MetodoMethod;
+
+// One call in progress, as its body sees it: the method, its arguments and its data module
+// (connected, trTrans started, access key checked).
+class MethodCall {
+ public:
+  MethodCall(const MetodoMethod& method, const MethodArguments& args, TfrmDataModule& dm)
+      : method_(method), args_(args), dm_(dm) {}
+
+  const MetodoMethod& method() const { return method_; }
+  const MethodArguments& args() const { return args_; }
+  TfrmDataModule& dm() { return dm_; }
+
+  // Writes the error row "Web Service", the method's error-row prefix + `message` (LogErrores).
+  // When the row cannot be written this throws with the reason, which ends the call in the
+  // failure path; that path then writes no further row.
+  void LogError(std::string_view message);
+
+  // True once an error row of this call failed.
+  bool log_failed() const { return log_failed_; }
+
+ private:
+  const MetodoMethod& method_;
+  const MethodArguments& args_;
+  TfrmDataModule& dm_;
+  bool log_failed_ = false;
+};
+
+// A method's own work after the frame's checks: it returns the reply text. A failure it throws
+// ends the call in the frame's failure path ("Error general: " + the message).
+using MethodBody = std::string (*)(MethodCall& call);
+
+// The request-trace text of a call ("Valor entrada" of its trace file).
+using InputTrace = std::string (*)(const MethodArguments& args);
+
+struct MetodoMethod {
+  std::string url_name;                 // "REST_GET_ALMACENES": POST calls "update" + this
+  std::vector<http::ParamSpec> params;  // input parameters, in order (the output Error takes none)
+  std::string trace_word;               // first argument of GeneraLogs
+  std::string error_prefix;             // before the message of its error rows
+  bool reads_xml = false;               // takes XML_ENVIO: "Interface not supported" is a bad XML
+  InputTrace input_trace = nullptr;
+  MethodBody body = nullptr;
+};
+
+}  // namespace tarv::rest

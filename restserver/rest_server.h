@@ -1,0 +1,35 @@
+// The REST server of APITarvQorin as the program starts it: the host of "/qorin/tarv/" with the
+// server class Metodo, the shared trace slots and the clock of its log files.
+#pragma once
+
+#include "restserver/call_environment.h"
+#include "restserver/rest_host.h"
+#include "restserver/trace_slots.h"
+#include "restserver/wall_clock.h"
+
+namespace tarv::rest {
+
+class RestServer {
+ public:
+  // With the system clock.
+  explicit RestServer(RestHost::Options options);
+  // With another clock, which must outlive the server.
+  RestServer(RestHost::Options options, const WallClock& clock);
+
+  // RestHost::Start: reads puerto.txt, writes the start log, starts listening.
+  RestHost::StartResult Start() { return host_.Start(); }
+  void Stop() { host_.Stop(); }
+  bool listening() const { return host_.listening(); }
+  int port() const { return host_.port(); }
+
+  // The request-trace slots shared by the calls.
+  TraceSlots& trace_slots() { return trace_slots_; }
+
+ private:
+  SystemWallClock system_clock_;
+  TraceSlots trace_slots_;
+  CallEnvironment environment_;
+  RestHost host_;
+};
+
+}  // namespace tarv::rest
