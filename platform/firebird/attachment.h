@@ -46,8 +46,8 @@ class Attachment {
   // simply released.
   void Disconnect();
 
-  // Deletes the connected database and its file, leaving the attachment not connected. Every transaction
-  // of this attachment must be inactive. Throws Error on failure.
+  // Deletes the connected database and its file, leaving the attachment not connected. Active
+  // transactions of this attachment are rolled back first. Throws Error on failure.
   void Drop();
 
   bool IsConnected() const { return attachment_ != nullptr; }
@@ -69,6 +69,7 @@ class Attachment {
   void Register(Transaction* transaction);
   void Unregister(Transaction* transaction);
   void Open(const ConnectionParams& params, const CreateOptions* create);
+  void AbandonTransactions();
 
   Firebird::IAttachment* attachment_ = nullptr;
   std::string database_;

@@ -19,7 +19,7 @@ inline constexpr std::int64_t kLockTimeout = 335544510;       // isc_lock_timeou
 }  // namespace error_code
 
 // Every failure of this layer. what() is the whole message as Firebird prints it: each line of the status
-// vector, joined by "\n". codes() are the gds codes of the vector, in order (empty for the layer's own
+// vector, the second and later ones starting with "-", joined by "\n". codes() are the gds codes of the vector, in order (empty for the layer's own
 // failures, such as an unknown field name). Neither ever holds the password of a connection.
 class Error : public std::runtime_error {
  public:

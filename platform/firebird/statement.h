@@ -8,6 +8,7 @@
 #include "platform/firebird/date_time.h"
 
 namespace Firebird {
+class IMessageMetadata;
 class IResultSet;
 class IStatement;
 }
@@ -18,6 +19,7 @@ class Attachment;
 class Transaction;
 class ParameterValues;
 class OutputRow;
+class TextCodec;
 
 // One DML statement with named parameters, run in one transaction: INSERT/UPDATE/DELETE (also with
 // RETURNING), SELECT (also from a selectable procedure) and EXECUTE PROCEDURE.
@@ -60,7 +62,8 @@ class Statement {
   void Execute();
   // Opens the cursor of a SELECT (closing one still open); Fetch() then moves to its first row.
   void Open();
-  // Moves to the next row; false (and no current row) after the last one.
+  // Moves to the next row. After the last row it closes the cursor and gives false (no current row);
+  // so does every later call until the next Open().
   bool Fetch();
   // Closes the cursor, if open. Also happens on destruction and on the next Open() or Execute().
   void Close();
@@ -86,20 +89,31 @@ class Statement {
   // The raw bytes of a BLOB or text value, unconverted.
   std::string GetBinary(std::string_view name) const;
 
-  // Output columns: count and names (aliases) in order.
+  // Output columns, known once the statement has run: count and names (aliases) in order.
   int FieldCount() const;
   std::string FieldName(int index) const;
 
  private:
+  const TextCodec& Codec() const;
+  // Prepares the statement unless it is prepared on the attachment's present connection.
   void Prepare();
-  const OutputRow& Row() const;
+  // Drops the handles of the prepared statement.
+  void Unprepare();
+  // Runs the statement: a cursor for a SELECT, else a single execution.
+  void Run(bool open_cursor);
+  const OutputRow& CurrentRow() const;
 
   Transaction& transaction_;
   std::string sql_;  // with "?" in place of the named parameters
   std::unique_ptr<ParameterValues> parameters_;
-  std::unique_ptr<OutputRow> row_;
+
+  // The prepared statement, valid while the attachment's generation is `prepared_generation_`.
   Firebird::IStatement* statement_ = nullptr;
+  Firebird::IMessageMetadata* input_ = nullptr;
+  std::unique_ptr<OutputRow> row_;
+  unsigned type_ = 0;  // isc_info_sql_stmt_*
   std::uint64_t prepared_generation_ = 0;
+
   Firebird::IResultSet* cursor_ = nullptr;
   bool has_row_ = false;
   std::uint64_t affected_rows_ = 0;

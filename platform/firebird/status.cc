@@ -1,0 +1,56 @@
+#include "platform/firebird/status.h"
+
+#include <ibase.h>
+
+#include <string>
+#include <vector>
+
+namespace tarv::fb {
+namespace {
+
+// The gds codes of a status vector: each isc_arg_gds entry's value.
+std::vector<std::int64_t> CodesOf(const intptr_t* vector) {
+  std::vector<std::int64_t> codes;
+  for (size_t i = 0; vector[i] != isc_arg_end;) {
+    if (vector[i] == isc_arg_gds) codes.push_back(vector[i + 1]);
+    // A counted string takes two values (length, pointer); every other argument one.
+    i += vector[i] == isc_arg_cstring ? 3 : 2;
+  }
+  return codes;
+}
+
+// Every line of the status vector as the client library words it, each after the first marked with
+// "-" on a line of its own, the way Firebird's own tools print a status.
+std::string MessageOf(const intptr_t* vector) {
+  std::string message;
+  const ISC_STATUS* cursor = vector;
+  char line[1024];
+  while (fb_interpret(line, sizeof line, &cursor) > 0) {
+    if (!message.empty()) message += "\n-";
+    message += line;
+  }
+  return message;
+}
+
+}  // namespace
+
+Firebird::IMaster* Master() {
+  static Firebird::IMaster* const master = Firebird::fb_get_master_interface();
+  return master;
+}
+
+Status::Status() : status_(Master()->getStatus()), wrapper_(status_) {}
+
+Status::~Status() { status_->dispose(); }
+
+bool Status::Failed() const { return (wrapper_.getState() & Firebird::IStatus::STATE_ERRORS) != 0; }
+
+void Status::Check(const TextCodec& codec) {
+  if (!Failed()) return;
+  const intptr_t* vector = wrapper_.getErrors();
+  Error error(codec.FromDatabase(MessageOf(vector)), CodesOf(vector));
+  wrapper_.init();
+  throw error;
+}
+
+}  // namespace tarv::fb

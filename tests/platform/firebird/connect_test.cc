@@ -1,0 +1,111 @@
+#include "platform/firebird/attachment.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/firebird/error.h"
+#include "platform/firebird/statement.h"
+#include "platform/firebird/transaction.h"
+#include "tests/platform/firebird/test_database.h"
+
+namespace tarv::fb {
+namespace {
+
+// The protocol of this attachment as the server records it: "TCPv4" and the like through a server,
+// empty in the embedded engine.
+std::string RemoteProtocol(Attachment& attachment) {
+  Transaction transaction(attachment);
+  transaction.Start();
+  Statement select(transaction,
+                   "SELECT MON$REMOTE_PROTOCOL AS PROTOCOL FROM MON$ATTACHMENTS "
+                   "WHERE MON$ATTACHMENT_ID = CURRENT_CONNECTION");
+  select.Open();
+  return select.Fetch() ? select.GetText("PROTOCOL") : "no row";
+}
+
+// The Error that connecting with `params` throws.
+Error ConnectFailure(const ConnectionParams& params) {
+  try {
+    Attachment attachment(params);
+  } catch (const Error& error) {
+    return error;
+  }
+  ADD_FAILURE() << "connecting to " << params.database << " succeeded";
+  return Error("");
+}
+
+class ConnectTest : public ::testing::Test {
+ protected:
+  testing::TestDatabase database_;
+};
+
+TEST_F(ConnectTest, WrongPasswordIsALoginFailureWithoutThePassword) {
+  ConnectionParams params = database_.Params();
+  params.password = "Wr0ngSecret";
+  const Error error = ConnectFailure(params);
+  EXPECT_TRUE(error.IsLoginFailure());
+  EXPECT_NE(std::string(error.what()).find("Your user name and password are not defined"), std::string::npos)
+      << error.what();
+  EXPECT_EQ(std::string(error.what()).find("Wr0ngSecret"), std::string::npos);
+}
+
+TEST_F(ConnectTest, ClosedPortIsANetworkFailure) {
+  ConnectionParams params = database_.Params();
+  params.database = "127.0.0.1/3059:" + database_.path();
+  const Error error = ConnectFailure(params);
+  EXPECT_TRUE(error.IsNetworkFailure());
+  EXPECT_EQ(std::string(error.what()).rfind("Unable to complete network request to host \"127.0.0.1\".", 0), 0u)
+      << error.what();
+}
+
+TEST_F(ConnectTest, MissingFileIsAnIoFailureWithEveryLine) {
+  ConnectionParams params = database_.Params();
+  params.database = "127.0.0.1:" + database_.folder() + "/missing.fdb";
+  const Error error = ConnectFailure(params);
+  EXPECT_TRUE(error.IsIoFailure());
+  EXPECT_EQ(std::string(error.what()),
+            "I/O error during \"open\" operation for file \"" + database_.folder() +
+                "/missing.fdb\"\n-Error while trying to open file\n-No such file or directory");
+}
+
+TEST_F(ConnectTest, SqlErrorKeepsEveryLineAndCode) {
+  Attachment attachment(database_.Params());
+  Transaction transaction(attachment);
+  transaction.Start();
+  Statement select(transaction, "SELECT * FROM NOWHERE");
+  try {
+    select.Open();
+    FAIL() << "an unknown table was accepted";
+  } catch (const Error& error) {
+    EXPECT_EQ(std::string(error.what()),
+              "Dynamic SQL Error\n-SQL error code = -204\n-Table unknown\n-NOWHERE\n-At line 1, column 15");
+    EXPECT_TRUE(error.HasCode(335544569)) << "isc_dsql_error";   // Dynamic SQL Error
+    EXPECT_TRUE(error.HasCode(335544580)) << "isc_dsql_relation_err";  // Table unknown
+    EXPECT_FALSE(error.IsDeadlockOrLockConflict());
+  }
+}
+
+TEST_F(ConnectTest, LocalConnectionGoesThroughTheRunningServer) {
+  ConnectionParams params = database_.Params();
+  params.database = database_.path();
+  params.providers = Providers::kLocalServerFirst;
+  Attachment attachment(params);
+  EXPECT_NE(RemoteProtocol(attachment), "");  // served by the server, not opened in this process
+}
+
+TEST_F(ConnectTest, EmbeddedEngineOpensADatabaseOfItsOwn) {
+  ConnectionParams params;
+  params.database = database_.folder() + "/embedded.fdb";
+  params.user = "SYSDBA";
+  params.lc_ctype = "ISO8859_1";
+  params.providers = Providers::kEmbeddedOnly;
+  Attachment attachment;
+  attachment.Create(params);
+  EXPECT_EQ(RemoteProtocol(attachment), "");
+  attachment.Drop();
+  EXPECT_FALSE(std::filesystem::exists(params.database));
+}
+
+}  // namespace
+}  // namespace tarv::fb
