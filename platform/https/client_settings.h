@@ -17,7 +17,7 @@ struct ClientSettings {
   // with TransportError::kTimeout.
   std::chrono::seconds inactivity_limit{60};
 
-  // The system's trusted roots (PEM bundle).
+  // The system's trusted roots (PEM bundle). A missing file means no system roots.
   std::string system_ca_bundle = "/etc/ssl/certs/ca-certificates.crt";
 
   // A PEM file of roots trusted besides the system's; empty for none.

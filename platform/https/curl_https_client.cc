@@ -127,7 +127,6 @@ class CurlHttpsClient::Handle {
                                       std::string("Expect:")}) {
       headers_ = curl_slist_append(headers_, header.c_str());
     }
-    if (!settings_.extra_ca_file.empty()) trusted_roots_ = LoadTrustedRoots();
     SetFixedOptions();
   }
 
@@ -138,7 +137,7 @@ class CurlHttpsClient::Handle {
 
   PostOutcome Post(const std::string& url, const std::string& body) {
     if (!curl_) return PostOutcome::Failure(TransportError::kOther, "the HTTPS client could not start");
-    if (!settings_.extra_ca_file.empty() && !trusted_roots_) {
+    if (!HaveTrustedRoots()) {
       return PostOutcome::Failure(TransportError::kOther,
                                   "cannot read the trusted roots file " + settings_.extra_ca_file);
     }
@@ -164,14 +163,21 @@ class CurlHttpsClient::Handle {
   }
 
  private:
-  // The system roots and the extra roots in one PEM text: libcurl takes a single source of roots.
-  std::optional<std::string> LoadTrustedRoots() const {
-    std::optional<std::string> extra = ReadFile(settings_.extra_ca_file);
-    if (!extra) return std::nullopt;
+  // Makes sure the trusted roots are loaded: the system's and the extra ones, in one PEM text because
+  // libcurl takes a single source of roots. They are read on first need, and read again on the next
+  // post while the extra file cannot be read, so a client made before that file appears recovers.
+  bool HaveTrustedRoots() {
+    if (trusted_roots_) return true;
     std::string roots = ReadFile(settings_.system_ca_bundle).value_or("");
-    roots += "\n";
-    roots += *extra;
-    return roots;
+    if (!settings_.extra_ca_file.empty()) {
+      std::optional<std::string> extra = ReadFile(settings_.extra_ca_file);
+      if (!extra) return false;
+      roots += "\n" + *extra;
+    }
+    trusted_roots_ = std::move(roots);
+    curl_blob blob{trusted_roots_->data(), trusted_roots_->size(), CURL_BLOB_NOCOPY};
+    curl_easy_setopt(curl_, CURLOPT_CAINFO_BLOB, &blob);
+    return true;
   }
 
   // The options that stay the same for every post of this client.
@@ -186,10 +192,6 @@ class CurlHttpsClient::Handle {
     curl_easy_setopt(curl_, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(curl_, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(curl_, CURLOPT_SSL_SESSIONID_CACHE, 0L);
-    if (trusted_roots_) {
-      curl_blob roots{trusted_roots_->data(), trusted_roots_->size(), CURL_BLOB_NOCOPY};
-      curl_easy_setopt(curl_, CURLOPT_CAINFO_BLOB, &roots);
-    }
     curl_easy_setopt(curl_, CURLOPT_USERAGENT, settings_.user_agent.c_str());
     curl_easy_setopt(curl_, CURLOPT_HTTPHEADER, headers_);
     curl_easy_setopt(curl_, CURLOPT_POST, 1L);

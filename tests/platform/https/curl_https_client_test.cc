@@ -197,16 +197,38 @@ TEST_F(HttpsClientTest, TrustsTheRootsOfTarvCaFileBesidesTheSystemStore) {
   EXPECT_EQ(outcome.status(), 200);
 }
 
-TEST_F(HttpsClientTest, ReportsAnUnreadableTrustedRootsFile) {
+TEST_F(HttpsClientTest, TrustsTheSystemRootsAndTheExtraRootsTogether) {
+  TestCertificateAuthority system_authority("System root");
+  std::filesystem::path system_bundle = dir_ / "system.pem";
+  std::ofstream(system_bundle) << system_authority.certificate_pem();
+  ClientSettings settings = TrustingSettings();
+  settings.system_ca_bundle = system_bundle.string();
+  SorvelSim by_system(system_authority.IssueServerCertificate(TestCertificateAuthority::LoopbackNames()));
+  by_system.Start();
+  StartSim();  // certified by the extra authority
+
+  CurlHttpsClient client(settings);
+  EXPECT_EQ(client.Post(by_system.base_url() + "api/api.php", Envelope("<a/>", "Clientes")).status(), 200);
+  EXPECT_EQ(client.Post(Url(), Envelope("<a/>", "Clientes")).status(), 200);
+  settings.extra_ca_file.clear();
+  CurlHttpsClient system_only(settings);
+  EXPECT_EQ(system_only.Post(by_system.base_url() + "api/api.php", Envelope("<a/>", "Clientes")).status(), 200);
+  EXPECT_EQ(system_only.Post(Url(), Envelope("<a/>", "Clientes")).error(), TransportError::kUntrustedCertificate);
+}
+
+TEST_F(HttpsClientTest, ReportsAnUnreadableTrustedRootsFileUntilItAppears) {
   StartSim();
   ClientSettings settings;
-  settings.extra_ca_file = (dir_ / "missing.pem").string();
+  settings.extra_ca_file = (dir_ / "later.pem").string();
   CurlHttpsClient client(settings);
   PostOutcome outcome = client.Post(Url(), Envelope("<a/>", "Clientes"));
   ASSERT_FALSE(outcome.replied());
   EXPECT_EQ(outcome.error(), TransportError::kOther);
-  EXPECT_NE(outcome.message().find("missing.pem"), std::string::npos) << outcome.message();
+  EXPECT_NE(outcome.message().find("later.pem"), std::string::npos) << outcome.message();
   EXPECT_TRUE(sim_->Requests().empty());
+
+  std::filesystem::copy_file(ca_file_, dir_ / "later.pem");
+  EXPECT_EQ(client.Post(Url(), Envelope("<a/>", "Clientes")).status(), 200);
 }
 
 TEST_F(HttpsClientTest, RejectsAddressesThatAreNotHttps) {
