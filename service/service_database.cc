@@ -1,0 +1,108 @@
+#include "service/service_database.h"
+
+#include <exception>
+#include <utility>
+
+#include "common/connect_errors.h"
+#include "platform/firebird/error.h"
+#include "platform/firebird/statement.h"
+#include "platform/ini/ini_file.h"
+#include "service/conexion_file.h"
+
+namespace tarv::service {
+namespace {
+
+void RollbackIfActive(fb::Transaction& transaction) {
+  if (transaction.IsActive()) transaction.Rollback();
+}
+
+void CommitIfActive(fb::Transaction& transaction) {
+  if (transaction.IsActive()) transaction.Commit();
+}
+
+}  // namespace
+
+ServiceDatabase::ServiceDatabase(ini::FileSystem& files, std::string program_folder)
+    : files_(files), program_folder_(std::move(program_folder)) {}
+
+bool ServiceDatabase::ConectarDB(std::string& error) {
+  error.clear();
+  connection::ConexionIni ini;
+  try {
+    const ini::IniFile file(files_, program_folder_ + "/Conexion.ini");
+    if (!file.Exists()) {
+      error = "Verifique que exista el archivo Conexion.ini en la siguiente ruta: " + file.path();
+      return false;
+    }
+    ini = ReadConexionIni(file.Read());
+  } catch (const std::exception& e) {
+    error = e.what();
+    return false;
+  }
+  try {
+    attachment_.Connect(connection::CompanyConnectionParams(ini));
+    return true;
+  } catch (const fb::Error& e) {
+    error = connection::MensajesErrorConexion(e, connection::MessageVariant::kService);
+  } catch (const std::exception& e) {
+    error = connection::MensajesErrorConexion(e.what(), connection::MessageVariant::kService);
+  }
+  return false;
+}
+
+void ServiceDatabase::Desconectar() { attachment_.Disconnect(); }
+
+void ServiceDatabase::IniciarTrans() {
+  RollbackIfActive(tr_trans_);
+  tr_trans_.Start();
+}
+
+void ServiceDatabase::CerrarTrans() { CommitIfActive(tr_trans_); }
+
+std::string ServiceDatabase::GetPrefer(std::string_view nombre) {
+  // The version check reads before any cycle has started trTrans; that read gets a transaction of its
+  // own, so no read transaction is left open until the next tick.
+  const bool own_transaction = !tr_trans_.IsActive();
+  if (own_transaction) tr_trans_.Start();
+  try {
+    fb::Statement query(tr_trans_, "SELECT VALOR FROM QXTARV_CONFIG WHERE NOMBRE = :NOMBRE ");
+    query.SetText("NOMBRE", nombre);
+    query.Open();
+    std::string valor = query.Fetch() ? query.GetText("VALOR") : std::string();
+    query.Close();
+    if (own_transaction) tr_trans_.Commit();
+    return valor;
+  } catch (...) {
+    if (own_transaction) RollbackIfActive(tr_trans_);
+    throw;
+  }
+}
+
+void ServiceDatabase::RegistraLog(std::string_view log) {
+  try {
+    RollbackIfActive(tr_trans_aux_);
+    tr_trans_aux_.Start();
+    fb::Statement clock(tr_trans_aux_, "SELECT A.FECHA, A.HORA FROM FECHA_SERVIDOR A");
+    clock.Open();
+    fb::Timestamp fecha_hora;
+    if (clock.Fetch()) fecha_hora = {clock.GetDate("FECHA"), clock.GetTime("HORA")};
+    clock.Close();
+    fb::Statement insert(tr_trans_aux_,
+                         "INSERT INTO QXTARV_LOGS (LOG_ID, MODULO, ERROR, FECHA_HORA) VALUES (:LOG_ID, :MODULO, "
+                         ":ERROR, :FECHA_HORA);");
+    insert.SetInt("LOG_ID", -1);
+    insert.SetText("MODULO", "Windows Service");
+    insert.SetText("ERROR", log);
+    insert.SetTimestamp("FECHA_HORA", fecha_hora);
+    insert.Execute();
+    CommitIfActive(tr_trans_aux_);
+  } catch (...) {
+    try {
+      RollbackIfActive(tr_trans_aux_);
+    } catch (...) {
+      // The row is lost either way; a log writer must not fail its caller.
+    }
+  }
+}
+
+}  // namespace tarv::service

@@ -1,0 +1,65 @@
+// The service's connection to the company database, its two transactions, settings and log rows.
+#ifndef TARV_SERVICE_SERVICE_DATABASE_H_
+#define TARV_SERVICE_SERVICE_DATABASE_H_
+
+#include <string>
+#include <string_view>
+
+#include "platform/firebird/attachment.h"
+#include "platform/firebird/transaction.h"
+#include "platform/ini/file_system.h"
+#include "service/preferences.h"
+#include "service/service_log.h"
+
+namespace tarv::service {
+
+// The company database as the tick and its cycles use it: one connection, reopened on every tick, with
+// the read transaction `trTrans` of the cycles and builders and the short write transaction `trTransAux`
+// of event deletes and log rows. Used by one thread at a time.
+class ServiceDatabase : public Preferences, public ServiceLog {
+ public:
+  // Conexion.ini is looked for in `program_folder` on `files`, which must outlive this object.
+  ServiceDatabase(ini::FileSystem& files, std::string program_folder);
+
+  // ConectarDB: opens the company database named by Conexion.ini in the program's folder, as user
+  // USUARIO with PASSWD and character set ISO8859_1, without a role. True on success with `error` empty;
+  // false with `error` holding the message: the missing-file text, the connect-error text of the service
+  // (which never holds the user or the password), or the message of any other failure.
+  bool ConectarDB(std::string& error);
+
+  // Desconectar: closes the connection when open; whatever was open on it ends with it.
+  void Desconectar();
+
+  bool IsConnected() const { return attachment_.IsConnected(); }
+
+  // IniciarTrans: rolls trTrans back when active, then starts it. Throws fb::Error.
+  void IniciarTrans();
+
+  // CerrarTrans: commits trTrans when active. Throws fb::Error.
+  void CerrarTrans();
+
+  // GetPrefer: the VALOR of the settings row `nombre`, untrimmed, empty when missing. Reads in trTrans
+  // when a cycle has started it, else in a short read of trTrans of its own. Throws fb::Error.
+  std::string GetPrefer(std::string_view nombre) override;
+
+  // RegistraLog: one row in QXTARV_LOGS (module "Windows Service", time from the server's
+  // FECHA_SERVIDOR), committed at once in trTransAux. Never throws: a row that cannot be written is lost.
+  void RegistraLog(std::string_view log) override;
+
+  // For the cycles and builders: the connection and the two transactions.
+  fb::Attachment& attachment() { return attachment_; }
+  fb::Transaction& trTrans() { return tr_trans_; }
+  fb::Transaction& trTransAux() { return tr_trans_aux_; }
+
+ private:
+  ini::FileSystem& files_;
+  std::string program_folder_;
+  // Declared before the transactions, which must go first.
+  fb::Attachment attachment_;
+  fb::Transaction tr_trans_{attachment_};
+  fb::Transaction tr_trans_aux_{attachment_};
+};
+
+}  // namespace tarv::service
+
+#endif  // TARV_SERVICE_SERVICE_DATABASE_H_

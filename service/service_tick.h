@@ -1,0 +1,38 @@
+// One tick of the service's timer: connect, report the connect, check the platform, run the cycles.
+#ifndef TARV_SERVICE_SERVICE_TICK_H_
+#define TARV_SERVICE_SERVICE_TICK_H_
+
+#include <stop_token>
+#include <vector>
+
+#include "service/platform_client.h"
+#include "service/send_cycles.h"
+#include "service/service_database.h"
+#include "service/status_file.h"
+
+namespace tarv::service {
+
+// The tick's gate. Nothing is sent when the connect fails or the platform's version does not match; both
+// are tried again on the next tick.
+class ServiceTick {
+ public:
+  // Everything must outlive the tick.
+  ServiceTick(ServiceDatabase& database, StatusFile& status, PlatformClient& platform,
+              std::vector<SendCycle> cycles);
+
+  // TemporizadorTimer: disconnects, connects from Conexion.ini and writes the outcome to the status file.
+  // On a failed connect the tick ends there, with no log row. Otherwise the version check runs; when it
+  // passes, the cycles run in order, each to its end; a stop request ends the tick after the cycle in
+  // progress. Throws only what the status file's write throws.
+  void TemporizadorTimer(std::stop_token stop);
+
+ private:
+  ServiceDatabase& database_;
+  StatusFile& status_;
+  PlatformClient& platform_;
+  std::vector<SendCycle> cycles_;
+};
+
+}  // namespace tarv::service
+
+#endif  // TARV_SERVICE_SERVICE_TICK_H_
