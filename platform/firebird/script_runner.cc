@@ -1,7 +1,8 @@
 #include "platform/firebird/script_runner.h"
 
+#include <algorithm>
 #include <cctype>
-#include <regex>
+#include <sstream>
 
 #include "platform/firebird/sql_lexer.h"
 #include "platform/firebird/transaction.h"
@@ -9,10 +10,21 @@
 namespace tarv::fb {
 namespace {
 
-// "SET TERM <new terminator>", the terminator statement of isql scripts.
-const std::regex& SetTermPattern() {
-  static const std::regex pattern(R"(^SET\s+TERM\s+(\S+)$)", std::regex::icase);
-  return pattern;
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
+         });
+}
+
+// The new terminator when `statement` is "SET TERM <terminator>" (any letter case), else "".
+std::string SetTermTerminator(const std::string& statement) {
+  std::istringstream words(statement);
+  std::string set, term, terminator, more;
+  words >> set >> term >> terminator;
+  if (!EqualsIgnoringCase(set, "SET") || !EqualsIgnoringCase(term, "TERM") || terminator.empty() || words >> more) {
+    return {};
+  }
+  return terminator;
 }
 
 std::string TrimmedEnd(std::string_view text) {
@@ -36,9 +48,8 @@ std::vector<std::string> SplitScript(std::string_view script) {
     const std::string statement = TrimmedEnd(script.substr(start, pos - start));
     pos = SkipBlanksAndComments(script, std::min(pos + terminator.size(), script.size()));
 
-    std::smatch set_term;
-    if (std::regex_match(statement, set_term, SetTermPattern())) {
-      terminator = set_term[1];
+    if (const std::string new_terminator = SetTermTerminator(statement); !new_terminator.empty()) {
+      terminator = new_terminator;
     } else if (!statement.empty()) {
       statements.push_back(statement);
     }

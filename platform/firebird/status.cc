@@ -34,6 +34,15 @@ std::string MessageOf(const intptr_t* vector) {
 
 }  // namespace
 
+#if defined(__SANITIZE_ADDRESS__)
+// The client library keeps a few allocations for the whole process and never frees them (big numbers of
+// its SRP login, iconv converters, the ICU tables of the embedded engine). The leak checker is told so;
+// every other allocation made through the library is still checked.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:mp_init\nleak:__gconv_open\nleak:__gconv_lookup_cache\nleak:libicuuc.so\n";
+}
+#endif
+
 Firebird::IMaster* Master() {
   static Firebird::IMaster* const master = Firebird::fb_get_master_interface();
   return master;
