@@ -36,4 +36,6 @@ const SchemaPlan& ProductSchema() {
   return plan;
 }
 
+std::string_view ProductSchemaDigest() { return StepSourcesDigest(); }
+
 }  // namespace tarv::schema

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 #include "configurator/schema/schema_step.h"
 
 namespace tarv::schema {
@@ -10,5 +12,9 @@ inline constexpr int kCurrentSchemaVersion = 1016;
 // The product's schema: step 1 and steps 1000..kCurrentSchemaVersion, with their SQL built into the
 // program (no file is read at run time).
 const SchemaPlan& ProductSchema();
+
+// A fingerprint of the SQL of every step of ProductSchema(). It changes whenever a step does, so that a
+// company database kept at the current version (a test template) can tell that it is out of date.
+std::string_view ProductSchemaDigest();
 
 }  // namespace tarv::schema

@@ -15,4 +15,7 @@ struct StoredScript {
 const StoredScript* StoredScriptsBegin();
 const StoredScript* StoredScriptsEnd();
 
+// A fingerprint (16 hexadecimal digits) of the SQL of every step, inline steps included.
+std::string_view StepSourcesDigest();
+
 }  // namespace tarv::schema
