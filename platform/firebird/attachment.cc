@@ -3,6 +3,7 @@
 #include <ibase.h>
 
 #include <algorithm>
+#include <string>
 
 #include "platform/firebird/status.h"
 #include "platform/firebird/transaction.h"
@@ -10,17 +11,12 @@
 namespace tarv::fb {
 namespace {
 
-// The per-connection provider order given to the client library.
-const char* ProviderConfig(Providers providers) {
-  switch (providers) {
-    case Providers::kLocalServerFirst:
-      return "Providers=Loopback,Engine12";
-    case Providers::kEmbeddedOnly:
-      return "Providers=Engine12";
-    case Providers::kClientDefault:
-      break;
-  }
-  return nullptr;
+// The per-connection configuration that restricts the client library to `provider` ("Engine12" is the
+// embedded engine, "Loopback" the local server).
+std::string ProviderConfig(const char* provider, int local_server_port) {
+  std::string config = std::string("Providers=") + provider;
+  if (local_server_port > 0) config += "\nRemoteServicePort=" + std::to_string(local_server_port);
+  return config;
 }
 
 // Owns a parameter block builder; the block holds the password, so it lives no longer than the call.
@@ -79,13 +75,35 @@ void Attachment::Open(const ConnectionParams& params, const CreateOptions* creat
   Disconnect();
   database_ = params.database;
   codec_ = TextCodec(params.lc_ctype);
+  switch (params.providers) {
+    case Providers::kClientDefault:
+      attachment_ = OpenWith(params, create, "");
+      break;
+    case Providers::kEmbeddedOnly:
+      attachment_ = OpenWith(params, create, ProviderConfig("Engine12", 0));
+      break;
+    case Providers::kLocalServerFirst:
+      // The client library itself does not go on to the next provider when the first finds no server
+      // (it reports the network failure), so the fall-back to the embedded engine is made here.
+      try {
+        attachment_ = OpenWith(params, create, ProviderConfig("Loopback", params.local_server_port));
+      } catch (const Error& error) {
+        if (!error.IsNetworkFailure()) throw;
+        attachment_ = OpenWith(params, create, ProviderConfig("Engine12", 0));
+      }
+      break;
+  }
+  ++generation_;
+}
 
+Firebird::IAttachment* Attachment::OpenWith(const ConnectionParams& params, const CreateOptions* create,
+                                            const std::string& config) const {
   DpbBuilder dpb;
   dpb.AddText(isc_dpb_user_name, params.user);
   dpb.AddText(isc_dpb_password, params.password);
   dpb.AddText(isc_dpb_sql_role_name, params.role);
   dpb.AddText(isc_dpb_lc_ctype, params.lc_ctype);
-  if (const char* config = ProviderConfig(params.providers)) dpb.AddText(isc_dpb_config, config);
+  dpb.AddText(isc_dpb_config, config);
   if (create != nullptr) {
     dpb.AddInt(isc_dpb_page_size, create->page_size);
     dpb.AddInt(isc_dpb_sql_dialect, SQL_DIALECT_V6);
@@ -100,8 +118,7 @@ void Attachment::Open(const ConnectionParams& params, const CreateOptions* creat
                         : provider->attachDatabase(&status, name.c_str(), dpb.Length(), dpb.Buffer());
   provider->release();
   status.Check(codec_);
-  attachment_ = attachment;
-  ++generation_;
+  return attachment;
 }
 
 void Attachment::AbandonTransactions() {

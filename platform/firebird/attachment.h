@@ -69,6 +69,9 @@ class Attachment {
   void Register(Transaction* transaction);
   void Unregister(Transaction* transaction);
   void Open(const ConnectionParams& params, const CreateOptions* create);
+  // One attempt to open (or create) the database with the per-connection configuration `config`.
+  Firebird::IAttachment* OpenWith(const ConnectionParams& params, const CreateOptions* create,
+                                  const std::string& config) const;
   void AbandonTransactions();
 
   Firebird::IAttachment* attachment_ = nullptr;

@@ -9,7 +9,8 @@ enum class Providers {
   // The client library's own order. Use it for names with a server part ("host:/path", "host/port:/path").
   kClientDefault,
   // A local database: the local server first (over loopback), the embedded engine only when no server
-  // answers. A running server therefore keeps its databases; the engine never locks a file away from it.
+  // answers (the server's attempt fails with error_code::kNetworkError). A running server therefore keeps
+  // its databases; the engine never locks a file away from it.
   kLocalServerFirst,
   // The embedded engine only (no server is asked).
   kEmbeddedOnly,
@@ -24,6 +25,8 @@ struct ConnectionParams {
   std::string role;       // SQL role, e.g. "USUARIO_MICROSIP"
   std::string lc_ctype;   // connection character set, e.g. "ISO8859_1"
   Providers providers = Providers::kClientDefault;
+  // With kLocalServerFirst: the local server's TCP port; 0 for the client library's configured one.
+  int local_server_port = 0;
 };
 
 // How a new database is made.

@@ -94,17 +94,54 @@ TEST_F(ConnectTest, LocalConnectionGoesThroughTheRunningServer) {
   EXPECT_NE(RemoteProtocol(attachment), "");  // served by the server, not opened in this process
 }
 
-TEST_F(ConnectTest, EmbeddedEngineOpensADatabaseOfItsOwn) {
-  ConnectionParams params;
-  params.database = database_.folder() + "/embedded.fdb";
-  params.user = "SYSDBA";
-  params.lc_ctype = "ISO8859_1";
-  params.providers = Providers::kEmbeddedOnly;
+TEST_F(ConnectTest, LocalConnectionTakesTheServersRefusal) {
+  // The embedded engine would let any password in; the server's answer must stand.
+  ConnectionParams params = database_.Params();
+  params.database = database_.path();
+  params.password = "Wr0ngSecret";
+  params.providers = Providers::kLocalServerFirst;
+  EXPECT_TRUE(ConnectFailure(params).IsLoginFailure());
+}
+
+class EmbeddedTest : public ::testing::Test {
+ protected:
+  // A database of the embedded engine, in the test database's folder.
+  ConnectionParams EmbeddedParams(const char* file) const {
+    ConnectionParams params;
+    params.database = database_.folder() + "/" + file;
+    params.user = "SYSDBA";
+    params.lc_ctype = "ISO8859_1";
+    params.providers = Providers::kEmbeddedOnly;
+    return params;
+  }
+
+  testing::TestDatabase database_;
+};
+
+TEST_F(EmbeddedTest, EmbeddedEngineOpensADatabaseOfItsOwn) {
+  const ConnectionParams params = EmbeddedParams("embedded.fdb");
   Attachment attachment;
   attachment.Create(params);
   EXPECT_EQ(RemoteProtocol(attachment), "");
   attachment.Drop();
   EXPECT_FALSE(std::filesystem::exists(params.database));
+}
+
+TEST_F(EmbeddedTest, LocalConnectionFallsBackToTheEmbeddedEngineWhenNoServerAnswers) {
+  ConnectionParams params = EmbeddedParams("fallback.fdb");
+  {
+    Attachment maker;  // made and closed by the embedded engine
+    maker.Create(params);
+  }
+
+  params.providers = Providers::kLocalServerFirst;
+  params.local_server_port = 3059;  // no server listens here
+  Attachment attachment(params);
+  EXPECT_EQ(RemoteProtocol(attachment), "");
+  attachment.Drop();
+
+  // Without a server, a missing file is the embedded engine's I/O failure.
+  EXPECT_TRUE(ConnectFailure(params).IsIoFailure());
 }
 
 }  // namespace
