@@ -1,0 +1,243 @@
+// APITarvQorin as systemd runs it: started in a folder of its own, stopped with SIGTERM.
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <systemd/sd-daemon.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "fixtures/sorvel/sorvel_sim.h"
+#include "fixtures/sorvel/test_certificate_authority.h"
+#include "tests/service/support/service_company.h"
+
+extern char** environ;
+
+namespace tarv::service {
+namespace {
+
+using std::chrono::milliseconds;
+using std::chrono::seconds;
+using testing::ReadFile;
+using testing::ServiceCompany;
+
+// One run of the program with extra environment variables; its output goes to files in `folder`.
+class ProgramRun {
+ public:
+  ProgramRun(const std::filesystem::path& program, const std::vector<std::string>& arguments,
+             const std::vector<std::string>& extra_environment, const std::filesystem::path& folder)
+      : stdout_(folder / "stdout.txt"), stderr_(folder / "stderr.txt") {
+    std::vector<std::string> environment(extra_environment);
+    for (char** entry = environ; *entry != nullptr; ++entry) environment.emplace_back(*entry);
+    std::vector<std::string> argv_text{program.string()};
+    argv_text.insert(argv_text.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv, envp;
+    for (auto& text : argv_text) argv.push_back(text.data());
+    argv.push_back(nullptr);
+    for (auto& text : environment) envp.push_back(text.data());
+    envp.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, stdout_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, stderr_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int spawned = posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) pid_ = 0;
+  }
+
+  ~ProgramRun() {
+    if (pid_ > 0 && !exited_) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+
+  bool started() const { return pid_ > 0; }
+  void Terminate() { kill(pid_, SIGTERM); }
+
+  // Waits at most `limit` for the program to end; its exit status, or -1 when it still runs.
+  int WaitExit(milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (true) {
+      int status = 0;
+      if (waitpid(pid_, &status, WNOHANG) == pid_) {
+        exited_ = true;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+      }
+      if (std::chrono::steady_clock::now() >= deadline) return -1;
+      std::this_thread::sleep_for(milliseconds(10));
+    }
+  }
+
+  std::string Stdout() const { return ReadFile(stdout_); }
+  std::string Stderr() const { return ReadFile(stderr_); }
+
+ private:
+  std::filesystem::path stdout_;
+  std::filesystem::path stderr_;
+  pid_t pid_ = 0;
+  bool exited_ = false;
+};
+
+// Polls `condition` every 20 ms for at most `limit`.
+bool Eventually(const std::function<bool()>& condition, milliseconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(milliseconds(20));
+  }
+  return true;
+}
+
+// The notification socket that systemd would give the service.
+class NotifySocket {
+ public:
+  explicit NotifySocket(const std::filesystem::path& path) : path_(path) {
+    fd_ = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    path.string().copy(address.sun_path, sizeof(address.sun_path) - 1);
+    bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+    timeval limit{10, 0};
+    setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof(limit));
+  }
+  ~NotifySocket() { close(fd_); }
+
+  // The next message, or "" after ten seconds without one.
+  std::string Receive() {
+    char buffer[512];
+    const ssize_t size = recv(fd_, buffer, sizeof(buffer), 0);
+    return size > 0 ? std::string(buffer, static_cast<size_t>(size)) : "";
+  }
+
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+  int fd_ = -1;
+};
+
+class ProgramTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    program_ = service_.program_folder() / "APITarvQorin";
+    std::filesystem::copy_file(TARV_SERVICE_PROGRAM, program_);
+  }
+
+  ServiceCompany service_;
+  std::filesystem::path program_;
+};
+
+TEST_F(ProgramTest, EachTickConnectsAndChecksTheVersionOnce) {
+  sorvel::TestCertificateAuthority authority;
+  sorvel::SorvelSim sim(authority.IssueServerCertificate(sorvel::TestCertificateAuthority::LoopbackNames()));
+  sim.Script("ConsultarVersion", sorvel::MethodScript::Answer(200, "3.1"));
+  sim.Start();
+  const auto ca_file = service_.program_folder() / "ca.pem";
+  std::ofstream(ca_file) << authority.certificate_pem();
+  service_.SetPrefer("UrlWebservice", sim.base_url());
+  service_.SetPrefer("Key", "k");
+
+  ProgramRun run(program_, {}, {"TARV_TICK_INTERVAL_MS=100", "TARV_CA_FILE=" + ca_file.string()},
+                 service_.program_folder());
+  ASSERT_TRUE(run.started());
+  ASSERT_TRUE(Eventually([&] { return sim.Requests().size() >= 3; }, seconds(30))) << run.Stderr();
+  run.Terminate();
+  ASSERT_EQ(run.WaitExit(seconds(10)), 0) << run.Stderr();
+
+  EXPECT_EQ(ReadFile(service_.status_file()), "Conexion exitosa.\n");
+  const auto requests = sim.Requests();
+  const auto rows = service_.LogRows();
+  ASSERT_EQ(rows.size(), requests.size());
+  for (const auto& row : rows) {
+    EXPECT_EQ(row.modulo, "Windows Service");
+    EXPECT_EQ(row.error, "La versión de Sorvel es diferente al valor de la constante:3.2, 3.1");
+  }
+  for (const auto& request : requests) EXPECT_EQ(request.metodo, "ConsultarVersion");
+}
+
+TEST_F(ProgramTest, SigtermDuringAPostEndsTheProgramOnceThePostIsAnswered) {
+  sorvel::TestCertificateAuthority authority;
+  sorvel::SorvelSim sim(authority.IssueServerCertificate(sorvel::TestCertificateAuthority::LoopbackNames()));
+  sorvel::MethodScript slow = sorvel::MethodScript::Answer(200, "3.1");
+  slow.delay = milliseconds(1500);
+  sim.Script("ConsultarVersion", slow);
+  sim.Start();
+  const auto ca_file = service_.program_folder() / "ca.pem";
+  std::ofstream(ca_file) << authority.certificate_pem();
+  service_.SetPrefer("UrlWebservice", sim.base_url());
+
+  ProgramRun run(program_, {}, {"TARV_TICK_INTERVAL_MS=100", "TARV_CA_FILE=" + ca_file.string()},
+                 service_.program_folder());
+  ASSERT_TRUE(run.started());
+  ASSERT_TRUE(Eventually([&] { return !sim.Requests().empty(); }, seconds(30))) << run.Stderr();
+  run.Terminate();
+  ASSERT_EQ(run.WaitExit(seconds(10)), 0) << run.Stderr();
+  EXPECT_EQ(sim.Requests().size(), 1u);
+  const auto rows = service_.LogRows();
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].error, "La versión de Sorvel es diferente al valor de la constante:3.2, 3.1");
+}
+
+TEST_F(ProgramTest, ReportsReadinessAndEndsPromptlyOnSigtermWhenIdle) {
+  NotifySocket notify(service_.program_folder() / "notify.sock");
+  // The default interval: the first tick would come only after ten seconds.
+  ProgramRun run(program_, {}, {"NOTIFY_SOCKET=" + notify.path().string()}, service_.program_folder());
+  ASSERT_TRUE(run.started());
+  EXPECT_EQ(notify.Receive(), "READY=1");
+  run.Terminate();
+  EXPECT_EQ(run.WaitExit(seconds(1)), 0) << run.Stderr();
+  EXPECT_EQ(notify.Receive(), "STOPPING=1");
+  EXPECT_FALSE(std::filesystem::exists(service_.status_file()));
+}
+
+TEST_F(ProgramTest, InstallAndUninstallWriteTheUnitAndStartNothing) {
+  const auto units = service_.program_folder() / "units";
+  std::filesystem::create_directory(units);
+  const auto calls = service_.program_folder() / "systemctl-calls.txt";
+  const auto systemctl = service_.program_folder() / "systemctl";
+  std::ofstream(systemctl) << "#!/bin/sh\necho \"$@\" >> '" << calls.string() << "'\n";
+  std::filesystem::permissions(systemctl, std::filesystem::perms(0700));
+  const std::vector<std::string> environment = {"TARV_SYSTEMCTL=" + systemctl.string(),
+                                                "TARV_UNIT_DIR=" + units.string()};
+
+  ProgramRun install(program_, {"/INSTALL"}, environment, service_.program_folder());
+  ASSERT_EQ(install.WaitExit(seconds(10)), 0) << install.Stderr();
+  EXPECT_EQ(install.Stdout(), "El servicio API_TARV_QORIN se instaló correctamente.\n");
+  const std::string unit = ReadFile(units / "API_TARV_QORIN.service");
+  EXPECT_NE(unit.find("ExecStart=\"" + program_.string() + "\"\n"), std::string::npos) << unit;
+  EXPECT_NE(unit.find("WorkingDirectory=" + service_.program_folder().string() + "\n"), std::string::npos);
+  EXPECT_NE(unit.find("Type=notify\n"), std::string::npos);
+
+  ProgramRun uninstall(program_, {"/UNINSTALL", "/SILENT"}, environment, service_.program_folder());
+  ASSERT_EQ(uninstall.WaitExit(seconds(10)), 0) << uninstall.Stderr();
+  EXPECT_EQ(uninstall.Stdout(), "");
+  EXPECT_FALSE(std::filesystem::exists(units / "API_TARV_QORIN.service"));
+  EXPECT_EQ(ReadFile(calls),
+            "daemon-reload\nenable API_TARV_QORIN.service\ndisable API_TARV_QORIN.service\ndaemon-reload\n");
+  EXPECT_FALSE(std::filesystem::exists(service_.status_file()));
+}
+
+TEST_F(ProgramTest, InstallWithoutSystemdSaysSoAndFails) {
+  if (sd_booted() > 0) GTEST_SKIP() << "systemd runs here: installing would register the unit for real";
+  ProgramRun install(program_, {"/INSTALL"}, {}, service_.program_folder());
+  EXPECT_EQ(install.WaitExit(seconds(10)), 1);
+  EXPECT_EQ(install.Stderr(),
+            "No se puede instalar el servicio API_TARV_QORIN: systemd no está en ejecución en este equipo.\n");
+  EXPECT_FALSE(std::filesystem::exists(service_.status_file()));
+}
+
+}  // namespace
+}  // namespace tarv::service

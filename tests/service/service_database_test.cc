@@ -1,0 +1,105 @@
+#include "service/service_database.h"
+
+#include <gtest/gtest.h>
+
+#include <tuple>
+
+#include "platform/firebird/statement.h"
+#include "platform/ini/local_file_system.h"
+#include "tests/service/support/service_company.h"
+
+namespace tarv::service {
+namespace {
+
+using testing::ServiceCompany;
+
+auto Key(const fb::Timestamp& t) {
+  return std::tuple(t.date.year, t.date.month, t.date.day, t.time.hour, t.time.minute, t.time.second,
+                    t.time.fraction);
+}
+
+class ServiceDatabaseTest : public ::testing::Test {
+ protected:
+  void Connect() {
+    std::string error;
+    ASSERT_TRUE(database_.ConectarDB(error)) << error;
+    EXPECT_EQ(error, "");
+  }
+  // CURRENT_CONNECTION or CURRENT_TRANSACTION, read in trTrans.
+  int64_t CurrentValue(const std::string& variable) {
+    fb::Statement query(database_.trTrans(), "SELECT " + variable + " AS ID FROM RDB$DATABASE");
+    query.Open();
+    EXPECT_TRUE(query.Fetch());
+    return query.GetInt("ID");
+  }
+
+  ServiceCompany service_;
+  ini::LocalFileSystem files_;
+  ServiceDatabase database_{files_, service_.program_folder().string()};
+};
+
+TEST_F(ServiceDatabaseTest, GetPreferReadsTheRowUntrimmedWithOrWithoutACycleTransaction) {
+  service_.SetPrefer("UrlWebservice", " https://sorvel.example/ ");
+  Connect();
+  ASSERT_FALSE(database_.trTrans().IsActive());
+  EXPECT_EQ(database_.GetPrefer("UrlWebservice"), " https://sorvel.example/ ");
+  EXPECT_EQ(database_.GetPrefer("NoExiste"), "");
+  EXPECT_FALSE(database_.trTrans().IsActive());
+
+  database_.IniciarTrans();
+  EXPECT_EQ(database_.GetPrefer("UrlWebservice"), " https://sorvel.example/ ");
+  EXPECT_TRUE(database_.trTrans().IsActive());
+  database_.CerrarTrans();
+  EXPECT_FALSE(database_.trTrans().IsActive());
+}
+
+TEST_F(ServiceDatabaseTest, IniciarTransRestartsAnActiveReadTransaction) {
+  Connect();
+  database_.IniciarTrans();
+  const int64_t first = CurrentValue("CURRENT_TRANSACTION");
+  database_.IniciarTrans();
+  EXPECT_TRUE(database_.trTrans().IsActive());
+  EXPECT_NE(CurrentValue("CURRENT_TRANSACTION"), first);
+  database_.CerrarTrans();
+  database_.CerrarTrans();  // nothing active: nothing to do
+  EXPECT_FALSE(database_.trTrans().IsActive());
+}
+
+TEST_F(ServiceDatabaseTest, RegistraLogWritesOneRowWithTheServersTime) {
+  Connect();
+  const fb::Timestamp before = service_.ServerTime();
+  database_.RegistraLog("El cliente Año \"Ñandú\" se envió correctamente.\nsegunda línea");
+  const fb::Timestamp after = service_.ServerTime();
+
+  const auto rows = service_.LogRows();
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].modulo, "Windows Service");
+  EXPECT_EQ(rows[0].error, "El cliente Año \"Ñandú\" se envió correctamente.\nsegunda línea");
+  // FECHA_SERVIDOR gives whole seconds: the row's time lies between the two readings.
+  EXPECT_LE(Key(before), Key(rows[0].fecha_hora));
+  EXPECT_LE(Key(rows[0].fecha_hora), Key(after));
+  EXPECT_FALSE(database_.trTransAux().IsActive());
+}
+
+TEST_F(ServiceDatabaseTest, RegistraLogNeverThrows) {
+  EXPECT_NO_THROW(database_.RegistraLog("sin conexión"));
+  Connect();
+  database_.Desconectar();
+  EXPECT_NO_THROW(database_.RegistraLog("desconectado"));
+  EXPECT_TRUE(service_.LogRows().empty());
+}
+
+TEST_F(ServiceDatabaseTest, EveryConnectOpensANewConnection) {
+  Connect();
+  database_.IniciarTrans();
+  const int64_t first = CurrentValue("CURRENT_CONNECTION");
+  database_.Desconectar();
+  EXPECT_FALSE(database_.IsConnected());
+  Connect();
+  database_.IniciarTrans();
+  EXPECT_NE(CurrentValue("CURRENT_CONNECTION"), first);
+  database_.CerrarTrans();
+}
+
+}  // namespace
+}  // namespace tarv::service
