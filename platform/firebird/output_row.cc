@@ -95,13 +95,22 @@ std::string FormatTime(const Time& time) {
 
 OutputRow::OutputRow(Transaction& transaction, Firebird::IMessageMetadata* metadata)
     : transaction_(transaction), metadata_(metadata) {
+  try {
+    Describe();
+  } catch (const Error&) {
+    metadata_->release();  // the destructor does not run for a constructor that throws
+    throw;
+  }
+}
+
+void OutputRow::Describe() {
   const TextCodec& codec = transaction_.attachment().codec();
   Status status;
   const unsigned count = metadata_->getCount(&status);
   status.Check(codec);
   for (unsigned i = 0; i < count; ++i) {
     Column column;
-    column.name = metadata_->getAlias(&status, i);
+    const char* alias = metadata_->getAlias(&status, i);
     column.type = metadata_->getType(&status, i) & ~1u;
     column.sub_type = metadata_->getSubType(&status, i);
     column.scale = metadata_->getScale(&status, i);
@@ -110,7 +119,7 @@ OutputRow::OutputRow(Transaction& transaction, Firebird::IMessageMetadata* metad
     column.offset = metadata_->getOffset(&status, i);
     column.null_offset = metadata_->getNullOffset(&status, i);
     status.Check(codec);
-    column.name = codec.FromDatabase(column.name);
+    column.name = codec.FromDatabase(alias);
     columns_.push_back(std::move(column));
   }
   const unsigned length = metadata_->getMessageLength(&status);

@@ -58,6 +58,8 @@ class OutputRow {
     unsigned null_offset;
   };
 
+  // Reads the columns' description and sizes the buffer.
+  void Describe();
   const unsigned char* Data(int index) const { return buffer_.data() + columns_[index].offset; }
   // The raw bytes of a CHAR, VARCHAR or BLOB column.
   std::string RawBytes(int index) const;

@@ -54,17 +54,23 @@ void Statement::Prepare() {
                                             Firebird::IStatement::PREPARE_PREFETCH_METADATA);
   status.Check(Codec());
   prepared_generation_ = attachment.generation();
-
-  type_ = statement_->getType(&status);
-  input_ = statement_->getInputMetadata(&status);
-  status.Check(Codec());
-  const unsigned input_count = input_->getCount(&status);
-  Firebird::IMessageMetadata* output = statement_->getOutputMetadata(&status);
-  status.Check(Codec());
-  row_ = std::make_unique<OutputRow>(transaction_, output);
-  if (input_count != parameters_->PositionCount()) {
-    throw Error("The statement has " + std::to_string(input_count) + " parameters but " +
-                std::to_string(parameters_->PositionCount()) + " named ones.");
+  try {
+    type_ = statement_->getType(&status);
+    status.Check(Codec());
+    input_ = statement_->getInputMetadata(&status);
+    status.Check(Codec());
+    const unsigned input_count = input_->getCount(&status);
+    status.Check(Codec());
+    if (input_count != parameters_->PositionCount()) {
+      throw Error("The statement has " + std::to_string(input_count) + " parameters but " +
+                  std::to_string(parameters_->PositionCount()) + " named ones.");
+    }
+    Firebird::IMessageMetadata* output = statement_->getOutputMetadata(&status);
+    status.Check(Codec());
+    row_ = std::make_unique<OutputRow>(transaction_, output);
+  } catch (const Error&) {
+    Unprepare();  // a half-prepared statement must not count as prepared
+    throw;
   }
 }
 

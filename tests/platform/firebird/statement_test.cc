@@ -193,6 +193,17 @@ TEST_F(StatementTest, MisuseFailsWithAClearMessage) {
     EXPECT_STREQ(error.what(), "Parameter 'A' has no value.");
   }
 
+  Statement positional(transaction_, "SELECT ID FROM T WHERE ID = ? OR ID = :ID");
+  positional.SetInt("ID", 1);
+  for (int run = 0; run < 2; ++run) {
+    try {
+      positional.Open();
+      FAIL() << "a statement with an unnamed parameter ran";
+    } catch (const Error& error) {
+      EXPECT_STREQ(error.what(), "The statement has 2 parameters but 1 named ones.");
+    }
+  }
+
   Statement select(transaction_, "SELECT ID FROM T");
   EXPECT_THROW(select.Execute(), Error);
   select.Open();
