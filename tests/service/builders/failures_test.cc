@@ -1,0 +1,87 @@
+// Builder failures: a refused free-field column, a picture that is not a
+// JPEG; each gives an error text, no document, and a restarted read.
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "fixtures/testing/test_company.h"
+#include "platform/firebird/statement.h"
+#include "service/builders/free_fields.h"
+#include "service/platform_envelope.h"
+#include "tests/service/builders/company_session.h"
+
+namespace tarv::service::builders {
+namespace {
+
+class BuilderFailuresTest : public ::testing::Test {
+ protected:
+  fixture::TestCompany company_;
+  CompanySession session_{company_};
+};
+
+TEST_F(BuilderFailuresTest, FreeFieldColumnMustBeAColumnOfTheValuesTable) {
+  struct ColumnCase {
+    const char* column;
+    bool accepted;
+  };
+  const ColumnCase cases[] = {
+      {"COLOR", true},
+      {"color", true},
+      {" PESO_KG ", true},
+      {"NOMBRE FROM RDB$DATABASE --", false},
+      {"NOEXISTE", false},
+      {"GIRO", false},  // a column of the customers' values table
+      {"COLOR, NOMBRE", false},
+      {"\"COLOR\"", false},
+      {"", false},
+  };
+  for (const ColumnCase& c : cases) {
+    SCOPED_TRACE(c.column);
+    if (c.accepted) {
+      const std::string sql = FreeFieldValueSql(session_.read(), kArticleFields, c.column);
+      EXPECT_EQ(sql, "SELECT " + std::string(TrimControlAndBlank(c.column)) +
+                         " AS VALOR FROM LIBRES_ARTICULOS WHERE ARTICULO_ID = :ARTICULO_ID ");
+    } else {
+      EXPECT_THROW(FreeFieldValueSql(session_.read(), kArticleFields, c.column), std::runtime_error);
+    }
+  }
+}
+
+TEST_F(BuilderFailuresTest, HostileFreeFieldColumnIsABuilderError) {
+  session_.Execute(
+      "INSERT INTO ATRIBUTOS (ATRIBUTO_ID, CLAVE_OBJETO, NOMBRE, NOMBRE_COLUMNA, TIPO) "
+      "VALUES (9001, 'CLIENTES', 'Hostil', 'NOMBRE FROM RDB$DATABASE --', 'C')");
+  for (const char* column : {"NOMBRE FROM RDB$DATABASE --", "NOEXISTE"}) {
+    SCOPED_TRACE(column);
+    session_.Execute(std::string("UPDATE ATRIBUTOS SET NOMBRE_COLUMNA = '") + column +
+                     "' WHERE ATRIBUTO_ID = 9001");
+    const int restarts = session_.restarts();
+    std::string error;
+    EXPECT_EQ(session_.builders().EnviarCliente(2, error), "");
+    // Our own refusal, not a failure of a statement made from the text.
+    EXPECT_EQ(error, std::string("La columna del campo libre no existe en LIBRES_CLIENTES: ") + column);
+    EXPECT_EQ(session_.restarts(), restarts + 1);
+    EXPECT_TRUE(session_.read().IsActive());
+  }
+}
+
+TEST_F(BuilderFailuresTest, PictureThatIsNotAJpegIsABuilderError) {
+  std::string error;
+  EXPECT_EQ(session_.builders().EnviarArticulo(5, error), "");
+  EXPECT_EQ(error, "La imagen del artículo 5 no es una imagen JPEG.");
+  EXPECT_EQ(session_.restarts(), 1);
+  // The next build works on the restarted read transaction.
+  EXPECT_NE(session_.builders().EnviarArticulo(2, error), "");
+  EXPECT_EQ(error, "");
+}
+
+TEST_F(BuilderFailuresTest, DatabaseFailureIsABuilderErrorWithTheFullMessage) {
+  session_.Execute("ALTER TABLE DOCTOS_PV DROP DESCRIPCION");
+  std::string error;
+  EXPECT_EQ(session_.builders().EnviarVentaMostrador(601, error), "");
+  EXPECT_NE(error.find("DESCRIPCION"), std::string::npos) << error;
+  EXPECT_EQ(session_.restarts(), 1);
+}
+
+}  // namespace
+}  // namespace tarv::service::builders
