@@ -13,7 +13,7 @@
 #include "restserver/documents/consulta_articulos_xml.h"
 #include "restserver/documents/pedidos_xml.h"
 
-namespace tarv::restserver {
+namespace tarv::rest {
 namespace {
 
 using ::testing::HasSubstr;
@@ -267,4 +267,4 @@ TEST(InboundDocuments, AnEmptyDocumentGetsItsRoot) {
 }
 
 }  // namespace
-}  // namespace tarv::restserver
+}  // namespace tarv::rest

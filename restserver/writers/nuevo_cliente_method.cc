@@ -1,0 +1,84 @@
+#include "restserver/writers/nuevo_cliente_method.h"
+
+#include <vector>
+
+#include "platform/firebird/transaction.h"
+#include "platform/xml/document.h"
+#include "restserver/documents/cliente_xml.h"
+#include "restserver/writers/customer_checks.h"
+#include "restserver/writers/customer_values.h"
+#include "restserver/writers/customer_writer.h"
+#include "restserver/writers/free_fields.h"
+#include "restserver/writers/text_rules.h"
+#include "restserver/writers/write_failure.h"
+
+namespace tarv::rest {
+
+namespace {
+
+void Restart(fb::Transaction& transaction) {
+  if (transaction.IsActive()) transaction.Rollback();
+  transaction.Start();
+}
+
+std::vector<FreeField> ReadFreeFields(const Cliente_XML::TXMLClienteType& cliente) {
+  std::vector<FreeField> fields;
+  const auto campos = cliente.Get_Campos();
+  for (int i = 0; i < campos.Count(); ++i) {
+    const auto campo = campos.Get_Campo(i);
+    fields.push_back({TrimControls(campo.Get_Tipo()), TrimControls(campo.Get_Nombre()),
+                      TrimControls(campo.Get_Valor()), TrimControls(campo.Get_Seleccionado())});
+  }
+  return fields;
+}
+
+// Writes one customer in the open transaction and commits it. Gives the
+// trimmed key on success; throws, or returns an error through `error`.
+std::string WriteCustomer(fb::Transaction& transaction, const WallClock& clock,
+                          const Cliente_XML::TXMLClienteType& cliente, std::string& error) {
+  const CustomerValues values = ReadCustomerValues(cliente);
+  error = CheckCustomer(values);
+  if (!error.empty()) return {};
+  const int cliente_id = CustomerWriter(transaction, clock).NuevoCliente(values, error);
+  if (cliente_id <= 0) return {};
+  const FreeFieldWriter free_fields(transaction, kCustomerFreeFields);
+  free_fields.EnsureRow(cliente_id);
+  free_fields.Write(cliente_id, ReadFreeFields(cliente));
+  transaction.Commit();
+  return values.clave;
+}
+
+}  // namespace
+
+std::string updateREST_NUEVO_CLIENTE(fb::Transaction& transaction, const WallClock& clock, std::string_view xml_envio,
+                                     ErrorLog& log) {
+  if (TrimControls(xml_envio).empty()) {
+    log.Write(std::string(kNuevoClienteLogPrefix) + "XML Incorrecto.");
+    return "XML Incorrecto.";
+  }
+  xml::Document document;
+  document.SetText(xml_envio);
+  const auto clientes = Cliente_XML::GetClientes(document);
+
+  std::string entries;
+  for (int i = 0; i < clientes.Count(); ++i) {
+    Restart(transaction);
+    std::string error;
+    std::string clave;
+    try {
+      clave = WriteCustomer(transaction, clock, clientes.Get_Cliente(i), error);
+    } catch (const std::exception& e) {
+      error = FailureText(e);
+    }
+    if (error.empty()) {
+      entries += "<Clave>" + EscapeXmlText(clave) + "</Clave>\r";
+      continue;
+    }
+    entries += "<Clave>Error " + EscapeXmlText(error) + "</Clave>\r";
+    if (transaction.IsActive()) transaction.Rollback();
+    log.Write(kNuevoClienteLogPrefix + error);
+  }
+  return "<Clientes>\r<Cliente>\r" + entries + "</Cliente>\r</Clientes>";
+}
+
+}  // namespace tarv::rest

@@ -1,0 +1,392 @@
+#include "restserver/writers/sales_document_writer.h"
+
+#include <stdexcept>
+#include <vector>
+
+#include "platform/firebird/statement.h"
+#include "platform/firebird/transaction.h"
+#include "restserver/writers/notes_text.h"
+#include "restserver/writers/sql_values.h"
+#include "restserver/writers/text_rules.h"
+#include "restserver/writers/value_formats.h"
+#include "restserver/writers/write_failure.h"
+
+namespace tarv::rest {
+
+namespace {
+
+// What the header insert and update both check and write.
+struct HeaderBasis {
+  SqlValue fecha_vigencia_entrega;
+  std::int64_t dir_cli_id = 0;
+  SqlValue orden_compra;
+  SqlValue fecha_orden_compra;
+  std::string descripcion;
+};
+
+// Delivery date, customer status and principal address, in that order; throws
+// with the message to report.
+HeaderBasis CheckHeader(fb::Transaction& tx, const WallClock& clock, const SalesHeader& h) {
+  HeaderBasis basis;
+  basis.fecha_vigencia_entrega = nullptr;
+  if (!h.fecha_vigencia_entrega.empty()) {
+    const auto date = ParseDate(h.fecha_vigencia_entrega);
+    if (!date) throw std::runtime_error("Error en la fecha de entrega.");
+    basis.fecha_vigencia_entrega = *date;
+  }
+  const std::string estatus = FirstText(tx, "SELECT ESTATUS FROM CLIENTES WHERE CLIENTE_ID = :CLIENTE_ID ",
+                                        {{"CLIENTE_ID", std::int64_t{h.cliente_id}}}, "ESTATUS");
+  if (estatus == "B") throw std::runtime_error("El cliente está dado de baja.");
+  basis.dir_cli_id = FirstInt(
+      tx, "SELECT A.DIR_CLI_ID FROM DIRS_CLIENTES A WHERE A.CLIENTE_ID = :CLIENTE_ID AND A.ES_DIR_PPAL = 'S' ",
+      {{"CLIENTE_ID", std::int64_t{h.cliente_id}}}, "DIR_CLI_ID");
+  basis.orden_compra = TextOrNull(h.orden_compra);
+  if (h.orden_compra.empty()) {
+    basis.fecha_orden_compra = nullptr;
+  } else {
+    const LocalTime now = clock.Now();
+    basis.fecha_orden_compra = fb::Date{now.year, now.month, now.day};
+  }
+  basis.descripcion = FirstCharacters(h.descripcion, 200);
+  return basis;
+}
+
+constexpr char kInsertHeader[] =
+    "INSERT INTO DOCTOS_VE (DOCTO_VE_ID, TIPO_DOCTO, SUBTIPO_DOCTO, SUCURSAL_ID, FOLIO, FECHA, CLAVE_CLIENTE, "
+    "CLIENTE_ID, DIR_CLI_ID, DIR_CONSIG_ID, ALMACEN_ID, MONEDA_ID, COND_PAGO_ID, FECHA_VIGENCIA_ENTREGA, "
+    "ORDEN_COMPRA, FECHA_ORDEN_COMPRA, DESCRIPCION, VENDEDOR_ID, VIA_EMBARQUE_ID, USUARIO_CREADOR, "
+    "USUARIO_ULT_MODIF, ESTATUS, TIPO_DSCTO, APLICADO, FORMA_EMITIDA, CONTABILIZADO, ACREDITAR_CXC, ES_CFD, "
+    "ENVIADO, CFDI_CERTIFICADO, SISTEMA_ORIGEN, CARGAR_SUN, FECHA_HORA_CREACION, FECHA_HORA_ULT_MODIF, "
+    "TIPO_CAMBIO, DSCTO_PCTJE, DSCTO_IMPORTE, IMPORTE_NETO, FLETES, OTROS_CARGOS, TOTAL_IMPUESTOS, "
+    "TOTAL_RETENCIONES, PESO_EMBARQUE, PCTJE_DSCTO_PPAG, PCTJE_COMIS, IMPORTE_COBRO, FOLIO_RECIBO_MERCANCIA, "
+    "FECHA_RECIBO_MERCANCIA, FECHA_DSCTO_PPAG, DESCRIPCION_COBRO, IMPUESTO_SUSTITUIDO_ID, "
+    "IMPUESTO_SUSTITUTO_ID, MODALIDAD_FACTURACION, FECHA_HORA_ENVIO, EMAIL_ENVIO, CFD_ENVIO_ESPECIAL, "
+    "USUARIO_AUT_CREACION, USUARIO_AUT_MODIF, USUARIO_CANCELACION, FECHA_HORA_CANCELACION, "
+    "USUARIO_AUT_CANCELACION)\n"
+    "VALUES (:DOCTO_VE_ID, :TIPO_DOCTO, 'N', :SUCURSAL_ID, :FOLIO, 'NOW', :CLAVE_CLIENTE, :CLIENTE_ID, "
+    ":DIR_CLI_ID, :DIR_CLI_ID, :ALMACEN_ID, :MONEDA_ID, :COND_PAGO_ID, :FECHA_VIGENCIA_ENTREGA, :ORDEN_COMPRA, "
+    ":FECHA_ORDEN_COMPRA, :DESCRIPCION, :VENDEDOR_ID, :VIA_EMBARQUE_ID, :USUARIO_CREADOR, :USUARIO_CREADOR, "
+    "'P', 'P', 'N', 'N', 'N', 'N', 'N', 'N', 'N', 'VE', 'S', 'NOW', 'NOW', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, "
+    "NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL)";
+
+constexpr char kUpdateHeader[] =
+    "UPDATE DOCTOS_VE \n"
+    "SET CLAVE_CLIENTE = :CLAVE_CLIENTE, \n"
+    "    CLIENTE_ID = :CLIENTE_ID, \n"
+    "    DIR_CLI_ID = :DIR_CLI_ID, \n"
+    "    DIR_CONSIG_ID = :DIR_CONSIG_ID, \n"
+    "    ALMACEN_ID = :ALMACEN_ID, \n"
+    "    MONEDA_ID = :MONEDA_ID, \n"
+    "    COND_PAGO_ID = :COND_PAGO_ID, \n"
+    "    VENDEDOR_ID = :VENDEDOR_ID, \n"
+    "    VIA_EMBARQUE_ID = :VIA_EMBARQUE_ID, \n"
+    "    FECHA_VIGENCIA_ENTREGA = :FECHA_VIGENCIA_ENTREGA, \n"
+    "    ORDEN_COMPRA = :ORDEN_COMPRA, \n"
+    "    FECHA_ORDEN_COMPRA = :FECHA_ORDEN_COMPRA, \n"
+    "    DESCRIPCION = :DESCRIPCION, \n"
+    "    USUARIO_ULT_MODIF = 'SYSDBA', \n"
+    "    FECHA_HORA_ULT_MODIF = 'NOW' \n"
+    "WHERE (DOCTO_VE_ID = :DOCTO_VE_ID) ";
+
+constexpr char kCounterOfSeries[] =
+    "SELECT A.FOLIO_VENTAS_ID,A.CONSECUTIVO \nFROM FOLIOS_VENTAS A \nWHERE A.SERIE=:SERIE AND A.TIPO_DOCTO= :TIPO_DOCTO";
+
+constexpr char kCounterOfBranch[] =
+    "SELECT A.FOLIO_VENTAS_ID,A.CONSECUTIVO \nFROM FOLIOS_VENTAS A \nWHERE A.SERIE=:SERIE AND A.TIPO_DOCTO= "
+    ":TIPO_DOCTO \nAND A.SUCURSAL_ID= :SUCURSAL_ID ";
+
+constexpr char kBranchOfWarehouse[] =
+    "SELECT A.SUCURSAL_ID \nFROM SUCURSALES_CATALOGOS A \n"
+    "JOIN SUCURSALES_CATALOGOS_DET B ON (B.SUCURSAL_CATALOGO_ID = A.SUCURSAL_CATALOGO_ID) \n"
+    "LEFT JOIN SUCURSALES S ON (A.SUCURSAL_ID = S.SUCURSAL_ID) \n"
+    "LEFT JOIN ALMACENES C ON (B.ELEMENTO_ID = C.ALMACEN_ID) \n"
+    "WHERE A.NOM_TABLA = 'ALMACENES' \nAND C.ALMACEN_ID = :ALMACEN_ID ";
+
+// One read of the counter and its increment: the update takes the row's lock,
+// so two documents never draw the same number; the loser of a race waits for
+// the winner and then fails as busy.
+constexpr char kAdvanceCounter[] =
+    "UPDATE FOLIOS_VENTAS SET CONSECUTIVO = CONSECUTIVO + 1 WHERE (FOLIO_VENTAS_ID = :FOLIO_VENTAS_ID) "
+    "RETURNING CONSECUTIVO";
+
+constexpr char kInsertLine[] =
+    "INSERT INTO DOCTOS_VE_DET (DOCTO_VE_DET_ID, DOCTO_VE_ID, CLAVE_ARTICULO, ARTICULO_ID, UNIDADES, "
+    "UNIDADES_COMPROM, UNIDADES_SURT_DEV, UNIDADES_A_SURTIR, PRECIO_UNITARIO, PCTJE_DSCTO, PCTJE_DSCTO_CLI, "
+    "PCTJE_DSCTO_VOL, PCTJE_DSCTO_PROMO, PRECIO_TOTAL_NETO, PCTJE_COMIS, ROL, NOTAS, POSICION)\n"
+    "VALUES (:DOCTO_VE_DET_ID, :DOCTO_VE_ID, :CLAVE_ARTICULO, :ARTICULO_ID, :UNIDADES, :UNIDADES_COMPROM, 0, 0, "
+    ":PRECIO_UNITARIO, :PCTJE_DSCTO, 0, 0, 0, :PRECIO_TOTAL_NETO, 0, :ROL, :NOTAS, -1)";
+
+// Units the line commits: with the commit preference on, the ordered units
+// up to what is available (all of them when sales without stock are allowed);
+// never below 0.
+double CommittedUnits(fb::Transaction& tx, const SalesLine& line) {
+  const std::int64_t parent =
+      FirstInt(tx, "SELECT A.ELEMENTO_ID FROM REGISTRY A WHERE UPPER(A.NOMBRE)='PREFERENCIASEMPRESA'", {}, "ELEMENTO_ID");
+  std::string commit = FirstText(
+      tx, "SELECT A.VALOR FROM REGISTRY A WHERE UPPER(A.NOMBRE)='COMPROMETER_UNID' AND A.PADRE_ID=:PADRE_ID",
+      {{"PADRE_ID", parent}}, "VALOR");
+  if (commit.empty()) commit = "N";
+  const std::string without_stock =
+      FirstText(tx, "SELECT VALOR FROM REGISTRY WHERE NOMBRE = 'ACEPTAR_SIN_EXIS' ", {}, "VALOR");
+  double available = line.unidades;
+  if (without_stock != "S") {
+    fb::Statement stock(tx, "EXECUTE PROCEDURE CALC_DISP_ARTALM( :V_ARTICULO_ID, :V_ALMACEN_ID )");
+    Bind(stock, {{"V_ARTICULO_ID", std::int64_t{line.articulo_id}}, {"V_ALMACEN_ID", std::int64_t{line.almacen_id}}});
+    stock.Execute();
+    available = stock.GetDouble("EXIS_DISP");
+  }
+  if (commit != "S") return 0;
+  const double committed = line.unidades > available ? available : line.unidades;
+  return committed < 0 ? 0 : committed;
+}
+
+}  // namespace
+
+std::string FolioText(std::string_view serie, long long number) {
+  std::string digits = std::to_string(number);
+  const std::size_t width = 9 > CharacterCount(serie) ? 9 - CharacterCount(serie) : 0;
+  if (digits.size() < width) digits.insert(0, width - digits.size(), '0');
+  return std::string(serie) + digits;
+}
+
+SalesDocumentWriter::SalesDocumentWriter(fb::Transaction& transaction, const WallClock& clock)
+    : transaction_(transaction), clock_(clock) {}
+
+int SalesDocumentWriter::NuevoPedido(const SalesHeader& h, std::string& error, std::string& folio) const {
+  error.clear();
+  try {
+    const HeaderBasis basis = CheckHeader(transaction_, clock_, h);
+    std::int64_t sucursal_id = h.suc_id;
+    if (sucursal_id == 0) {
+      sucursal_id = FirstInt(transaction_, "SELECT A.SUCURSAL_ID FROM SUCURSALES A WHERE A.NOMBRE='Matriz'", {},
+                             "SUCURSAL_ID");
+      if (sucursal_id == 0) {
+        throw std::runtime_error(
+            "No es posible generar el documento, no existe la sucursal Matriz en Microsip.");
+      }
+    }
+    const int docto_ve_id = NewDoctoId(transaction_);
+    folio = AsignaFolioFacVe(h.serie, h.tipo_docto, h.almacen_id, error);
+    if (!error.empty()) {
+      if (error != kBusyNetworkMessage) error = "Serie: " + error;
+      return 0;
+    }
+    if (ExisteFolio(folio, h.tipo_docto, error)) {
+      error = "Existe Serie: " + error;
+      return 0;
+    }
+    ExecuteSql(transaction_, kInsertHeader,
+               {{"DOCTO_VE_ID", std::int64_t{docto_ve_id}},
+                {"TIPO_DOCTO", h.tipo_docto},
+                {"SUCURSAL_ID", sucursal_id},
+                {"FOLIO", folio},
+                {"CLAVE_CLIENTE", h.clave_cliente},
+                {"CLIENTE_ID", std::int64_t{h.cliente_id}},
+                {"DIR_CLI_ID", basis.dir_cli_id},
+                {"ALMACEN_ID", std::int64_t{h.almacen_id}},
+                {"MONEDA_ID", std::int64_t{h.moneda_id}},
+                {"COND_PAGO_ID", std::int64_t{h.cond_pago_id}},
+                {"FECHA_VIGENCIA_ENTREGA", basis.fecha_vigencia_entrega},
+                {"ORDEN_COMPRA", basis.orden_compra},
+                {"FECHA_ORDEN_COMPRA", basis.fecha_orden_compra},
+                {"DESCRIPCION", basis.descripcion},
+                {"VENDEDOR_ID", IdOrNull(h.vendedor_id)},
+                {"VIA_EMBARQUE_ID", IdOrNull(h.via_embarque_id)},
+                {"USUARIO_CREADOR", h.usuario_creador}});
+    error.clear();
+    return docto_ve_id;
+  } catch (const std::exception& e) {
+    error = FailureText(e);
+    return 0;
+  }
+}
+
+int SalesDocumentWriter::ActualizaPedido(const SalesHeader& h, std::string& error) const {
+  error.clear();
+  try {
+    const HeaderBasis basis = CheckHeader(transaction_, clock_, h);
+    ExecuteSql(transaction_, kUpdateHeader,
+               {{"CLAVE_CLIENTE", h.clave_cliente},
+                {"CLIENTE_ID", std::int64_t{h.cliente_id}},
+                {"DIR_CLI_ID", basis.dir_cli_id},
+                {"DIR_CONSIG_ID", basis.dir_cli_id},
+                {"ALMACEN_ID", std::int64_t{h.almacen_id}},
+                {"MONEDA_ID", std::int64_t{h.moneda_id}},
+                {"COND_PAGO_ID", std::int64_t{h.cond_pago_id}},
+                {"VENDEDOR_ID", IdOrNull(h.vendedor_id)},
+                {"VIA_EMBARQUE_ID", IdOrNull(h.via_embarque_id)},
+                {"FECHA_VIGENCIA_ENTREGA", basis.fecha_vigencia_entrega},
+                {"ORDEN_COMPRA", basis.orden_compra},
+                {"FECHA_ORDEN_COMPRA", basis.fecha_orden_compra},
+                {"DESCRIPCION", basis.descripcion},
+                {"DOCTO_VE_ID", std::int64_t{h.id_fol_cot}}});
+    error.clear();
+    return h.id_fol_cot;
+  } catch (const std::exception& e) {
+    error = FailureText(e);
+    return 0;
+  }
+}
+
+std::string SalesDocumentWriter::AsignaFolioFacVe(std::string_view serie_in, std::string_view tipo_docto,
+                                                  int almacen_id, std::string& error) const {
+  try {
+    std::string serie(serie_in);
+    const std::string tipo(tipo_docto);
+    std::int64_t counter_id = 0;
+    if (!serie.empty()) {
+      counter_id = FirstInt(transaction_, kCounterOfSeries, {{"SERIE", serie}, {"TIPO_DOCTO", tipo}}, "FOLIO_VENTAS_ID");
+    } else {
+      const std::int64_t sucursal_id =
+          FirstInt(transaction_, kBranchOfWarehouse, {{"ALMACEN_ID", std::int64_t{almacen_id}}}, "SUCURSAL_ID");
+      if (sucursal_id > 0) {
+        counter_id = FirstInt(transaction_, kCounterOfBranch,
+                              {{"SERIE", serie}, {"TIPO_DOCTO", tipo}, {"SUCURSAL_ID", sucursal_id}}, "FOLIO_VENTAS_ID");
+      } else {
+        if (tipo == "P" || tipo == "C") serie = tipo;
+        counter_id =
+            FirstInt(transaction_, kCounterOfSeries, {{"SERIE", serie}, {"TIPO_DOCTO", tipo}}, "FOLIO_VENTAS_ID");
+      }
+    }
+    if (counter_id == 0) throw std::runtime_error("No existe la serie " + serie + ".");
+    fb::Statement advance(transaction_, kAdvanceCounter);
+    Bind(advance, {{"FOLIO_VENTAS_ID", counter_id}});
+    advance.Execute();
+    // The counter holds the next number to hand out: the folio is the value before the increment.
+    return FolioText(serie, advance.GetInt("CONSECUTIVO") - 1);
+  } catch (const std::exception& e) {
+    error = FailureText(e);
+    return {};
+  }
+}
+
+bool SalesDocumentWriter::ExisteFolio(std::string_view folio, std::string_view tipo_docto, std::string& error) const {
+  const std::int64_t existing =
+      FirstInt(transaction_, "SELECT A.DOCTO_VE_ID \nFROM DOCTOS_VE A \nWHERE A.TIPO_DOCTO = :TIPO_DOCTO AND A.FOLIO = :FOLIO ",
+               {{"TIPO_DOCTO", std::string(tipo_docto)}, {"FOLIO", std::string(folio)}}, "DOCTO_VE_ID");
+  if (existing > 0) {
+    error = "Ya existe un documento con el folio " + std::string(folio);
+    return true;
+  }
+  error.clear();
+  return false;
+}
+
+int SalesDocumentWriter::DetallePedido(const SalesLine& line, std::string& error) const {
+  try {
+    const std::string notes = NotesText(line.notas);
+    fb::Statement article(transaction_,
+                          "SELECT A.ES_JUEGO,A.ES_ALMACENABLE,A.SEGUIMIENTO,A.UNIDAD_VENTA \nFROM ARTICULOS A WHERE "
+                          "A.ARTICULO_ID = :ARTICULO_ID ");
+    Bind(article, {{"ARTICULO_ID", std::int64_t{line.articulo_id}}});
+    article.Open();
+    const bool found = article.Fetch();
+    const bool is_kit = found && article.GetText("ES_JUEGO") == "S" && article.GetText("ES_ALMACENABLE") == "N";
+    article.Close();
+    const std::string rol = is_kit ? "J" : "N";
+
+    const double committed = CommittedUnits(transaction_, line);
+    const int line_id = NewDoctoId(transaction_);
+    ExecuteSql(transaction_, kInsertLine,
+               {{"DOCTO_VE_DET_ID", std::int64_t{line_id}},
+                {"DOCTO_VE_ID", std::int64_t{line.docto_ve_id}},
+                {"CLAVE_ARTICULO", line.clave_art},
+                {"ARTICULO_ID", std::int64_t{line.articulo_id}},
+                {"UNIDADES", line.unidades},
+                {"UNIDADES_COMPROM", committed},
+                {"PRECIO_UNITARIO", line.precio_unitario},
+                {"PCTJE_DSCTO", line.descuento},
+                {"PRECIO_TOTAL_NETO", line.imp_total},
+                {"ROL", rol},
+                {"NOTAS", notes}});
+    if (is_kit && !RegistraComponentes(line_id, error)) return 0;
+    return line_id;
+  } catch (const std::exception& e) {
+    error = FailureText(e);
+    return 0;
+  }
+}
+
+bool SalesDocumentWriter::RegistraComponentes(int docto_ve_det_id, std::string& error) const {
+  try {
+    ExecuteSql(transaction_, "EXECUTE PROCEDURE ALTA_COMPONENTES_VE( :DOCTO_VE_DET_ID )",
+               {{"DOCTO_VE_DET_ID", std::int64_t{docto_ve_det_id}}});
+    return true;
+  } catch (const std::exception& e) {
+    error = FailureText(e);
+    return false;
+  }
+}
+
+bool SalesDocumentWriter::AplicaDoctoVe(int docto_ve_id, std::string_view solo_lectura, std::string& error) const {
+  try {
+    ExecuteSql(transaction_, "EXECUTE PROCEDURE CALC_TOTALES_DOCTO_VE( :DOCTO_VE_ID , :SOLO_LECTURA )",
+               {{"DOCTO_VE_ID", std::int64_t{docto_ve_id}}, {"SOLO_LECTURA", std::string(solo_lectura)}});
+    ExecuteSql(transaction_, "UPDATE DOCTOS_VE SET APLICADO = 'S' WHERE ( DOCTO_VE_ID = :DOCTO_VE_ID ) ",
+               {{"DOCTO_VE_ID", std::int64_t{docto_ve_id}}});
+    return true;
+  } catch (const std::exception& e) {
+    error = FailureText(e);
+    return false;
+  }
+}
+
+void SalesDocumentWriter::Crea_Ligas_Detalles(int id_cotizacion, int pedido_ve_id) const {
+  const std::int64_t liga_id = NewDoctoId(transaction_);
+  ExecuteSql(transaction_,
+             "INSERT INTO DOCTOS_VE_LIGAS(DOCTO_VE_LIGA_ID, DOCTO_VE_FTE_ID, DOCTO_VE_DEST_ID) "
+             "VALUES(:DOCTO_VE_LIGA_ID, :DOCTO_VE_FTE_ID, :DOCTO_VE_DEST_ID)",
+             {{"DOCTO_VE_LIGA_ID", liga_id},
+              {"DOCTO_VE_FTE_ID", std::int64_t{id_cotizacion}},
+              {"DOCTO_VE_DEST_ID", std::int64_t{pedido_ve_id}}});
+
+  // Every quote line is read before any link is written, so that each one is linked.
+  struct QuoteLine {
+    std::int64_t docto_ve_det_id;
+    std::int64_t articulo_id;
+  };
+  std::vector<QuoteLine> quote_lines;
+  {
+    fb::Statement lines(transaction_,
+                        "SELECT DOCTO_VE_DET_ID, UNIDADES_SURT_DEV, UNIDADES_A_SURTIR, ARTICULO_ID, UNIDADES_COMPROM "
+                        "FROM DOCTOS_VE_DET WHERE DOCTO_VE_ID = :DOCTO_VE_ID");
+    Bind(lines, {{"DOCTO_VE_ID", std::int64_t{id_cotizacion}}});
+    lines.Open();
+    while (lines.Fetch()) quote_lines.push_back({lines.GetInt("DOCTO_VE_DET_ID"), lines.GetInt("ARTICULO_ID")});
+  }
+  for (const QuoteLine& quote_line : quote_lines) {
+    const std::int64_t order_line = FirstInt(
+        transaction_, "SELECT DOCTO_VE_DET_ID FROM DOCTOS_VE_DET WHERE ARTICULO_ID = :ARTICULO_ID AND DOCTO_VE_ID = :DOCTO_VE_ID",
+        {{"ARTICULO_ID", quote_line.articulo_id}, {"DOCTO_VE_ID", std::int64_t{pedido_ve_id}}}, "DOCTO_VE_DET_ID");
+    if (order_line == 0) continue;
+    ExecuteSql(transaction_,
+               "INSERT INTO DOCTOS_VE_LIGAS_DET(DOCTO_VE_LIGA_ID, DOCTO_VE_DET_FTE_ID, DOCTO_VE_DET_DEST_ID) "
+               "VALUES(:DOCTO_VE_LIGA_ID, :DOCTO_VE_DET_FTE_ID, :DOCTO_VE_DET_DEST_ID)",
+               {{"DOCTO_VE_LIGA_ID", liga_id},
+                {"DOCTO_VE_DET_FTE_ID", quote_line.docto_ve_det_id},
+                {"DOCTO_VE_DET_DEST_ID", order_line}});
+  }
+  ExecuteSql(transaction_, "UPDATE DOCTOS_VE SET ESTATUS = 'E' WHERE DOCTO_VE_ID = :DOCTO_VE_ID",
+             {{"DOCTO_VE_ID", std::int64_t{id_cotizacion}}});
+}
+
+void SalesDocumentWriter::Crea_Ligas(int id_cotizacion, int pedido_ve_id) const {
+  if (id_cotizacion <= 0) return;
+  const std::int64_t existing =
+      FirstInt(transaction_,
+               "SELECT L.DOCTO_VE_LIGA_ID FROM DOCTOS_VE_LIGAS L\nWHERE L.DOCTO_VE_DEST_ID = :ID_PEDIDO  AND "
+               "L.DOCTO_VE_FTE_ID = :ID_COTIZACION",
+               {{"ID_PEDIDO", std::int64_t{pedido_ve_id}}, {"ID_COTIZACION", std::int64_t{id_cotizacion}}},
+               "DOCTO_VE_LIGA_ID");
+  if (existing != 0) return;
+  ExecuteSql(transaction_,
+             "INSERT INTO DOCTOS_VE_LIGAS(DOCTO_VE_LIGA_ID,DOCTO_VE_FTE_ID,DOCTO_VE_DEST_ID)\n"
+             "VALUES(:DOCTO_VE_LIGA_ID,:DOCTO_VE_FTE_ID,:DOCTO_VE_DEST_ID)",
+             {{"DOCTO_VE_LIGA_ID", std::int64_t{-1}},
+              {"DOCTO_VE_FTE_ID", std::int64_t{id_cotizacion}},
+              {"DOCTO_VE_DEST_ID", std::int64_t{pedido_ve_id}}});
+  ExecuteSql(transaction_, "UPDATE DOCTOS_VE SET ESTATUS = 'E' WHERE DOCTO_VE_ID = :V_DOCTO_VE_ID",
+             {{"V_DOCTO_VE_ID", std::int64_t{id_cotizacion}}});
+}
+
+}  // namespace tarv::rest

@@ -1,0 +1,177 @@
+// The writers' pure rules: trimming, lengths in characters, escaping, the
+// fixed number and date formats, notes splitting, folio texts, the joined
+// address and the customer check table.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "restserver/writers/customer_checks.h"
+#include "restserver/writers/customer_writer.h"
+#include "restserver/writers/notes_text.h"
+#include "restserver/writers/sales_document_writer.h"
+#include "restserver/writers/text_rules.h"
+#include "restserver/writers/value_formats.h"
+
+namespace tarv::rest {
+namespace {
+
+TEST(TextRules, TrimRemovesControlsAndBlanksAtBothEndsOnly) {
+  EXPECT_EQ(TrimControls(" \t\r\n\x01 a b \x1f\n"), "a b");
+  EXPECT_EQ(TrimControls("   "), "");
+  EXPECT_EQ(TrimControls("ñ "), "ñ");
+}
+
+TEST(TextRules, LengthsCountCharacters) {
+  EXPECT_EQ(CharacterCount("abc"), 3u);
+  EXPECT_EQ(CharacterCount("ñandú"), 5u);
+  EXPECT_EQ(FirstCharacters("Españaña", 5), "Españ");
+  EXPECT_EQ(FirstCharacters("Perú", 9), "Perú");
+}
+
+TEST(TextRules, EscapesMarkupCharacters) {
+  EXPECT_EQ(EscapeXmlText("a<b>&c \"d\""), "a&lt;b&gt;&amp;c \"d\"");
+}
+
+TEST(ValueFormats, DecimalNumbers) {
+  const std::vector<std::pair<std::string, std::optional<double>>> cases = {
+      {"1500", 1500.0}, {"-2.5", -2.5},          {"+3", 3.0},          {".5", 0.5},
+      {"7.", 7.0},      {"1e3", 1000.0},         {"0.1", 0.1},         {"", std::nullopt},
+      {"abc", std::nullopt}, {"1,5", std::nullopt}, {"nan", std::nullopt}, {"inf", std::nullopt},
+      {"-inf", std::nullopt}, {"1e999", std::nullopt}, {" 1", std::nullopt}, {"1.2.3", std::nullopt},
+      {".", std::nullopt}, {"1e", std::nullopt}};
+  for (const auto& [text, expected] : cases) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(ParseDecimal(text), expected);
+  }
+}
+
+TEST(ValueFormats, Dates) {
+  EXPECT_EQ(ParseDate("24/12/2026"), (fb::Date{2026, 12, 24}));
+  EXPECT_EQ(ParseDate("1/2/2026"), (fb::Date{2026, 2, 1}));
+  EXPECT_EQ(ParseDate("29/02/2024"), (fb::Date{2024, 2, 29}));
+  for (const char* bad : {"", "29/02/2026", "31/04/2026", "2026-12-24", "24/12/26", "24/13/2026", "0/1/2026",
+                          "24/12/2026 10:00", "a/b/c"}) {
+    SCOPED_TRACE(bad);
+    EXPECT_FALSE(ParseDate(bad).has_value());
+  }
+}
+
+TEST(ValueFormats, DatesWithTimes) {
+  EXPECT_EQ(ParseDateTime("05/03/2024"), (fb::Timestamp{{2024, 3, 5}, {0, 0, 0, 0}}));
+  EXPECT_EQ(ParseDateTime("05/03/2024 14:07"), (fb::Timestamp{{2024, 3, 5}, {14, 7, 0, 0}}));
+  EXPECT_EQ(ParseDateTime("05/03/2024 9:07:09"), (fb::Timestamp{{2024, 3, 5}, {9, 7, 9, 0}}));
+  for (const char* bad : {"05/03/2024 24:00", "05/03/2024 10", "05/03/2024 10:7", "05/03/2024T10:00", "x"}) {
+    SCOPED_TRACE(bad);
+    EXPECT_FALSE(ParseDateTime(bad).has_value());
+  }
+  EXPECT_EQ(NotANumberMessage("x"), "'x' is not a valid floating point value");
+  EXPECT_EQ(NotADateTimeMessage("x"), "'x' is not a valid date and time");
+}
+
+TEST(NotesText, SplitsAtMarkersAndBars) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"uno[salto_linea]dos", "uno\r\ndos\r\n"},
+      {"uno[SALTO_LINEA]dos[Salto_Linea]", "uno\r\ndos\r\n\r\n"},
+      {"a|b", "a\r\nb\r\n"},
+      {"", ""},
+      {"una línea", "una línea\r\n"},
+      {"|a", "\r\na\r\n"},
+      {"\"con | barra\"|x", "con | barra\r\nx\r\n"},
+      {"\"dice \"\"hola\"\"\"", "dice \"hola\"\r\n"},
+      {"a \"b\" c", "a \"b\" c\r\n"},
+  };
+  for (const auto& [notes, text] : cases) {
+    SCOPED_TRACE(notes);
+    EXPECT_EQ(NotesText(notes), text);
+  }
+}
+
+TEST(FolioText, FillsSeriesAndNumberToNineCharacters) {
+  EXPECT_EQ(FolioText("A", 15), "A00000015");
+  EXPECT_EQ(FolioText("AB", 7), "AB0000007");
+  EXPECT_EQ(FolioText("ABC", 123), "ABC000123");
+  EXPECT_EQ(FolioText("", 100), "000000100");
+  EXPECT_EQ(FolioText("A", 1234567890), "A1234567890");
+}
+
+TEST(JoinedAddress, KeepsEveryLineAndItsBlanks) {
+  CustomerValues values;
+  values.calle = "Hidalgo";
+  values.num_ext = "10";
+  values.colonia = "Centro";
+  EXPECT_EQ(JoinedAddress(values), "Hidalgo  10\r\nCentro, \r\n\r\n");
+  values.num_int = "2";
+  values.poblacion = "Tonalá";
+  values.referencia = "Esquina";
+  EXPECT_EQ(JoinedAddress(values), "Hidalgo 2 10\r\nCentro, Tonalá\r\nEsquina\r\n");
+}
+
+CustomerValues ValidCustomer() {
+  CustomerValues v;
+  v.nombre = "Cliente";
+  v.rfc = "XAXX010101000";
+  v.clave = "C-1";
+  v.estatus = "A";
+  return v;
+}
+
+TEST(CustomerChecks, EachRuleWithItsMessage) {
+  struct Case {
+    std::string CustomerValues::*member;
+    std::string value;
+    std::string message;
+  };
+  const std::string n200 = std::string(199, 'x') + "ñ";
+  const Case cases[] = {
+      {&CustomerValues::nombre, "", "El nombre del cliente es incorrecto."},
+      {&CustomerValues::rfc, "", "El RFC es incorrecto."},
+      {&CustomerValues::clave, "", "La clave del cliente es incorrecta."},
+      {&CustomerValues::estatus, "", "Estatus incorrecto, valores permitido A, C, V, B."},
+      {&CustomerValues::nombre, n200, ""},
+      {&CustomerValues::nombre, n200 + "ñ", "El nombre excede el tamaño máximo (200 caracteres)."},
+      {&CustomerValues::rfc, std::string(19, 'R'), "El R.F.C. excede el tamaño máximo (18 caracteres)."},
+      {&CustomerValues::clave, std::string(21, 'K'), "La clave excede el tamaño máximo (20 caracteres)."},
+      {&CustomerValues::estatus, "a", "Estatus incorrecto, valores permitido A, C, V, B."},
+      {&CustomerValues::estatus, "AB", "Estatus incorrecto, valores permitido A, C, V, B."},
+      {&CustomerValues::estatus, "V", ""},
+      {&CustomerValues::tipo_cliente, std::string(51, 't'), "El tipo de cliente excede el tamaño máximo (50 caracteres)."},
+      {&CustomerValues::zona, std::string(51, 'z'), "La zona excede el tamaño máximo (50 caracteres)."},
+      {&CustomerValues::calle, std::string(101, 'c'), "La calle excede el tamaño máximo (100 caracteres)."},
+      {&CustomerValues::colonia, std::string(101, 'c'), "La colonia excede el tamaño máximo (100 caracteres)."},
+      {&CustomerValues::ciudad, std::string(51, 'c'), "La ciudad excede el tamaño máximo (50 caracteres)."},
+      {&CustomerValues::estado, std::string(51, 'e'), "El estado excede el tamaño máximo (50 caracteres)."},
+      {&CustomerValues::pais, std::string(51, 'p'), "El país excede el tamaño máximo (50 caracteres)."},
+      {&CustomerValues::telefono1, std::string(36, '1'), "El teléfono1 excede el tamaño máximo (35 caracteres)."},
+      {&CustomerValues::telefono2, std::string(36, '2'), "El teléfono2 excede el tamaño máximo (35 caracteres)."},
+      {&CustomerValues::fax, std::string(36, 'f'), "El fax excede el tamaño máximo (35 caracteres)."},
+      {&CustomerValues::email, std::string(201, 'e'), "El correo electrónico excede el tamaño máximo (200 caracteres)."},
+      {&CustomerValues::moneda, std::string(31, 'm'), "La moneda excede el tamaño máximo (30 caracteres)."},
+      {&CustomerValues::condicion_pago, std::string(51, 'c'), "La condición de pago excede el tamaño máximo (50 caracteres)."},
+      {&CustomerValues::vendedor, std::string(51, 'v'), "El vendedor excede el tamaño máximo (50 caracteres)."},
+      {&CustomerValues::cobrador, std::string(101, 'c'), "El cobrador excede el tamaño máximo (100 caracteres)."},
+      {&CustomerValues::codigo_postal, std::string(11, '4'), "El código postal excede el tamaño máximo (10 caracteres)."},
+      {&CustomerValues::via_embarque, std::string(51, 'v'), "La vía de embarque excede el tamaño máximo (50 caracteres)."},
+      {&CustomerValues::num_int, std::string(300, 'n'), ""},
+      {&CustomerValues::limite_credito, "letras", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value.substr(0, 20));
+    CustomerValues values = ValidCustomer();
+    values.*c.member = c.value;
+    EXPECT_EQ(CheckCustomer(values), c.message);
+  }
+}
+
+TEST(CustomerChecks, TheLastFailingCheckDecides) {
+  CustomerValues values;  // every value empty
+  EXPECT_EQ(CheckCustomer(values), "Estatus incorrecto, valores permitido A, C, V, B.");
+  values = ValidCustomer();
+  values.nombre.clear();
+  values.pais = std::string(60, 'p');
+  EXPECT_EQ(CheckCustomer(values), "El país excede el tamaño máximo (50 caracteres).");
+}
+
+}  // namespace
+}  // namespace tarv::rest
