@@ -1,11 +1,12 @@
 #include "platform/firebird/output_row.h"
 
-#include <cctype>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 
+#include "platform/firebird/ascii_case.h"
 #include "platform/firebird/attachment.h"
 #include "platform/firebird/blob_io.h"
 #include "platform/firebird/status.h"
@@ -18,12 +19,6 @@ namespace {
 constexpr unsigned kCharSetOctets = 1;
 constexpr unsigned kCharSetUnicodeFss = 3;
 constexpr unsigned kCharSetUtf8 = 4;
-
-std::string Upper(std::string_view text) {
-  std::string upper(text);
-  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return upper;
-}
 
 template <typename T>
 T Load(const unsigned char* data) {
@@ -130,19 +125,15 @@ void OutputRow::Describe() {
 OutputRow::~OutputRow() { metadata_->release(); }
 
 int OutputRow::IndexOf(std::string_view name) const {
-  const std::string wanted = Upper(name);
   for (size_t i = 0; i < columns_.size(); ++i) {
-    if (Upper(columns_[i].name) == wanted) return static_cast<int>(i);
+    if (EqualsIgnoringCase(columns_[i].name, name)) return static_cast<int>(i);
   }
   throw Error("Field '" + std::string(name) + "' not found.");
 }
 
 bool OutputRow::Has(std::string_view name) const {
-  const std::string wanted = Upper(name);
-  for (const Column& column : columns_) {
-    if (Upper(column.name) == wanted) return true;
-  }
-  return false;
+  return std::any_of(columns_.begin(), columns_.end(),
+                     [name](const Column& column) { return EqualsIgnoringCase(column.name, name); });
 }
 
 bool OutputRow::IsNull(int index) const { return Load<short>(buffer_.data() + columns_.at(index).null_offset) != 0; }

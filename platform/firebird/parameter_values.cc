@@ -1,9 +1,9 @@
 #include "platform/firebird/parameter_values.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 
+#include "platform/firebird/ascii_case.h"
 #include "platform/firebird/attachment.h"
 #include "platform/firebird/blob_io.h"
 #include "platform/firebird/status.h"
@@ -11,12 +11,6 @@
 
 namespace tarv::fb {
 namespace {
-
-std::string Upper(std::string_view text) {
-  std::string upper(text);
-  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return upper;
-}
 
 // The longest VARCHAR a message can carry.
 constexpr size_t kMaxVaryingBytes = 32765;
@@ -79,11 +73,11 @@ InputMessage::~InputMessage() {
 }
 
 ParameterValues::ParameterValues(std::vector<std::string> names) : values_(names.size()) {
-  for (const std::string& name : names) names_.push_back(Upper(name));
+  for (const std::string& name : names) names_.push_back(AsciiUpper(name));
 }
 
 void ParameterValues::Set(std::string_view name, ParameterValue value) {
-  const std::string wanted = Upper(name);
+  const std::string wanted = AsciiUpper(name);
   bool found = false;
   for (size_t i = 0; i < names_.size(); ++i) {
     if (names_[i] == wanted) {

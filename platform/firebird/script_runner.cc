@@ -1,20 +1,14 @@
 #include "platform/firebird/script_runner.h"
 
-#include <algorithm>
 #include <cctype>
 #include <sstream>
 
+#include "platform/firebird/ascii_case.h"
 #include "platform/firebird/sql_lexer.h"
 #include "platform/firebird/transaction.h"
 
 namespace tarv::fb {
 namespace {
-
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
-         });
-}
 
 // The new terminator when `statement` is "SET TERM <terminator>" (any letter case), else "".
 std::string SetTermTerminator(const std::string& statement) {

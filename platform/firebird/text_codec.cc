@@ -1,22 +1,13 @@
 #include "platform/firebird/text_codec.h"
 
-#include <cctype>
+#include "platform/firebird/ascii_case.h"
 
 namespace tarv::fb {
 namespace {
 
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i]))) {
-      return false;
-    }
-  }
-  return true;
-}
-
-// Decodes the UTF-8 sequence starting at text[pos]; advances pos past it. Returns -1 for a malformed
-// sequence (pos then moves past its first byte only).
+// Decodes the UTF-8 sequence starting at text[pos] and advances pos past it. Returns -1 for a malformed
+// sequence: a bad or cut-off one moves pos past its first byte only, an overlong or out-of-range one
+// past all of it.
 long DecodeUtf8(std::string_view text, size_t& pos) {
   const unsigned char lead = static_cast<unsigned char>(text[pos]);
   int extra;
