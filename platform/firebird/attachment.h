@@ -41,9 +41,9 @@ class Attachment {
   // to it. Throws Error when it cannot be created (for example when the file exists).
   void Create(const ConnectionParams& params, const CreateOptions& options = {});
 
-  // Rolls back every active transaction of this attachment, drops its prepared statements and closes the
-  // connection. Does nothing when not connected. Never throws: a connection the server has lost is
-  // simply released.
+  // Rolls back every active transaction of this attachment and closes the connection; its statements
+  // prepare again on their next run after a new Connect(). Does nothing when not connected. Never
+  // throws: a connection the server has lost is simply released.
   void Disconnect();
 
   // Deletes the connected database and its file, leaving the attachment not connected. Active
