@@ -62,6 +62,23 @@ TEST_F(TransactionTest, TwoTransactionsOnOneAttachmentEndApart) {
   EXPECT_EQ(CommittedIds(), (std::vector<std::int64_t>{1, 3}));
 }
 
+TEST_F(TransactionTest, StatementRunsAgainAfterItsTransactionRestarts) {
+  Transaction transaction(attachment_);
+  transaction.Start();
+  Statement insert(transaction, "INSERT INTO T (ID) VALUES (:ID)");
+  Statement count(transaction, "SELECT COUNT(*) AS N FROM T");
+  for (int id = 1; id <= 3; ++id) {
+    insert.SetInt("ID", id);
+    insert.Execute();
+    count.Open();  // left open: the commit ends the cursor
+    ASSERT_TRUE(count.Fetch());
+    EXPECT_EQ(count.GetInt("N"), id);
+    transaction.Commit();
+    transaction.Start();
+  }
+  EXPECT_EQ(CommittedIds(), (std::vector<std::int64_t>{1, 2, 3}));
+}
+
 TEST_F(TransactionTest, CommitRetainingKeepsItActive) {
   Transaction transaction(attachment_);
   transaction.Start();
