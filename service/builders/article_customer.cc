@@ -10,6 +10,7 @@
 #include "service/builders/free_fields.h"
 #include "service/builders/lookup.h"
 #include "service/builders/value_forms.h"
+#include "service/platform_envelope.h"
 
 namespace tarv::service::builders {
 
@@ -127,7 +128,7 @@ std::string Builders::EnviarArticulo(int articulo_id, std::string& error) {
       articulo.Set_UMed(Trimmed(main.GetText("UNIDAD_VENTA")));
       articulo.Set_Contenido(Trimmed(main.GetText("CONTENIDO_UNIDAD_COMPRA")));
       articulo.Set_Clave(Escaped(FirstText(read_, kArticleKeySql, "ARTICULO_ID", id, "CLAVE_ARTICULO")));
-      articulo.Set_Rol(Trimmed(main.GetText("ES_JUEGO")) == "S" ? "J" : "N");
+      articulo.Set_Rol(TrimControlAndBlank(main.GetText("ES_JUEGO")) == "S" ? "J" : "N");
       // No picture row: an empty Imagen; a row without a picture: no Imagen.
       const std::optional<std::string> imagen = GuardarImagen(read_, id);
       if (!imagen) {

@@ -7,6 +7,7 @@
 #include "service/builders/builders.h"
 #include "service/builders/free_fields.h"
 #include "service/builders/value_forms.h"
+#include "service/platform_envelope.h"
 
 namespace tarv::service::builders {
 
@@ -119,7 +120,7 @@ void AppendLines(std::string& text, fb::Transaction& read, int docto_ve_id) {
   lines.Open();
   while (lines.Fetch()) {
     text += "<Detalle>";
-    const std::string rol = Trimmed(lines.GetText("ROL"));
+    const std::string rol(TrimControlAndBlank(lines.GetText("ROL")));
     if (rol == "J" || rol == "N") AppendLineElements(text, lines);
     if (rol == "J") {
       // A kit line's components are lines of their own, reached through SUB_MOVTOS_VE.

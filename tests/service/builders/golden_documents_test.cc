@@ -1,5 +1,6 @@
 // The document of each builder for the test company, byte for byte.
 #include <functional>
+#include <locale>
 #include <string>
 #include <vector>
 
@@ -234,6 +235,29 @@ TEST_F(GoldenDocumentsTest, PurchaseDatesOneEntryPerArticle) {
     EXPECT_EQ(purchase.text, c.text);
     EXPECT_EQ(purchase.folio, c.folio);
   }
+}
+
+// A process-wide locale that writes "," as decimal separator and groups
+// thousands, as another part of the process might set it.
+class CommaDecimals : public std::numpunct<char> {
+ protected:
+  char do_decimal_point() const override { return ','; }
+  char do_thousands_sep() const override { return '.'; }
+  std::string do_grouping() const override { return "\3"; }
+};
+
+TEST_F(GoldenDocumentsTest, NumbersAndDatesIgnoreTheProcessLocale) {
+  const std::locale previous = std::locale::global(std::locale(std::locale::classic(), new CommaDecimals));
+  std::string error;
+  const std::string precio = builders().EnviarPreciosArt(3, error);
+  const std::string venta = builders().EnviarVentaMostrador(601, error);
+  const std::string cotizacion = builders().EnviarCotizacion(501, error);
+  const std::string cliente = builders().EnviarCliente(2, error);
+  std::locale::global(previous);
+  EXPECT_NE(precio.find("<Cantidad>45.5</Cantidad>"), std::string::npos) << precio;
+  EXPECT_NE(venta.find("<Unidades>1.5</Unidades>"), std::string::npos) << venta;
+  EXPECT_NE(cotizacion.find("<FechaCotizacion>01/12/2026</FechaCotizacion>"), std::string::npos) << cotizacion;
+  EXPECT_NE(cliente.find("<LimiteCredito>50000</LimiteCredito>"), std::string::npos) << cliente;
 }
 
 }  // namespace
