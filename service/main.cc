@@ -1,4 +1,5 @@
 // APITarvQorin: the outbound synchronisation service, run by systemd.
+#include <exception>
 #include <iostream>
 #include <stop_token>
 #include <string>
@@ -35,13 +36,18 @@ int RunUnitSwitch(const ProgramArguments& arguments) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const ProgramArguments arguments = tarv::service::ParseProgramArguments(argc, argv);
-  if (arguments.action != ProgramAction::kRunService) return RunUnitSwitch(arguments);
+  try {
+    const ProgramArguments arguments = tarv::service::ParseProgramArguments(argc, argv);
+    if (arguments.action != ProgramAction::kRunService) return RunUnitSwitch(arguments);
 
-  std::stop_source stop;
-  // Before any other thread starts, so that only the signal waiter receives SIGTERM.
-  tarv::service::TerminationSignals signals(stop);
-  tarv::service::ServiceHost host(tarv::service::ProgramFolder(),
-                                  tarv::service::ServiceHost::TickIntervalFromEnvironment());
-  return host.Run(stop.get_token());
+    std::stop_source stop;
+    // Before any other thread starts, so that only the signal waiter receives SIGTERM.
+    tarv::service::TerminationSignals signals(stop);
+    tarv::service::ServiceHost host(tarv::service::ProgramFolder(),
+                                    tarv::service::ServiceHost::TickIntervalFromEnvironment());
+    return host.Run(stop.get_token());
+  } catch (const std::exception& e) {
+    std::cerr << "APITarvQorin: " << e.what() << std::endl;
+    return 1;
+  }
 }

@@ -7,6 +7,7 @@
 #include <exception>
 #include <iostream>
 #include <string_view>
+#include <utility>
 
 #include "platform/https/curl_https_client.h"
 #include "platform/ini/local_file_system.h"
@@ -36,6 +37,8 @@ std::chrono::milliseconds ServiceHost::TickIntervalFromEnvironment() {
 ServiceHost::ServiceHost(std::filesystem::path program_folder, std::chrono::milliseconds tick_interval)
     : program_folder_(std::move(program_folder)), tick_interval_(tick_interval) {}
 
+void ServiceHost::Add(ProcessPart& part) { parts_.push_back(&part); }
+
 int ServiceHost::Run(std::stop_token stop) {
   ini::LocalFileSystem files;
   ServiceDatabase database(files, program_folder_.string());
@@ -44,7 +47,17 @@ int ServiceHost::Run(std::stop_token stop) {
   PlatformClient platform(transport, database);
   ServiceTick tick(database, status, platform, SendCyclesInOrder(database, platform));
 
-  // Parts that serve for the whole life of the process start here, before readiness is reported.
+  std::vector<ProcessPart*> started;
+  const auto stop_started = [&started] {
+    for (auto part = started.rbegin(); part != started.rend(); ++part) (*part)->Stop();
+  };
+  for (ProcessPart* part : parts_) {
+    if (!part->Start()) {
+      stop_started();
+      return 1;
+    }
+    started.push_back(part);
+  }
 
   SteadyTickClock clock;
   TickLoop loop(clock, tick_interval_, [&tick](std::stop_token tick_stop) {
@@ -58,6 +71,7 @@ int ServiceHost::Run(std::stop_token stop) {
   sd_notify(0, "READY=1");
   loop.Run(stop);
   sd_notify(0, "STOPPING=1");
+  stop_started();
   database.Desconectar();
   return 0;
 }

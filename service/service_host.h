@@ -5,11 +5,14 @@
 #include <chrono>
 #include <filesystem>
 #include <stop_token>
+#include <vector>
+
+#include "service/process_part.h"
 
 namespace tarv::service {
 
 // Starts the program's parts in order, tells systemd it is ready, runs the tick loop until a stop is
-// requested, and tells systemd it is stopping.
+// requested, tells systemd it is stopping and stops the parts in reverse order.
 class ServiceHost {
  public:
   // The tick interval: TickLoop::kServiceInterval, unless the environment variable
@@ -19,13 +22,18 @@ class ServiceHost {
   // The service reads Conexion.ini and writes its status file in `program_folder`.
   ServiceHost(std::filesystem::path program_folder, std::chrono::milliseconds tick_interval);
 
+  // Adds a part that starts, in the order added, before readiness is reported. `part` must outlive
+  // Run.
+  void Add(ProcessPart& part);
+
   // Runs until `stop` is requested and the tick in progress has ended after its current post. Returns
-  // the program's exit status: 0 after a stop request, non-zero when a part could not start.
+  // the program's exit status: 0 after a stop request, 1 when a part could not start (no tick runs then).
   int Run(std::stop_token stop);
 
  private:
   std::filesystem::path program_folder_;
   std::chrono::milliseconds tick_interval_;
+  std::vector<ProcessPart*> parts_;
 };
 
 }  // namespace tarv::service
