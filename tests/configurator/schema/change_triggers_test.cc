@@ -190,10 +190,7 @@ std::vector<TriggerCase> Cases() {
 
 class ChangeTriggersTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    testing::InstallSchema(company_);
-    erp_user_ = company_.ConnectAsErpUser();
-  }
+  void SetUp() override { erp_user_ = company_.ConnectAsErpUser(); }
 
   void EmptyQueues() {
     company_.Execute("DELETE FROM QXTARV_GTT_EVENTOS");
@@ -212,7 +209,7 @@ class ChangeTriggersTest : public ::testing::Test {
     }
   }
 
-  SchemaTestCompany company_;
+  SchemaTestCompany company_{SchemaTestCompany::Start::kCurrentSchema};
   std::unique_ptr<fb::Attachment> erp_user_;
 };
 

@@ -50,8 +50,7 @@ void RecordEvent(fb::Attachment& erp_user, const std::string& type, int element_
 }
 
 TEST(EventMergeTest, EachSequenceOfChangesLeavesAtMostOneEvent) {
-  SchemaTestCompany company;
-  testing::InstallSchema(company);
+  SchemaTestCompany company(SchemaTestCompany::Start::kCurrentSchema);
   company.Execute("DELETE FROM QXTARV_GTT_EVENTOS");
   auto erp_user = company.ConnectAsErpUser();
 
@@ -69,16 +68,14 @@ TEST(EventMergeTest, EachSequenceOfChangesLeavesAtMostOneEvent) {
 }
 
 TEST(EventMergeTest, FirstEventOfANewQueueHasIdOne) {
-  SchemaTestCompany company;
-  testing::InstallSchema(company);
+  SchemaTestCompany company(SchemaTestCompany::Start::kCurrentSchema);
   auto erp_user = company.ConnectAsErpUser();
   RecordEvent(*erp_user, "I", 900001);
   EXPECT_EQ(company.QueryInt("SELECT MIN(QXTARV_GTT_EVENTO_ID) FROM QXTARV_GTT_EVENTOS"), 1);
 }
 
 TEST(EventMergeTest, TypeOutsideInsertUpdateDeleteIsRefused) {
-  SchemaTestCompany company;
-  testing::InstallSchema(company);
+  SchemaTestCompany company(SchemaTestCompany::Start::kCurrentSchema);
   EXPECT_THROW(company.Execute("EXECUTE PROCEDURE QXTARV_INSERTA_EVENTO('ARTICULOS', 'X', 900001)"), fb::Error);
 }
 

@@ -181,6 +181,13 @@ TEST(SchemaInstallerTest, CompanyAtTheLastVersionIsLeftUnchanged) {
   EXPECT_EQ(company.QueryInt("SELECT MAX(VERSION_ID) FROM QXTARV_VERSION_DB"), last_row_id);
 }
 
+TEST(SchemaInstallerTest, CompanyFromTheSchemaTemplateIsAtTheLastVersion) {
+  SchemaTestCompany company(SchemaTestCompany::Start::kCurrentSchema);
+  EXPECT_EQ(RecordedVersions(company), StepsFrom(1000, 1016));
+  const SchemaCheckResult result = SchemaInstaller(company.sysdba(), PlanWithFailingStepsUpTo(1016)).VerificaTabla();
+  EXPECT_TRUE(result.ok) << result.message << "\n" << result.cause;
+}
+
 TEST(SchemaInstallerTest, FailedStepIsRolledBackReportedAndResumedOnTheNextRun) {
   SchemaTestCompany company;
   SchemaPlan plan = ProductSchema();

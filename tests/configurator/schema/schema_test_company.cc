@@ -4,6 +4,7 @@
 
 #include "configurator/schema/schema_installer.h"
 #include "fixtures/erp_accounts.h"
+#include "fixtures/testing/product_schema_template.h"
 #include "platform/firebird/statement.h"
 #include "platform/firebird/transaction.h"
 
@@ -24,8 +25,10 @@ auto ReadQuery(fb::Attachment& attachment, std::string_view sql, Read read) {
 
 }  // namespace
 
-SchemaTestCompany::SchemaTestCompany()
-    : sysdba_(std::make_unique<fb::Attachment>(company_.CompanyAsSysdba())) {}
+SchemaTestCompany::SchemaTestCompany(Start start) {
+  if (start == Start::kCurrentSchema) fixture::InstallProductSchema(company_);
+  sysdba_ = std::make_unique<fb::Attachment>(company_.CompanyAsSysdba());
+}
 
 // The connection closes before the data folder goes: members end in reverse order.
 SchemaTestCompany::~SchemaTestCompany() = default;

@@ -14,11 +14,15 @@
 
 namespace tarv::schema::testing {
 
-// A fresh Microsip company database of the test fixture for one test, without the product's schema,
-// reached as SYSDBA. Removed on destruction.
+// A fresh Microsip company database of the test fixture for one test, reached as SYSDBA. Removed on
+// destruction.
 class SchemaTestCompany {
  public:
-  SchemaTestCompany();
+  enum class Start {
+    kErpOnly,        // the ERP's objects only: the installer has not run
+    kCurrentSchema,  // at the product's current schema version
+  };
+  explicit SchemaTestCompany(Start start = Start::kErpOnly);
   ~SchemaTestCompany();
 
   SchemaTestCompany(const SchemaTestCompany&) = delete;
@@ -48,7 +52,8 @@ class SchemaTestCompany {
 // The product's schema with the steps after `last` left out: a company at an earlier version.
 SchemaPlan ProductSchemaUpTo(int last);
 
-// Runs the installer with `plan`; throws std::runtime_error with its message when it fails.
+// Runs the installer with `plan` (for a company at an earlier version); throws std::runtime_error with
+// its message when it fails.
 void InstallSchema(SchemaTestCompany& company, const SchemaPlan& plan = ProductSchema());
 
 }  // namespace tarv::schema::testing
