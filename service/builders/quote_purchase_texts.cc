@@ -1,5 +1,6 @@
 // The quote and last-purchase-date texts, written by hand rather than
 // through a document. Every value goes in with "&", "<" and ">" as entities.
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -48,45 +49,58 @@ void AppendElement(std::string& text, std::string_view tag, std::string_view val
   text.append("<").append(tag).append(">").append(XmlText(value)).append("</").append(tag).append(">");
 }
 
-// The ten elements of a quote line (also of a kit component's line).
-void AppendLineElements(std::string& text, const fb::Statement& line) {
-  AppendElement(text, "IdMicrosipArticulo", Trimmed(line.GetText("ARTICULO_ID")));
-  AppendElement(text, "ClaveArticulo", Escaped(line.GetText("CLAVE_ARTICULO")));
-  AppendElement(text, "NombreArticulo", Escaped(line.GetText("ARTICULO")));
-  AppendElement(text, "Notas", Escaped(line.GetText("NOTAS")));
-  AppendElement(text, "UnidadMedida", Escaped(line.GetText("UNIDAD_VENTA")));
-  AppendElement(text, "Unidades", Trimmed(line.GetText("UNIDADES")));
-  AppendElement(text, "Precio", Trimmed(line.GetText("PRECIO_UNITARIO")));
-  AppendElement(text, "Descuento", Trimmed(line.GetText("DSCTO_ART")));
-  AppendElement(text, "Importe", Trimmed(line.GetText("PRECIO_TOTAL_NETO")));
-  AppendElement(text, "Rol", Trimmed(line.GetText("ROL")));
+// An element of a hand-built text: its tag, the field it shows and the form
+// the value takes.
+struct TextElement {
+  std::string_view tag;
+  std::string_view field;
+  std::string (*form)(std::string_view);
+};
+
+// The ten elements of a quote line, also of a kit component's line.
+constexpr TextElement kLineElements[] = {
+    {"IdMicrosipArticulo", "ARTICULO_ID", Trimmed},
+    {"ClaveArticulo", "CLAVE_ARTICULO", Escaped},
+    {"NombreArticulo", "ARTICULO", Escaped},
+    {"Notas", "NOTAS", Escaped},
+    {"UnidadMedida", "UNIDAD_VENTA", Escaped},
+    {"Unidades", "UNIDADES", Trimmed},
+    {"Precio", "PRECIO_UNITARIO", Trimmed},
+    {"Descuento", "DSCTO_ART", Trimmed},
+    {"Importe", "PRECIO_TOTAL_NETO", Trimmed},
+    {"Rol", "ROL", Trimmed},
+};
+
+constexpr TextElement kHeaderElements[] = {
+    {"IdMicrosipCliente", "CLIENTE_ID", Trimmed},
+    {"ClaveCliente", "CLAVE_CLIENTE", Escaped},
+    {"NombreCliente", "CLIENTE", Escaped},
+    {"IdMicrosipAlmacen", "ALMACEN_ID", Trimmed},
+    {"NombreAlmacen", "ALMACEN", Escaped},
+    {"IdMicrosipCotizacion", "DOCTO_VE_ID", Trimmed},
+    {"FechaCotizacion", "FECHA", Trimmed},
+    {"FolioCotizacion", "FOLIO", Trimmed},
+    {"Moneda", "MONEDA", Escaped},
+    {"Vigencia", "FECHA_VIGENCIA_ENTREGA", Trimmed},
+    {"Condiciones", "CONDICION", Escaped},
+    {"Vendedor", "VENDEDOR", Trimmed},
+    {"Descripcion", "DESCRIPCION", Escaped},
+    {"DirEnvio", "CALLE", Escaped},
+    {"ViaEmbarque", "VIA", Trimmed},
+};
+
+// Appends `elements` with the values of the current row of `row`, or with
+// empty values when `row` has none.
+template <std::size_t N>
+void AppendElements(std::string& text, const TextElement (&elements)[N], const fb::Statement& row, bool has_row) {
+  for (const TextElement& element : elements) {
+    AppendElement(text, element.tag, has_row ? element.form(row.GetText(element.field)) : std::string());
+  }
 }
 
 void AppendHeader(std::string& text, const fb::Statement& quote) {
-  struct HeaderElement {
-    std::string_view tag;
-    std::string_view field;
-    std::string (*form)(std::string_view);
-  };
-  static constexpr HeaderElement kHeader[] = {
-      {"IdMicrosipCliente", "CLIENTE_ID", Trimmed},
-      {"ClaveCliente", "CLAVE_CLIENTE", Escaped},
-      {"NombreCliente", "CLIENTE", Escaped},
-      {"IdMicrosipAlmacen", "ALMACEN_ID", Trimmed},
-      {"NombreAlmacen", "ALMACEN", Escaped},
-      {"IdMicrosipCotizacion", "DOCTO_VE_ID", Trimmed},
-      {"FechaCotizacion", "FECHA", Trimmed},
-      {"FolioCotizacion", "FOLIO", Trimmed},
-      {"Moneda", "MONEDA", Escaped},
-      {"Vigencia", "FECHA_VIGENCIA_ENTREGA", Trimmed},
-      {"Condiciones", "CONDICION", Escaped},
-      {"Vendedor", "VENDEDOR", Trimmed},
-      {"Descripcion", "DESCRIPCION", Escaped},
-      {"DirEnvio", "CALLE", Escaped},
-      {"ViaEmbarque", "VIA", Trimmed},
-  };
   text += "<Encabezado>";
-  for (const HeaderElement& element : kHeader) AppendElement(text, element.tag, element.form(quote.GetText(element.field)));
+  AppendElements(text, kHeaderElements, quote, true);
   text += "</Encabezado>";
 }
 
@@ -121,7 +135,7 @@ void AppendLines(std::string& text, fb::Transaction& read, int docto_ve_id) {
   while (lines.Fetch()) {
     text += "<Detalle>";
     const std::string rol(TrimControlAndBlank(lines.GetText("ROL")));
-    if (rol == "J" || rol == "N") AppendLineElements(text, lines);
+    if (rol == "J" || rol == "N") AppendElements(text, kLineElements, lines, true);
     if (rol == "J") {
       // A kit line's components are lines of their own, reached through SUB_MOVTOS_VE.
       text += "<Componentes>";
@@ -133,7 +147,7 @@ void AppendLines(std::string& text, fb::Transaction& read, int docto_ve_id) {
         component.SetInt("DOCTO_VE_DET_ID", sub_lines.GetInt("SUB_MOVTO_VE_ID"));
         component.Open();
         text += "<Componente>";
-        if (component.Fetch()) AppendLineElements(text, component);
+        AppendElements(text, kLineElements, component, component.Fetch());
         text += "</Componente>";
       }
       text += "</Componentes>";

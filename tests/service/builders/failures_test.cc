@@ -1,5 +1,6 @@
-// Builder failures: a refused free-field column, a picture that is not a
-// JPEG; each gives an error text, no document, and a restarted read.
+// Builder failures (a refused free-field column, a picture that is not a
+// JPEG, a failing statement): each gives an error text, no document, and a
+// restarted read. Also rows that are missing where the builder expects one.
 #include <string>
 
 #include <gtest/gtest.h>
@@ -81,6 +82,19 @@ TEST_F(BuilderFailuresTest, DatabaseFailureIsABuilderErrorWithTheFullMessage) {
   EXPECT_EQ(session_.builders().EnviarVentaMostrador(601, error), "");
   EXPECT_NE(error.find("DESCRIPCION"), std::string::npos) << error;
   EXPECT_EQ(session_.restarts(), 1);
+}
+
+TEST_F(BuilderFailuresTest, KitComponentWithoutItsLineGivesEmptyElements) {
+  session_.Execute("INSERT INTO SUB_MOVTOS_VE (SUB_MOVTO_VE_ID, DOCTO_VE_DET_ID) VALUES (9999, 5012)");
+  std::string error;
+  const std::string text = session_.builders().EnviarCotizacion(501, error);
+  EXPECT_EQ(error, "");
+  EXPECT_NE(text.find("<Componente><IdMicrosipArticulo></IdMicrosipArticulo><ClaveArticulo></ClaveArticulo>"
+                      "<NombreArticulo></NombreArticulo><Notas></Notas><UnidadMedida></UnidadMedida>"
+                      "<Unidades></Unidades><Precio></Precio><Descuento></Descuento><Importe></Importe>"
+                      "<Rol></Rol></Componente></Componentes>"),
+            std::string::npos)
+      << text;
 }
 
 }  // namespace
