@@ -71,6 +71,7 @@ constexpr TextElement kLineElements[] = {
     {"Rol", "ROL", Trimmed},
 };
 
+// The fifteen elements of a quote's header.
 constexpr TextElement kHeaderElements[] = {
     {"IdMicrosipCliente", "CLIENTE_ID", Trimmed},
     {"ClaveCliente", "CLAVE_CLIENTE", Escaped},
