@@ -188,6 +188,17 @@ TEST(SchemaInstallerTest, CompanyFromTheSchemaTemplateIsAtTheLastVersion) {
   EXPECT_TRUE(result.ok) << result.message << "\n" << result.cause;
 }
 
+TEST(SchemaInstallerTest, VersionThatIsNoStepNumberSkipsEveryStep) {
+  SchemaTestCompany company;
+  testing::InstallSchema(company, testing::ProductSchemaUpTo(0));
+  company.Execute("INSERT INTO QXTARV_VERSION_DB (VERSION_ID, VERSION) VALUES (1, 2000)");
+
+  const SchemaCheckResult result = SchemaInstaller(company.sysdba()).VerificaTabla();
+  EXPECT_TRUE(result.ok) << result.message << "\n" << result.cause;
+  EXPECT_EQ(company.QueryInt("SELECT COUNT(*) FROM QXTARV_VERSION_DB"), 1);
+  EXPECT_FALSE(Exists(company, "SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'QXTARV_CONFIG'"));
+}
+
 TEST(SchemaInstallerTest, FailedStepIsRolledBackReportedAndResumedOnTheNextRun) {
   SchemaTestCompany company;
   SchemaPlan plan = ProductSchema();
