@@ -1,0 +1,82 @@
+#ifndef TARV_TESTS_RESTSERVER_WRITERS_COMPANY_TEST_SUPPORT_H_
+#define TARV_TESTS_RESTSERVER_WRITERS_COMPANY_TEST_SUPPORT_H_
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "fixtures/testing/test_company.h"
+#include "platform/firebird/attachment.h"
+#include "platform/firebird/statement.h"
+#include "platform/firebird/transaction.h"
+#include "restserver/wall_clock.h"
+
+namespace tarv::rest::testing {
+
+// A clock that always reads 17/12/2026 10:30:15.250.
+class FixedClock : public WallClock {
+ public:
+  LocalTime Now() const override { return {2026, 12, 17, 10, 30, 15, 250}; }
+};
+
+// A fresh test company per test, one connection to it as SYSDBA and the
+// transaction the writers write into (started).
+class CompanyTest : public ::testing::Test {
+ protected:
+  CompanyTest() : erp_(company_.CompanyAsSysdba()), tx_(erp_) { tx_.Start(); }
+
+  // Runs `sql` in a transaction of its own and commits it: seed data a test adds.
+  void Seed(const std::string& sql) {
+    fb::Transaction seed(erp_);
+    seed.Start();
+    fb::Statement(seed, sql).Execute();
+    seed.Commit();
+  }
+
+  // Column V of the first row of `sql`, read in a transaction of its own (so
+  // it sees only committed data); "<none>" without a row, "<null>" for NULL.
+  std::string Committed(const std::string& sql) { return Read(sql, nullptr); }
+
+  // The same, read inside the writers' transaction.
+  std::string Pending(const std::string& sql) { return Read(sql, &tx_); }
+
+  // Every column of the first row of `sql` as text ("<null>" for NULL), read
+  // inside the writers' transaction; empty without a row. Columns need
+  // distinct names (aliases), since they are read by name.
+  std::vector<std::string> PendingRow(const std::string& sql) {
+    std::vector<std::string> row;
+    fb::Statement statement(tx_, sql);
+    statement.Open();
+    if (!statement.Fetch()) return row;
+    for (int i = 0; i < statement.FieldCount(); ++i) {
+      const std::string name = statement.FieldName(i);
+      row.push_back(statement.IsNull(name) ? "<null>" : statement.GetText(name));
+    }
+    return row;
+  }
+
+  fixture::TestCompany company_;
+  fb::Attachment erp_;
+  fb::Transaction tx_;
+  FixedClock clock_;
+
+ private:
+  std::string Read(const std::string& sql, fb::Transaction* in) {
+    fb::Transaction own(erp_);
+    fb::Transaction& tx = in != nullptr ? *in : own;
+    if (!tx.IsActive()) tx.Start();
+    std::string value = "<none>";
+    {
+      fb::Statement statement(tx, sql);
+      statement.Open();
+      if (statement.Fetch()) value = statement.IsNull("V") ? "<null>" : statement.GetText("V");
+    }
+    if (in == nullptr) own.Commit();
+    return value;
+  }
+};
+
+}  // namespace tarv::rest::testing
+
+#endif  // TARV_TESTS_RESTSERVER_WRITERS_COMPANY_TEST_SUPPORT_H_

@@ -1,0 +1,328 @@
+// The sales document writer on the test company: folios, the golden header
+// and line rows, committed units, kits, totals, quote links and header
+// updates, each written into one open transaction.
+#include "restserver/writers/sales_document_writer.h"
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/restserver/writers/company_test_support.h"
+
+namespace tarv::rest {
+namespace {
+
+using Strings = std::vector<std::string>;
+
+SalesHeader OrderHeader() {
+  SalesHeader h;
+  h.clave_cliente = "C-0002";
+  h.serie = "A";
+  h.descripcion = "Pedido web";
+  h.tipo_docto = "P";
+  h.usuario_creador = "TARV_VENTAS";
+  h.cliente_id = 2;
+  h.almacen_id = 1;
+  h.moneda_id = 1;
+  h.cond_pago_id = 2;
+  h.vendedor_id = 1;
+  return h;
+}
+
+SalesLine Line(int docto_ve_id, int articulo_id, int almacen_id, double unidades) {
+  SalesLine line;
+  line.docto_ve_id = docto_ve_id;
+  line.articulo_id = articulo_id;
+  line.almacen_id = almacen_id;
+  line.unidades = unidades;
+  line.precio_unitario = 10;
+  line.imp_total = unidades * 10;
+  line.clave_art = "K-" + std::to_string(articulo_id);
+  return line;
+}
+
+class SalesDocumentWriterTest : public testing::CompanyTest {
+ protected:
+  SalesDocumentWriter writer_{tx_, clock_};
+  std::string error_ = "previous";
+  std::string folio_;
+
+  std::string Counter(int folio_ventas_id) {
+    return Pending("SELECT CONSECUTIVO AS V FROM FOLIOS_VENTAS WHERE FOLIO_VENTAS_ID = " + std::to_string(folio_ventas_id));
+  }
+
+  void Restart() {
+    tx_.Rollback();
+    tx_.Start();
+  }
+};
+
+TEST_F(SalesDocumentWriterTest, FolioOfEachKindOfSeries) {
+  struct Case {
+    const char* serie;
+    const char* tipo;
+    int almacen_id;
+    const char* folio;
+    int counter_id;
+    const char* counter_after;
+  };
+  const Case cases[] = {
+      {"A", "P", 1, "A00000015", 1, "16"},     {"AB", "P", 1, "AB0000007", 2, "8"},
+      {"ABC", "P", 1, "ABC000123", 3, "124"},  {"", "P", 3, "P00000001", 4, "2"},
+      {"", "C", 3, "C00000001", 6, "2"},       {"", "P", 1, "000000100", 8, "101"},
+      {"", "C", 2, "000000200", 11, "201"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.folio);
+    std::string error = "previous";
+    EXPECT_EQ(writer_.AsignaFolioFacVe(c.serie, c.tipo, c.almacen_id, error), c.folio);
+    EXPECT_EQ(error, "previous");
+    EXPECT_EQ(Counter(c.counter_id), c.counter_after);
+  }
+  std::string error;
+  EXPECT_EQ(writer_.AsignaFolioFacVe("ZZ", "P", 1, error), "");
+  EXPECT_EQ(error, "No existe la serie ZZ.");
+}
+
+TEST_F(SalesDocumentWriterTest, GoldenHeaderRow) {
+  SalesHeader h = OrderHeader();
+  h.descripcion = std::string(190, 'd') + "ñññññññññññññññññññ";  // 209 characters
+  h.fecha_vigencia_entrega = "24/12/2026";
+  h.orden_compra = "OC-77";
+  const int id = writer_.NuevoPedido(h, error_, folio_);
+  ASSERT_GT(id, 0) << error_;
+  EXPECT_EQ(error_, "");
+  EXPECT_EQ(folio_, "A00000015");
+  EXPECT_EQ(Counter(1), "16");
+  EXPECT_EQ(
+      PendingRow("SELECT TIPO_DOCTO, SUBTIPO_DOCTO, SUCURSAL_ID, FOLIO, IIF(FECHA = CURRENT_DATE, 'hoy', 'otro') AS HOY, "
+                 "CLAVE_CLIENTE, CLIENTE_ID, DIR_CLI_ID, DIR_CONSIG_ID, ALMACEN_ID, MONEDA_ID, COND_PAGO_ID, "
+                 "FECHA_VIGENCIA_ENTREGA, ORDEN_COMPRA, FECHA_ORDEN_COMPRA, CHAR_LENGTH(DESCRIPCION), VENDEDOR_ID, "
+                 "VIA_EMBARQUE_ID, USUARIO_CREADOR, USUARIO_ULT_MODIF, ESTATUS, TIPO_DSCTO, APLICADO, FORMA_EMITIDA, "
+                 "CONTABILIZADO, ACREDITAR_CXC, ES_CFD, ENVIADO, CFDI_CERTIFICADO, SISTEMA_ORIGEN, CARGAR_SUN, "
+                 "IIF(FECHA_HORA_CREACION IS NULL OR FECHA_HORA_ULT_MODIF IS NULL, 'sin', 'con') AS STAMPS, TIPO_CAMBIO, "
+                 "DSCTO_PCTJE, DSCTO_IMPORTE, IMPORTE_NETO, FLETES, OTROS_CARGOS, TOTAL_IMPUESTOS, TOTAL_RETENCIONES, "
+                 "PESO_EMBARQUE, PCTJE_DSCTO_PPAG, PCTJE_COMIS, IMPORTE_COBRO, "
+                 "COALESCE(FOLIO_RECIBO_MERCANCIA, FECHA_RECIBO_MERCANCIA, FECHA_DSCTO_PPAG, DESCRIPCION_COBRO, "
+                 "IMPUESTO_SUSTITUIDO_ID, IMPUESTO_SUSTITUTO_ID, MODALIDAD_FACTURACION, FECHA_HORA_ENVIO, EMAIL_ENVIO, "
+                 "CFD_ENVIO_ESPECIAL, USUARIO_AUT_CREACION, USUARIO_AUT_MODIF, USUARIO_CANCELACION, "
+                 "FECHA_HORA_CANCELACION, USUARIO_AUT_CANCELACION) FROM DOCTOS_VE WHERE DOCTO_VE_ID = " +
+                 std::to_string(id)),
+      (Strings{"P", "N", "1", "A00000015", "hoy", "C-0002", "2", "2", "2", "1", "1", "2", "24/12/2026", "OC-77",
+               "17/12/2026", "200", "1", "<null>", "TARV_VENTAS", "TARV_VENTAS", "P", "P", "N", "N", "N", "N", "N",
+               "N", "N", "VE", "S", "con", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "<null>"}));
+}
+
+TEST_F(SalesDocumentWriterTest, EmptyDateAndPurchaseOrderAreNull) {
+  SalesHeader h = OrderHeader();
+  h.cliente_id = 5;  // without a principal address
+  h.suc_id = 2;
+  h.vendedor_id = 0;
+  h.via_embarque_id = 2;
+  const int id = writer_.NuevoPedido(h, error_, folio_);
+  ASSERT_GT(id, 0) << error_;
+  EXPECT_EQ(PendingRow("SELECT SUCURSAL_ID, DIR_CLI_ID, DIR_CONSIG_ID, FECHA_VIGENCIA_ENTREGA, ORDEN_COMPRA, "
+                       "FECHA_ORDEN_COMPRA, VENDEDOR_ID, VIA_EMBARQUE_ID FROM DOCTOS_VE WHERE DOCTO_VE_ID = " +
+                       std::to_string(id)),
+            (Strings{"2", "0", "0", "<null>", "<null>", "<null>", "<null>", "2"}));
+}
+
+TEST_F(SalesDocumentWriterTest, HeaderFailures) {
+  struct Case {
+    const char* what;
+    const char* seed;  // committed before the attempt
+    SalesHeader header;
+    const char* error;
+  };
+  SalesHeader bad_date = OrderHeader();
+  bad_date.fecha_vigencia_entrega = "31/02/2026";
+  SalesHeader discontinued = OrderHeader();
+  discontinued.cliente_id = 6;
+  SalesHeader missing_series = OrderHeader();
+  missing_series.serie = "ZZ";
+  SalesHeader duplicate = OrderHeader();
+  duplicate.serie = "AB";
+  SalesHeader fallback = OrderHeader();
+  fallback.serie = "";
+  fallback.almacen_id = 3;
+  const Case cases[] = {
+      {"date", "", bad_date, "Error en la fecha de entrega."},
+      {"status", "", discontinued, "El cliente está dado de baja."},
+      {"series", "", missing_series, "Serie: No existe la serie ZZ."},
+      {"duplicate",
+       "INSERT INTO DOCTOS_VE (DOCTO_VE_ID, TIPO_DOCTO, FOLIO, CLIENTE_ID) VALUES (9001, 'P', 'AB0000007', 2)", duplicate,
+       "Existe Serie: Ya existe un documento con el folio AB0000007"},
+      {"fallback series", "DELETE FROM FOLIOS_VENTAS WHERE FOLIO_VENTAS_ID = 4", fallback,
+       "Serie: No existe la serie P."},
+      {"head office", "UPDATE SUCURSALES SET NOMBRE = 'Central' WHERE SUCURSAL_ID = 1", OrderHeader(),
+       "No es posible generar el documento, no existe la sucursal Matriz en Microsip."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Restart();
+    if (*c.seed != '\0') Seed(c.seed);
+    std::string error = "previous";
+    EXPECT_EQ(writer_.NuevoPedido(c.header, error, folio_), 0);
+    EXPECT_EQ(error, c.error);
+  }
+  EXPECT_EQ(Counter(1), "15") << "no folio is taken before the head office is found";
+}
+
+TEST_F(SalesDocumentWriterTest, GoldenLineRowWithNotesAndCommittedUnits) {
+  SalesLine line = Line(501, 3, 2, 10);
+  line.clave_art = "CINTA-03";
+  line.precio_unitario = 75;
+  line.descuento = 5;
+  line.imp_total = 712.5;
+  line.notas = "uno[salto_linea]dos";
+  const int id = writer_.DetallePedido(line, error_);
+  ASSERT_GT(id, 0) << error_;
+  EXPECT_EQ(error_, "previous") << "success leaves the error text alone";
+  EXPECT_EQ(PendingRow("SELECT DOCTO_VE_ID, CLAVE_ARTICULO, ARTICULO_ID, UNIDADES, UNIDADES_COMPROM, UNIDADES_SURT_DEV, "
+                       "UNIDADES_A_SURTIR, PRECIO_UNITARIO, PCTJE_DSCTO, PCTJE_DSCTO_CLI, PCTJE_DSCTO_VOL, "
+                       "PCTJE_DSCTO_PROMO, PRECIO_TOTAL_NETO, PCTJE_COMIS, ROL, NOTAS FROM DOCTOS_VE_DET "
+                       "WHERE DOCTO_VE_DET_ID = " + std::to_string(id)),
+            (Strings{"501", "CINTA-03", "3", "10", "4", "0", "0", "75", "5", "0", "0", "0", "712.5", "0", "N",
+                     "uno\r\ndos\r\n"}));
+}
+
+TEST_F(SalesDocumentWriterTest, CommittedUnitsFollowThePreferencesAndNeverGoBelowZero) {
+  struct Case {
+    const char* what;
+    const char* seed;
+    int articulo_id;
+    int almacen_id;
+    double unidades;
+    const char* committed;
+  };
+  const Case cases[] = {
+      {"more than available", "", 3, 2, 10, "4"},
+      {"less than available", "", 3, 2, 3, "3"},
+      {"nothing available",
+       "INSERT INTO DOCTOS_VE_DET (DOCTO_VE_DET_ID, DOCTO_VE_ID, ARTICULO_ID, UNIDADES, UNIDADES_COMPROM, ROL) "
+       "VALUES (9101, 511, 2, 5, 5, 'N')",
+       2, 1, 1, "0"},
+      {"sales without stock", "UPDATE REGISTRY SET VALOR = 'S' WHERE NOMBRE = 'ACEPTAR_SIN_EXIS'", 3, 2, 10, "10"},
+      {"no commit preference", "DELETE FROM REGISTRY WHERE ELEMENTO_ID = 3", 3, 2, 10, "0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Restart();
+    if (*c.seed != '\0') Seed(c.seed);
+    const int id = writer_.DetallePedido(Line(501, c.articulo_id, c.almacen_id, c.unidades), error_);
+    ASSERT_GT(id, 0) << error_;
+    EXPECT_EQ(Pending("SELECT UNIDADES_COMPROM AS V FROM DOCTOS_VE_DET WHERE DOCTO_VE_DET_ID = " + std::to_string(id)),
+              c.committed);
+  }
+}
+
+TEST_F(SalesDocumentWriterTest, KitLinesRegisterTheirComponents) {
+  const int kit = writer_.DetallePedido(Line(501, 6, 1, 2), error_);
+  ASSERT_GT(kit, 0) << error_;
+  const std::string kit_id = std::to_string(kit);
+  EXPECT_EQ(Pending("SELECT ROL AS V FROM DOCTOS_VE_DET WHERE DOCTO_VE_DET_ID = " + kit_id), "J");
+  EXPECT_EQ(Pending("SELECT LIST(D.ARTICULO_ID || 'x' || D.UNIDADES, ',') AS V FROM SUB_MOVTOS_VE S JOIN DOCTOS_VE_DET D "
+                    "ON D.DOCTO_VE_DET_ID = S.SUB_MOVTO_VE_ID WHERE S.DOCTO_VE_DET_ID = " + kit_id),
+            "1x2.00000,2x4.00000");
+
+  const int stocked_kit = writer_.DetallePedido(Line(501, 4, 1, 1), error_);
+  ASSERT_GT(stocked_kit, 0) << error_;
+  EXPECT_EQ(Pending("SELECT ROL AS V FROM DOCTOS_VE_DET WHERE DOCTO_VE_DET_ID = " + std::to_string(stocked_kit)), "N");
+  EXPECT_EQ(Pending("SELECT COUNT(*) AS V FROM SUB_MOVTOS_VE WHERE DOCTO_VE_DET_ID = " + std::to_string(stocked_kit)),
+            "0");
+
+  Seed("UPDATE ARTICULOS SET ES_JUEGO = 'S' WHERE ARTICULO_ID = 7");  // a kit without components
+  std::string error;
+  EXPECT_EQ(writer_.DetallePedido(Line(501, 7, 1, 1), error), 0);
+  EXPECT_NE(error.find("El artículo no es un juego o no tiene componentes."), std::string::npos) << error;
+}
+
+TEST_F(SalesDocumentWriterTest, TotalsMarkTheDocumentApplied) {
+  const int id = writer_.NuevoPedido(OrderHeader(), error_, folio_);
+  ASSERT_GT(id, 0) << error_;
+  ASSERT_GT(writer_.DetallePedido(Line(id, 3, 2, 2), error_), 0) << error_;
+  ASSERT_GT(writer_.DetallePedido(Line(id, 5, 1, 1), error_), 0) << error_;
+  std::string error = "previous";
+  EXPECT_TRUE(writer_.AplicaDoctoVe(id, "N", error));
+  EXPECT_EQ(error, "previous");
+  EXPECT_EQ(PendingRow("SELECT APLICADO, IMPORTE_NETO FROM DOCTOS_VE WHERE DOCTO_VE_ID = " + std::to_string(id)),
+            (Strings{"S", "30"}));
+  EXPECT_FALSE(writer_.AplicaDoctoVe(999999, "N", error));
+  EXPECT_NE(error.find("No existe el documento."), std::string::npos) << error;
+}
+
+TEST_F(SalesDocumentWriterTest, EveryLineOfAThreeLineQuoteIsLinked) {
+  SalesHeader quote_header = OrderHeader();
+  quote_header.tipo_docto = "C";
+  quote_header.serie = "C";
+  const int quote = writer_.NuevoPedido(quote_header, error_, folio_);
+  ASSERT_GT(quote, 0) << error_;
+  const int order = writer_.NuevoPedido(OrderHeader(), error_, folio_);
+  ASSERT_GT(order, 0) << error_;
+  std::vector<int> quote_lines;
+  std::vector<int> order_lines;
+  for (int articulo : {1, 2, 3}) {
+    quote_lines.push_back(writer_.DetallePedido(Line(quote, articulo, 1, 1), error_));
+    order_lines.push_back(writer_.DetallePedido(Line(order, articulo, 1, 1), error_));
+  }
+  writer_.DetallePedido(Line(quote, 5, 1, 1), error_);  // an article the order does not have
+
+  writer_.Crea_Ligas_Detalles(quote, order);
+  const std::string link = Pending("SELECT DOCTO_VE_LIGA_ID AS V FROM DOCTOS_VE_LIGAS WHERE DOCTO_VE_FTE_ID = " +
+                                   std::to_string(quote) + " AND DOCTO_VE_DEST_ID = " + std::to_string(order));
+  ASSERT_NE(link, "<none>");
+  std::string expected;
+  for (std::size_t i = 0; i < quote_lines.size(); ++i) {
+    expected += (i ? "," : "") + std::to_string(quote_lines[i]) + ">" + std::to_string(order_lines[i]);
+  }
+  EXPECT_EQ(Pending("SELECT LIST(DOCTO_VE_DET_FTE_ID || '>' || DOCTO_VE_DET_DEST_ID, ',') AS V FROM "
+                    "(SELECT * FROM DOCTOS_VE_LIGAS_DET WHERE DOCTO_VE_LIGA_ID = " + link +
+                    " ORDER BY DOCTO_VE_DET_FTE_ID)"),
+            expected);
+  EXPECT_EQ(Pending("SELECT ESTATUS AS V FROM DOCTOS_VE WHERE DOCTO_VE_ID = " + std::to_string(quote)), "E");
+
+  writer_.Crea_Ligas(quote, order);
+  EXPECT_EQ(Pending("SELECT COUNT(*) AS V FROM DOCTOS_VE_LIGAS WHERE DOCTO_VE_FTE_ID = " + std::to_string(quote)), "1");
+}
+
+TEST_F(SalesDocumentWriterTest, HeaderLinkWithoutLines) {
+  writer_.Crea_Ligas(0, 511);
+  EXPECT_EQ(Pending("SELECT COUNT(*) AS V FROM DOCTOS_VE_LIGAS WHERE DOCTO_VE_DEST_ID = 511"), "0");
+  writer_.Crea_Ligas(501, 511);
+  EXPECT_EQ(PendingRow("SELECT IIF(DOCTO_VE_LIGA_ID > 0, 'id', 'sin id'), DOCTO_VE_FTE_ID FROM DOCTOS_VE_LIGAS "
+                       "WHERE DOCTO_VE_DEST_ID = 511"),
+            (Strings{"id", "501"}));
+  EXPECT_EQ(Pending("SELECT ESTATUS AS V FROM DOCTOS_VE WHERE DOCTO_VE_ID = 501"), "E");
+}
+
+TEST_F(SalesDocumentWriterTest, HeaderUpdateRewritesTheCustomerPart) {
+  SalesHeader h = OrderHeader();
+  h.id_fol_cot = 501;
+  h.clave_cliente = "C-0003";
+  h.cliente_id = 3;
+  h.almacen_id = 2;
+  h.moneda_id = 2;
+  h.cond_pago_id = 1;
+  h.vendedor_id = 0;
+  h.via_embarque_id = 1;
+  h.orden_compra = "OC-9";
+  h.fecha_vigencia_entrega = "01/01/2027";
+  h.descripcion = "Cotización revisada";
+  EXPECT_EQ(writer_.ActualizaPedido(h, error_), 501);
+  EXPECT_EQ(error_, "");
+  EXPECT_EQ(PendingRow("SELECT TIPO_DOCTO, FOLIO, CLAVE_CLIENTE, CLIENTE_ID, DIR_CLI_ID, DIR_CONSIG_ID, ALMACEN_ID, "
+                       "MONEDA_ID, COND_PAGO_ID, VENDEDOR_ID, VIA_EMBARQUE_ID, FECHA_VIGENCIA_ENTREGA, ORDEN_COMPRA, "
+                       "FECHA_ORDEN_COMPRA, DESCRIPCION, USUARIO_ULT_MODIF FROM DOCTOS_VE WHERE DOCTO_VE_ID = 501"),
+            (Strings{"C", "COT-0001", "C-0003", "3", "4", "4", "2", "2", "1", "<null>", "1", "01/01/2027", "OC-9",
+                     "17/12/2026", "Cotización revisada", "SYSDBA"}));
+
+  h.id_fol_cot = 999999;
+  EXPECT_EQ(writer_.ActualizaPedido(h, error_), 999999) << "no document to update is no failure";
+  h.cliente_id = 6;
+  EXPECT_EQ(writer_.ActualizaPedido(h, error_), 0);
+  EXPECT_EQ(error_, "El cliente está dado de baja.");
+}
+
+}  // namespace
+}  // namespace tarv::rest
