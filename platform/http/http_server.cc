@@ -1,8 +1,10 @@
 #include "platform/http/http_server.h"
 
 #include <httplib.h>
+#include <sys/socket.h>
 
 #include <cerrno>
+#include <chrono>
 #include <system_error>
 
 namespace tarv::http {
@@ -36,6 +38,13 @@ HttpServer::HttpServer(Options options, Handler handler)
   size_t threads = options_.worker_threads;
   server_->new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
   server_->set_payload_max_length(options_.max_body_bytes);
+  // The library's default would set SO_REUSEPORT, which lets a second server bind the same port
+  // and silently share its requests; a port in use must fail to bind instead.
+  server_->set_socket_options([this](int socket) {
+    int yes = 1;
+    setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    listening_socket_ = socket;
+  });
   auto serve = [this](const httplib::Request& request, httplib::Response& response) {
     HttpResponse reply;
     Serve(ToRequest(request), &reply);
@@ -66,13 +75,24 @@ bool HttpServer::Listen(std::string* reason) {
                          : std::string("the address cannot be bound");
     return false;
   }
-  listener_ = std::thread([this] { server_->listen_after_bind(); });
+  // The library listens with a backlog of 5, too short for a burst of callers; listening again on
+  // the bound socket raises it.
+  if (listening_socket_ >= 0) ::listen(listening_socket_, SOMAXCONN);
+  listener_ = std::thread([this] {
+    server_->listen_after_bind();
+    listener_done_ = true;
+  });
   return true;
 }
 
 void HttpServer::Stop() {
   if (!listener_.joinable()) return;
-  server_->stop();
+  // A stop that comes before the listener thread has begun to accept is lost; repeat it until the
+  // thread is done.
+  while (!listener_done_) {
+    server_->stop();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
   listener_.join();
 }
 

@@ -3,6 +3,7 @@
 // oversized bodies before reading them. Every admitted request goes to one handler.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -57,7 +58,9 @@ class HttpServer {
   Handler handler_;
   RequestGate gate_;
   std::unique_ptr<httplib::Server> server_;
+  int listening_socket_ = -1;
   std::thread listener_;
+  std::atomic<bool> listener_done_{false};
 };
 
 }  // namespace tarv::http

@@ -233,6 +233,14 @@ TEST_F(RestServerTest, BodyAboveTheBoundIsRefusedBeforeAnyWork) {
   EXPECT_EQ(calls_.load(), 0);
 }
 
+TEST_F(RestServerTest, PortInUseCannotBeListenedOnAgain) {
+  HttpServer second({.bind_address = "127.0.0.1", .port = server_.port()},
+                    [](const HttpRequest&) { return HttpResponse{}; });
+  std::string reason;
+  EXPECT_FALSE(second.Listen(&reason));
+  EXPECT_EQ(reason, "Address already in use");
+}
+
 TEST_F(RestServerTest, ThirtyThirdConcurrentRequestIsRefused) {
   std::vector<std::thread> holders;
   std::vector<std::string> held_replies(32);
