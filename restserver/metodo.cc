@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "restserver/call_frame.h"
+#include "restserver/writers/nuevo_cliente_method.h"
 
 namespace tarv::rest {
 namespace {
@@ -50,6 +51,21 @@ std::string NotBuiltYet(MethodCall& call) {
   return "El método " + call.method().url_name + " todavía no está disponible en este servidor.";
 }
 
+// REST_NUEVO_CLIENTE: the customer writer, with its error rows written through the frame.
+std::string NuevoCliente(MethodCall& call) {
+  class FrameLog : public ErrorLog {
+   public:
+    explicit FrameLog(MethodCall& call) : call_(call) {}
+    void Write(const std::string& message) override { call_.LogError(message); }
+
+   private:
+    MethodCall& call_;
+  };
+  static const SystemWallClock clock;
+  FrameLog log(call);
+  return updateREST_NUEVO_CLIENTE(call.dm().trTrans(), clock, call.args().Text("XML_ENVIO"), log);
+}
+
 std::vector<MetodoMethod> BuildMethods() {
   const http::ParamSpec kKey{"KEY"}, kXml{"XML_ENVIO"}, kClaveAlmacen{"ClaveAlmacen"},
       kNombreArticulo{"NombreArticulo"}, kArticuloId{"ArticuloId", ParamType::kInteger};
@@ -57,7 +73,7 @@ std::vector<MetodoMethod> BuildMethods() {
       {"REST_NUEVO_MODIF_COTIZACION", {kXml, kKey}, "NUEVA_COTIZACION", "REST_NUEVA_COTIZACION: ",
        true, XmlTrace, NotBuiltYet},
       {"REST_NUEVO_CLIENTE", {kXml, kKey}, "NUEVO_CLIENTE", "REST_NUEVO_CLIENTE: ", true, XmlTrace,
-       NotBuiltYet},
+       NuevoCliente},
       {"REST_EXISTENCIA_ARTICULOS", {kXml, kKey}, "EXISTENCIA_ARTICULOS",
        "REST_EXISTENCIA_ARTICULOS: ", true, XmlTrace, NotBuiltYet},
       {"REST_NUEVO_PEDIDO", {kXml, kKey}, "NUEVO_PEDIDO", "REST_NUEVO_PEDIDO: ", true, XmlTrace,

@@ -12,8 +12,9 @@ class ErrorLog {
  public:
   virtual ~ErrorLog() = default;
 
-  // Writes one row with `message` (the method's prefix included). Throws
-  // std::exception with the text to answer when the row cannot be written.
+  // Writes one row for `message`; the method's error-row prefix goes before
+  // it. Throws std::exception with the text to answer when the row cannot be
+  // written.
   virtual void Write(const std::string& message) = 0;
 };
 

@@ -81,7 +81,7 @@ void FreeFieldWriter::WriteOne(int object_id, const FreeField& field) const {
   attribute.Open();
   if (!attribute.Fetch()) return;  // an attribute the ERP does not know: nothing to write
   const std::int64_t attribute_id = attribute.GetInt("ATRIBUTO_ID");
-  const std::string column_name = TrimControls(attribute.GetText("NOMBRE_COLUMNA"));
+  const std::string column_name = TrimValue(attribute.GetText("NOMBRE_COLUMNA"));
   attribute.Close();
 
   if (field.tipo == "Lista") {

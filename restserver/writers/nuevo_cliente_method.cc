@@ -26,8 +26,8 @@ std::vector<FreeField> ReadFreeFields(const Cliente_XML::TXMLClienteType& client
   const auto campos = cliente.Get_Campos();
   for (int i = 0; i < campos.Count(); ++i) {
     const auto campo = campos.Get_Campo(i);
-    fields.push_back({TrimControls(campo.Get_Tipo()), TrimControls(campo.Get_Nombre()),
-                      TrimControls(campo.Get_Valor()), TrimControls(campo.Get_Seleccionado())});
+    fields.push_back({TrimValue(campo.Get_Tipo()), TrimValue(campo.Get_Nombre()),
+                      TrimValue(campo.Get_Valor()), TrimValue(campo.Get_Seleccionado())});
   }
   return fields;
 }
@@ -52,8 +52,8 @@ std::string WriteCustomer(fb::Transaction& transaction, const WallClock& clock,
 
 std::string updateREST_NUEVO_CLIENTE(fb::Transaction& transaction, const WallClock& clock, std::string_view xml_envio,
                                      ErrorLog& log) {
-  if (TrimControls(xml_envio).empty()) {
-    log.Write(std::string(kNuevoClienteLogPrefix) + "XML Incorrecto.");
+  if (TrimValue(xml_envio).empty()) {
+    log.Write("XML Incorrecto.");
     return "XML Incorrecto.";
   }
   xml::Document document;
@@ -76,7 +76,7 @@ std::string updateREST_NUEVO_CLIENTE(fb::Transaction& transaction, const WallClo
     }
     entries += "<Clave>Error " + EscapeXmlText(error) + "</Clave>\r";
     if (transaction.IsActive()) transaction.Rollback();
-    log.Write(kNuevoClienteLogPrefix + error);
+    log.Write(error);
   }
   return "<Clientes>\r<Cliente>\r" + entries + "</Cliente>\r</Clientes>";
 }

@@ -21,7 +21,7 @@ namespace tarv::rest {
 // before it): checked, written, given its free fields, committed, and answered
 // "<Clave>" key "</Clave>"; any failure inside one customer (a check, the
 // write, a free field, the commit) rolls back that customer only, writes an
-// error row "REST_NUEVO_CLIENTE: " + reason and answers
+// error row with the reason and answers
 // "<Clave>Error " reason "</Clave>"; the other customers go on. Entries end
 // with CR; values in them are XML-escaped. The reply is
 // "<Clientes>" CR "<Cliente>" CR entries "</Cliente>" CR "</Clientes>".
@@ -32,9 +32,6 @@ namespace tarv::rest {
 // failure path; customers committed before stay committed.
 std::string updateREST_NUEVO_CLIENTE(fb::Transaction& transaction, const WallClock& clock, std::string_view xml_envio,
                                      ErrorLog& log);
-
-// The error-row prefix of the method.
-inline constexpr char kNuevoClienteLogPrefix[] = "REST_NUEVO_CLIENTE: ";
 
 }  // namespace tarv::rest
 

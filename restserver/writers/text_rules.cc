@@ -13,7 +13,7 @@ char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 
 
 }  // namespace
 
-std::string TrimControls(std::string_view text) {
+std::string TrimValue(std::string_view text) {
   std::size_t first = 0;
   std::size_t last = text.size();
   while (first < last && IsTrimmed(text[first])) ++first;

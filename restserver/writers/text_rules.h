@@ -9,7 +9,7 @@
 namespace tarv::rest {
 
 // `text` without the characters of code 32 or below at either end.
-std::string TrimControls(std::string_view text);
+std::string TrimValue(std::string_view text);
 
 // The number of characters (code points) of `utf8`: a length limit of the ERP
 // counts characters, not bytes.

@@ -17,7 +17,7 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
-// Keeps the error rows a call writes, in order.
+// Keeps the messages of the error rows a call writes, in order.
 class RecordingLog : public ErrorLog {
  public:
   void Write(const std::string& message) override {
@@ -57,7 +57,7 @@ TEST_F(NuevoClienteMethodTest, OneValidAndOneWithoutRfc) {
   EXPECT_EQ(reply,
             "<Clientes>\r<Cliente>\r<Clave>W-1</Clave>\r<Clave>Error El RFC es incorrecto.</Clave>\r</Cliente>\r"
             "</Clientes>");
-  EXPECT_EQ(log_.rows, Strings{"REST_NUEVO_CLIENTE: El RFC es incorrecto."});
+  EXPECT_EQ(log_.rows, Strings{"El RFC es incorrecto."});
   EXPECT_EQ(CommittedCustomers("W-1"), "1");
   EXPECT_EQ(Committed("SELECT NOMBRE AS V FROM CLIENTES C JOIN CLAVES_CLIENTES K ON K.CLIENTE_ID = C.CLIENTE_ID "
                       "WHERE K.CLAVE_CLIENTE = 'W-1'"),
@@ -87,7 +87,7 @@ TEST_F(NuevoClienteMethodTest, AnEmptyListAndAnEmptyDocument) {
   EXPECT_EQ(Call("<Clientes><!-- nada --><Otro/></Clientes>"), "<Clientes>\r<Cliente>\r</Cliente>\r</Clientes>");
   EXPECT_TRUE(log_.rows.empty());
   EXPECT_EQ(Call(" \r\n"), "XML Incorrecto.");
-  EXPECT_EQ(log_.rows, Strings{"REST_NUEVO_CLIENTE: XML Incorrecto."});
+  EXPECT_EQ(log_.rows, Strings{"XML Incorrecto."});
 }
 
 TEST_F(NuevoClienteMethodTest, ADocumentThatIsNoCustomerListThrows) {
@@ -114,8 +114,8 @@ TEST_F(NuevoClienteMethodTest, AFailureInsideOneCustomerFailsOnlyThatCustomer) {
   EXPECT_EQ(Committed("SELECT COUNT(*) AS V FROM CLIENTES WHERE NOMBRE = 'Cliente W-2'"), "0");
   EXPECT_EQ(CommittedCustomers("W-3"), "0");
   EXPECT_EQ(CommittedCustomers("W-4"), "1");
-  EXPECT_EQ(log_.rows, (Strings{"REST_NUEVO_CLIENTE: 'doce' is not a valid floating point value",
-                                "REST_NUEVO_CLIENTE: Element \"Calle\" does not contain a single text node"}));
+  EXPECT_EQ(log_.rows, (Strings{"'doce' is not a valid floating point value",
+                                "Element \"Calle\" does not contain a single text node"}));
 }
 
 TEST_F(NuevoClienteMethodTest, ValuesInTheReplyAreEscaped) {

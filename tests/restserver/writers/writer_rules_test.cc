@@ -18,9 +18,9 @@ namespace tarv::rest {
 namespace {
 
 TEST(TextRules, TrimRemovesControlsAndBlanksAtBothEndsOnly) {
-  EXPECT_EQ(TrimControls(" \t\r\n\x01 a b \x1f\n"), "a b");
-  EXPECT_EQ(TrimControls("   "), "");
-  EXPECT_EQ(TrimControls("ñ "), "ñ");
+  EXPECT_EQ(TrimValue(" \t\r\n\x01 a b \x1f\n"), "a b");
+  EXPECT_EQ(TrimValue("   "), "");
+  EXPECT_EQ(TrimValue("ñ "), "ñ");
 }
 
 TEST(TextRules, LengthsCountCharacters) {
