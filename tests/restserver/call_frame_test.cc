@@ -1,0 +1,133 @@
+// The call frame without a database: request traces, and every method's reply when the
+// connection file is missing, over real sockets on 127.0.0.1.
+#include <httplib.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+
+#include "restserver/data_module.h"
+#include "restserver/metodo.h"
+#include "restserver/rest_server.h"
+#include "tests/restserver/host_test_support.h"
+
+namespace tarv::rest {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::FixedClock;
+using testing::FreeLoopbackPort;
+using testing::ScratchFolder;
+
+std::set<std::string> TraceFiles(const fs::path& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    std::string name = entry.path().filename().string();
+    if (name.starts_with("Log_metodo_")) names.insert(name);
+  }
+  return names;
+}
+
+TEST(GeneraLogsTest, WritesTheTraceThroughAFreeSlot) {
+  ScratchFolder folder;
+  FixedClock clock;
+  TraceSlots slots;
+  CallEnvironment environment{folder.path(), slots, clock};
+  EXPECT_EQ(slots.Claim(), 1);  // slot 1 is busy: the trace goes through slot 2
+  TfrmDataModule dm(environment);
+  dm.GeneraLogs("GET_PEDIDOS", "FECHA_INICIO: 01/01/2024");
+  EXPECT_EQ(folder.Read("Log_metodo_M2Fecha_05_03_24_Hora_14_07_09_08.txt"),
+            "GET_PEDIDOS: Fecha y hora de proceso: Fecha_05_03_24_Hora_14_07_09_08\n"
+            "Valor entrada: \nFECHA_INICIO: 01/01/2024\n");
+  EXPECT_EQ(slots.Claim(), 2);  // released after writing
+}
+
+TEST(GeneraLogsTest, MillisecondsHaveAtLeastTwoDigits) {
+  ScratchFolder folder;
+  FixedClock clock;
+  clock.now.millisecond = 123;
+  TraceSlots slots;
+  CallEnvironment environment{folder.path(), slots, clock};
+  TfrmDataModule(environment).GeneraLogs("VERSION", "");
+  EXPECT_EQ(TraceFiles(folder.path()),
+            (std::set<std::string>{"Log_metodo_M1Fecha_05_03_24_Hora_14_07_09_123.txt"}));
+}
+
+TEST(GeneraLogsTest, AllSlotsHeldWritesNothing) {
+  ScratchFolder folder;
+  FixedClock clock;
+  TraceSlots slots;
+  for (int i = 0; i < TraceSlots::kCount; ++i) slots.Claim();
+  CallEnvironment environment{folder.path(), slots, clock};
+  TfrmDataModule(environment).GeneraLogs("VERSION", "");
+  EXPECT_TRUE(TraceFiles(folder.path()).empty());
+}
+
+TEST(ConexionTest, MissingFileNamesItsPath) {
+  ScratchFolder folder;
+  FixedClock clock;
+  TraceSlots slots;
+  CallEnvironment environment{folder.path(), slots, clock};
+  TfrmDataModule dm(environment);
+  std::string error;
+  EXPECT_FALSE(dm.Conexion(error));
+  EXPECT_EQ(error, "Verifique que exista el archivo Conexion.ini en la siguiente ruta: " +
+                       (folder.path() / "Conexion.ini").string() + "\\ BD:");
+}
+
+class NoConnectionFileTest : public ::testing::Test {
+ protected:
+  NoConnectionFileTest()
+      : server_(RestHost::Options{folder_.path(), folder_.path() / "APITarvQorin", "127.0.0.1"},
+                clock_) {
+    folder_.Write("APITarvQorin", "program");
+    folder_.Write("puerto.txt", std::to_string(FreeLoopbackPort()));
+  }
+
+  void SetUp() override { ASSERT_EQ(server_.Start(), RestHost::StartResult::kListening); }
+
+  // A POST of `method` with as many text arguments as it takes, all "1".
+  httplib::Result Call(const MetodoMethod& method) {
+    std::string path = "/qorin/tarv/Metodo/" + method.url_name;
+    for (size_t i = 0; i < method.params.size(); ++i) path += "/1";
+    httplib::Client client("127.0.0.1", server_.port());
+    return client.Post(path, "", "text/plain");
+  }
+
+  ScratchFolder folder_;
+  FixedClock clock_;
+  RestServer server_;
+};
+
+TEST_F(NoConnectionFileTest, EveryMethodRepliesWithTheMissingFile) {
+  const std::string expected = "Error general: Verifique que exista el archivo Conexion.ini en la "
+                               "siguiente ruta: " +
+                               (folder_.path() / "Conexion.ini").string() + "\\ BD:";
+  ASSERT_EQ(MetodoMethods().size(), 13u);
+  for (const MetodoMethod& method : MetodoMethods()) {
+    httplib::Result reply = Call(method);
+    ASSERT_TRUE(reply) << method.url_name;
+    EXPECT_EQ(reply->status, 200);
+    EXPECT_EQ(reply->get_header_value("Content-Type"), "text/html; charset=ISO-8859-1");
+    EXPECT_EQ(reply->body, expected) << method.url_name;
+  }
+}
+
+TEST_F(NoConnectionFileTest, CallWritesItsTraceAndStillAnswersWhenAllSlotsAreHeld) {
+  const MetodoMethod& almacenes = MetodoMethods()[5];
+  ASSERT_EQ(almacenes.url_name, "REST_GET_ALMACENES");
+  ASSERT_TRUE(Call(almacenes));
+  EXPECT_EQ(folder_.Read("Log_metodo_M1Fecha_05_03_24_Hora_14_07_09_08.txt"),
+            "GET_ALMACENES: Fecha y hora de proceso: Fecha_05_03_24_Hora_14_07_09_08\n"
+            "Valor entrada: \n\n");
+
+  fs::remove(folder_.path() / "Log_metodo_M1Fecha_05_03_24_Hora_14_07_09_08.txt");
+  for (int i = 0; i < TraceSlots::kCount; ++i) server_.trace_slots().Claim();
+  httplib::Result reply = Call(almacenes);
+  ASSERT_TRUE(reply);
+  EXPECT_TRUE(reply->body.starts_with("Error general: Verifique que exista el archivo Conexion.ini"));
+  EXPECT_TRUE(TraceFiles(folder_.path()).empty());
+}
+
+}  // namespace
+}  // namespace tarv::rest
