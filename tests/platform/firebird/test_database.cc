@@ -30,8 +30,13 @@ TestDatabase::TestDatabase() {
   if (mkdtemp(folder) == nullptr) throw std::runtime_error("cannot make a temporary folder");
   folder_ = folder;
   path_ = folder_ + "/test.fdb";
-  Attachment attachment;
-  attachment.Create(Params());
+  try {
+    Attachment attachment;
+    attachment.Create(Params());
+  } catch (const Error&) {
+    std::filesystem::remove_all(folder_);  // the destructor does not run for a constructor that throws
+    throw;
+  }
 }
 
 TestDatabase::~TestDatabase() {
