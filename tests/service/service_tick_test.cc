@@ -64,12 +64,12 @@ class ServiceTickTest : public ::testing::Test {
     return texts;
   }
 
-  // What the transport says about a post to the platform address now configured.
-  std::string TransportMessage() {
+  // What the transport says about a post to the platform's address, or to `url` when given.
+  std::string TransportMessage(std::string url = "") {
     https::ClientSettings settings;
     settings.extra_ca_file = ca_file_.string();
     https::CurlHttpsClient probe(settings);
-    const auto outcome = probe.Post(sim_->base_url() + "api/api.php", "{}");
+    const auto outcome = probe.Post(url.empty() ? sim_->base_url() + "api/api.php" : url, "{}");
     EXPECT_FALSE(outcome.replied());
     return outcome.message();
   }
@@ -130,6 +130,14 @@ TEST_F(ServiceTickTest, UnreachablePlatformLogsTheGeneralError) {
   sim_->Stop();
   const std::string message = TransportMessage();
   Tick();
+  EXPECT_EQ(LogTexts(), std::vector<std::string>{"Error general, al consultar versión Sorvel.\n" + message});
+  EXPECT_EQ(cycle_runs_, 0);
+}
+
+TEST_F(ServiceTickTest, MissingPlatformAddressGoesToTheBareScriptAndLogsTheGeneralError) {
+  const std::string message = TransportMessage("api/api.php");
+  Tick();
+  EXPECT_EQ(ReadFile(service_.status_file()), "Conexion exitosa.\n");
   EXPECT_EQ(LogTexts(), std::vector<std::string>{"Error general, al consultar versión Sorvel.\n" + message});
   EXPECT_EQ(cycle_runs_, 0);
 }
