@@ -10,15 +10,9 @@
 #include "platform/firebird/attachment.h"
 #include "platform/firebird/statement.h"
 #include "platform/firebird/transaction.h"
-#include "restserver/wall_clock.h"
+#include "tests/restserver/host_test_support.h"
 
 namespace tarv::rest::testing {
-
-// A clock that always reads 17/12/2026 10:30:15.250.
-class FixedClock : public WallClock {
- public:
-  LocalTime Now() const override { return {2026, 12, 17, 10, 30, 15, 250}; }
-};
 
 // A fresh test company per test, one connection to it as SYSDBA and the
 // transaction the writers write into (started).

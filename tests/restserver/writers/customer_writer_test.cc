@@ -60,8 +60,8 @@ TEST_F(CustomerWriterTest, ANewCustomerGetsItsRowAddressAndKey) {
                        "USUARIO_CREADOR, FECHA_HORA_CREACION, USUARIO_ULT_MODIF, FECHA_HORA_ULT_MODIF FROM CLIENTES" +
                        where),
             (Strings{"Abarrotes La Estrella", "Luis", "", "A", "S", "S", "S", "N", "N", "1500.5", "1", "1", "2", "2",
-                     "1", "1", "<null>", "<null>", "GENERICO", "SYSDBA", "17/12/2026 10:30:15", "SYSDBA",
-                     "17/12/2026 10:30:15"}));
+                     "1", "1", "<null>", "<null>", "GENERICO", "SYSDBA", "05/03/2024 14:07:09", "SYSDBA",
+                     "05/03/2024 14:07:09"}));
   EXPECT_EQ(PendingRow("SELECT NOMBRE_CONSIG, CALLE, NOMBRE_CALLE, NUM_EXTERIOR, NUM_INTERIOR, COLONIA, POBLACION, "
                        "REFERENCIA, CIUDAD_ID, ESTADO_ID, PAIS_ID, CODIGO_POSTAL, TELEFONO1, TELEFONO2, FAX, EMAIL, "
                        "RFC_CURP, CONTACTO, VIA_EMBARQUE_ID, ES_DIR_PPAL, USAR_PARA_ENVIOS, USAR_PARA_FACTURAR, GLN "

@@ -110,7 +110,7 @@ TEST_F(SalesDocumentWriterTest, GoldenHeaderRow) {
                  "FECHA_HORA_CANCELACION, USUARIO_AUT_CANCELACION) FROM DOCTOS_VE WHERE DOCTO_VE_ID = " +
                  std::to_string(id)),
       (Strings{"P", "N", "1", "A00000015", "hoy", "C-0002", "2", "2", "2", "1", "1", "2", "24/12/2026", "OC-77",
-               "17/12/2026", "200", "1", "<null>", "TARV_VENTAS", "TARV_VENTAS", "P", "P", "N", "N", "N", "N", "N",
+               "05/03/2024", "200", "1", "<null>", "TARV_VENTAS", "TARV_VENTAS", "P", "P", "N", "N", "N", "N", "N",
                "N", "N", "VE", "S", "con", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "<null>"}));
 }
 
@@ -315,7 +315,7 @@ TEST_F(SalesDocumentWriterTest, HeaderUpdateRewritesTheCustomerPart) {
                        "MONEDA_ID, COND_PAGO_ID, VENDEDOR_ID, VIA_EMBARQUE_ID, FECHA_VIGENCIA_ENTREGA, ORDEN_COMPRA, "
                        "FECHA_ORDEN_COMPRA, DESCRIPCION, USUARIO_ULT_MODIF FROM DOCTOS_VE WHERE DOCTO_VE_ID = 501"),
             (Strings{"C", "COT-0001", "C-0003", "3", "4", "4", "2", "2", "1", "<null>", "1", "01/01/2027", "OC-9",
-                     "17/12/2026", "Cotización revisada", "SYSDBA"}));
+                     "05/03/2024", "Cotización revisada", "SYSDBA"}));
 
   h.id_fol_cot = 999999;
   EXPECT_EQ(writer_.ActualizaPedido(h, error_), 999999) << "no document to update is no failure";
