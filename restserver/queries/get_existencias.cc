@@ -1,0 +1,48 @@
+// REST_GET_EXISTENCIAS: stock detail of one article.
+#include <cstdint>
+#include <string>
+
+#include "restserver/access_key.h"
+#include "restserver/queries/erp_lookups.h"
+#include "restserver/queries/query_methods.h"
+#include "restserver/queries/reply_text.h"
+#include "restserver/queries/stock_blocks.h"
+
+namespace tarv::rest::queries {
+
+std::string updateREST_GET_EXISTENCIAS(MethodCall& call) {
+  fb::Transaction& tr_trans = call.dm().trTrans();
+  const std::string clave_almacen = TrimControls(call.args().Text("ClaveAlmacen"));
+  const std::string nombre_articulo = TrimControls(call.args().Text("NombreArticulo"));
+  std::int64_t article_id = call.args().Integer("ArticuloId");
+  std::int64_t warehouse_id = call.args().Integer("AlmacenId");
+
+  std::string error;
+  if (article_id == 0) article_id = ArticleIdByName(tr_trans, nombre_articulo);
+  if (article_id == 0) error = UnknownArticleError(nombre_articulo);
+  if (!clave_almacen.empty() && warehouse_id == 0) {
+    warehouse_id = WarehouseIdByKey(tr_trans, clave_almacen);
+    if (warehouse_id == 0) {
+      error = "El almacén " + clave_almacen + " no está registrado en Microsip.";
+    }
+  }
+  if (!error.empty()) {
+    call.LogError(error);
+    return error;
+  }
+  // A negative article id names nothing to read; the call answers without a document.
+  if (article_id < 0) return std::string();
+
+  StockBlocks stock(tr_trans);
+  const std::string last_cost = stock.LastCost(article_id);
+  std::string blocks;
+  if (clave_almacen.empty() && warehouse_id == 0) {
+    blocks = stock.AllWarehouses(nombre_articulo, article_id, last_cost);
+  } else if (warehouse_id > 0) {
+    blocks = stock.Block(clave_almacen, nombre_articulo, article_id, warehouse_id, last_cost);
+  }
+  if (blocks.empty()) blocks = kEmptyStockBlock;
+  return std::string("<Existencias>") + kCr + blocks + "</Existencias>";
+}
+
+}  // namespace tarv::rest::queries
