@@ -202,5 +202,21 @@ TEST_F(CustomerWriterTest, ADatabaseRefusalIsReported) {
   EXPECT_NE(error_.find("truncation"), std::string::npos) << error_;
 }
 
+TEST_F(CustomerWriterTest, ACustomerHeldByAnotherTransactionMeansBusy) {
+  fb::Transaction holder(erp_);
+  holder.Start();
+  fb::Statement(holder, "UPDATE CLIENTES SET CONTACTO2 = 'otro' WHERE CLIENTE_ID = 2").Execute();
+
+  fb::TransactionOptions fail_at_once;
+  fail_at_once.wait = false;
+  fb::Transaction no_wait(erp_, fail_at_once);
+  no_wait.Start();
+  CustomerValues values = NewCustomer();
+  values.clave = "C-0002";
+  std::string error;
+  EXPECT_EQ(CustomerWriter(no_wait, clock_).NuevoCliente(values, error), 0);
+  EXPECT_EQ(error, "Red saturada, por favor inténtelo más tarde.");
+}
+
 }  // namespace
 }  // namespace tarv::rest

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/xml/document.h"
 #include "restserver/writers/customer_checks.h"
 #include "restserver/writers/customer_writer.h"
 #include "restserver/writers/notes_text.h"
@@ -115,6 +116,30 @@ CustomerValues ValidCustomer() {
   v.clave = "C-1";
   v.estatus = "A";
   return v;
+}
+
+TEST(CustomerValues, BothDocumentsGiveTheSameTrimmedValues) {
+  xml::Document clientes;
+  clientes.SetText("<Clientes><Cliente><Nombre> Ana </Nombre><Contacto_uno>\tUno</Contacto_uno>"
+                   "<Contacto_dos>Dos </Contacto_dos><Contacto1>no</Contacto1><Clave> K </Clave>"
+                   "<LimiteCredito> 10 </LimiteCredito><ViaEmbarque>Paquetería</ViaEmbarque></Cliente></Clientes>");
+  xml::Document pedidos;
+  pedidos.SetText("<Pedidos><NuevoPedido><Cliente><Nombre> Ana </Nombre><Contacto1>\tUno</Contacto1>"
+                  "<Contacto2>Dos </Contacto2><Contacto_uno>no</Contacto_uno><Clave> K </Clave>"
+                  "<LimiteCredito> 10 </LimiteCredito><ViaEmbarque>Paquetería</ViaEmbarque></Cliente></NuevoPedido>"
+                  "</Pedidos>");
+  const CustomerValues from_customers = ReadCustomerValues(Cliente_XML::GetClientes(clientes).Get_Cliente(0));
+  const CustomerValues from_orders =
+      ReadCustomerValues(Pedidos_XML::GetPedidos(pedidos).Get_NuevoPedido(0).Get_Cliente());
+  for (const CustomerValues* v : {&from_customers, &from_orders}) {
+    EXPECT_EQ(v->nombre, "Ana");
+    EXPECT_EQ(v->contacto1, "Uno");
+    EXPECT_EQ(v->contacto2, "Dos");
+    EXPECT_EQ(v->clave, "K");
+    EXPECT_EQ(v->limite_credito, "10");
+    EXPECT_EQ(v->via_embarque, "Paquetería");
+    EXPECT_EQ(v->rfc, "");
+  }
 }
 
 TEST(CustomerChecks, EachRuleWithItsMessage) {
