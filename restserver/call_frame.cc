@@ -74,4 +74,11 @@ http::MethodReply RunCall(const MetodoMethod& method, const CallEnvironment& env
   }
 }
 
+http::ServerMethod ServerMethodOf(const MetodoMethod& method, const CallEnvironment& environment) {
+  return {"update" + method.url_name, method.params,
+          [&method, &environment](const std::vector<http::ParamValue>& values) {
+            return RunCall(method, environment, values);
+          }};
+}
+
 }  // namespace tarv::rest

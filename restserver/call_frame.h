@@ -18,4 +18,8 @@ inline constexpr const char* kWebServiceModule = "Web Service";
 http::MethodReply RunCall(const MetodoMethod& method, const CallEnvironment& environment,
                           const std::vector<http::ParamValue>& values);
 
+// `method` as the REST dispatcher publishes it: named "update" + its URL name, run by RunCall.
+// `method` and `environment` must outlive the result.
+http::ServerMethod ServerMethodOf(const MetodoMethod& method, const CallEnvironment& environment);
+
 }  // namespace tarv::rest

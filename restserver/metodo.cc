@@ -112,11 +112,7 @@ const std::vector<MetodoMethod>& MetodoMethods() {
 http::ServerClass MetodoClass(const CallEnvironment& environment) {
   http::ServerClass metodo{"Metodo", {}};
   for (const MetodoMethod& method : MetodoMethods()) {
-    metodo.methods.push_back(
-        {"update" + method.url_name, method.params,
-         [&method, &environment](const std::vector<http::ParamValue>& values) {
-           return RunCall(method, environment, values);
-         }});
+    metodo.methods.push_back(ServerMethodOf(method, environment));
   }
   return metodo;
 }

@@ -1,0 +1,199 @@
+// The call frame against a test company on the local Firebird server, over real sockets on
+// 127.0.0.1: the access-key check, the failure path with its replies and error rows, the closing
+// of the call's transaction, and the ERP user lookup.
+#include <httplib.h>
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <stdexcept>
+
+#include "fixtures/testing/product_schema_template.h"
+#include "fixtures/testing/test_company.h"
+#include "platform/firebird/attachment.h"
+#include "platform/firebird/statement.h"
+#include "platform/firebird/transaction.h"
+#include "restserver/call_frame.h"
+#include "restserver/data_module.h"
+#include "restserver/rest_host.h"
+#include "tests/restserver/host_test_support.h"
+
+namespace tarv::rest {
+namespace {
+
+using testing::FixedClock;
+using testing::FreeLoopbackPort;
+using testing::ScratchFolder;
+
+constexpr const char* kStoredKey = "Clave-Secreta";
+
+// The body of the probe method: its second argument says what it does.
+std::string ProbeBody(MethodCall& call) {
+  const std::string& action = call.args().Text("ACCION");
+  if (action == "xml") throw std::runtime_error("Interface not supported");
+  if (action == "falla") throw std::runtime_error("algo falló");
+  if (action == "escribe") {
+    fb::Statement(call.dm().trTrans(),
+                  "INSERT INTO QXTARV_CONFIG (CONFIG_ID, NOMBRE, VALOR) VALUES (-1, 'Temporal', 'x')")
+        .Execute();
+  }
+  return "cuerpo " + action;
+}
+
+std::string ProbeTrace(const MethodArguments& args) { return "ACCION: " + args.Text("ACCION"); }
+
+class FrameDatabaseTest : public ::testing::Test {
+ protected:
+  FrameDatabaseTest() {
+    fixture::InstallProductSchema(company_);
+    company_.ExecuteSql(std::string("INSERT INTO QXTARV_CONFIG (CONFIG_ID, NOMBRE, VALOR) "
+                                    "VALUES (-1, 'Key', '") +
+                        kStoredKey + "')");
+    WriteConexionIni(company_.sysdba().password);
+    folder_.Write("APITarvQorin", "program");
+    folder_.Write("puerto.txt", std::to_string(FreeLoopbackPort()));
+    host_ = std::make_unique<RestHost>(
+        RestHost::Options{folder_.path(), folder_.path() / "APITarvQorin", "127.0.0.1"},
+        std::vector<http::ServerClass>{{"Metodo", {ServerMethodOf(probe_, environment_)}}}, clock_);
+    EXPECT_EQ(host_->Start(), RestHost::StartResult::kListening);
+  }
+
+  void WriteConexionIni(const std::string& password) {
+    folder_.Write("Conexion.ini", "[CONEXION]\nLR=R\nSERVIDOR=127.0.0.1\nDATOS=" +
+                                      company_.data_folder_text() + "\nEMPRESA=" +
+                                      company_.files().company.filename().string() +
+                                      "\nUSUARIO=" + company_.sysdba().user +
+                                      "\nPASSWD=" + password + "\n");
+  }
+
+  // The reply text of a call of the probe with `key` and `action`.
+  std::string Call(const std::string& key, const std::string& action) {
+    httplib::Client client("127.0.0.1", host_->port());
+    nlohmann::json body = {{"_parameters", {key, action}}};
+    httplib::Result reply = client.Post("/qorin/tarv/Metodo/REST_PRUEBA", body.dump(), "application/json");
+    if (!reply) return "<no reply>";
+    EXPECT_EQ(reply->status, 200);
+    return reply->body;  // Latin-1 on the wire
+  }
+
+  // "MODULO|ERROR" of every error row, oldest first.
+  std::vector<std::string> ErrorRows() {
+    fb::Attachment erp(company_.CompanyAsSysdba());
+    fb::Transaction read(erp);
+    read.Start();
+    fb::Statement rows(read, "SELECT MODULO, ERROR FROM QXTARV_LOGS ORDER BY LOG_ID");
+    rows.Open();
+    std::vector<std::string> result;
+    while (rows.Fetch()) result.push_back(rows.GetText("MODULO") + "|" + rows.GetText("ERROR"));
+    return result;
+  }
+
+  std::string CountOf(const std::string& nombre) {
+    fb::Attachment erp(company_.CompanyAsSysdba());
+    fb::Transaction read(erp);
+    read.Start();
+    fb::Statement count(read, "SELECT COUNT(*) AS N FROM QXTARV_CONFIG WHERE NOMBRE = :NOMBRE");
+    count.SetText("NOMBRE", nombre);
+    count.Open();
+    count.Fetch();
+    return count.GetText("N");
+  }
+
+  fixture::TestCompany company_;
+  ScratchFolder folder_;
+  FixedClock clock_;
+  TraceSlots slots_;
+  CallEnvironment environment_{folder_.path(), slots_, clock_};
+  MetodoMethod probe_{"REST_PRUEBA", {{"KEY"}, {"ACCION"}}, "PRUEBA", "REST_PRUEBA: ", true,
+                      ProbeTrace, ProbeBody};
+  std::unique_ptr<RestHost> host_;
+};
+
+constexpr const char* kWrongKey = "La clave de autenticaci\xF3n es incorrecta.";
+
+TEST_F(FrameDatabaseTest, KeyIsTrimmedAndCompareExactly) {
+  struct {
+    const char* key;
+    const char* reply;
+  } cases[] = {
+      {"Clave-Secreta", "cuerpo ok"},
+      {"  Clave-Secreta \t", "cuerpo ok"},
+      {"clave-secreta", kWrongKey},
+      {"Clave-Secret", kWrongKey},
+      {"", kWrongKey},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Call(c.key, "ok"), c.reply) << c.key;
+  std::vector<std::string> wrong_key_row(
+      3, "Web Service|REST_PRUEBA: La clave de autenticación es incorrecta.");
+  EXPECT_EQ(ErrorRows(), wrong_key_row);
+}
+
+TEST_F(FrameDatabaseTest, MissingOrBlankKeySettingStopsEveryCall) {
+  const std::string reply =
+      "Error general: Configure todas las preferencias desde el configurador antes de continuar. ";
+  for (const char* stored : {"", "   "}) {
+    company_.ExecuteSql(std::string("UPDATE QXTARV_CONFIG SET VALOR = '") + stored +
+                        "' WHERE NOMBRE = 'Key'");
+    EXPECT_EQ(Call(stored, "ok"), reply) << "[" << stored << "]";
+    EXPECT_EQ(Call(kStoredKey, "ok"), reply) << "[" << stored << "]";
+  }
+  company_.ExecuteSql("DELETE FROM QXTARV_CONFIG WHERE NOMBRE = 'Key'");
+  EXPECT_EQ(Call("", "ok"), reply);
+  EXPECT_EQ(ErrorRows(), std::vector<std::string>(5, "Web Service|REST_PRUEBA: " + reply));
+}
+
+TEST_F(FrameDatabaseTest, FailuresOfTheBodyReplyAndAreLogged) {
+  EXPECT_EQ(Call(kStoredKey, "xml"), "El XML recibido no es v\xE1lido.");
+  EXPECT_EQ(Call(kStoredKey, "falla"), "Error general: algo fall\xF3");
+  EXPECT_EQ(ErrorRows(), (std::vector<std::string>{
+                             "Web Service|REST_PRUEBA: El XML recibido no es válido.",
+                             "Web Service|REST_PRUEBA: Error general: algo falló"}));
+}
+
+TEST_F(FrameDatabaseTest, WhatTheBodyLeavesOpenIsRolledBack) {
+  EXPECT_EQ(Call(kStoredKey, "escribe"), "cuerpo escribe");
+  EXPECT_EQ(CountOf("Temporal"), "0");
+}
+
+TEST_F(FrameDatabaseTest, WrongDatabasePasswordNamesNoPassword) {
+  WriteConexionIni("otra-cosa");
+  EXPECT_EQ(Call(kStoredKey, "ok"),
+            "Error general: El usuario o la contrase\xF1" "a no son v\xE1lidos BD.  Usuario:      "
+            "Pass2:  BD:");
+}
+
+TEST_F(FrameDatabaseTest, MissingLogTableWithWrongKey) {
+  company_.ExecuteSql("DROP TABLE QXTARV_LOGS");
+  EXPECT_EQ(Call("otra", "ok"),
+            "Error general: La tabla QXTARV_PEDIDOS o QXTARV_LOGS no se encuentran registradas, "
+            "verifique los metadatos.");
+}
+
+TEST_F(FrameDatabaseTest, TracesAndRowsNeverHoldTheKey) {
+  Call(kStoredKey, "ok");
+  Call("Clave-Secreta-mala", "ok");
+  EXPECT_EQ(folder_.Read("Log_metodo_M1Fecha_05_03_24_Hora_14_07_09_08.txt"),
+            "PRUEBA: Fecha y hora de proceso: Fecha_05_03_24_Hora_14_07_09_08\n"
+            "Valor entrada: \nACCION: ok\n");
+  for (const std::string& row : ErrorRows()) {
+    EXPECT_EQ(row.find(kStoredKey), std::string::npos) << row;
+  }
+}
+
+TEST_F(FrameDatabaseTest, BuscaUsuarioFindsTheErpUser) {
+  TfrmDataModule dm(environment_);
+  std::string error;
+  ASSERT_TRUE(dm.Conexion(error)) << error;
+  EXPECT_EQ(dm.BuscaUsuario("tarv_admin", error), "TARV_ADMIN");
+  EXPECT_EQ(dm.BuscaUsuario("NADIE", error), "SYSDBA");
+  EXPECT_EQ(error, "");
+
+  folder_.Write("Conexion.ini", "[CONEXION]\nLR=R\nSERVIDOR=127.0.0.1\nDATOS=/no/existe/\n"
+                                "USUARIO=SYSDBA\nPASSWD=x\n");
+  EXPECT_EQ(dm.BuscaUsuario("TARV_ADMIN", error), "SYSDBA");
+  EXPECT_TRUE(error.ends_with(" BD:R")) << error;
+  EXPECT_EQ(error.find("PASSWD"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tarv::rest
