@@ -4,6 +4,7 @@
 #include <stop_token>
 #include <string>
 
+#include "restserver/rest_server_part.h"
 #include "service/program_arguments.h"
 #include "service/program_folder.h"
 #include "service/service_host.h"
@@ -45,6 +46,10 @@ int main(int argc, char** argv) {
     tarv::service::TerminationSignals signals(stop);
     tarv::service::ServiceHost host(tarv::service::ProgramFolder(),
                                     tarv::service::ServiceHost::TickIntervalFromEnvironment());
+    // The REST server serves for the whole process, whether or not the tick gets to run.
+    tarv::rest::RestServerPart rest_server(
+        {tarv::service::ProgramFolder(), tarv::service::ProgramPath()});
+    host.Add(rest_server);
     return host.Run(stop.get_token());
   } catch (const std::exception& e) {
     std::cerr << "APITarvQorin: " << e.what() << std::endl;

@@ -50,6 +50,16 @@ HttpServer::HttpServer(Options options, Handler handler)
     Serve(ToRequest(request), &reply);
     FromResponse(reply, &response);
   };
+  // A request with neither Content-Length nor Transfer-Encoding has no body; the library would
+  // refuse a POST of that kind, so such requests are served before it looks for a body.
+  server_->set_pre_routing_handler([serve](const httplib::Request& request,
+                                           httplib::Response& response) {
+    if (request.has_header("Content-Length") || request.has_header("Transfer-Encoding")) {
+      return httplib::Server::HandlerResponse::Unhandled;
+    }
+    serve(request, response);
+    return httplib::Server::HandlerResponse::Handled;
+  });
   server_->Get(".*", serve);
   server_->Post(".*", serve);
   server_->Put(".*", serve);

@@ -1,6 +1,11 @@
 // The REST layer over real sockets on 127.0.0.1: routing, argument binding, replies, the request
 // limit and the body bound.
+#include <arpa/inet.h>
 #include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <condition_variable>
@@ -214,6 +219,33 @@ TEST_F(RestServerTest, NamedSessionIsKept) {
   ASSERT_TRUE(second);
   EXPECT_EQ(SessionIdFromPragma(second->get_header_value("Pragma")), id);
   EXPECT_EQ(sessions_.size(), 1u);
+}
+
+// Sends `request` as it stands and returns everything the server answers until it closes.
+std::string RawExchange(int port, const std::string& request) {
+  int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(static_cast<uint16_t>(port));
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    close(fd);
+    return "<no connection>";
+  }
+  send(fd, request.data(), request.size(), 0);
+  std::string reply;
+  char buffer[4096];
+  for (ssize_t n; (n = recv(fd, buffer, sizeof buffer, 0)) > 0;) reply.append(buffer, n);
+  close(fd);
+  return reply;
+}
+
+TEST_F(RestServerTest, PostWithoutContentLengthHasAnEmptyBody) {
+  std::string reply = RawExchange(
+      server_.port(),
+      "POST /qorin/tarv/Metodo/ECHO/x/y HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+  EXPECT_TRUE(reply.starts_with("HTTP/1.1 200 OK\r\n")) << reply;
+  EXPECT_TRUE(reply.ends_with("\r\n\r\n[x][y]")) << reply;
 }
 
 TEST_F(RestServerTest, MethodWithoutReplyGetsTheResultEnvelope) {

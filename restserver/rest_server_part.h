@@ -1,0 +1,25 @@
+// The REST server as a part of the service program: started with the process, before the service
+// reports itself ready, and stopped after the last tick.
+#pragma once
+
+#include "restserver/rest_server.h"
+#include "service/process_part.h"
+
+namespace tarv::rest {
+
+class RestServerPart : public service::ProcessPart {
+ public:
+  explicit RestServerPart(RestHost::Options options) : server_(std::move(options)) {}
+
+  // Reads puerto.txt and starts listening. False (the program ends with failure) when puerto.txt
+  // is missing or wrong or the port cannot be listened on; true when listening, and also when
+  // puerto.txt cannot be opened (the service then runs on without an HTTP server).
+  bool Start() override { return server_.Start() != RestHost::StartResult::kEndProgram; }
+
+  void Stop() override { server_.Stop(); }
+
+ private:
+  RestServer server_;
+};
+
+}  // namespace tarv::rest
