@@ -1,5 +1,7 @@
 // APITarvQorin as systemd runs it: started in a folder of its own, stopped with SIGTERM.
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
@@ -129,11 +131,27 @@ class NotifySocket {
   int fd_ = -1;
 };
 
+// A TCP port on 127.0.0.1 that nothing listens on right now.
+int FreeLoopbackPort() {
+  const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t size = sizeof(address);
+  bind(fd, reinterpret_cast<sockaddr*>(&address), size);
+  getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
+  close(fd);
+  return ntohs(address.sin_port);
+}
+
+// The program copied into the test company's program folder, beside its Conexion.ini and a port file
+// for the REST server that runs in the same process.
 class ProgramTest : public ::testing::Test {
  protected:
   void SetUp() override {
     program_ = service_.program_folder() / "APITarvQorin";
     std::filesystem::copy_file(TARV_SERVICE_PROGRAM, program_);
+    std::ofstream(service_.program_folder() / "puerto.txt") << FreeLoopbackPort() << "\r\n";
   }
 
   ServiceCompany service_;
