@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "restserver/call_frame.h"
+#include "restserver/queries/query_methods.h"
 #include "restserver/writers/nuevo_cliente_method.h"
 
 namespace tarv::rest {
@@ -75,30 +76,38 @@ std::vector<MetodoMethod> BuildMethods() {
       {"REST_NUEVO_CLIENTE", {kXml, kKey}, "NUEVO_CLIENTE", "REST_NUEVO_CLIENTE: ", true, XmlTrace,
        NuevoCliente},
       {"REST_EXISTENCIA_ARTICULOS", {kXml, kKey}, "EXISTENCIA_ARTICULOS",
-       "REST_EXISTENCIA_ARTICULOS: ", true, XmlTrace, NotBuiltYet},
+       "REST_EXISTENCIA_ARTICULOS: ", true, XmlTrace,
+       queries::updateREST_EXISTENCIA_ARTICULOS},
       {"REST_NUEVO_PEDIDO", {kXml, kKey}, "NUEVO_PEDIDO", "REST_NUEVO_PEDIDO: ", true, XmlTrace,
        NotBuiltYet},
       {"REST_GET_PEDIDOS",
        {kKey, {"FECHA_INICIO"}, {"FECHA_FINAL"}, {"Estatus"}, {"FOLIO"}},
-       "GET_PEDIDOS", "REST_GET_PEDIDOS: ", false, PedidosTrace, NotBuiltYet},
+       "GET_PEDIDOS", "REST_GET_PEDIDOS: ", false, PedidosTrace, queries::updateREST_GET_PEDIDOS},
       {"REST_GET_ALMACENES", {kKey}, "GET_ALMACENES", "REST_GET_ALMACENES: ", false, NoTrace,
-       NotBuiltYet},
+       queries::updateREST_GET_ALMACENES},
       {"REST_EXISTENCIAS_MULTIPLES", {kKey, kClaveAlmacen, kXml}, "EXISTENCIAS_MULTIPLES",
-       "REST_EXISTENCIAS_MULTIPLES: ", true, XmlTrace, NotBuiltYet},
+       "REST_EXISTENCIAS_MULTIPLES: ", true, XmlTrace,
+       queries::updateREST_EXISTENCIAS_MULTIPLES},
       {"REST_GET_EXISTENCIAS",
        {kKey, kClaveAlmacen, kNombreArticulo, {"AlmacenId", ParamType::kInteger}, kArticuloId},
-       "GET_EXISTENCIAS", "REST_GET_EXISTENCIAS: ", false, ExistenciasTrace, NotBuiltYet},
+       "GET_EXISTENCIAS", "REST_GET_EXISTENCIAS: ", false, ExistenciasTrace,
+       queries::updateREST_GET_EXISTENCIAS},
       {"REST_GET_LISTAS_PRECIOS", {kKey, kNombreArticulo, kArticuloId}, "LISTAS_PRECIOS",
-       "REST_GET_LISTAS_PRECIOS: ", false, ArticuloTrace, NotBuiltYet},
+       "REST_GET_LISTAS_PRECIOS: ", false, ArticuloTrace,
+       queries::updateREST_GET_LISTAS_PRECIOS},
       {"REST_GET_DESCUENTOS",
        {kKey, {"NombreCliente"}, kNombreArticulo, {"ClienteId", ParamType::kInteger}, kArticuloId,
         {"Unidades", ParamType::kFloat}},
-       "DESCUENTOS", "REST_GET_DESCUENTOS: ", false, DescuentosTrace, NotBuiltYet},
-      {"REST_GET_CONSULTAR_VERSION", {kKey}, "VERSION", "VERSION: ", false, NoTrace, NotBuiltYet},
+       "DESCUENTOS", "REST_GET_DESCUENTOS: ", false, DescuentosTrace,
+       queries::updateREST_GET_DESCUENTOS},
+      {"REST_GET_CONSULTAR_VERSION", {kKey}, "VERSION", "VERSION: ", false, NoTrace,
+       queries::updateREST_GET_CONSULTAR_VERSION},
       {"REST_GET_INFOARTICULO", {kKey, kNombreArticulo, kArticuloId}, "GET_INFOARTICULO",
-       "REST_GET_INFOARTICULO: ", false, ArticuloTrace, NotBuiltYet},
+       "REST_GET_INFOARTICULO: ", false, ArticuloTrace,
+       queries::updateREST_GET_INFOARTICULO},
       {"REST_GET_IDENTIFICADOR", {kKey, {"Catalogo"}, {"Nombre"}}, "GET_IDENTIFICADOR",
-       "REST_GET_IDENTIFICADOR: ", false, NoTrace, NotBuiltYet},
+       "REST_GET_IDENTIFICADOR: ", false, NoTrace,
+       queries::updateREST_GET_IDENTIFICADOR},
   };
 }
 
