@@ -91,12 +91,12 @@ void FreeFieldWriter::WriteOne(int object_id, const FreeField& field) const {
         "SELECT LISTA_ATRIB_ID FROM LISTAS_ATRIBUTOS WHERE ATRIBUTO_ID = :ATRIBUTO_ID AND VALOR_DESPLEGADO = "
         ":VALOR_DESPLEGADO ",
         {{"ATRIBUTO_ID", attribute_id}, {"VALOR_DESPLEGADO", field.seleccionado}}, "LISTA_ATRIB_ID");
-    if (entry > 0) UpdateColumn(object_id, CheckedColumn(column_name), entry);
+    if (entry > 0) UpdateColumn(object_id, CheckedColumn(column_name), entry, true);
     return;
   }
   if (column_name.empty()) return;
   const std::string column = CheckedColumn(column_name);
-  UpdateColumn(object_id, column, StoredValue(field));
+  UpdateColumn(object_id, column, StoredValue(field), false);
 }
 
 std::string FreeFieldWriter::CheckedColumn(std::string_view name) const {
@@ -114,12 +114,12 @@ std::string FreeFieldWriter::CheckedColumn(std::string_view name) const {
   return column;
 }
 
-void FreeFieldWriter::UpdateColumn(int object_id, const std::string& column, SqlValue value) const {
+void FreeFieldWriter::UpdateColumn(int object_id, const std::string& column, SqlValue value, bool list) const {
+  const std::string table(table_.values_table);
   const std::string key(table_.key_column);
-  ExecuteSql(transaction_,
-             "UPDATE " + std::string(table_.values_table) + " \nSET " + column + " = :VALOR \nWHERE (" + key +
-                 " = :" + key + ") ",
-             {{"VALOR", std::move(value)}, {key, std::int64_t{object_id}}});
+  const std::string sql = list ? "UPDATE " + table + " SET " + column + " = :VALOR  WHERE (" + key + " = :" + key + "); "
+                               : "UPDATE " + table + " \nSET " + column + " = :VALOR \nWHERE (" + key + " = :" + key + "); ";
+  ExecuteSql(transaction_, sql, {{"VALOR", std::move(value)}, {key, std::int64_t{object_id}}});
 }
 
 }  // namespace tarv::rest

@@ -56,7 +56,8 @@ class FreeFieldWriter {
   void WriteOne(int object_id, const FreeField& field) const;
   // The column `name` as an identifier of the values table; throws when it is none.
   std::string CheckedColumn(std::string_view name) const;
-  void UpdateColumn(int object_id, const std::string& column, SqlValue value) const;
+  // Sets `column` of the object's row; a list field's statement is written on one line.
+  void UpdateColumn(int object_id, const std::string& column, SqlValue value, bool list) const;
 
   fb::Transaction& transaction_;
   FreeFieldTable table_;

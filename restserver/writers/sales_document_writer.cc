@@ -86,7 +86,7 @@ constexpr char kUpdateHeader[] =
     "    DESCRIPCION = :DESCRIPCION, \n"
     "    USUARIO_ULT_MODIF = 'SYSDBA', \n"
     "    FECHA_HORA_ULT_MODIF = 'NOW' \n"
-    "WHERE (DOCTO_VE_ID = :DOCTO_VE_ID) ";
+    "WHERE (DOCTO_VE_ID = :DOCTO_VE_ID); ";
 
 constexpr char kCounterOfSeries[] =
     "SELECT A.FOLIO_VENTAS_ID,A.CONSECUTIVO \nFROM FOLIOS_VENTAS A \nWHERE A.SERIE=:SERIE AND A.TIPO_DOCTO= :TIPO_DOCTO";
@@ -320,7 +320,7 @@ bool SalesDocumentWriter::RegistraComponentes(int docto_ve_det_id, std::string& 
 
 bool SalesDocumentWriter::AplicaDoctoVe(int docto_ve_id, std::string_view solo_lectura, std::string& error) const {
   try {
-    ExecuteSql(transaction_, "EXECUTE PROCEDURE CALC_TOTALES_DOCTO_VE( :DOCTO_VE_ID , :SOLO_LECTURA )",
+    ExecuteSql(transaction_, "EXECUTE PROCEDURE CALC_TOTALES_DOCTO_VE( :DOCTO_VE_ID , :SOLO_LECTURA );",
                {{"DOCTO_VE_ID", std::int64_t{docto_ve_id}}, {"SOLO_LECTURA", std::string(solo_lectura)}});
     ExecuteSql(transaction_, "UPDATE DOCTOS_VE SET APLICADO = 'S' WHERE ( DOCTO_VE_ID = :DOCTO_VE_ID ) ",
                {{"DOCTO_VE_ID", std::int64_t{docto_ve_id}}});
