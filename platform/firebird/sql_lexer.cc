@@ -3,6 +3,12 @@
 #include <cctype>
 
 namespace tarv::fb {
+namespace {
+
+bool IsWordStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
+bool IsWordPart(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$'; }
+
+}  // namespace
 
 size_t QuotedOrCommentLength(std::string_view sql, size_t pos) {
   const char c = sql[pos];
@@ -20,6 +26,13 @@ size_t QuotedOrCommentLength(std::string_view sql, size_t pos) {
     return end == std::string_view::npos ? sql.size() - pos : end + 2 - pos;
   }
   return 0;
+}
+
+size_t WordLength(std::string_view sql, size_t pos) {
+  if (pos >= sql.size() || !IsWordStart(sql[pos])) return 0;
+  size_t end = pos + 1;
+  while (end < sql.size() && IsWordPart(sql[end])) ++end;
+  return end - pos;
 }
 
 size_t SkipBlanksAndComments(std::string_view sql, size_t pos) {

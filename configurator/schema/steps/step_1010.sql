@@ -1,6 +1,5 @@
 -- The discount and price that apply to a customer buying an article: the best price-list policy, or
 -- else the discount-only policies (exclusive ones hide the rest), capped by the article's maximum.
-SET TERM ^ ;
 CREATE OR ALTER PROCEDURE QXTARV_GET_DSCTO_ART (
     V_CLIENTE_ID INTEGER,
     V_ARTICULO_ID INTEGER,
@@ -153,7 +152,6 @@ BEGIN
   END
   ELSE
     FUE_TOPADO = 'N';
-END^
-SET TERM ; ^
+END;
 
 GRANT EXECUTE ON PROCEDURE QXTARV_GET_DSCTO_ART TO USUARIO_MICROSIP;

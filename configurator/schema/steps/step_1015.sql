@@ -1,6 +1,5 @@
 -- The discount procedure also prices an article that no price-list policy covers: with the list that
 -- the customer's policy of the last policy name gives.
-SET TERM ^ ;
 CREATE OR ALTER PROCEDURE QXTARV_GET_DSCTO_ART (
     V_CLIENTE_ID INTEGER,
     V_ARTICULO_ID INTEGER,
@@ -171,5 +170,4 @@ BEGIN
   END
   ELSE
     FUE_TOPADO = 'N';
-END^
-SET TERM ; ^
+END;

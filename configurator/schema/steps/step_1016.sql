@@ -1,5 +1,4 @@
 -- Several platform documents may share a folio: the order-status trigger takes the first one.
-SET TERM ^ ;
 CREATE OR ALTER TRIGGER qxtarv_doctos_ve_after FOR DOCTOS_VE
 ACTIVE AFTER UPDATE OR DELETE POSITION 0
 AS
@@ -12,5 +11,4 @@ BEGIN
     IF (COALESCE(V_PEDIDO_ID, 0) > 0) THEN
       EXECUTE PROCEDURE QXTARV_INSERTA_EVENTO('PEDIDOS', 'A', NEW.DOCTO_VE_ID);
   END
-END^
-SET TERM ; ^
+END;
