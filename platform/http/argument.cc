@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include <nlohmann/json.hpp>
 
@@ -23,12 +24,13 @@ std::optional<double> ParseNumber(std::string_view text) {
   return value;
 }
 
-std::optional<ParamValue> ToInteger(double value) {
+bool ToInteger(double value, ParamValue* out) {
   if (value != std::trunc(value) || value < std::numeric_limits<int32_t>::min() ||
       value > std::numeric_limits<int32_t>::max()) {
-    return std::nullopt;
+    return false;
   }
-  return static_cast<int32_t>(value);
+  *out = static_cast<int32_t>(value);
+  return true;
 }
 
 }  // namespace
@@ -48,18 +50,21 @@ Argument Argument::FromJson(const nlohmann::json& value) {
   return Argument(Kind::kJson, value.dump());
 }
 
-std::optional<ParamValue> Argument::ConvertTo(ParamType type) const {
+bool Argument::ConvertTo(ParamType type, ParamValue* out) const {
   if (type == ParamType::kText) {
-    return ParamValue(kind_ == Kind::kNull ? std::string() : text_);
+    *out = kind_ == Kind::kNull ? std::string() : text_;
+    return true;
   }
+  std::optional<double> number;
   if (kind_ == Kind::kNull) {
-    return type == ParamType::kInteger ? ParamValue(int32_t{0}) : ParamValue(0.0);
+    number = 0.0;
+  } else if (kind_ == Kind::kNumber || kind_ == Kind::kText) {
+    number = ParseNumber(text_);
   }
-  if (kind_ != Kind::kNumber && kind_ != Kind::kText) return std::nullopt;
-  std::optional<double> number = ParseNumber(text_);
-  if (!number) return std::nullopt;
-  if (type == ParamType::kInteger) return ToInteger(*number);
-  return ParamValue(*number);
+  if (!number) return false;
+  if (type == ParamType::kInteger) return ToInteger(*number, out);
+  *out = *number;
+  return true;
 }
 
 }  // namespace tarv::http

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <variant>
 
@@ -28,11 +27,11 @@ class Argument {
   Kind kind() const { return kind_; }
   const std::string& text() const { return text_; }
 
-  // The value for a parameter of `type`, or nothing when the argument cannot take that type.
+  // Sets `out` to the value for a parameter of `type`; false when the argument cannot take it.
   // Text parameters take the argument's text as sent (a null gives the empty text); integer and
   // floating-point parameters take its numeric value (a null gives 0); an integer needs a whole
   // number within 32 bits.
-  std::optional<ParamValue> ConvertTo(ParamType type) const;
+  bool ConvertTo(ParamType type, ParamValue* out) const;
 
  private:
   Argument(Kind kind, std::string text) : kind_(kind), text_(std::move(text)) {}

@@ -66,13 +66,13 @@ bool BindArguments(const ServerMethod& method, const std::vector<Argument>& argu
   values->clear();
   for (size_t i = 0; i < arguments.size(); ++i) {
     const ParamSpec& param = method.params[i];
-    std::optional<ParamValue> value = arguments[i].ConvertTo(param.type);
-    if (!value) {
+    ParamValue value;
+    if (!arguments[i].ConvertTo(param.type, &value)) {
       *error = "Argument " + param.name + " of method " + method.name + " is not a valid " +
                TypeName(param.type) + " value.";
       return false;
     }
-    values->push_back(std::move(*value));
+    values->push_back(std::move(value));
   }
   return true;
 }

@@ -52,7 +52,10 @@ TEST(ArgumentTest, ConversionToParameterTypes) {
       {Argument::FromJson(json::parse("{}")), ParamType::kFloat, std::nullopt},
   };
   for (const ConversionCase& c : cases) {
-    EXPECT_EQ(c.argument.ConvertTo(c.type), c.expected) << c.argument.text();
+    ParamValue value;
+    bool converted = c.argument.ConvertTo(c.type, &value);
+    EXPECT_EQ(converted ? std::optional<ParamValue>(value) : std::nullopt, c.expected)
+        << c.argument.text();
   }
 }
 
