@@ -4,6 +4,7 @@
 #include <cctype>
 #include <iterator>
 #include <sstream>
+#include <vector>
 
 #include "platform/firebird/ascii_case.h"
 #include "platform/firebird/sql_lexer.h"
@@ -73,7 +74,7 @@ class PsqlBodyTracker {
     }
   }
 
-  // Takes any other character that is neither blank nor inside a literal, quoted name or comment.
+  // Takes a string literal, a quoted name or any other character that is neither blank nor in a comment.
   void OnSymbol() { closed_block_ = false; }
 
   // Whether a terminator met now ends the definition: before the body has begun (a definition without
@@ -98,6 +99,7 @@ size_t StatementEnd(std::string_view script, size_t start, std::string_view term
       break;
     }
     if (const size_t skip = QuotedOrCommentLength(script, pos); skip > 0) {
+      if (script[pos] == '\'' || script[pos] == '"') body.OnSymbol();  // comments pass unnoticed
       pos += skip;
     } else if (const size_t word = WordLength(script, pos); word > 0) {
       body.OnWord(script.substr(pos, word));
