@@ -16,8 +16,8 @@ struct SchemaStep {
   int applies_at = 0;
   // Inline statements, each run as given (empty for a scripted step).
   std::vector<std::string> statements;
-  // The stored script (empty for an inline step): statements ended by ";", with trigger and procedure
-  // definitions set apart by "SET TERM".
+  // The stored script (empty for an inline step): statements ended by ";"; the script runner keeps
+  // each trigger and procedure definition whole.
   std::string script;
 };
 
