@@ -1,0 +1,80 @@
+#include "service/cycles/purchase_cycle.h"
+
+#include <exception>
+#include <vector>
+
+#include "platform/firebird/statement.h"
+#include "service/builders/builders.h"
+
+namespace tarv::service::cycles {
+
+PurchaseCycle::PurchaseCycle(ServiceDatabase& database, PlatformClient& platform)
+    : database_(database), platform_(platform) {}
+
+void PurchaseCycle::Run(std::stop_token stop) {
+  try {
+    database_.IniciarTrans();
+    std::vector<int> queued;
+    {
+      fb::Statement purchases(database_.trTrans(), "SELECT FIRST 100 DOCTO_CM_ID FROM QXTARV_DOCTOS_CM");
+      purchases.Open();
+      while (purchases.Fetch()) queued.push_back(static_cast<int>(purchases.GetInt("DOCTO_CM_ID")));
+    }
+    for (const int docto_cm_id : queued) {
+      if (stop.stop_requested()) break;
+      const builders::UltimasFechasCompras texts =
+          builders::TextoUltimasFechasCompras(database_.trTrans(), docto_cm_id);
+      const PostedDocument posted =
+          platform_.PostDocument(texts.text, "ActualizarUltimaFechaCompra", AmpPercent::kKeep);
+      const std::string respuesta = ".Respuesta:" + std::to_string(posted.status) + ", " + posted.reply;
+      std::string failure;
+      switch (posted.outcome) {
+        case ReplyOutcome::kAccepted:
+          failure = EliminaCM(docto_cm_id);
+          database_.RegistraLog("La compra se envió correctamente folio: " + texts.folio);
+          break;
+        case ReplyOutcome::kRejected:
+          failure = EliminaCM(docto_cm_id);
+          database_.RegistraLog("Error en envío de compra folio: " + texts.folio + respuesta);
+          break;
+        case ReplyOutcome::kNotDelivered:
+          database_.RegistraLog("Error en conexión, envío de compra folio:" + texts.folio + respuesta);
+          break;
+      }
+      if (!failure.empty()) {
+        database_.RegistraLog("No se pudo eliminar de la cola la compra enviada folio: " + texts.folio +
+                              "; se enviará de nuevo.Error:" + failure);
+      }
+    }
+    database_.CerrarTrans();
+  } catch (const std::exception& error) {
+    try {
+      database_.IniciarTrans();
+    } catch (const std::exception&) {
+      // The connection is gone; the next tick reconnects.
+    }
+    database_.RegistraLog(std::string("Error general, envió de compras.\n") + error.what());
+  }
+}
+
+std::string PurchaseCycle::EliminaCM(int docto_cm_id) {
+  fb::Transaction& aux = database_.trTransAux();
+  try {
+    if (aux.IsActive()) aux.Rollback();
+    aux.Start();
+    fb::Statement remove(aux, "DELETE FROM QXTARV_DOCTOS_CM\nWHERE DOCTO_CM_ID = :DOCTO_CM_ID");
+    remove.SetInt("DOCTO_CM_ID", docto_cm_id);
+    remove.Execute();
+    aux.Commit();
+    return {};
+  } catch (const std::exception& error) {
+    try {
+      if (aux.IsActive()) aux.Rollback();
+    } catch (const std::exception&) {
+      // The connection is gone; the removal failed either way.
+    }
+    return error.what();
+  }
+}
+
+}  // namespace tarv::service::cycles

@@ -1,0 +1,36 @@
+// The last-purchase-date cycle: drains the purchase queue QXTARV_DOCTOS_CM.
+#ifndef TARV_SERVICE_CYCLES_PURCHASE_CYCLE_H_
+#define TARV_SERVICE_CYCLES_PURCHASE_CYCLE_H_
+
+#include <stop_token>
+#include <string>
+
+#include "service/platform_client.h"
+#include "service/service_database.h"
+
+namespace tarv::service::cycles {
+
+// ActualizarUltimaFechaCompra: for up to 100 queued purchases, posts the last purchase date of each of
+// its articles (method "ActualizarUltimaFechaCompra", "&amp;%" kept). A 200 removes the purchase from the
+// queue; any other status keeps it. A queued purchase never changes again, so it needs no claim.
+class PurchaseCycle {
+ public:
+  // Both must outlive the cycle.
+  PurchaseCycle(ServiceDatabase& database, PlatformClient& platform);
+
+  // Runs the cycle once. Catches its own errors: any of them, a transport failure included, logs the
+  // general error and ends the cycle. When `stop` is requested it ends after the post in progress.
+  void Run(std::stop_token stop);
+
+ private:
+  // EliminaCM: removes one purchase from the queue in a committed transaction of its own. Returns "" or
+  // the failure's message.
+  std::string EliminaCM(int docto_cm_id);
+
+  ServiceDatabase& database_;
+  PlatformClient& platform_;
+};
+
+}  // namespace tarv::service::cycles
+
+#endif  // TARV_SERVICE_CYCLES_PURCHASE_CYCLE_H_

@@ -1,0 +1,235 @@
+#include "service/cycles/event_cycle.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "service/cycles/cycle_members.h"
+#include "service/send_cycles.h"
+#include "service/service_tick.h"
+#include "service/status_file.h"
+#include "tests/service/cycles/cycle_fixture.h"
+
+namespace tarv::service::cycles {
+namespace {
+
+using sorvel::MethodScript;
+
+// The body as a log row may show it: the posted body with an empty access key.
+std::string LoggedBody(const sorvel::RecordedRequest& request) {
+  std::string body = request.raw_body;
+  const std::string key = std::string("\"accesskey\":\"") + kKey + "\"";
+  const auto at = body.find(key);
+  EXPECT_NE(at, std::string::npos) << body;
+  if (at != std::string::npos) body.replace(at, key.size(), "\"accesskey\":\"\"");
+  return body;
+}
+
+MethodScript TransportFailure() { return MethodScript::Delayed(std::chrono::seconds(3)); }
+
+using EventCycleTest = CycleTest;
+
+TEST_F(EventCycleTest, MixedRepliesRemoveKeepAndStopAsTheyMust) {
+  for (const int id : {2, 3, 101, 102, 103, 104}) Queue("CLIENTES", id);
+  ReplyInTurn("Clientes", {MethodScript::Answer(200, "OK"), MethodScript::Answer(200, "Rechazado"),
+                           MethodScript::Answer(404, "No encontrado"), TransportFailure()});
+  RunCycle(kBuscarClientes);
+
+  const auto posts = Posts("Clientes");
+  ASSERT_EQ(posts.size(), 4u);
+  const auto logs = LogTexts();
+  ASSERT_EQ(logs.size(), 4u);
+  EXPECT_EQ(logs[0], "El cliente Ferretería El Águila se envió correctamente.");
+  EXPECT_EQ(logs[1], "Error en envió del cliente Construcciones \"La Roca\".Respuesta:200, Rechazadojson" +
+                         LoggedBody(posts[1]));
+  EXPECT_EQ(logs[2], "Error en conexión, envió del cliente Cliente mayorista 101.Respuesta:404, No encontrado");
+  EXPECT_EQ(logs[3].rfind("Error general, envió de clientes.\n", 0), 0u) << logs[3];
+  // Both 200s removed their events; the 404, the failed post and the events after it wait, in order.
+  EXPECT_EQ(Pending("CLIENTES"), (std::vector<int>{101, 102, 103, 104}));
+  EXPECT_EQ(EventCount("CLIENTES", 2), 0);
+  EXPECT_EQ(EventCount("CLIENTES", 3), 0);
+}
+
+TEST_F(EventCycleTest, HundredOldestOnTheFirstTickTheRestOnTheNext) {
+  service_.company().ExecuteSql(
+      "EXECUTE BLOCK AS DECLARE I INTEGER = 101; BEGIN WHILE (I <= 250) DO BEGIN "
+      "EXECUTE PROCEDURE QXTARV_INSERTA_EVENTO('CLIENTES', 'A', :I); I = I + 1; END END");
+  StatusFile status(files_, service_.program_folder().string());
+  ServiceTick tick(database_, status, *platform_, SendCyclesInOrder(database_, *platform_));
+
+  tick.TemporizadorTimer(std::stop_source().get_token());
+  auto posts = Posts("Clientes");
+  ASSERT_EQ(posts.size(), 100u);
+  EXPECT_NE(posts.front().xml.find("Cliente mayorista 101"), std::string::npos);
+  EXPECT_NE(posts.back().xml.find("Cliente mayorista 200"), std::string::npos);
+  EXPECT_EQ(Pending("CLIENTES").size(), 50u);
+  EXPECT_EQ(Pending("CLIENTES").front(), 201);
+
+  tick.TemporizadorTimer(std::stop_source().get_token());
+  posts = Posts("Clientes");
+  ASSERT_EQ(posts.size(), 150u);
+  EXPECT_NE(posts.back().xml.find("Cliente mayorista 250"), std::string::npos);
+  EXPECT_TRUE(Pending("CLIENTES").empty());
+}
+
+TEST_F(EventCycleTest, BuilderErrorStopsTheCycleBeforeTheFailingEventAndTheKitsPassMeetsItAgain) {
+  // Article 5's stored picture is not a JPEG.
+  for (const int id : {1, 2, 5, 3, 4}) Queue("ARTICULOS", id);
+  RunCycle(kBuscarArticulos);
+  RunCycle(kBuscarArticulosKits);
+
+  EXPECT_EQ(Posts("Productos").size(), 2u);
+  EXPECT_EQ(LogTexts(), (std::vector<std::string>{
+                            "El artículo Martillo de uña 16 oz se envió correctamente.",
+                            "El artículo Desarmador plano 1/4 se envió correctamente.",
+                            "Error al crear xml del artículo Foco LED 9 W.Error:La imagen del artículo 5 no es "
+                            "una imagen JPEG.",
+                            "Error al crear xml del artículo .Error:La imagen del artículo 5 no es una imagen JPEG.",
+                        }));
+  EXPECT_EQ(Pending("ARTICULOS"), (std::vector<int>{5, 3, 4}));
+}
+
+TEST_F(EventCycleTest, KitsPassSendsAgainWhatTheArticlesPassCouldNotDeliver) {
+  Queue("ARTICULOS", 2);  // not a kit
+  Queue("ARTICULOS", 4);  // a kit
+  ReplyInTurn("Productos", {MethodScript::Answer(503, "Ocupado"), MethodScript::Answer(503, "Ocupado")});
+  RunCycle(kBuscarArticulos);
+  RunCycle(kBuscarArticulosKits);
+
+  EXPECT_EQ(Posts("Productos").size(), 4u);
+  EXPECT_EQ(LogTexts(), (std::vector<std::string>{
+                            "Error en conexión, envió del artículo Desarmador plano 1/4.Respuesta:503, Ocupado",
+                            "Error en conexión, envió del artículo Juego de brocas.Respuesta:503, Ocupado",
+                            "El artículo  se envió correctamente.",
+                            "El artículo Juego de brocas se envió correctamente.",
+                        }));
+  EXPECT_TRUE(Pending("ARTICULOS").empty());
+}
+
+TEST_F(EventCycleTest, CounterSaleWithoutShippingLineIsDroppedSilently) {
+  Queue("VENTAS-MOSTRADOR", 603);  // no "ENVIOS" line
+  Queue("VENTAS-MOSTRADOR", 601);
+  RunCycle(kBuscarVentasMostrador);
+
+  const auto posts = Posts("VentasMostrador");
+  ASSERT_EQ(posts.size(), 1u);
+  EXPECT_NE(posts[0].xml.find("ENVIO-07"), std::string::npos);
+  EXPECT_EQ(LogTexts(), std::vector<std::string>{"La venta mostrador se envió correctamente folio:V-0001"});
+  EXPECT_TRUE(Pending("VENTAS-MOSTRADOR").empty());
+  EXPECT_EQ(EventCount("VENTAS-MOSTRADOR", 603), 0);
+}
+
+TEST_F(EventCycleTest, OrdersAndQuotesLogTheBodyBeforeTheOutcome) {
+  struct Case {
+    const CycleMember& member;
+    int element_id;
+    std::string outcome;
+  };
+  const Case cases[] = {
+      {kBuscarPedidos, 511, "El pedido se envió correctamente folio:A-12"},
+      {kBuscarCotizaciones, 501, "La cotización se envió correctamente folio:COT-0001"},
+  };
+  std::vector<std::string> expected;
+  for (const auto& c : cases) {
+    Queue(c.member.kind, c.element_id);
+    RunCycle(c.member);
+    const auto posts = Posts(c.member.metodo);
+    ASSERT_EQ(posts.size(), 1u) << c.member.name;
+    expected.push_back(LoggedBody(posts[0]));
+    expected.push_back(c.outcome);
+    EXPECT_EQ(LogTexts(), expected) << c.member.name;
+    EXPECT_TRUE(Pending(c.member.kind).empty()) << c.member.name;
+  }
+}
+
+TEST_F(EventCycleTest, RejectedRowsShowTheBodyWithoutTheKeyWhereTheMemberSaysSo) {
+  struct Case {
+    const CycleMember& member;
+    int element_id;
+    std::string lead;
+    bool shows_body;
+  };
+  const Case cases[] = {
+      {kBuscarPreciosArt, 1, "Error en envió de precio artículo id 1.Respuesta:200, Error", true},
+      {kBuscarExiConArt, 2, "Error en envió de existencia consolidada del artículo id 2.Respuesta:200, Error", true},
+      {kBuscarArticulos, 3, "Error en envió del artículo Cinta métrica 5 m.Respuesta:200, Error", false},
+  };
+  for (const auto& c : cases) {
+    sim_->Script(std::string(c.member.metodo), MethodScript::Answer(200, "Error"));
+    Queue(c.member.kind, c.element_id);
+    RunCycle(c.member);
+    const auto posts = Posts(c.member.metodo);
+    ASSERT_EQ(posts.size(), 1u) << c.member.name;
+    const std::string expected = c.shows_body ? c.lead + "json" + LoggedBody(posts[0]) : c.lead;
+    EXPECT_EQ(LogTexts().back(), expected) << c.member.name;
+    EXPECT_TRUE(Pending(c.member.kind).empty()) << c.member.name;
+  }
+}
+
+TEST_F(EventCycleTest, ChangeCommittedWhileItsElementIsPostedIsSentOnTheNextRun) {
+  service_.SetPrefer("OpcClientes", "O");
+  Queue("CLIENTES", 2);
+  std::atomic<bool> changed = false;
+  sim_->Script("Clientes", MethodScript::WithHook([&](const sorvel::RecordedRequest&) {
+                 if (changed.exchange(true)) return;
+                 // An ERP user saves the customer while the platform is still answering.
+                 service_.company().ExecuteSql("UPDATE CLIENTES SET NOMBRE = 'Ferreteria Aguila Norte' "
+                                               "WHERE CLIENTE_ID = 2");
+               }));
+  RunCycle(kBuscarClientes);
+  ASSERT_TRUE(changed);
+  EXPECT_EQ(Pending("CLIENTES"), std::vector<int>{2});
+
+  RunCycle(kBuscarClientes);
+  const auto posts = Posts("Clientes");
+  ASSERT_EQ(posts.size(), 2u);
+  EXPECT_EQ(posts[0].xml.find("Ferreteria Aguila Norte"), std::string::npos);
+  EXPECT_NE(posts[1].xml.find("Ferreteria Aguila Norte"), std::string::npos);
+  EXPECT_TRUE(Pending("CLIENTES").empty());
+  EXPECT_EQ(EventCount("CLIENTES", 2), 0);
+}
+
+TEST_F(EventCycleTest, ClaimsLeftByAStoppedServiceAreSentAgain) {
+  Queue("CLIENTES", 2);
+  Queue("CLIENTES", 3);
+  // Both were being sent when the service died; customer 3 changed again meanwhile.
+  service_.company().ExecuteSql("UPDATE QXTARV_GTT_EVENTOS SET PROCESO_ID = -1 WHERE NOM_TABLA = 'CLIENTES'");
+  Queue("CLIENTES", 3);
+  RunCycle(kBuscarClientes);
+
+  const auto posts = Posts("Clientes");
+  ASSERT_EQ(posts.size(), 2u);
+  EXPECT_NE(posts[0].xml.find("guila"), std::string::npos);
+  EXPECT_NE(posts[1].xml.find("La Roca"), std::string::npos);
+  EXPECT_EQ(EventCount("CLIENTES", 2), 0);
+  EXPECT_EQ(EventCount("CLIENTES", 3), 0);
+}
+
+TEST_F(EventCycleTest, FailedRemovalIsLoggedAndTheElementIsSentAgain) {
+  service_.company().ExecuteSql("CREATE EXCEPTION E_SIN_BORRADO 'borrado bloqueado'");
+  service_.company().ExecuteSql(
+      "CREATE TRIGGER T_SIN_BORRADO FOR QXTARV_GTT_EVENTOS BEFORE DELETE AS BEGIN EXCEPTION E_SIN_BORRADO; END");
+  Queue("CLIENTES", 2);
+  RunCycle(kBuscarClientes);
+  auto logs = LogTexts();
+  ASSERT_EQ(logs.size(), 2u);
+  EXPECT_EQ(logs[0], "El cliente Ferretería El Águila se envió correctamente.");
+  EXPECT_EQ(logs[1].rfind("No se pudo eliminar de la cola el evento enviado de CLIENTES id 2; se enviará de "
+                          "nuevo.Error:",
+                          0),
+            0u)
+      << logs[1];
+  EXPECT_NE(logs[1].find("borrado bloqueado"), std::string::npos);
+  EXPECT_EQ(EventCount("CLIENTES", 2), 1);
+
+  service_.company().ExecuteSql("DROP TRIGGER T_SIN_BORRADO");
+  RunCycle(kBuscarClientes);
+  EXPECT_EQ(Posts("Clientes").size(), 2u);
+  EXPECT_EQ(EventCount("CLIENTES", 2), 0);
+}
+
+}  // namespace
+}  // namespace tarv::service::cycles
