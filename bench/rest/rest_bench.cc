@@ -1,6 +1,7 @@
 // REST server throughput: 32 clients on loopback calling REST_GET_CONSULTAR_VERSION (connect, key
 // check, reply) for a fixed time, beside the floor of the same database work without HTTP: 32
-// threads each connecting, reading the key and disconnecting.
+// threads each connecting, reading the key and disconnecting. Then the query methods
+// REST_GET_EXISTENCIAS and REST_GET_DESCUENTOS, each against the same floor.
 //
 //   rest_bench [seconds per phase, default 5]
 //
@@ -23,6 +24,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "common/database_name.h"
@@ -168,6 +170,28 @@ int main(int argc, char** argv) {
       getrusage(RUSAGE_SELF, &usage);
       std::printf("http / floor %.2f (target at least 0.70); p99 target under 100 ms\n",
                   floor_rate > 0 ? http_rate / floor_rate : 0.0);
+
+      // Two query methods that read more than the key: the stock of the hammer in every keyed
+      // warehouse, and the discounts of a customer with discount policies.
+      auto query_phase = [&](const std::string& name, const std::string& parameters,
+                             const std::string& reply_start) {
+        const std::string body = std::string("{\"_parameters\":[\"") + kKey + "\"," + parameters + "]}";
+        return RunPhase(duration, [&, name, body, reply_start](int client) {
+          httplib::Result reply =
+              clients[client]->Post("/qorin/tarv/Metodo/" + name, body, "application/json");
+          return reply && reply->status == 200 && reply->body.starts_with(reply_start);
+        });
+      };
+      for (const auto& [name, parameters, reply_start] :
+           {std::tuple<std::string, std::string, std::string>{"REST_GET_EXISTENCIAS",
+                                                              "\"\",\"\",0,1", "<Existencias>"},
+            {"REST_GET_DESCUENTOS", "\"\",\"\",2,3,2", "<Descuentos>"}}) {
+        std::printf("%s, %d clients, %lld s\n", name.c_str(), kClients,
+                    static_cast<long long>(duration.count()));
+        double rate = Print("http", query_phase(name, parameters, reply_start));
+        std::printf("%s / floor %.2f (target at least 0.60)\n", name.c_str(),
+                    floor_rate > 0 ? rate / floor_rate : 0.0);
+      }
       std::printf("peak memory %ld MB\n", usage.ru_maxrss / 1024);
       server.Stop();
     }
