@@ -1,0 +1,112 @@
+// APITarvQorin killed while a post waits: after a restart every pending change reaches the platform.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/service/cycles/cycle_fixture.h"
+
+extern char** environ;
+
+namespace tarv::service::cycles {
+namespace {
+
+using std::chrono::milliseconds;
+using std::chrono::seconds;
+using sorvel::MethodScript;
+
+// Polls `condition` every 20 ms for at most `limit`.
+bool Eventually(const std::function<bool()>& condition, milliseconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(milliseconds(20));
+  }
+  return true;
+}
+
+// A TCP port on 127.0.0.1 that nothing listens on right now, for the REST server of the program.
+int FreeLoopbackPort() {
+  const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t size = sizeof(address);
+  bind(fd, reinterpret_cast<sockaddr*>(&address), size);
+  getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
+  close(fd);
+  return ntohs(address.sin_port);
+}
+
+// The service program in the test's program folder, with a short tick; killed with SIGKILL when it
+// goes out of scope.
+class ServiceRun {
+ public:
+  ServiceRun(const std::filesystem::path& program, const std::filesystem::path& ca_file) {
+    std::vector<std::string> environment{"TARV_TICK_INTERVAL_MS=100", "TARV_CA_FILE=" + ca_file.string()};
+    for (char** entry = environ; *entry != nullptr; ++entry) environment.emplace_back(*entry);
+    std::vector<char*> envp;
+    for (auto& text : environment) envp.push_back(text.data());
+    envp.push_back(nullptr);
+    std::string path = program.string();
+    char* argv[] = {path.data(), nullptr};
+    if (posix_spawn(&pid_, path.c_str(), nullptr, nullptr, argv, envp.data()) != 0) pid_ = 0;
+  }
+  ~ServiceRun() { Kill(); }
+
+  bool started() const { return pid_ > 0; }
+  void Kill() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+    pid_ = 0;
+  }
+
+ private:
+  pid_t pid_ = 0;
+};
+
+using RestartTest = CycleTest;
+
+TEST_F(RestartTest, KillDuringAPostLosesNoChange) {
+  const auto program = service_.program_folder() / "APITarvQorin";
+  std::filesystem::copy_file(TARV_SERVICE_PROGRAM, program);
+  std::ofstream(service_.program_folder() / "puerto.txt") << FreeLoopbackPort() << "\r\n";
+  const auto ca_file = service_.program_folder() / "ca.pem";
+  for (const int id : {2, 3, 101}) Queue("CLIENTES", id);
+  // The first post of a customer never gets its answer.
+  ReplyInTurn("Clientes", {MethodScript::Delayed(seconds(30))});
+
+  {
+    ServiceRun first(program, ca_file);
+    ASSERT_TRUE(first.started());
+    ASSERT_TRUE(Eventually([&] { return !Posts("Clientes").empty(); }, seconds(30)));
+  }
+  EXPECT_EQ(Pending("CLIENTES"), (std::vector<int>{3, 101}));
+
+  ServiceRun second(program, ca_file);
+  ASSERT_TRUE(Eventually([&] { return Posts("Clientes").size() >= 4; }, seconds(30)));
+  ASSERT_TRUE(Eventually([&] { return EventCount("CLIENTES", 2) + EventCount("CLIENTES", 3) +
+                                          EventCount("CLIENTES", 101) == 0; },
+                         seconds(30)));
+  const auto posts = Posts("Clientes");
+  EXPECT_NE(posts[1].xml.find("guila"), std::string::npos);
+  EXPECT_NE(posts[2].xml.find("La Roca"), std::string::npos);
+  EXPECT_NE(posts[3].xml.find("Cliente mayorista 101"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tarv::service::cycles
