@@ -77,13 +77,20 @@ TransportError Classify(CURLcode code, long verify_result) {
 
 const char* Describe(TransportError error) {
   switch (error) {
-    case TransportError::kConnectionFailed: return "could not connect to the server";
-    case TransportError::kTlsFailure: return "TLS handshake failed";
-    case TransportError::kUntrustedCertificate: return "the server certificate is not trusted";
-    case TransportError::kHostNameMismatch: return "the server certificate does not match the host name";
-    case TransportError::kTimeout: return "the server did not answer in time";
-    case TransportError::kInvalidAddress: return "the address is not a valid https address";
-    case TransportError::kOther: break;
+    case TransportError::kConnectionFailed:
+      return "could not connect to the server";
+    case TransportError::kTlsFailure:
+      return "TLS handshake failed";
+    case TransportError::kUntrustedCertificate:
+      return "the server certificate is not trusted";
+    case TransportError::kHostNameMismatch:
+      return "the server certificate does not match the host name";
+    case TransportError::kTimeout:
+      return "the server did not answer in time";
+    case TransportError::kInvalidAddress:
+      return "the address is not a valid https address";
+    case TransportError::kOther:
+      break;
   }
   return "the request failed";
 }
@@ -97,8 +104,8 @@ struct InactivityWatch {
   curl_off_t bytes_moved = 0;
   bool expired = false;
 
-  static int OnProgress(void* self, curl_off_t download_total, curl_off_t downloaded,
-                        curl_off_t upload_total, curl_off_t uploaded) {
+  static int OnProgress(void* self, curl_off_t download_total, curl_off_t downloaded, curl_off_t upload_total,
+                        curl_off_t uploaded) {
     auto* watch = static_cast<InactivityWatch*>(self);
     auto now = std::chrono::steady_clock::now();
     if (downloaded + uploaded != watch->bytes_moved) {
@@ -121,10 +128,9 @@ class CurlHttpsClient::Handle {
     InitCurlOnce();
     curl_ = curl_easy_init();
     if (!curl_) return;
-    for (const std::string& header : {"Content-Type: " + settings_.content_type,
-                                      "Accept: " + settings_.accept,
-                                      "Connection: " + settings_.connection,
-                                      std::string("Expect:")}) {
+    for (const std::string& header :
+         {"Content-Type: " + settings_.content_type, "Accept: " + settings_.accept,
+          "Connection: " + settings_.connection, std::string("Expect:")}) {
       headers_ = curl_slist_append(headers_, header.c_str());
     }
     SetFixedOptions();

@@ -112,8 +112,8 @@ TEST_F(HttpsClientTest, SendsTheFixedRequestHeaders) {
 
 TEST_F(HttpsClientTest, ReportsARefusedConnection) {
   CurlHttpsClient client(TrustingSettings());
-  PostOutcome outcome =
-      client.Post("https://127.0.0.1:" + std::to_string(ClosedPort()) + "/api/api.php", Envelope("<a/>", "X"));
+  PostOutcome outcome = client.Post("https://127.0.0.1:" + std::to_string(ClosedPort()) + "/api/api.php",
+                                    Envelope("<a/>", "X"));
   ASSERT_FALSE(outcome.replied());
   EXPECT_EQ(outcome.error(), TransportError::kConnectionFailed);
   EXPECT_NE(outcome.message().find("could not connect"), std::string::npos) << outcome.message();
@@ -154,13 +154,12 @@ TEST_P(CertificateTest, RefusesTheServer) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CertificateTest,
-    testing::Values(
-        CertificateCase{"SelfSigned", CertificateCase::kSelfSigned, TransportError::kUntrustedCertificate,
-                        "not trusted"},
-        CertificateCase{"WrongHost", CertificateCase::kWrongHost, TransportError::kHostNameMismatch,
-                        "does not match the host name"},
-        CertificateCase{"OtherAuthority", CertificateCase::kOtherAuthority,
-                        TransportError::kUntrustedCertificate, "not trusted"}),
+    testing::Values(CertificateCase{"SelfSigned", CertificateCase::kSelfSigned,
+                                    TransportError::kUntrustedCertificate, "not trusted"},
+                    CertificateCase{"WrongHost", CertificateCase::kWrongHost,
+                                    TransportError::kHostNameMismatch, "does not match the host name"},
+                    CertificateCase{"OtherAuthority", CertificateCase::kOtherAuthority,
+                                    TransportError::kUntrustedCertificate, "not trusted"}),
     [](const testing::TestParamInfo<CertificateCase>& param) { return param.param.name; });
 
 // Changes one environment variable for the life of the object.
@@ -174,8 +173,10 @@ class ScopedEnvironment {
 
  private:
   void Set(const std::optional<std::string>& value) {
-    if (value) setenv(name_, value->c_str(), 1);
-    else unsetenv(name_);
+    if (value)
+      setenv(name_, value->c_str(), 1);
+    else
+      unsetenv(name_);
   }
   const char* name_;
   std::optional<std::string> old_;
@@ -186,7 +187,8 @@ TEST_F(HttpsClientTest, TrustsTheRootsOfTarvCaFileBesidesTheSystemStore) {
   {
     ScopedEnvironment unset("TARV_CA_FILE", std::nullopt);
     CurlHttpsClient client;
-    EXPECT_EQ(client.Post(Url(), Envelope("<a/>", "Clientes")).error(), TransportError::kUntrustedCertificate);
+    EXPECT_EQ(client.Post(Url(), Envelope("<a/>", "Clientes")).error(),
+              TransportError::kUntrustedCertificate);
   }
   ScopedEnvironment trusted("TARV_CA_FILE", ca_file_.string());
   ClientSettings settings = ClientSettings::FromEnvironment();
@@ -212,8 +214,10 @@ TEST_F(HttpsClientTest, TrustsTheSystemRootsAndTheExtraRootsTogether) {
   EXPECT_EQ(client.Post(Url(), Envelope("<a/>", "Clientes")).status(), 200);
   settings.extra_ca_file.clear();
   CurlHttpsClient system_only(settings);
-  EXPECT_EQ(system_only.Post(by_system.base_url() + "api/api.php", Envelope("<a/>", "Clientes")).status(), 200);
-  EXPECT_EQ(system_only.Post(Url(), Envelope("<a/>", "Clientes")).error(), TransportError::kUntrustedCertificate);
+  EXPECT_EQ(system_only.Post(by_system.base_url() + "api/api.php", Envelope("<a/>", "Clientes")).status(),
+            200);
+  EXPECT_EQ(system_only.Post(Url(), Envelope("<a/>", "Clientes")).error(),
+            TransportError::kUntrustedCertificate);
 }
 
 TEST_F(HttpsClientTest, ReportsAnUnreadableTrustedRootsFileUntilItAppears) {
@@ -234,8 +238,8 @@ TEST_F(HttpsClientTest, ReportsAnUnreadableTrustedRootsFileUntilItAppears) {
 TEST_F(HttpsClientTest, RejectsAddressesThatAreNotHttps) {
   StartSim();
   CurlHttpsClient client(TrustingSettings());
-  for (const std::string& url : {std::string("api/api.php"), "http://127.0.0.1:" + std::to_string(sim_->port()) +
-                                                                   "/api/api.php"}) {
+  for (const std::string& url :
+       {std::string("api/api.php"), "http://127.0.0.1:" + std::to_string(sim_->port()) + "/api/api.php"}) {
     PostOutcome outcome = client.Post(url, Envelope("<a/>", "Clientes"));
     ASSERT_FALSE(outcome.replied()) << url;
     EXPECT_EQ(outcome.error(), TransportError::kInvalidAddress) << url << ": " << outcome.message();
