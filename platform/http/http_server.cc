@@ -7,18 +7,26 @@
 #include <chrono>
 #include <system_error>
 
+#include "platform/http/percent_decoding.h"
+
 namespace tarv::http {
 namespace {
 
-HttpRequest ToRequest(const httplib::Request& in) {
+// The request with `body`; the fields are those of the query string and then, for a form-encoded
+// body, those of the body.
+HttpRequest ToRequest(const httplib::Request& in, std::string body) {
   HttpRequest out;
   out.method = in.method;
   // The raw target keeps encoded separators ("%2F") apart from real ones.
-  out.path = in.target.substr(0, in.target.find('?'));
-  out.fields.assign(in.params.begin(), in.params.end());
+  size_t query = in.target.find('?');
+  out.path = in.target.substr(0, query);
+  if (query != std::string::npos) out.fields = DecodeFormFields(in.target.substr(query + 1));
   out.content_type = in.get_header_value("Content-Type");
+  if (out.content_type.starts_with("application/x-www-form-urlencoded")) {
+    for (auto& field : DecodeFormFields(body)) out.fields.push_back(std::move(field));
+  }
   out.pragma = in.get_header_value("Pragma");
-  out.body = in.body;
+  out.body = std::move(body);
   return out;
 }
 
@@ -47,7 +55,30 @@ HttpServer::HttpServer(Options options, Handler handler)
   });
   auto serve = [this](const httplib::Request& request, httplib::Response& response) {
     HttpResponse reply;
-    Serve(ToRequest(request), &reply);
+    Serve(ToRequest(request, std::string()), &reply);
+    FromResponse(reply, &response);
+  };
+  // Bodies are read here rather than by the library, which bounds only bodies that state their
+  // length: a chunked body beyond the bound is cut off as soon as it passes it.
+  auto serve_with_body = [this](const httplib::Request& request, httplib::Response& response,
+                                const httplib::ContentReader& read) {
+    std::string body;
+    bool too_large = false;
+    bool complete = read([&](const char* data, size_t length) {
+      too_large = length > options_.max_body_bytes - body.size();
+      if (!too_large) body.append(data, length);
+      return !too_large;
+    });
+    if (too_large || response.status == 413) {
+      response.status = 413;
+      return;
+    }
+    if (!complete) {
+      response.status = 400;
+      return;
+    }
+    HttpResponse reply;
+    Serve(ToRequest(request, std::move(body)), &reply);
     FromResponse(reply, &response);
   };
   // A request with neither Content-Length nor Transfer-Encoding has no body; the library would
@@ -61,11 +92,11 @@ HttpServer::HttpServer(Options options, Handler handler)
     return httplib::Server::HandlerResponse::Handled;
   });
   server_->Get(".*", serve);
-  server_->Post(".*", serve);
-  server_->Put(".*", serve);
-  server_->Delete(".*", serve);
-  server_->Patch(".*", serve);
   server_->Options(".*", serve);
+  server_->Post(".*", serve_with_body);
+  server_->Put(".*", serve_with_body);
+  server_->Delete(".*", serve_with_body);
+  server_->Patch(".*", serve_with_body);
 }
 
 HttpServer::~HttpServer() { Stop(); }

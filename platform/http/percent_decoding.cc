@@ -45,4 +45,29 @@ std::vector<std::string> DecodePathSegments(std::string_view raw_path) {
   return segments;
 }
 
+std::vector<std::pair<std::string, std::string>> DecodeFormFields(std::string_view text) {
+  auto decode = [](std::string_view part) {
+    std::string spaced(part);
+    for (char& c : spaced) {
+      if (c == '+') c = ' ';
+    }
+    return PercentDecode(spaced).text;
+  };
+  std::vector<std::pair<std::string, std::string>> fields;
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find('&', start);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view part = text.substr(start, end - start);
+    if (!part.empty()) {
+      size_t equals = part.find('=');
+      fields.emplace_back(decode(part.substr(0, equals)),
+                          equals == std::string_view::npos ? std::string()
+                                                           : decode(part.substr(equals + 1)));
+    }
+    start = end + 1;
+  }
+  return fields;
+}
+
 }  // namespace tarv::http

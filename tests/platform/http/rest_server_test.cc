@@ -248,6 +248,19 @@ TEST_F(RestServerTest, PostWithoutContentLengthHasAnEmptyBody) {
   EXPECT_TRUE(reply.ends_with("\r\n\r\n[x][y]")) << reply;
 }
 
+TEST_F(RestServerTest, ChunkedBodyAboveTheBoundIsRefused) {
+  std::string chunk(1500, 'a');
+  char size[16];
+  std::snprintf(size, sizeof size, "%zx", chunk.size() + 2);
+  std::string reply = RawExchange(
+      server_.port(), std::string("POST /qorin/tarv/Metodo/REPLY HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                                  "Connection: close\r\nContent-Type: application/json\r\n"
+                                  "Transfer-Encoding: chunked\r\n\r\n") +
+                          size + "\r\n\"" + chunk + "\"\r\n0\r\n\r\n");
+  EXPECT_TRUE(reply.starts_with("HTTP/1.1 413 ")) << reply.substr(0, 200);
+  EXPECT_EQ(calls_.load(), 0);
+}
+
 TEST_F(RestServerTest, MethodWithoutReplyGetsTheResultEnvelope) {
   httplib::Client client = Client();
   httplib::Result result = client.Post("/qorin/tarv/Metodo/SILENT", "", "text/plain");
