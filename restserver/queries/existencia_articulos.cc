@@ -9,18 +9,13 @@
 #include "restserver/queries/general_number.h"
 #include "restserver/queries/query_methods.h"
 #include "restserver/queries/reply_text.h"
+#include "restserver/writers/text_rules.h"
 
 namespace tarv::rest::queries {
 namespace {
 
 // The longest article key the ERP stores, in characters.
 constexpr std::size_t kMaxKeyLength = 20;
-
-std::size_t CharacterCount(std::string_view utf8) {
-  std::size_t count = 0;
-  for (unsigned char c : utf8) count += (c & 0xC0) != 0x80;
-  return count;
-}
 
 std::string ErrorItem(std::string_view key, std::string_view error) {
   return std::string("<Articulo>") + kCr + Element("Clave", key) + "<Existencia>0</Existencia>" +

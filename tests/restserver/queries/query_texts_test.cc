@@ -8,21 +8,20 @@
 namespace tarv::rest::queries {
 namespace {
 
-TEST(ReplyTextTest, EscapesOnlyWhatCanBreakTheReply) {
+TEST(ReplyTextTest, ElementsEscapeOnlyWhatCanBreakTheReply) {
   struct Case {
     const char* value;
-    const char* escaped;
+    const char* element;
   } cases[] = {
-      {"Martillo de uña 16 oz", "Martillo de uña 16 oz"},
-      {"A&B", "A&amp;B"},
-      {"</Clave><Clave>X", "&lt;/Clave&gt;&lt;Clave&gt;X"},
-      {"&amp;", "&amp;amp;"},
-      {"'\"; --", "'\"; --"},
-      {"", ""},
+      {"Martillo de uña 16 oz", "<Clave>Martillo de uña 16 oz</Clave>\r"},
+      {"A&B", "<Clave>A&amp;B</Clave>\r"},
+      {"</Clave><Clave>X", "<Clave>&lt;/Clave&gt;&lt;Clave&gt;X</Clave>\r"},
+      {"&amp;", "<Clave>&amp;amp;</Clave>\r"},
+      {"'\"; --", "<Clave>'\"; --</Clave>\r"},
+      {"", "<Clave></Clave>\r"},
   };
-  for (const Case& c : cases) EXPECT_EQ(EscapeXml(c.value), c.escaped) << c.value;
-  EXPECT_EQ(Element("Clave", "A&B"), "<Clave>A&amp;B</Clave>\r");
-  EXPECT_EQ(Wrapped("Identificador", ""), "<Identificador></Identificador>");
+  for (const Case& c : cases) EXPECT_EQ(Element("Clave", c.value), c.element) << c.value;
+  EXPECT_EQ(Wrapped("Identificador", "7"), "<Identificador>7</Identificador>");
 }
 
 TEST(GeneralNumberTest, ShortestFormUpToFifteenDigits) {
