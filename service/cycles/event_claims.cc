@@ -49,12 +49,35 @@ std::uint64_t EventClaims::Commit(std::string_view sql, std::string_view kind, i
     transaction_.Commit();
     return touched;
   } catch (...) {
-    try {
-      if (transaction_.IsActive()) transaction_.Rollback();
-    } catch (const std::exception&) {
-      // The connection is gone; the first failure is the one to report.
-    }
+    RollBack();
     throw;
+  }
+}
+
+bool EventClaims::IsChangedByAnother(std::string_view lock_sql, int element_id) {
+  try {
+    transaction_.Start();
+    fb::Statement lock(transaction_, lock_sql);
+    lock.SetInt("ID", element_id);
+    lock.Open();
+    // Each fetched row is locked; a row that another transaction changed and has not ended fails at once.
+    while (lock.Fetch()) continue;
+    // Rolled back, so the lock leaves no version behind that could make a later change of an ERP user
+    // conflict; an ERP user saving the element meanwhile waits only this long.
+    transaction_.Rollback();
+    return false;
+  } catch (const fb::Error& error) {
+    RollBack();
+    if (error.IsDeadlockOrLockConflict()) return true;
+    throw;
+  }
+}
+
+void EventClaims::RollBack() {
+  try {
+    if (transaction_.IsActive()) transaction_.Rollback();
+  } catch (const std::exception&) {
+    // The connection is gone; the failure that led here is the one to report.
   }
 }
 
@@ -71,19 +94,29 @@ void EventClaims::GiveBackLeftClaims(std::string_view kind) {
     while (select.Fetch()) left.push_back(static_cast<int>(select.GetInt("ELEMENTO_ID")));
     transaction_.Commit();
   } catch (...) {
-    if (transaction_.IsActive()) transaction_.Rollback();
+    RollBack();
     throw;
   }
   for (const int element_id : left) GiveBack(kind, element_id);
 }
 
-bool EventClaims::Claim(std::string_view kind, int element_id) {
+bool EventClaims::Claim(std::string_view kind, int element_id, std::string_view lock_sql) {
   try {
-    return Commit(kClaim, kind, element_id) > 0;
+    if (Commit(kClaim, kind, element_id) == 0) return false;
   } catch (const fb::Error& error) {
     if (error.IsDeadlockOrLockConflict() || IsDuplicateKey(error)) return false;
     throw;
   }
+  // Looked at only now that the claim is committed: a change saved from here on queues an event of its
+  // own, and one saved before has either been committed or still holds its rows.
+  try {
+    if (lock_sql.empty() || !IsChangedByAnother(lock_sql, element_id)) return true;
+  } catch (...) {
+    GiveBack(kind, element_id);
+    throw;
+  }
+  GiveBack(kind, element_id);
+  return false;
 }
 
 std::string EventClaims::Remove(std::string_view kind, int element_id) {

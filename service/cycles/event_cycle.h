@@ -22,7 +22,8 @@ namespace tarv::service::cycles {
 //   - a builder error: it is given back, the error is logged and the cycle stops;
 //   - a transport failure or any other error: it is given back, the general error is logged and the
 //     cycle stops.
-// Events queued while an element was being sent stay pending, so that change is sent on a later tick.
+// Events queued while an element was being sent stay pending, so that change is sent on a later tick. An
+// element that an ERP user's transaction is still changing is skipped and keeps its place for a later tick.
 class EventCycle {
  public:
   // Everything must outlive the cycle; `member` is usually one of cycle_members.h.

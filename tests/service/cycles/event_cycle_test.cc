@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/firebird/attachment.h"
+#include "platform/firebird/statement.h"
+#include "platform/firebird/transaction.h"
 #include "service/cycles/cycle_members.h"
 #include "service/send_cycles.h"
 #include "service/service_tick.h"
@@ -190,6 +193,30 @@ TEST_F(EventCycleTest, ChangeCommittedWhileItsElementIsPostedIsSentOnTheNextRun)
   EXPECT_NE(posts[1].xml.find("Ferreteria Aguila Norte"), std::string::npos);
   EXPECT_TRUE(Pending("CLIENTES").empty());
   EXPECT_EQ(EventCount("CLIENTES", 2), 0);
+}
+
+TEST_F(EventCycleTest, ChangeStillUncommittedWhenTheCycleRunsIsSentOnceCommitted) {
+  service_.SetPrefer("OpcClientes", "O");
+  Queue("CLIENTES", 2);
+  Queue("CLIENTES", 3);
+  // An ERP user saves customer 2 and has not committed yet: the change merged into the pending event.
+  fb::Attachment erp(service_.company().CompanyAsSysdba());
+  fb::Transaction user(erp);
+  user.Start();
+  fb::Statement change(user, "UPDATE CLIENTES SET NOMBRE = 'Ferreteria Aguila Sur' WHERE CLIENTE_ID = 2");
+  change.Execute();
+  RunCycle(kBuscarClientes);
+  // Customer 2 keeps its place; customer 3 went out.
+  ASSERT_EQ(Posts("Clientes").size(), 1u);
+  EXPECT_NE(Posts("Clientes")[0].xml.find("La Roca"), std::string::npos);
+  EXPECT_EQ(Pending("CLIENTES"), std::vector<int>{2});
+
+  user.Commit();
+  RunCycle(kBuscarClientes);
+  const auto posts = Posts("Clientes");
+  ASSERT_EQ(posts.size(), 2u);
+  EXPECT_NE(posts[1].xml.find("Ferreteria Aguila Sur"), std::string::npos);
+  EXPECT_TRUE(Pending("CLIENTES").empty());
 }
 
 TEST_F(EventCycleTest, ClaimsLeftByAStoppedServiceAreSentAgain) {
