@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "restserver/call_frame.h"
+#include "restserver/orders/sales_document_methods.h"
 #include "restserver/queries/query_methods.h"
 #include "restserver/writers/nuevo_cliente_method.h"
 
@@ -47,24 +48,42 @@ std::string DescuentosTrace(const MethodArguments& args) {
          " Unidades:" + Shortest(args.Float("Unidades"));
 }
 
-// The body of a method whose work this server does not do yet.
-std::string NotBuiltYet(MethodCall& call) {
-  return "El método " + call.method().url_name + " todavía no está disponible en este servidor.";
-}
+// The error rows of a writer, written through the frame.
+class FrameLog : public ErrorLog {
+ public:
+  explicit FrameLog(MethodCall& call) : call_(call) {}
+  void Write(const std::string& message) override { call_.LogError(message); }
+
+ private:
+  MethodCall& call_;
+};
+
+// The ERP's users, looked up through the call's data module.
+class FrameUsers : public UserDirectory {
+ public:
+  explicit FrameUsers(MethodCall& call) : call_(call) {}
+  std::string BuscaUsuario(std::string_view usuario, std::string& error) override {
+    return call_.dm().BuscaUsuario(usuario, error);
+  }
+
+ private:
+  MethodCall& call_;
+};
 
 // REST_NUEVO_CLIENTE: the customer writer, with its error rows written through the frame.
 std::string NuevoCliente(MethodCall& call) {
-  class FrameLog : public ErrorLog {
-   public:
-    explicit FrameLog(MethodCall& call) : call_(call) {}
-    void Write(const std::string& message) override { call_.LogError(message); }
-
-   private:
-    MethodCall& call_;
-  };
   static const SystemWallClock clock;
   FrameLog log(call);
   return updateREST_NUEVO_CLIENTE(call.dm().trTrans(), clock, call.args().Text("XML_ENVIO"), log);
+}
+
+// REST_NUEVO_PEDIDO and REST_NUEVO_MODIF_COTIZACION: the order and quote passes.
+template <auto Body>
+std::string SalesDocuments(MethodCall& call) {
+  static const SystemWallClock clock;
+  FrameLog log(call);
+  FrameUsers users(call);
+  return Body(call.dm().trTrans(), clock, users, call.args().Text("XML_ENVIO"), log);
 }
 
 std::vector<MetodoMethod> BuildMethods() {
@@ -72,14 +91,14 @@ std::vector<MetodoMethod> BuildMethods() {
       kNombreArticulo{"NombreArticulo"}, kArticuloId{"ArticuloId", ParamType::kInteger};
   return {
       {"REST_NUEVO_MODIF_COTIZACION", {kXml, kKey}, "NUEVA_COTIZACION", "REST_NUEVA_COTIZACION: ",
-       true, XmlTrace, NotBuiltYet},
+       true, XmlTrace, SalesDocuments<updateREST_NUEVO_MODIF_COTIZACION>},
       {"REST_NUEVO_CLIENTE", {kXml, kKey}, "NUEVO_CLIENTE", "REST_NUEVO_CLIENTE: ", true, XmlTrace,
        NuevoCliente},
       {"REST_EXISTENCIA_ARTICULOS", {kXml, kKey}, "EXISTENCIA_ARTICULOS",
        "REST_EXISTENCIA_ARTICULOS: ", true, XmlTrace,
        queries::updateREST_EXISTENCIA_ARTICULOS},
       {"REST_NUEVO_PEDIDO", {kXml, kKey}, "NUEVO_PEDIDO", "REST_NUEVO_PEDIDO: ", true, XmlTrace,
-       NotBuiltYet},
+       SalesDocuments<updateREST_NUEVO_PEDIDO>},
       {"REST_GET_PEDIDOS",
        {kKey, {"FECHA_INICIO"}, {"FECHA_FINAL"}, {"Estatus"}, {"FOLIO"}},
        "GET_PEDIDOS", "REST_GET_PEDIDOS: ", false, PedidosTrace, queries::updateREST_GET_PEDIDOS},

@@ -1,0 +1,46 @@
+#include "restserver/orders/purchase_order_guard.h"
+
+#include <cstdint>
+
+#include "restserver/writers/sql_values.h"
+
+namespace tarv::rest {
+
+namespace {
+
+constexpr char kRecordedOrder[] =
+    "SELECT FIRST 1 B.FOLIO_MICROSIP FROM QXTARV_PEDIDOS B "
+    "INNER JOIN DOCTOS_VE A ON (A.DOCTO_VE_ID = B.PEDIDO_ID) "
+    "WHERE B.ORDEN_COMPRA = :ORDEN_COMPRA AND A.TIPO_DOCTO = 'P' AND A.ESTATUS <> 'C' "
+    "ORDER BY B.PEDIDO_ID";
+
+}  // namespace
+
+long long PurchaseOrderLockId(std::string_view orden_compra) {
+  // FNV-1a: the same key in every process and build, unlike std::hash.
+  std::uint32_t hash = 2166136261u;
+  for (const char c : orden_compra) {
+    hash ^= static_cast<unsigned char>(c);
+    hash *= 16777619u;
+  }
+  return -1 - static_cast<long long>(hash % 2147483647u);
+}
+
+PurchaseOrderGuard::PurchaseOrderGuard(fb::Transaction& transaction) : transaction_(transaction) {}
+
+std::string PurchaseOrderGuard::Claim(std::string_view orden_compra) {
+  const long long id = PurchaseOrderLockId(orden_compra);
+  ExecuteSql(transaction_, "INSERT INTO QXTARV_PEDIDOS (PEDIDO_ID) VALUES (:PEDIDO_ID)",
+             {{"PEDIDO_ID", static_cast<std::int64_t>(id)}});
+  lock_id_ = id;
+  return FirstText(transaction_, kRecordedOrder, {{"ORDEN_COMPRA", std::string(orden_compra)}}, "FOLIO_MICROSIP");
+}
+
+void PurchaseOrderGuard::Release() {
+  if (lock_id_ == 0) return;
+  ExecuteSql(transaction_, "DELETE FROM QXTARV_PEDIDOS WHERE PEDIDO_ID = :PEDIDO_ID",
+             {{"PEDIDO_ID", static_cast<std::int64_t>(lock_id_)}});
+  lock_id_ = 0;
+}
+
+}  // namespace tarv::rest

@@ -1,0 +1,48 @@
+#ifndef TARV_RESTSERVER_ORDERS_PURCHASE_ORDER_GUARD_H_
+#define TARV_RESTSERVER_ORDERS_PURCHASE_ORDER_GUARD_H_
+
+#include <string>
+#include <string_view>
+
+namespace tarv::fb {
+class Transaction;
+}
+
+namespace tarv::rest {
+
+// Keeps one purchase order from becoming two orders when the platform sends
+// it again, also when the copies arrive at the same moment.
+//
+// Within the open transaction of one order, Claim() inserts a lock row into
+// QXTARV_PEDIDOS whose PEDIDO_ID (negative, so that no document id can take
+// it) is derived from the purchase order. A second order with the same
+// purchase order inserts the same key and waits until the first one's
+// transaction ends; Release() deletes the row before that transaction
+// commits, so the waiter's insert then goes through and its look-up sees the
+// first order committed. No reader ever sees a lock row: it never outlives
+// the transaction that inserted it. Two different purchase orders that share
+// a key only wait for each other.
+class PurchaseOrderGuard {
+ public:
+  explicit PurchaseOrderGuard(fb::Transaction& transaction);
+
+  // Takes the lock of `orden_compra` (not empty, at most 35 characters) and
+  // returns the folio of the first order that is not cancelled and is
+  // recorded in QXTARV_PEDIDOS with it; empty when there is none. Database
+  // errors throw fb::Error (a lock wait that times out included).
+  std::string Claim(std::string_view orden_compra);
+
+  // Deletes the lock row taken by Claim(), if any. Throws fb::Error.
+  void Release();
+
+ private:
+  fb::Transaction& transaction_;
+  long long lock_id_ = 0;  // 0 while no lock row is held
+};
+
+// The lock row's PEDIDO_ID for `orden_compra`: a stable hash, always below 0.
+long long PurchaseOrderLockId(std::string_view orden_compra);
+
+}  // namespace tarv::rest
+
+#endif  // TARV_RESTSERVER_ORDERS_PURCHASE_ORDER_GUARD_H_

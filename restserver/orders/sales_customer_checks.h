@@ -1,0 +1,24 @@
+#ifndef TARV_RESTSERVER_ORDERS_SALES_CUSTOMER_CHECKS_H_
+#define TARV_RESTSERVER_ORDERS_SALES_CUSTOMER_CHECKS_H_
+
+#include <string>
+
+#include "restserver/writers/customer_values.h"
+
+namespace tarv::rest {
+
+// Where the contact-length checks come in the customer checks of a sales
+// document: orders check them after the name's length, quotes right after
+// the empty name.
+enum class ContactChecks { kAfterNameLength, kAfterEmptyName };
+
+// Runs the customer checks of an order or quote document (empty name, RFC
+// and status; the length limits, counted in characters; the status letter)
+// in their fixed order, starting from `error`: each failing check replaces
+// it, so the last failing one decides. The empty-key check and the key
+// lookup come before these and are the caller's.
+void CheckSalesCustomer(const CustomerValues& values, ContactChecks contacts, std::string& error);
+
+}  // namespace tarv::rest
+
+#endif  // TARV_RESTSERVER_ORDERS_SALES_CUSTOMER_CHECKS_H_

@@ -1,0 +1,138 @@
+#include "restserver/orders/sales_lines.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "platform/firebird/statement.h"
+#include "restserver/orders/erp_lookups.h"
+#include "restserver/writers/sql_values.h"
+#include "restserver/writers/text_rules.h"
+#include "restserver/writers/value_formats.h"
+
+namespace tarv::rest {
+
+namespace {
+
+constexpr char kRoundProd[] = "EXECUTE PROCEDURE ROUND_PROD(:UNIDADES, :PRECIO_UNITARIO, 0.01)";
+constexpr char kArticleByName[] = "SELECT ARTICULO_ID, ESTATUS FROM ARTICULOS WHERE UPPER(NOMBRE) = UPPER(:NOMBRE) ";
+constexpr char kPrincipalKey[] =
+    "SELECT A.CLAVE_ARTICULO \n"
+    "FROM CLAVES_ARTICULOS A \n"
+    "INNER JOIN ROLES_CLAVES_ARTICULOS B ON (A.ROL_CLAVE_ART_ID = B.ROL_CLAVE_ART_ID) \n"
+    "WHERE A.ARTICULO_ID = :ARTICULO_ID \n"
+    "AND B.ES_PPAL = 'S' ";
+
+void ReplaceAll(std::string& text, char from, char to) { std::replace(text.begin(), text.end(), from, to); }
+
+}  // namespace
+
+SalesLines::SalesLines(fb::Transaction& transaction, const SalesDocumentWriter& writer)
+    : transaction_(transaction), writer_(writer) {}
+
+void SalesLines::Write(const Pedidos_XML::TXMLDetallesType& detalles, int docto_ve_id, int almacen_id,
+                       std::string& error) const {
+  const int count = detalles.Count();
+  for (int i = 0; i < count; ++i) WriteOne(detalles.Get_Detalle(i), docto_ve_id, almacen_id, error);
+}
+
+void SalesLines::WriteOne(const Pedidos_XML::TXMLDetalleType& detalle, int docto_ve_id, int almacen_id,
+                          std::string& error) const {
+  const std::string nombre = TrimValue(detalle.Get_NombreArticulo());
+  const std::string prefix = "Error en el artículo " + nombre + ": ";
+  if (nombre.empty()) error = "Ingrese el nombre del artículo.";
+  if (!FitsColumn(nombre, kArticleNameLimit)) error = prefix + "El nombre excede el tamaño máximo.";
+
+  // The four numbers are converted as received, without trimming.
+  std::string unidades_text = detalle.Get_Unidades();
+  std::string precio_text = detalle.Get_Precio();
+  std::optional<double> unidades = ParseDecimal(unidades_text);
+  std::optional<double> precio = ParseDecimal(precio_text);
+  if (!unidades) {
+    error = prefix + "El valor de las unidades es incorrecto.";
+  } else if (*unidades <= 0) {
+    error = prefix + "Ingrese las unidades.";
+  }
+  if (!precio) {
+    error = prefix + "El precio unitario es incorrecto.";
+  } else if (*precio <= 0) {
+    error = prefix + "Ingrese el precio unitario.";
+  }
+
+  // A product the ERP refuses is tried once more with the other decimal
+  // separator, as the platform may have sent "," for ".".
+  if (error.empty() && !RoundsWell(*unidades, *precio)) {
+    std::string marker;
+    if (precio_text.find(',') != std::string::npos) {
+      ReplaceAll(precio_text, ',', '.');
+      ReplaceAll(unidades_text, ',', '.');
+      marker = "1";
+    } else if (precio_text.find('.') != std::string::npos) {
+      ReplaceAll(precio_text, '.', ',');
+      ReplaceAll(unidades_text, '.', ',');
+      marker = "2";
+    }
+    unidades = ParseDecimal(unidades_text);
+    precio = ParseDecimal(precio_text);
+    if (!unidades || !precio || !RoundsWell(*unidades, *precio)) {
+      error = prefix +
+              "El múltiplo entre las unidades y el importe unitario generan un total no permitido. Verifique su "
+              "importe y unidades. " +
+              precio_text + " : " + unidades_text + " - " + marker;
+    }
+  }
+
+  const std::optional<double> descuento = ParseDecimal(detalle.Get_Descuento());
+  if (!descuento) {
+    error = prefix + "El valor del descuento es incorrecto.";
+  } else if (*descuento > 100) {
+    error = prefix + "El valor del descuento no puede ser mayor al 100%";
+  } else if (*descuento < 0) {
+    error = prefix + "El valor del descuento no puede ser menor a 0";
+  }
+  const std::string importe_text = detalle.Get_Importe();
+  const std::optional<double> importe = ParseDecimal(importe_text);
+  if (!importe) error = prefix + "El total de la partida es incorrecto. :" + importe_text;
+
+  if (!error.empty()) return;
+  int articulo_id = 0;
+  {
+    fb::Statement article(transaction_, kArticleByName);
+    Bind(article, {{"NOMBRE", nombre}});
+    article.Open();
+    if (article.Fetch()) {
+      articulo_id = static_cast<int>(article.GetInt("ARTICULO_ID"));
+      if (!article.IsNull("ESTATUS") && article.GetText("ESTATUS") == "B") {
+        error = "El artículo " + nombre + " está dado de baja.";
+        return;
+      }
+    }
+  }
+  if (articulo_id == 0) {
+    error = "El artículo " + nombre + " no se encuentra registrado en Microsip.";
+    return;
+  }
+
+  SalesLine line;
+  line.docto_ve_id = docto_ve_id;
+  line.articulo_id = articulo_id;
+  line.almacen_id = almacen_id;
+  line.unidades = *unidades;
+  line.precio_unitario = *precio;
+  line.descuento = *descuento;
+  line.imp_total = *importe;
+  line.clave_art = FirstText(transaction_, kPrincipalKey, {{"ARTICULO_ID", std::int64_t{articulo_id}}}, "CLAVE_ARTICULO");
+  line.notas = TrimValue(detalle.Get_Notas());
+  std::string write_error;
+  if (writer_.DetallePedido(line, write_error) == 0 || !write_error.empty()) error = prefix + write_error;
+}
+
+bool SalesLines::RoundsWell(double unidades, double precio) const {
+  try {
+    ExecuteSql(transaction_, kRoundProd, {{"UNIDADES", unidades}, {"PRECIO_UNITARIO", precio}});
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+}  // namespace tarv::rest

@@ -1,0 +1,35 @@
+#include "restserver/orders/sales_method.h"
+
+namespace tarv::rest {
+
+const SalesMethod kOrderMethod{
+    .tipo_docto = "P",
+    .contact_checks = ContactChecks::kAfterNameLength,
+    .folio_names_document_to_update = false,
+    .currency_from_header = true,
+    .branch_check_needs_no_error = true,
+    .answers_recorded_purchase_orders = true,
+    .free_field_row_required = true,
+    .header_failure_prefix = "Error al crear el pedido: ",
+    .free_field_failure_prefix = "Ocurrió un error al aplicar el pedido. ",
+    .free_fields = &kOrderFreeFields,
+    .reply_root = "Pedidos",
+    .created_tag = "Pedido",
+};
+
+const SalesMethod kQuoteMethod{
+    .tipo_docto = "C",
+    .contact_checks = ContactChecks::kAfterEmptyName,
+    .folio_names_document_to_update = true,
+    .currency_from_header = false,
+    .branch_check_needs_no_error = false,
+    .answers_recorded_purchase_orders = false,
+    .free_field_row_required = false,
+    .header_failure_prefix = "Error al crear la cotización: ",
+    .free_field_failure_prefix = nullptr,
+    .free_fields = &kQuoteFreeFields,
+    .reply_root = "Cotizaciones",
+    .created_tag = "Cotizacion",
+};
+
+}  // namespace tarv::rest

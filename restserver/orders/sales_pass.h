@@ -1,0 +1,98 @@
+#ifndef TARV_RESTSERVER_ORDERS_SALES_PASS_H_
+#define TARV_RESTSERVER_ORDERS_SALES_PASS_H_
+
+#include <string>
+
+#include "restserver/documents/pedidos_xml.h"
+#include "restserver/orders/sales_method.h"
+#include "restserver/orders/user_directory.h"
+#include "restserver/wall_clock.h"
+#include "restserver/writers/customer_values.h"
+#include "restserver/writers/sales_document_writer.h"
+
+namespace tarv::fb {
+class Transaction;
+}
+
+namespace tarv::rest {
+
+// The reason given, with the order's folio, for a purchase order that an
+// order already recorded carries.
+inline constexpr char kPurchaseOrderRecorded[] =
+    "El pedido con la orden de compra indicado ya se encuentra registrado en Microsip.";
+
+// How one item of a Pedidos document ended.
+struct PassResult {
+  std::string folio;  // the document's folio; for a recorded purchase order, that order's
+  std::string error;  // empty when the document was written and committed
+  bool purchase_order_recorded = false;  // nothing written: the order exists already
+};
+
+// One item (NuevoPedido) of an order or quote document, in a transaction of
+// its own: customer found by key or created, header checked and written,
+// lines checked and written, document applied, linked to its quote, given
+// its free fields and recorded in QXTARV_PEDIDOS, then committed. Any failure
+// on the way, a database error included, rolls back the whole item and is
+// reported in its result; nothing of a failed item stays.
+class SalesPass {
+ public:
+  SalesPass(const SalesMethod& method, fb::Transaction& transaction, const WallClock& clock, UserDirectory& users);
+
+  // Runs the item on `transaction` (rolled back when open, then started) and
+  // leaves it committed on success, rolled back otherwise. Never throws. One
+  // SalesPass runs one item.
+  PassResult Run(const Pedidos_XML::TXMLNuevoPedidoType& item);
+
+ private:
+  // The item's steps; they stop at the first step that leaves error_ set.
+  void Steps(const Pedidos_XML::TXMLNuevoPedidoType& item);
+  // Quotes: the quote that the item rewrites, by its exact folio.
+  void LookUpDocumentToUpdate();
+  // Finds the customer by key or creates it; false when the item fails.
+  bool ResolveCustomer(const Pedidos_XML::TXMLClienteType& cliente);
+  void ReadCustomerRecord();
+  void CheckHeader(const Pedidos_XML::TXMLEncabezadoType& encabezado);
+  void CheckCurrency(const std::string& moneda);
+  void CheckDeliveryDate();
+  void CheckBranch(const Pedidos_XML::TXMLEncabezadoType& encabezado, const std::string& almacen);
+  void CheckQuoteOfOrder();
+  // Writes or rewrites the header; false without a document id.
+  bool WriteHeader(const Pedidos_XML::TXMLEncabezadoType& encabezado);
+  // Applies the document, links its quote, writes its free fields and its
+  // QXTARV_PEDIDOS row.
+  void Close(const Pedidos_XML::TXMLEncabezadoType& encabezado);
+  bool Updating() const { return method_.folio_names_document_to_update && !folio_cotizacion_.empty(); }
+
+  const SalesMethod& method_;
+  fb::Transaction& transaction_;
+  const WallClock& clock_;
+  UserDirectory& users_;
+  SalesDocumentWriter writer_;
+
+  // The working values of the item in progress.
+  std::string error_;
+  std::string folio_;
+  bool purchase_order_recorded_ = false;
+  std::string folio_cotizacion_;     // trimmed FolioTarvCotizacion
+  std::string update_lookup_error_;  // quotes: why the quote to rewrite cannot be
+  int update_id_ = 0;                // quotes: the quote to rewrite
+  int quote_id_ = 0;                 // orders: the quote the order comes from
+  std::string clave_cliente_;
+  int cliente_id_ = 0;
+  std::string cliente_nombre_;
+  int moneda_id_ = 0;
+  int cond_pago_id_ = 0;
+  int vendedor_id_ = 0;
+  std::string usuario_;
+  std::string serie_;
+  std::string fecha_entrega_;
+  int via_embarque_id_ = 0;
+  int almacen_id_ = 0;
+  int sucursal_id_ = 0;
+  std::string orden_compra_;
+  int docto_ve_id_ = 0;
+};
+
+}  // namespace tarv::rest
+
+#endif  // TARV_RESTSERVER_ORDERS_SALES_PASS_H_

@@ -1,0 +1,124 @@
+// The order and quote methods end to end: POSTs on 127.0.0.1 reach the passes
+// through the call frame of a company at the product's schema version; replies
+// come back in Latin-1, error rows land in QXTARV_LOGS, and eight copies of
+// one purchase order sent at once make one order.
+#include <httplib.h>
+#include <sys/stat.h>
+
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "fixtures/testing/product_schema_template.h"
+#include "restserver/rest_server.h"
+#include "tests/restserver/orders/orders_test_support.h"
+
+namespace tarv::rest {
+namespace {
+
+using testing::FirstFolio;
+using testing::Header;
+using testing::Item;
+using testing::KnownCustomer;
+using testing::Line;
+using testing::NewCustomer;
+using testing::Pedidos;
+
+constexpr char kKey[] = "clave-de-prueba";
+
+class OrderHttpTest : public ::testing::Test {
+ protected:
+  OrderHttpTest()
+      : server_(RestHost::Options{folder_.path(), folder_.path() / "APITarvQorin", "127.0.0.1"}, clock_) {
+    fixture::InstallProductSchema(company_);
+    company_.ExecuteSql("INSERT INTO QXTARV_CONFIG (CONFIG_ID, NOMBRE, VALOR) VALUES (-1, 'Key', '" +
+                        std::string(kKey) + "')");
+    folder_.Write("APITarvQorin", "program");
+    folder_.Write("puerto.txt", std::to_string(testing::FreeLoopbackPort()));
+    const auto company_file = company_.files().company;
+    folder_.Write("Conexion.ini", "[CONEXION]\nLR=R\nSERVIDOR=127.0.0.1\nDATOS=" +
+                                      company_file.parent_path().string() + "/\nEMPRESA=" +
+                                      company_file.filename().string() + "\nUSUARIO=" + company_.sysdba().user +
+                                      "\nPASSWD=" + company_.sysdba().password + "\n");
+    chmod((folder_.path() / "Conexion.ini").c_str(), 0600);
+  }
+
+  void SetUp() override { ASSERT_EQ(server_.Start(), RestHost::StartResult::kListening); }
+
+  std::string Value(const std::string& sql) {
+    fb::Attachment erp(company_.CompanyAsSysdba());
+    fb::Transaction tx(erp);
+    tx.Start();
+    fb::Statement statement(tx, sql);
+    statement.Open();
+    return statement.Fetch() ? statement.GetText("V") : "<none>";
+  }
+
+  // The reply body of `method` for `xml`, as the bytes on the wire.
+  std::string Post(const std::string& method, const std::string& xml) {
+    httplib::Client client("127.0.0.1", server_.port());
+    client.set_read_timeout(60);
+    const nlohmann::json body = {{"_parameters", {xml, kKey}}};
+    httplib::Result reply = client.Post("/qorin/tarv/Metodo/" + method, body.dump(), "application/json");
+    if (!reply) return "<no reply>";
+    EXPECT_EQ(reply->status, 200);
+    return reply->body;
+  }
+
+  fixture::TestCompany company_;
+  testing::ScratchFolder folder_;
+  testing::FixedClock clock_;
+  RestServer server_;
+};
+
+TEST_F(OrderHttpTest, TwoOrdersWithTheirReplyAndErrorRow) {
+  const std::string reply = Post("REST_NUEVO_PEDIDO", Pedidos(Item(NewCustomer("NUEVO-1", "<RFC></RFC>"), Header(), Line()) +
+                                                              Item(KnownCustomer(), Header(), Line())));
+  EXPECT_EQ(reply,
+            "<Pedidos>\r<Pedido>\r<Folio></Folio>\r<Error>Datos del cliente incorrectos El RFC es incorrecto.</Error>\r"
+            "</Pedido>\r<Pedido>\r<Folio>A00000015</Folio>\r</Pedido>\r</Pedidos>");
+  EXPECT_EQ(Value("SELECT LIST(MODULO || ': ' || ERROR, '|') AS V FROM QXTARV_LOGS"),
+            "Web Service: REST_NUEVO_PEDIDO: Datos del cliente incorrectos El RFC es incorrecto.");
+  EXPECT_EQ(Value("SELECT USUARIO_CREADOR AS V FROM DOCTOS_VE WHERE FOLIO = 'A00000015'"), "SYSDBA");
+}
+
+TEST_F(OrderHttpTest, QuotesAnswerInLatin1) {
+  EXPECT_EQ(Post("REST_NUEVO_MODIF_COTIZACION",
+                 Pedidos(Item(KnownCustomer(), Header("<FolioTarvCotizacion>COT-0003</FolioTarvCotizacion>"), Line()))),
+            "<Cotizaciones>\r<Pedido>\r<Folio></Folio>\r<Error>El documento COT-0003 se encuentra entregado.</Error>\r"
+            "</Pedido>\r</Cotizaciones>");
+  EXPECT_EQ(Post("REST_NUEVO_MODIF_COTIZACION", "<Clientes/>"), "El XML recibido no es v\xe1lido.");
+  EXPECT_EQ(Value("SELECT LIST(ERROR, '|') AS V FROM (SELECT ERROR FROM QXTARV_LOGS ORDER BY LOG_ID)"),
+            "REST_NUEVA_COTIZACION: El documento COT-0003 se encuentra entregado.|"
+            "REST_NUEVA_COTIZACION: El XML recibido no es válido.");
+}
+
+TEST_F(OrderHttpTest, EightCopiesOfOnePurchaseOrderAtOnceMakeOneOrder) {
+  const std::string order =
+      Pedidos(Item(KnownCustomer(), Header("<OrdenCompra>OC-CONCURRENTE</OrdenCompra>"), Line() + Line()));
+  std::vector<std::string> replies(8);
+  std::vector<std::thread> callers;
+  for (std::string& reply : replies) {
+    callers.emplace_back([&] { reply = Post("REST_NUEVO_PEDIDO", order); });
+  }
+  for (std::thread& caller : callers) caller.join();
+
+  std::set<std::string> folios;
+  int created = 0;
+  for (const std::string& reply : replies) {
+    folios.insert(FirstFolio(reply));
+    if (reply.find("<Error>") == std::string::npos) ++created;
+  }
+  EXPECT_EQ(folios, std::set<std::string>{"A00000015"}) << replies[0] << "\n" << replies[1];
+  EXPECT_EQ(created, 1);
+  EXPECT_EQ(Value("SELECT COUNT(*) AS V FROM QXTARV_PEDIDOS WHERE ORDEN_COMPRA = 'OC-CONCURRENTE'"), "1");
+  EXPECT_EQ(Value("SELECT COUNT(*) AS V FROM DOCTOS_VE WHERE TIPO_DOCTO = 'P' AND FOLIO STARTING WITH 'A0000'"), "1");
+  EXPECT_EQ(Value("SELECT COUNT(*) AS V FROM QXTARV_PEDIDOS WHERE PEDIDO_ID < 0"), "0");
+}
+
+}  // namespace
+}  // namespace tarv::rest
