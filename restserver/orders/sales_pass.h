@@ -7,7 +7,6 @@
 #include "restserver/orders/sales_method.h"
 #include "restserver/orders/user_directory.h"
 #include "restserver/wall_clock.h"
-#include "restserver/writers/customer_values.h"
 #include "restserver/writers/sales_document_writer.h"
 
 namespace tarv::fb {

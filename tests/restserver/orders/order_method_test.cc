@@ -177,6 +177,19 @@ TEST_F(OrderMethodTest, AUsersDatabaseFailureFailsTheOrder) {
   EXPECT_EQ(Order(Pedidos(Item(KnownCustomer(), Header(), Line()))), RefusedOrder("sin usuarios BD:R"));
 }
 
+TEST_F(OrderMethodTest, ASeriesHeldByAnotherTransactionAnswersBusy) {
+  fb::Transaction holder(erp_);
+  holder.Start();
+  fb::Statement(holder, "UPDATE FOLIOS_VENTAS SET CONSECUTIVO = CONSECUTIVO WHERE FOLIO_VENTAS_ID = 1").Execute();
+  fb::Transaction no_wait(erp_, fb::TransactionOptions{.wait = false});
+  const std::string order = Pedidos(Item(KnownCustomer(), Header(), Line()));
+  EXPECT_EQ(updateREST_NUEVO_PEDIDO(no_wait, clock_, users_, order, log_),
+            RefusedOrder("Red saturada, por favor inténtelo más tarde."));
+  EXPECT_EQ(log_.rows, Strings{"Red saturada, por favor inténtelo más tarde. Deadlock "});
+  holder.Rollback();
+  EXPECT_EQ(updateREST_NUEVO_PEDIDO(no_wait, clock_, users_, order, log_), CreatedOrder("A00000015"));
+}
+
 TEST_F(OrderMethodTest, RepliesEscapeWhatTheyRepeat) {
   EXPECT_EQ(Order(Pedidos(Item(KnownCustomer(), Header("<Almacen>A &amp; B &lt;1&gt;</Almacen>"), Line()))),
             RefusedOrder("El almacén A &amp; B &lt;1&gt; no se encuentra registrada en Microsip."));
