@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "platform/firebird/error.h"
 #include "platform/firebird/statement.h"
 #include "platform/firebird/transaction.h"
 #include "restserver/writers/notes_text.h"
@@ -104,7 +105,7 @@ constexpr char kBranchOfWarehouse[] =
 
 // One read of the counter and its increment: the update takes the row's lock,
 // so two documents never draw the same number; the loser of a race waits for
-// the winner and then fails as busy.
+// the winner and then fails with an update conflict (see AdvanceCounter).
 constexpr char kAdvanceCounter[] =
     "UPDATE FOLIOS_VENTAS SET CONSECUTIVO = CONSECUTIVO + 1 WHERE (FOLIO_VENTAS_ID = :FOLIO_VENTAS_ID) "
     "RETURNING CONSECUTIVO";
@@ -228,6 +229,34 @@ int SalesDocumentWriter::ActualizaPedido(const SalesHeader& h, std::string& erro
   }
 }
 
+namespace {
+
+// Documents of one series that are written at the same time queue on its
+// counter row: each waits until the one before it commits, and that commit
+// fails the waiting update with an update conflict. The update is then run
+// again (the number just committed is visible to it by now), so that a queue
+// of writers is served one after another instead of turned away as busy.
+// Every lost attempt means another document of the series was committed, and
+// the waiters of one commit race without order, so the bound leaves room for
+// twice the 32 requests the server serves at once.
+constexpr int kCounterAttempts = 64;
+
+// Advances the counter `counter_id` by one; its new value.
+std::int64_t AdvanceCounter(fb::Transaction& transaction, std::int64_t counter_id) {
+  for (int attempt = 1;; ++attempt) {
+    try {
+      fb::Statement advance(transaction, kAdvanceCounter);
+      Bind(advance, {{"FOLIO_VENTAS_ID", counter_id}});
+      advance.Execute();
+      return advance.GetInt("CONSECUTIVO");
+    } catch (const fb::Error& e) {
+      if (!e.HasCode(fb::error_code::kUpdateConflict) || attempt == kCounterAttempts) throw;
+    }
+  }
+}
+
+}  // namespace
+
 std::string SalesDocumentWriter::AsignaFolioFacVe(std::string_view serie_in, std::string_view tipo_docto,
                                                   int almacen_id, std::string& error) const {
   try {
@@ -249,11 +278,8 @@ std::string SalesDocumentWriter::AsignaFolioFacVe(std::string_view serie_in, std
       }
     }
     if (counter_id == 0) throw std::runtime_error("No existe la serie " + serie + ".");
-    fb::Statement advance(transaction_, kAdvanceCounter);
-    Bind(advance, {{"FOLIO_VENTAS_ID", counter_id}});
-    advance.Execute();
     // The counter holds the next number to hand out: the folio is the value before the increment.
-    return FolioText(serie, advance.GetInt("CONSECUTIVO") - 1);
+    return FolioText(serie, AdvanceCounter(transaction_, counter_id) - 1);
   } catch (const std::exception& e) {
     error = FailureText(e);
     return {};
