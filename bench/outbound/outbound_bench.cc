@@ -1,0 +1,242 @@
+// One tick of the send cycles on loopback: a test company with 100 queued changes of each kind
+// (customers, articles with a 50 KB picture, prices, stock, order status, counter sales, purchases,
+// quotes), the substitute platform over HTTPS, and the service's tick. Prints the tick's wall time,
+// events per second and the process's peak memory, beside the floor: the same number of posts of the
+// same bodies through one reused HTTPS connection without any database work.
+//
+//   outbound_bench
+//
+// Needs the local Firebird server and ISC_USER/ISC_PASSWORD. The platform runs in this process, so the
+// peak memory includes it and the test company's set-up; the growth during the tick is printed too.
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <exception>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <stop_token>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "fixtures/sorvel/sorvel_sim.h"
+#include "fixtures/sorvel/test_certificate_authority.h"
+#include "platform/firebird/attachment.h"
+#include "platform/firebird/statement.h"
+#include "platform/firebird/transaction.h"
+#include "platform/https/curl_https_client.h"
+#include "platform/ini/local_file_system.h"
+#include "service/platform_client.h"
+#include "service/send_cycles.h"
+#include "service/service_database.h"
+#include "service/service_tick.h"
+#include "service/status_file.h"
+#include "tests/service/support/service_company.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kPerKind = 100;
+constexpr std::size_t kPictureBytes = 50 * 1024;
+
+long PeakKilobytes() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
+double SecondsSince(Clock::time_point start) {
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// A JPEG of `size` bytes: the seed's 16x16 picture with a comment segment after its start marker.
+std::string LargeJpeg(const tarv::fixture::TestCompany& company, std::size_t size) {
+  tarv::fb::Attachment attachment(company.CompanyAsSysdba());
+  tarv::fb::Transaction read(attachment);
+  read.Start();
+  tarv::fb::Statement picture(read, "SELECT IMAGEN FROM IMAGENES_ARTICULOS WHERE ARTICULO_ID = 1");
+  picture.Open();
+  if (!picture.Fetch()) throw std::runtime_error("the seed has no picture for article 1");
+  const std::string jpeg = picture.GetBinary("IMAGEN");
+  picture.Close();
+  read.Commit();
+  std::string result = jpeg.substr(0, 2);  // start of image
+  std::size_t comment = size > jpeg.size() + 4 ? size - jpeg.size() - 4 : 0;
+  while (comment > 0) {
+    const std::size_t part = std::min<std::size_t>(comment, 65533);
+    result += "\xFF\xFE";
+    result += static_cast<char>((part + 2) >> 8);
+    result += static_cast<char>((part + 2) & 0xFF);
+    result.append(part, 'x');
+    comment -= part;
+  }
+  result += jpeg.substr(2);
+  return result;
+}
+
+// Queues 100 changes of each kind through the ERP's own tables, so that the triggers queue them.
+void QueueChanges(tarv::service::testing::ServiceCompany& service) {
+  service.SetPrefer("OpcClientes", "O");
+  auto& company = service.company();
+  const std::string jpeg = LargeJpeg(company, kPictureBytes);
+
+  tarv::fb::Attachment attachment(company.CompanyAsSysdba());
+  tarv::fb::Transaction write(attachment);
+  write.Start();
+  write.ExecuteAsGiven(R"(EXECUTE BLOCK AS
+DECLARE I INTEGER = 0;
+BEGIN
+  WHILE (I < 100) DO
+  BEGIN
+    UPDATE CLIENTES SET CONTACTO1 = 'Contacto ' || :I WHERE CLIENTE_ID = 101 + :I;
+    INSERT INTO ARTICULOS (ARTICULO_ID, NOMBRE, ESTATUS, ES_JUEGO, ES_ALMACENABLE, UNIDAD_VENTA,
+        CONTENIDO_UNIDAD_COMPRA, LINEA_ARTICULO_ID, SEGUIMIENTO)
+      VALUES (2001 + :I, 'Artículo de prueba ' || :I, 'A', 'N', 'S', 'PZA', 1, 1, 'N');
+    INSERT INTO CLAVES_ARTICULOS (CLAVE_ARTICULO_ID, CLAVE_ARTICULO, ARTICULO_ID, ROL_CLAVE_ART_ID)
+      VALUES (2001 + :I, 'ART-' || (2001 + :I), 2001 + :I, 17);
+    INSERT INTO PRECIOS_ARTICULOS (PRECIO_ARTICULO_ID, ARTICULO_ID, PRECIO_EMPRESA_ID, PRECIO, MONEDA_ID)
+      VALUES (2001 + :I, 2001 + :I, 42, 10 + :I, 1);
+    INSERT INTO SALDOS_IN (ARTICULO_ID, ALMACEN_ID, ANO, MES, ENTRADAS_UNIDADES, SALIDAS_UNIDADES)
+      VALUES (2001 + :I, 1, 2026, 1, 50, :I);
+    INSERT INTO DOCTOS_VE (DOCTO_VE_ID, TIPO_DOCTO, SUCURSAL_ID, FOLIO, FECHA, CLAVE_CLIENTE, CLIENTE_ID,
+        DIR_CLI_ID, DIR_CONSIG_ID, ALMACEN_ID, MONEDA_ID, ESTATUS, APLICADO, DESCRIPCION, COND_PAGO_ID,
+        VENDEDOR_ID, IMPORTE_NETO, USUARIO_CREADOR)
+      VALUES (3001 + :I, 'P', 1, 'B-' || :I, '2026-12-01', 'C-0002', 2, 2, 2, 1, 1, 'P', 'S', 'Pedido web', 2, 1,
+        100, 'TARV_VENTAS');
+    INSERT INTO QXTARV_PEDIDOS (PEDIDO_ID, FOLIO_MICROSIP) VALUES (3001 + :I, 'B-' || :I);
+    INSERT INTO DOCTOS_VE (DOCTO_VE_ID, TIPO_DOCTO, SUCURSAL_ID, FOLIO, FECHA, CLAVE_CLIENTE, CLIENTE_ID,
+        DIR_CLI_ID, DIR_CONSIG_ID, ALMACEN_ID, MONEDA_ID, ESTATUS, APLICADO, DESCRIPCION, COND_PAGO_ID,
+        VENDEDOR_ID, IMPORTE_NETO, USUARIO_CREADOR)
+      VALUES (5001 + :I, 'C', 1, 'Q-' || :I, '2026-12-01', 'C-0002', 2, 2, 2, 1, 1, 'P', 'S', 'Cotización', 2, 1,
+        285, 'TARV_VENTAS');
+    INSERT INTO DOCTOS_VE_DET (DOCTO_VE_DET_ID, DOCTO_VE_ID, CLAVE_ARTICULO, ARTICULO_ID, UNIDADES,
+        PRECIO_UNITARIO, PCTJE_DSCTO, DSCTO_ART, PRECIO_TOTAL_NETO, ROL, NOTAS, POSICION)
+      VALUES (50001 + :I, 5001 + :I, 'MART-01', 1, 2, 150, 5, 5, 285, 'N', NULL, 1);
+    INSERT INTO DOCTOS_PV (DOCTO_PV_ID, TIPO_DOCTO, FOLIO, FECHA, CLIENTE_ID, CLAVE_CLIENTE, DIR_CLI_ID,
+        ALMACEN_ID, MONEDA_ID, ESTATUS, DESCRIPCION, IMPORTE_NETO)
+      VALUES (4001 + :I, 'V', 'VB-' || :I, '2026-12-02', 2, 'C-0002', 2, 1, 1, 'N', 'Venta con envío', 249);
+    INSERT INTO DOCTOS_PV_DET (DOCTO_PV_DET_ID, DOCTO_PV_ID, ARTICULO_ID, CLAVE_ARTICULO, UNIDADES,
+        PRECIO_UNITARIO, PCTJE_DSCTO, PRECIO_TOTAL_NETO, ROL, POSICION)
+      VALUES (40001 + 2 * :I, 4001 + :I, 7, 'ENVIO-07', 1, 99, 0, 99, 'N', 1);
+    INSERT INTO DOCTOS_PV_DET (DOCTO_PV_DET_ID, DOCTO_PV_ID, ARTICULO_ID, CLAVE_ARTICULO, UNIDADES,
+        PRECIO_UNITARIO, PCTJE_DSCTO, PRECIO_TOTAL_NETO, ROL, POSICION)
+      VALUES (40002 + 2 * :I, 4001 + :I, 1, 'MART-01', 1, 150, 0, 150, 'N', 2);
+    INSERT INTO DOCTOS_CM (DOCTO_CM_ID, TIPO_DOCTO, FOLIO, FECHA, PROVEEDOR_ID, ALMACEN_ID, ESTATUS)
+      VALUES (6001 + :I, 'C', 'CB-' || :I, '2026-11-20', 1, 1, 'N');
+    INSERT INTO DOCTOS_CM_DET (DOCTO_CM_DET_ID, DOCTO_CM_ID, ARTICULO_ID, CLAVE_ARTICULO, UNIDADES,
+        PRECIO_UNITARIO)
+      VALUES (6001 + :I, 6001 + :I, 2001 + :I, 'ART-' || (2001 + :I), 10, 9);
+    I = I + 1;
+  END
+END)");
+  tarv::fb::Statement picture(write,
+                              "INSERT INTO IMAGENES_ARTICULOS (IMAGEN_ARTICULO_ID, ARTICULO_ID, IMAGEN) "
+                              "VALUES (:ID, :ID, :IMAGEN)");
+  for (int i = 0; i < kPerKind; ++i) {
+    picture.SetInt("ID", 2001 + i);
+    picture.SetBinary("IMAGEN", jpeg);
+    picture.Execute();
+  }
+  write.Commit();
+  // Order status changes, in a transaction of their own as an ERP user would save them.
+  company.ExecuteSql("UPDATE DOCTOS_VE SET ESTATUS = 'S' WHERE DOCTO_VE_ID BETWEEN 3001 AND 3100");
+}
+
+// The number of rows left in the event queue and in the purchase queue.
+long LeftInQueues(const tarv::fixture::TestCompany& company) {
+  tarv::fb::Attachment attachment(company.CompanyAsSysdba());
+  tarv::fb::Transaction read(attachment);
+  read.Start();
+  tarv::fb::Statement count(read,
+                            "SELECT (SELECT COUNT(*) FROM QXTARV_GTT_EVENTOS) + "
+                            "(SELECT COUNT(*) FROM QXTARV_DOCTOS_CM) AS N FROM RDB$DATABASE");
+  count.Open();
+  count.Fetch();
+  return static_cast<long>(count.GetInt("N"));
+}
+
+}  // namespace
+
+int main() {
+  try {
+    using tarv::service::testing::ServiceCompany;
+    ServiceCompany service;
+    tarv::sorvel::TestCertificateAuthority authority;
+    tarv::sorvel::SorvelSim sim(
+        authority.IssueServerCertificate(tarv::sorvel::TestCertificateAuthority::LoopbackNames()));
+    sim.Start();
+    service.SetPrefer("UrlWebservice", sim.base_url());
+    service.SetPrefer("Key", "clave-del-banco-de-pruebas");
+    const auto ca_file = service.program_folder() / "ca.pem";
+    std::ofstream(ca_file) << authority.certificate_pem();
+    tarv::https::ClientSettings settings;
+    settings.extra_ca_file = ca_file.string();
+
+    QueueChanges(service);
+    const long queued = LeftInQueues(service.company());
+
+    // The tick, as the service runs it.
+    tarv::ini::LocalFileSystem files;
+    tarv::service::ServiceDatabase database(files, service.program_folder().string());
+    tarv::service::StatusFile status(files, service.program_folder().string());
+    tarv::https::CurlHttpsClient transport(settings);
+    tarv::service::PlatformClient platform(transport, database);
+    // Each cycle timed on its own, in the order SendCyclesInOrder gives them.
+    constexpr const char* kCycleNames[] = {"customers",     "articles",  "articles again (kits pass)",
+                                           "prices",        "stock",     "order status",
+                                           "counter sales", "purchases", "quotes"};
+    std::vector<double> cycle_seconds;
+    std::vector<tarv::service::SendCycle> timed;
+    for (auto& cycle : SendCyclesInOrder(database, platform)) {
+      timed.push_back([&cycle_seconds, cycle = std::move(cycle)](std::stop_token stop) {
+        const Clock::time_point start = Clock::now();
+        cycle(stop);
+        cycle_seconds.push_back(SecondsSince(start));
+      });
+    }
+    tarv::service::ServiceTick tick(database, status, platform, std::move(timed));
+    const long peak_before = PeakKilobytes();
+    const Clock::time_point tick_start = Clock::now();
+    tick.TemporizadorTimer(std::stop_source().get_token());
+    const double tick_seconds = SecondsSince(tick_start);
+    const long peak_after = PeakKilobytes();
+    database.Desconectar();
+
+    const auto requests = sim.Requests();
+    const long left = LeftInQueues(service.company());
+    std::size_t body_bytes = 0;
+    for (const auto& request : requests) body_bytes += request.raw_body.size();
+
+    // The floor: the same bodies, one after the other, through one reused connection.
+    tarv::https::CurlHttpsClient floor_transport(settings);
+    const std::string address = sim.base_url() + "api/api.php";
+    const Clock::time_point floor_start = Clock::now();
+    for (const auto& request : requests) {
+      if (!floor_transport.Post(address, request.raw_body).replied()) throw std::runtime_error("floor post failed");
+    }
+    const double floor_seconds = SecondsSince(floor_start);
+
+    const long sent = queued - left;
+    std::printf("outbound tick: %ld changes queued (%d of each kind), %ld sent, %ld left\n", queued, kPerKind,
+                sent, left);
+    std::printf("  posts %zu (version check included), bodies %.1f MB\n", requests.size(),
+                static_cast<double>(body_bytes) / 1e6);
+    std::printf("  tick wall time   %.3f s, %.1f events/s\n", tick_seconds, static_cast<double>(sent) / tick_seconds);
+    std::printf("  floor (same posts, one connection, no database) %.3f s; tick / floor = %.2f\n", floor_seconds,
+                tick_seconds / floor_seconds);
+    std::printf("  peak memory %.1f MB (growth during the tick %.1f MB; platform and set-up included)\n",
+                static_cast<double>(peak_after) / 1024.0, static_cast<double>(peak_after - peak_before) / 1024.0);
+    std::printf("  TCP connections to the platform: %zu\n", sim.ConnectionCount());
+    for (std::size_t i = 0; i < cycle_seconds.size() && i < std::size(kCycleNames); ++i) {
+      std::printf("  cycle %-27s %.3f s\n", kCycleNames[i], cycle_seconds[i]);
+    }
+    return left == 0 ? 0 : 1;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "outbound_bench: %s\n", e.what());
+    return 1;
+  }
+}
