@@ -1,5 +1,6 @@
 #include "restserver/writers/sales_document_writer.h"
 
+#include <chrono>
 #include <stdexcept>
 #include <vector>
 
@@ -240,9 +241,12 @@ namespace {
 // the waiters of one commit race without order, so the bound leaves room for
 // twice the 32 requests the server serves at once.
 constexpr int kCounterAttempts = 64;
+// The longest a writer keeps trying: the default lock time-out of one wait.
+constexpr std::chrono::seconds kCounterWaitBudget{10};
 
 // Advances the counter `counter_id` by one; its new value.
 std::int64_t AdvanceCounter(fb::Transaction& transaction, std::int64_t counter_id) {
+  const auto start = std::chrono::steady_clock::now();
   for (int attempt = 1;; ++attempt) {
     try {
       fb::Statement advance(transaction, kAdvanceCounter);
@@ -250,7 +254,11 @@ std::int64_t AdvanceCounter(fb::Transaction& transaction, std::int64_t counter_i
       advance.Execute();
       return advance.GetInt("CONSECUTIVO");
     } catch (const fb::Error& e) {
-      if (!e.HasCode(fb::error_code::kUpdateConflict) || attempt == kCounterAttempts) throw;
+      // A lock time-out reports the same codes as a commit of the holder:
+      // the time budget keeps a writer from waiting out a holder that does
+      // not end more than once.
+      const bool out_of_time = std::chrono::steady_clock::now() - start >= kCounterWaitBudget;
+      if (!e.HasCode(fb::error_code::kUpdateConflict) || attempt == kCounterAttempts || out_of_time) throw;
     }
   }
 }
