@@ -125,6 +125,39 @@ TEST_F(EventCycleTest, CounterSaleWithoutShippingLineIsDroppedSilently) {
   EXPECT_EQ(EventCount("VENTAS-MOSTRADOR", 603), 0);
 }
 
+TEST_F(EventCycleTest, AcceptedRowsNameTheElementAsEachMemberDoes) {
+  struct Case {
+    const CycleMember& member;
+    int element_id;
+    std::string row;
+  };
+  const Case cases[] = {
+      {kBuscarPreciosArt, 1, "El precio artículo id 1 se envió correctamente."},
+      {kBuscarExiConArt, 1, "La existencia consolidada del artículo id 1 se envió correctamente."},
+      {kBuscarArticulosKits, 6, "El artículo Kit de herramientas básico se envió correctamente."},
+      {kBuscarAlmacenes, 1, "El almacén Almacén General se envió correctamente."},
+  };
+  for (const auto& c : cases) {
+    Queue(c.member.kind, c.element_id);
+    RunCycle(c.member);
+    EXPECT_EQ(Posts(c.member.metodo).size(), 1u) << c.member.name;
+    EXPECT_EQ(LogTexts().back(), c.row) << c.member.name;
+    EXPECT_TRUE(Pending(c.member.kind).empty()) << c.member.name;
+  }
+}
+
+TEST_F(EventCycleTest, BuilderErrorOfAFolioMemberNamesTheFolio) {
+  service_.company().ExecuteSql("ALTER TABLE DOCTOS_PV DROP DESCRIPCION");
+  Queue("VENTAS-MOSTRADOR", 601);
+  RunCycle(kBuscarVentasMostrador);
+  const auto logs = LogTexts();
+  ASSERT_EQ(logs.size(), 1u);
+  EXPECT_EQ(logs[0].rfind("Error al crear xml de la venta mostrador, folio:V-0001 .Error:", 0), 0u) << logs[0];
+  EXPECT_NE(logs[0].find("DESCRIPCION"), std::string::npos) << logs[0];
+  EXPECT_TRUE(Posts("VentasMostrador").empty());
+  EXPECT_EQ(Pending("VENTAS-MOSTRADOR"), std::vector<int>{601});
+}
+
 TEST_F(EventCycleTest, OrdersAndQuotesLogTheBodyBeforeTheOutcome) {
   struct Case {
     const CycleMember& member;
