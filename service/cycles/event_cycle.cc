@@ -1,6 +1,8 @@
 #include "service/cycles/event_cycle.h"
 
 #include <exception>
+#include <initializer_list>
+#include <string_view>
 
 #include "platform/firebird/statement.h"
 #include "service/platform_envelope.h"
@@ -8,6 +10,8 @@
 namespace tarv::service::cycles {
 namespace {
 
+// The oldest pending events of the member's kind (PROCESO_ID 0: events being sent are left out), at most
+// `limit` of them.
 std::string EventQuery(const CycleMember& member) {
   std::string sql = member.limit > 0 ? "SELECT FIRST " + std::to_string(member.limit) + " " : "SELECT ";
   sql += "A.ELEMENTO_ID\nFROM QXTARV_GTT_EVENTOS A\nWHERE A.NOM_TABLA = :NOM_TABLA\n";
