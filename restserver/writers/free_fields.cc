@@ -1,5 +1,6 @@
 #include "restserver/writers/free_fields.h"
 
+#include <cstddef>
 #include <stdexcept>
 
 #include "platform/firebird/error.h"
@@ -10,6 +11,10 @@
 namespace tarv::rest {
 
 namespace {
+
+// The characters of ATRIBUTOS.NOMBRE and LISTAS_ATRIBUTOS.VALOR_DESPLEGADO.
+constexpr std::size_t kAttributeNameLimit = 50;
+constexpr std::size_t kListValueLimit = 100;
 
 // Letters, digits, "_" and "$", starting with a letter: a name that needs no
 // quoting and cannot carry anything but itself into a statement.
@@ -73,6 +78,8 @@ void FreeFieldWriter::Write(int object_id, const std::vector<FreeField>& fields)
 }
 
 void FreeFieldWriter::WriteOne(int object_id, const FreeField& field) const {
+  // A name longer than the catalogue's column names no attribute.
+  if (CharacterCount(field.nombre) > kAttributeNameLimit) return;
   fb::Statement attribute(transaction_,
                           "SELECT A.ATRIBUTO_ID, A.NOMBRE, A.NOMBRE_COLUMNA, A.TIPO, A.VALOR_DEFAULT_NUMERICO, "
                           "A.VALOR_DEFAULT_CARACTER \nFROM ATRIBUTOS A \nWHERE A.CLAVE_OBJETO = '" +
@@ -85,7 +92,7 @@ void FreeFieldWriter::WriteOne(int object_id, const FreeField& field) const {
   attribute.Close();
 
   if (field.tipo == "Lista") {
-    if (attribute_id <= 0) return;
+    if (attribute_id <= 0 || CharacterCount(field.seleccionado) > kListValueLimit) return;
     const std::int64_t entry = FirstInt(
         transaction_,
         "SELECT LISTA_ATRIB_ID FROM LISTAS_ATRIBUTOS WHERE ATRIBUTO_ID = :ATRIBUTO_ID AND VALOR_DESPLEGADO = "

@@ -172,6 +172,18 @@ TEST_F(OrderMethodTest, AFreeFieldThatDoesNotConvertFailsItsOrderOnly) {
             "99.5");
 }
 
+TEST_F(OrderMethodTest, FreeFieldNamesAndValuesLongerThanTheirColumnsAreNotFound) {
+  const std::string campos =
+      "<Campos><Campo><Tipo>Texto</Tipo><Nombre>" + std::string(51, 'n') + "</Nombre><Valor>x</Valor></Campo>"
+      "<Campo><Tipo>Lista</Tipo><Nombre>Canal</Nombre><Seleccionado>" + std::string(101, 's') +
+      "</Seleccionado></Campo><Campo><Tipo>Texto</Tipo><Nombre>referencia WEB</Nombre><Valor> R-1 </Valor></Campo>"
+      "</Campos>";
+  EXPECT_EQ(Order(Pedidos(Item(KnownCustomer(), Header(campos), Line()))), CreatedOrder("A00000015"));
+  EXPECT_EQ(Committed("SELECT L.REFERENCIA_WEB || ' ' || COALESCE(L.CANAL, 0) AS V FROM LIBRES_PED_VE L "
+                      "JOIN DOCTOS_VE D ON D.DOCTO_VE_ID = L.DOCTO_VE_ID WHERE D.FOLIO = 'A00000015'"),
+            "R-1 0");
+}
+
 TEST_F(OrderMethodTest, AUsersDatabaseFailureFailsTheOrder) {
   users_.failure = "sin usuarios BD:R";
   EXPECT_EQ(Order(Pedidos(Item(KnownCustomer(), Header(), Line()))), RefusedOrder("sin usuarios BD:R"));
