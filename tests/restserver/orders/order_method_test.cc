@@ -184,6 +184,15 @@ TEST_F(OrderMethodTest, FreeFieldNamesAndValuesLongerThanTheirColumnsAreNotFound
             "R-1 0");
 }
 
+TEST_F(OrderMethodTest, AnElementHoldingElementsFailsItsOrderOnly) {
+  EXPECT_EQ(Order(Pedidos(Item("<Cliente><Clave>C-0002</Clave><Nombre>N<b/></Nombre></Cliente>", Header(), Line()) +
+                          Item(KnownCustomer(), Header(), Line("<Unidades>1<b/></Unidades>")) +
+                          Item(KnownCustomer(), Header(), Line()))),
+            "<Pedidos>\r<Pedido>\r<Folio></Folio>\r<Error>Element \"Nombre\" does not contain a single text "
+            "node</Error>\r</Pedido>\r<Pedido>\r<Folio></Folio>\r<Error>Element \"Unidades\" does not contain a "
+            "single text node</Error>\r</Pedido>\r<Pedido>\r<Folio>A00000015</Folio>\r</Pedido>\r</Pedidos>");
+}
+
 TEST_F(OrderMethodTest, AUsersDatabaseFailureFailsTheOrder) {
   users_.failure = "sin usuarios BD:R";
   EXPECT_EQ(Order(Pedidos(Item(KnownCustomer(), Header(), Line()))), RefusedOrder("sin usuarios BD:R"));
