@@ -19,7 +19,7 @@ std::vector<unsigned char> BuildTpb(const TransactionOptions& options) {
     tpb.push_back(isc_tpb_concurrency);
   } else {
     tpb.push_back(isc_tpb_read_committed);
-    tpb.push_back(isc_tpb_rec_version);
+    tpb.push_back(options.isolation == Isolation::kReadCommitted ? isc_tpb_rec_version : isc_tpb_no_rec_version);
   }
   tpb.push_back(options.wait ? isc_tpb_wait : isc_tpb_nowait);
   if (options.wait && options.lock_timeout_seconds > 0) {

@@ -4,7 +4,11 @@ namespace tarv::fb {
 
 enum class Isolation {
   kReadCommitted,  // read committed with record versions: sees each committed change at once
-  kSnapshot,       // one stable view from the transaction's start
+  // Read committed without record versions: a read that meets a record whose newest version another
+  // transaction has not ended waits for it, or fails at once without `wait`. Reads take no lock, so this
+  // tells "someone is changing this record" without getting in that someone's way.
+  kReadCommittedNoRecordVersion,
+  kSnapshot,  // one stable view from the transaction's start
 };
 
 // The transaction parameters. The defaults suit ordinary work: read committed, record versions, read and

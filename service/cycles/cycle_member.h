@@ -36,11 +36,11 @@ struct CycleMember {
   std::string_view name = {};  // the cycle's own name, e.g. "BuscarClientes"
   std::string_view kind = {};  // NOM_TABLA of its events
   int limit = 100;        // events read per run; 0 reads them all
-  // Locks, with the parameter ID = the element id, the element's rows in the table whose trigger queues
+  // Reads, with the parameter ID = the element id, the element's rows in the table whose trigger queues
   // its events. The claim runs it to learn whether an ERP user's transaction still holds an uncommitted
   // change of the element, whose event was merged into the one being claimed. Empty for kinds whose
   // events come only from inserts: such an event is not visible before its change is committed.
-  std::string_view lock_sql = {};
+  std::string_view probe_sql = {};
   // The display text of an element: the field `display_field` of the first row of `display_sql`, run
   // with the parameter `display_param` = the element id. An empty `display_sql` shows the id in decimal.
   std::string_view display_sql = {};

@@ -23,6 +23,15 @@ fb::TransactionOptions NoWait() {
   return options;
 }
 
+// Reads that fail at once on a record version another transaction has not ended, and lock nothing.
+fb::TransactionOptions UncommittedProbe() {
+  fb::TransactionOptions options;
+  options.isolation = fb::Isolation::kReadCommittedNoRecordVersion;
+  options.read_only = true;
+  options.wait = false;
+  return options;
+}
+
 constexpr std::string_view kClaim =
     "UPDATE QXTARV_GTT_EVENTOS SET PROCESO_ID = :EN_ENVIO "
     "WHERE NOM_TABLA = :NOM_TABLA AND ELEMENTO_ID = :ELEMENTO_ID AND PROCESO_ID = 0";
@@ -35,7 +44,8 @@ constexpr std::string_view kRemove =
 
 }  // namespace
 
-EventClaims::EventClaims(fb::Attachment& attachment) : transaction_(attachment, NoWait()) {}
+EventClaims::EventClaims(fb::Attachment& attachment)
+    : transaction_(attachment, NoWait()), probe_(attachment, UncommittedProbe()) {}
 
 std::uint64_t EventClaims::Commit(std::string_view sql, std::string_view kind, int element_id) {
   try {
@@ -54,20 +64,21 @@ std::uint64_t EventClaims::Commit(std::string_view sql, std::string_view kind, i
   }
 }
 
-bool EventClaims::IsChangedByAnother(std::string_view lock_sql, int element_id) {
+bool EventClaims::IsChangedByAnother(std::string_view probe_sql, int element_id) {
   try {
-    transaction_.Start();
-    fb::Statement lock(transaction_, lock_sql);
-    lock.SetInt("ID", element_id);
-    lock.Open();
-    // Each fetched row is locked; a row that another transaction changed and has not ended fails at once.
-    while (lock.Fetch()) continue;
-    // Rolled back, so the lock leaves no version behind that could make a later change of an ERP user
-    // conflict; an ERP user saving the element meanwhile waits only this long.
-    transaction_.Rollback();
+    probe_.Start();
+    fb::Statement probe(probe_, probe_sql);
+    probe.SetInt("ID", element_id);
+    probe.Open();
+    while (probe.Fetch()) continue;
+    probe_.Commit();
     return false;
   } catch (const fb::Error& error) {
-    RollBack();
+    try {
+      if (probe_.IsActive()) probe_.Rollback();
+    } catch (const std::exception&) {
+      // The connection is gone; the failure that led here is the one to report.
+    }
     if (error.IsDeadlockOrLockConflict()) return true;
     throw;
   }
@@ -100,7 +111,7 @@ void EventClaims::GiveBackLeftClaims(std::string_view kind) {
   for (const int element_id : left) GiveBack(kind, element_id);
 }
 
-bool EventClaims::Claim(std::string_view kind, int element_id, std::string_view lock_sql) {
+bool EventClaims::Claim(std::string_view kind, int element_id, std::string_view probe_sql) {
   try {
     if (Commit(kClaim, kind, element_id) == 0) return false;
   } catch (const fb::Error& error) {
@@ -110,7 +121,7 @@ bool EventClaims::Claim(std::string_view kind, int element_id, std::string_view 
   // Looked at only now that the claim is committed: a change saved from here on queues an event of its
   // own, and one saved before has either been committed or still holds its rows.
   try {
-    if (lock_sql.empty() || !IsChangedByAnother(lock_sql, element_id)) return true;
+    if (probe_sql.empty() || !IsChangedByAnother(probe_sql, element_id)) return true;
   } catch (...) {
     GiveBack(kind, element_id);
     throw;

@@ -35,14 +35,15 @@ class EventClaims {
   // the claimed events cannot be read.
   void GiveBackLeftClaims(std::string_view kind);
 
-  // Claims the pending event of `kind` for `element_id`. When `lock_sql` is not empty it then tries to
-  // lock the element's rows with it (parameter ID) and rolls the lock back at once: an ERP user's
-  // transaction that still holds an uncommitted change of the element may have merged that change into
-  // this event, so the claim is given back and the element waits until that transaction has ended.
+  // Claims the pending event of `kind` for `element_id`. When `probe_sql` is not empty it then reads the
+  // element's rows with it (parameter ID) in a transaction that fails on a record version that another
+  // transaction has not ended, and takes no lock: an ERP user's transaction that still holds an
+  // uncommitted change of the element may have merged that change into this event, so the claim is given
+  // back and the element waits until that transaction has ended.
   // False when nothing was claimed: the element is held so, the event was removed or is held by another
   // process, or an older claim of the element is still to be given back. Throws fb::Error on any other
   // failure, with nothing left claimed.
-  bool Claim(std::string_view kind, int element_id, std::string_view lock_sql);
+  bool Claim(std::string_view kind, int element_id, std::string_view probe_sql);
 
   // Removes the claimed event: the platform has the element. A pending event queued meanwhile stays.
   // Returns "" on success, else the failure's message; the event then stays claimed until the cycle's
@@ -59,13 +60,14 @@ class EventClaims {
   // Runs `sql` with NOM_TABLA, ELEMENTO_ID and EN_ENVIO, and commits. Returns the number of rows it
   // touched. Throws fb::Error after rolling back.
   std::uint64_t Commit(std::string_view sql, std::string_view kind, int element_id);
-  // True when `lock_sql` meets a row that another transaction changed and has not ended. Throws fb::Error
-  // on any other failure.
-  bool IsChangedByAnother(std::string_view lock_sql, int element_id);
+  // True when `probe_sql` meets a row that another transaction changed and has not ended. Throws
+  // fb::Error on any other failure.
+  bool IsChangedByAnother(std::string_view probe_sql, int element_id);
   // Rolls the transaction back when it is active; never throws.
   void RollBack();
 
   fb::Transaction transaction_;
+  fb::Transaction probe_;
 };
 
 }  // namespace tarv::service::cycles

@@ -43,7 +43,7 @@ void EventCycle::Run(std::stop_token stop) {
     database_.IniciarTrans();
     for (const int element_id : PendingElements()) {
       if (stop.stop_requested()) break;
-      if (!claims_.Claim(member_.kind, element_id, member_.lock_sql)) continue;
+      if (!claims_.Claim(member_.kind, element_id, member_.probe_sql)) continue;
       claimed = element_id;
       const bool go_on = Send(element_id);
       claimed.reset();

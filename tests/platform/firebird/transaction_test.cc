@@ -128,6 +128,59 @@ TEST_F(TransactionTest, ConflictingWritesReportALockConflict) {
   }
 }
 
+TEST_F(TransactionTest, ReadWithoutRecordVersionsFailsOnUnendedChangesAndLocksNothing) {
+  {
+    Transaction setup(attachment_);
+    setup.Start();
+    Insert(setup, 1);
+    setup.Commit();
+  }
+  const TransactionOptions probe_options{
+      .isolation = Isolation::kReadCommittedNoRecordVersion, .read_only = true, .wait = false};
+  Attachment other(database_.Params());
+  // Reads the row `id` in a fresh probe; true when the read met a change that another transaction has
+  // not ended.
+  auto meets_unended_change = [&](int id) {
+    Transaction probe(other, probe_options);
+    probe.Start();
+    Statement select(probe, "SELECT A FROM T WHERE ID = :ID");
+    select.SetInt("ID", id);
+    try {
+      select.Open();
+      while (select.Fetch()) continue;
+      probe.Commit();
+      return false;
+    } catch (const Error& error) {
+      EXPECT_TRUE(error.IsDeadlockOrLockConflict()) << error.what();
+      probe.Rollback();
+      return true;
+    }
+  };
+  EXPECT_FALSE(meets_unended_change(1));
+
+  Transaction writer(attachment_, TransactionOptions{.wait = false});
+  writer.Start();
+  Statement update(writer, "UPDATE T SET A = 'changed' WHERE ID = 1");
+  update.Execute();
+  Insert(writer, 2);
+  EXPECT_TRUE(meets_unended_change(1)) << "an unended update";
+  EXPECT_TRUE(meets_unended_change(2)) << "an unended insert";
+  writer.Commit();
+  EXPECT_FALSE(meets_unended_change(1));
+
+  // A probe that has read the row holds nothing that keeps a writer, even one that never waits, out.
+  Transaction probe(other, probe_options);
+  probe.Start();
+  Statement select(probe, "SELECT A FROM T WHERE ID = 1");
+  select.Open();
+  ASSERT_TRUE(select.Fetch());
+  writer.Start();
+  Statement again(writer, "UPDATE T SET A = 'again' WHERE ID = 1");
+  EXPECT_NO_THROW(again.Execute());
+  writer.Commit();
+  probe.Commit();
+}
+
 TEST_F(TransactionTest, DisconnectEndsOpenWorkAndStatementsPrepareAgain) {
   Transaction transaction(attachment_);
   transaction.Start();

@@ -252,6 +252,29 @@ TEST_F(EventCycleTest, ChangeStillUncommittedWhenTheCycleRunsIsSentOnceCommitted
   EXPECT_TRUE(Pending("CLIENTES").empty());
 }
 
+TEST_F(EventCycleTest, NewStockRowStillUncommittedWhenTheCycleRunsIsSentOnceCommitted) {
+  Queue("EXISTENCIA_ARTICULOS", 1);
+  // An ERP user records a new month of stock for article 1 and has not committed yet: the insert's event
+  // merged into the pending one, and the new row is visible to nobody else.
+  fb::Attachment erp(service_.company().CompanyAsSysdba());
+  fb::Transaction user(erp);
+  user.Start();
+  fb::Statement insert(user,
+                       "INSERT INTO SALDOS_IN (ARTICULO_ID, ALMACEN_ID, ANO, MES, ENTRADAS_UNIDADES, "
+                       "SALIDAS_UNIDADES) VALUES (1, 1, 2026, 2, 10, 0)");
+  insert.Execute();
+  RunCycle(kBuscarExiConArt);
+  EXPECT_TRUE(Posts("ActualizarConsolidado").empty());
+  EXPECT_EQ(Pending("EXISTENCIA_ARTICULOS"), std::vector<int>{1});
+
+  user.Commit();
+  RunCycle(kBuscarExiConArt);
+  const auto posts = Posts("ActualizarConsolidado");
+  ASSERT_EQ(posts.size(), 1u);
+  EXPECT_NE(posts[0].xml.find("<Cantidad>29.5</Cantidad>"), std::string::npos) << posts[0].xml;
+  EXPECT_TRUE(Pending("EXISTENCIA_ARTICULOS").empty());
+}
+
 TEST_F(EventCycleTest, ClaimsLeftByAStoppedServiceAreSentAgain) {
   Queue("CLIENTES", 2);
   Queue("CLIENTES", 3);
