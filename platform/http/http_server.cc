@@ -46,6 +46,9 @@ HttpServer::HttpServer(Options options, Handler handler)
   size_t threads = options_.worker_threads;
   server_->new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
   server_->set_payload_max_length(options_.max_body_bytes);
+  // A reply goes out in more than one write; with Nagle's algorithm on, the last one waits for the
+  // caller's delayed acknowledgement, some 40 ms per request.
+  server_->set_tcp_nodelay(true);
   // The library's default would set SO_REUSEPORT, which lets a second server bind the same port
   // and silently share its requests; a port in use must fail to bind instead.
   server_->set_socket_options([this](int socket) {
