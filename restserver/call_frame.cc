@@ -28,7 +28,15 @@ std::string FailureText(const MetodoMethod& method, const std::string& message) 
   if (method.reads_xml && message.find("Interface not supported") != std::string::npos) {
     return kInvalidXml;
   }
+  if (!method.missing_tables_reply.empty() && message.find("Table unknown") != std::string::npos) {
+    return std::string(method.missing_tables_reply);
+  }
   return "Error general: " + message;
+}
+
+// Whether the failure path writes an error row for the reply `error`.
+bool FailureWritesRow(const MetodoMethod& method, const std::string& error) {
+  return method.missing_tables_reply.empty() || error.starts_with("Error general: ");
 }
 
 }  // namespace
@@ -65,7 +73,7 @@ http::MethodReply RunCall(const MetodoMethod& method, const CallEnvironment& env
     return http::MethodReply{reply, error_out};
   } catch (const std::exception& failure) {
     std::string error = FailureText(method, failure.what());
-    if (!call.log_failed()) {
+    if (!call.log_failed() && FailureWritesRow(method, error)) {
       std::string ignored;  // a row that cannot be written changes nothing of the reply
       dm.LogErrores(kWebServiceModule, method.error_prefix + error, ignored);
     }

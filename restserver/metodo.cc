@@ -91,7 +91,8 @@ std::vector<MetodoMethod> BuildMethods() {
       kNombreArticulo{"NombreArticulo"}, kArticuloId{"ArticuloId", ParamType::kInteger};
   return {
       {"REST_NUEVO_MODIF_COTIZACION", {kXml, kKey}, "NUEVA_COTIZACION", "REST_NUEVA_COTIZACION: ",
-       true, XmlTrace, SalesDocuments<updateREST_NUEVO_MODIF_COTIZACION>},
+       true, XmlTrace, SalesDocuments<updateREST_NUEVO_MODIF_COTIZACION>,
+       "La tabla QXTARV_PEDIDOS o QXTARV_LOGS no se encuentran registradas, verifique los metadatos."},
       {"REST_NUEVO_CLIENTE", {kXml, kKey}, "NUEVO_CLIENTE", "REST_NUEVO_CLIENTE: ", true, XmlTrace,
        NuevoCliente},
       {"REST_EXISTENCIA_ARTICULOS", {kXml, kKey}, "EXISTENCIA_ARTICULOS",

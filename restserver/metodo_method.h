@@ -54,6 +54,11 @@ struct MetodoMethod {
   bool reads_xml = false;               // takes XML_ENVIO: "Interface not supported" is a bad XML
   InputTrace input_trace = nullptr;
   MethodBody body = nullptr;
+  // When set, the failure path answers this text for a failure that names an unknown table, and
+  // writes an error row only for a general error ("Error general: "), not for a bad document or a
+  // missing table. Empty: every failure answers "Error general: " (or the bad-document text) and
+  // writes its row.
+  std::string_view missing_tables_reply = {};
 };
 
 }  // namespace tarv::rest

@@ -32,6 +32,7 @@ std::string ProbeBody(MethodCall& call) {
   const std::string& action = call.args().Text("ACCION");
   if (action == "xml") throw std::runtime_error("Interface not supported");
   if (action == "falla") throw std::runtime_error("algo falló");
+  if (action == "tabla") throw std::runtime_error("Dynamic SQL Error\n-Table unknown\n-QXTARV_PEDIDOS");
   if (action == "escribe") {
     fb::Statement(call.dm().trTrans(),
                   "INSERT INTO QXTARV_CONFIG (CONFIG_ID, NOMBRE, VALOR) VALUES (-1, 'Temporal', 'x')")
@@ -148,6 +149,14 @@ TEST_F(FrameDatabaseTest, FailuresOfTheBodyReplyAndAreLogged) {
   EXPECT_EQ(ErrorRows(), (std::vector<std::string>{
                              "Web Service|REST_PRUEBA: El XML recibido no es válido.",
                              "Web Service|REST_PRUEBA: Error general: algo falló"}));
+}
+
+TEST_F(FrameDatabaseTest, AMethodThatNamesMissingTablesLogsOnlyGeneralErrors) {
+  probe_.missing_tables_reply = "Faltan las tablas.";
+  EXPECT_EQ(Call(kStoredKey, "xml"), "El XML recibido no es v\xE1lido.");
+  EXPECT_EQ(Call(kStoredKey, "tabla"), "Faltan las tablas.");
+  EXPECT_EQ(Call(kStoredKey, "falla"), "Error general: algo fall\xF3");
+  EXPECT_EQ(ErrorRows(), std::vector<std::string>{"Web Service|REST_PRUEBA: Error general: algo falló"});
 }
 
 TEST_F(FrameDatabaseTest, WhatTheBodyLeavesOpenIsRolledBack) {

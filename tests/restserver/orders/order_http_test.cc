@@ -92,9 +92,9 @@ TEST_F(OrderHttpTest, QuotesAnswerInLatin1) {
             "<Cotizaciones>\r<Pedido>\r<Folio></Folio>\r<Error>El documento COT-0003 se encuentra entregado.</Error>\r"
             "</Pedido>\r</Cotizaciones>");
   EXPECT_EQ(Post("REST_NUEVO_MODIF_COTIZACION", "<Clientes/>"), "El XML recibido no es v\xe1lido.");
+  // The quote method writes an error row for a failure outside its items only when it is a general error.
   EXPECT_EQ(Value("SELECT LIST(ERROR, '|') AS V FROM (SELECT ERROR FROM QXTARV_LOGS ORDER BY LOG_ID)"),
-            "REST_NUEVA_COTIZACION: El documento COT-0003 se encuentra entregado.|"
-            "REST_NUEVA_COTIZACION: El XML recibido no es válido.");
+            "REST_NUEVA_COTIZACION: El documento COT-0003 se encuentra entregado.");
 }
 
 TEST_F(OrderHttpTest, EightCopiesOfOnePurchaseOrderAtOnceMakeOneOrder) {
