@@ -1,22 +1,15 @@
 #include "restserver/orders/sales_customer_checks.h"
 
-#include <cstddef>
 #include <span>
 
-#include "restserver/writers/text_rules.h"
+#include "restserver/writers/customer_checks.h"
 
 namespace tarv::rest {
 
 namespace {
 
-enum class Rule { kEmpty, kLongerThan, kNotAStatus };
-
-struct Check {
-  std::string CustomerValues::*value;
-  Rule rule;
-  std::size_t limit;  // for kLongerThan
-  const char* message;
-};
+using Check = CustomerCheck;
+using Rule = CustomerCheck::Rule;
 
 constexpr Check kNameEmpty{&CustomerValues::nombre, Rule::kEmpty, 0, "El nombre del cliente es incorrecto."};
 constexpr Check kRfcEmpty{&CustomerValues::rfc, Rule::kEmpty, 0, "El RFC es incorrecto."};
@@ -61,31 +54,13 @@ constexpr Check kTail[] = {
      "La vía de embarque excede el tamaño máximo (50 caracteres)."},
 };
 
-bool Fails(const Check& check, const std::string& value) {
-  switch (check.rule) {
-    case Rule::kEmpty:
-      return value.empty();
-    case Rule::kLongerThan:
-      return CharacterCount(value) > check.limit;
-    case Rule::kNotAStatus:
-      return value != "A" && value != "B" && value != "C" && value != "V";
-  }
-  return false;
-}
-
-void Run(std::span<const Check> checks, const CustomerValues& values, std::string& error) {
-  for (const Check& check : checks) {
-    if (Fails(check, values.*check.value)) error = check.message;
-  }
-}
-
 }  // namespace
 
 void CheckSalesCustomer(const CustomerValues& values, ContactChecks contacts, std::string& error) {
-  Run(contacts == ContactChecks::kAfterNameLength ? std::span<const Check>(kOrderHead)
-                                                  : std::span<const Check>(kQuoteHead),
-      values, error);
-  Run(kTail, values, error);
+  RunCustomerChecks(contacts == ContactChecks::kAfterNameLength ? std::span<const Check>(kOrderHead)
+                                                                : std::span<const Check>(kQuoteHead),
+                    values, error);
+  RunCustomerChecks(kTail, values, error);
 }
 
 }  // namespace tarv::rest

@@ -1,21 +1,13 @@
 #include "restserver/writers/customer_checks.h"
 
-#include <cstddef>
-
 #include "restserver/writers/text_rules.h"
 
 namespace tarv::rest {
 
 namespace {
 
-enum class Rule { kEmpty, kLongerThan, kNotAStatus };
-
-struct Check {
-  std::string CustomerValues::*value;
-  Rule rule;
-  std::size_t limit;  // for kLongerThan
-  const char* message;
-};
+using Check = CustomerCheck;
+using Rule = CustomerCheck::Rule;
 
 constexpr Check kChecks[] = {
     {&CustomerValues::nombre, Rule::kEmpty, 0, "El nombre del cliente es incorrecto."},
@@ -65,11 +57,16 @@ bool Fails(const Check& check, const std::string& value) {
 
 }  // namespace
 
-std::string CheckCustomer(const CustomerValues& values) {
-  std::string error;
-  for (const Check& check : kChecks) {
+void RunCustomerChecks(std::span<const CustomerCheck> checks, const CustomerValues& values,
+                       std::string& error) {
+  for (const CustomerCheck& check : checks) {
     if (Fails(check, values.*check.value)) error = check.message;
   }
+}
+
+std::string CheckCustomer(const CustomerValues& values) {
+  std::string error;
+  RunCustomerChecks(kChecks, values, error);
   return error;
 }
 
