@@ -5,6 +5,7 @@
 
 #include "platform/firebird/statement.h"
 #include "restserver/access_key.h"
+#include "restserver/writers/text_rules.h"
 
 namespace tarv::rest {
 namespace {
@@ -20,7 +21,7 @@ std::string StoredKey(TfrmDataModule& dm) {
   fb::Statement ib_query(dm.trTrans(), "SELECT VALOR FROM QXTARV_CONFIG WHERE NOMBRE = 'Key' ");
   ib_query.Open();
   std::string key = ib_query.Fetch() ? ib_query.GetText("VALOR") : std::string();
-  if (TrimControls(key).empty()) throw std::runtime_error(kNoKeySetting);
+  if (TrimValue(key).empty()) throw std::runtime_error(kNoKeySetting);
   return key;
 }
 

@@ -26,7 +26,7 @@ std::string ErrorItem(std::string_view key, std::string_view error) {
 std::string ReadKey(const ConsultaArticulos_XML::TXMLArticuloType& articulo, std::string& error) {
   std::string key;
   try {
-    key = TrimControls(articulo.Get_Clave());
+    key = TrimValue(articulo.Get_Clave());
     if (key.empty()) error = "Ingrese la clave del artículo.";
   } catch (const xml::XmlError&) {
     error = "La clave del articulo es incorrecta.";

@@ -11,6 +11,7 @@
 #include "restserver/queries/query_methods.h"
 #include "restserver/queries/reply_text.h"
 #include "restserver/queries/stock_blocks.h"
+#include "restserver/writers/text_rules.h"
 
 namespace tarv::rest::queries {
 namespace {
@@ -33,11 +34,11 @@ struct Article {
 Article FindArticle(fb::Statement& ib_query, const ConsultaArticulos_XML::TXMLArticuloType& item) {
   Article article;
   try {
-    ib_query.SetInt("ARTICULO_ID", DecimalId(TrimControls(item.Get_Clave())));
+    ib_query.SetInt("ARTICULO_ID", DecimalId(TrimValue(item.Get_Clave())));
     ib_query.Open();
     if (ib_query.Fetch()) {
       article.id = ib_query.GetInt("ARTICULO_ID");
-      article.name = TrimControls(ib_query.GetText("NOMBRE"));
+      article.name = TrimValue(ib_query.GetText("NOMBRE"));
     }
     ib_query.Close();
   } catch (const std::exception&) {
@@ -50,7 +51,7 @@ Article FindArticle(fb::Statement& ib_query, const ConsultaArticulos_XML::TXMLAr
 
 std::string updateREST_EXISTENCIAS_MULTIPLES(MethodCall& call) {
   fb::Transaction& tr_trans = call.dm().trTrans();
-  const std::string clave_almacen = TrimControls(call.args().Text("ClaveAlmacen"));
+  const std::string clave_almacen = TrimValue(call.args().Text("ClaveAlmacen"));
   const std::int64_t warehouse_id = clave_almacen.empty() ? 0 : WarehouseIdByKey(tr_trans, clave_almacen);
 
   const std::string& xml_envio = call.args().Text("XML_ENVIO");

@@ -9,6 +9,7 @@
 #include "restserver/queries/general_number.h"
 #include "restserver/queries/query_methods.h"
 #include "restserver/queries/reply_text.h"
+#include "restserver/writers/text_rules.h"
 
 namespace tarv::rest::queries {
 namespace {
@@ -28,8 +29,8 @@ std::string ZeroWhenEmpty(std::string text) { return text.empty() ? "0" : text; 
 
 std::string updateREST_GET_DESCUENTOS(MethodCall& call) {
   fb::Transaction& tr_trans = call.dm().trTrans();
-  const std::string nombre_cliente = TrimControls(call.args().Text("NombreCliente"));
-  const std::string nombre_articulo = TrimControls(call.args().Text("NombreArticulo"));
+  const std::string nombre_cliente = TrimValue(call.args().Text("NombreCliente"));
+  const std::string nombre_articulo = TrimValue(call.args().Text("NombreArticulo"));
   const double unidades = call.args().Float("Unidades");
   std::int64_t article_id = call.args().Integer("ArticuloId");
   std::int64_t customer_id = call.args().Integer("ClienteId");

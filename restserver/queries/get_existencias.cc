@@ -7,13 +7,14 @@
 #include "restserver/queries/query_methods.h"
 #include "restserver/queries/reply_text.h"
 #include "restserver/queries/stock_blocks.h"
+#include "restserver/writers/text_rules.h"
 
 namespace tarv::rest::queries {
 
 std::string updateREST_GET_EXISTENCIAS(MethodCall& call) {
   fb::Transaction& tr_trans = call.dm().trTrans();
-  const std::string clave_almacen = TrimControls(call.args().Text("ClaveAlmacen"));
-  const std::string nombre_articulo = TrimControls(call.args().Text("NombreArticulo"));
+  const std::string clave_almacen = TrimValue(call.args().Text("ClaveAlmacen"));
+  const std::string nombre_articulo = TrimValue(call.args().Text("NombreArticulo"));
   std::int64_t article_id = call.args().Integer("ArticuloId");
   std::int64_t warehouse_id = call.args().Integer("AlmacenId");
 

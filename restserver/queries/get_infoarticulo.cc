@@ -7,6 +7,7 @@
 #include "restserver/queries/erp_lookups.h"
 #include "restserver/queries/query_methods.h"
 #include "restserver/queries/reply_text.h"
+#include "restserver/writers/text_rules.h"
 
 namespace tarv::rest::queries {
 
@@ -14,7 +15,7 @@ std::string updateREST_GET_INFOARTICULO(MethodCall& call) {
   fb::Transaction& tr_trans = call.dm().trTrans();
   std::int64_t article_id = call.args().Integer("ArticuloId");
   if (article_id == 0) {
-    const std::string nombre_articulo = TrimControls(call.args().Text("NombreArticulo"));
+    const std::string nombre_articulo = TrimValue(call.args().Text("NombreArticulo"));
     article_id = ArticleIdByName(tr_trans, nombre_articulo);
     if (article_id == 0) {
       const std::string error = UnknownArticleError(nombre_articulo);

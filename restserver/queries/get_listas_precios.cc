@@ -5,6 +5,7 @@
 #include "restserver/access_key.h"
 #include "restserver/queries/query_methods.h"
 #include "restserver/queries/reply_text.h"
+#include "restserver/writers/text_rules.h"
 
 namespace tarv::rest::queries {
 
@@ -20,7 +21,7 @@ std::string updateREST_GET_LISTAS_PRECIOS(MethodCall& call) {
   if (article_id != 0) {
     ib_query.SetInt("ARTICULO_ID", article_id);
   } else {
-    ib_query.SetText("NOMBRE", TrimControls(call.args().Text("NombreArticulo")));
+    ib_query.SetText("NOMBRE", TrimValue(call.args().Text("NombreArticulo")));
   }
 
   std::string precios;

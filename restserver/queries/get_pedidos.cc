@@ -8,6 +8,7 @@
 #include "restserver/queries/query_methods.h"
 #include "restserver/queries/reply_text.h"
 #include "restserver/queries/strict_date.h"
+#include "restserver/writers/text_rules.h"
 
 namespace tarv::rest::queries {
 namespace {
@@ -51,7 +52,7 @@ std::string RangeError(const std::string& fecha_inicio, const std::string& fecha
 
 std::string updateREST_GET_PEDIDOS(MethodCall& call) {
   fb::Transaction& tr_trans = call.dm().trTrans();
-  const std::string folio = TrimControls(call.args().Text("FOLIO"));
+  const std::string folio = TrimValue(call.args().Text("FOLIO"));
   std::optional<fb::Statement> documents;  // the one-folio or the date-range selection
   if (!folio.empty()) {
     documents.emplace(tr_trans,
@@ -61,9 +62,9 @@ std::string updateREST_GET_PEDIDOS(MethodCall& call) {
                       "WHERE UPPER(A.FOLIO) = UPPER(:FOLIO) ");
     documents->SetText("FOLIO", folio);
   } else {
-    const std::string fecha_inicio = TrimControls(call.args().Text("FECHA_INICIO"));
-    const std::string fecha_final = TrimControls(call.args().Text("FECHA_FINAL"));
-    const std::string estatus = TrimControls(call.args().Text("Estatus"));
+    const std::string fecha_inicio = TrimValue(call.args().Text("FECHA_INICIO"));
+    const std::string fecha_final = TrimValue(call.args().Text("FECHA_FINAL"));
+    const std::string estatus = TrimValue(call.args().Text("Estatus"));
     const std::string error = RangeError(fecha_inicio, fecha_final, estatus);
     if (!error.empty()) {
       call.LogError(error);

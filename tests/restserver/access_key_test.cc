@@ -4,6 +4,7 @@
 
 #include "restserver/data_module.h"
 #include "restserver/trace_slots.h"
+#include "restserver/writers/text_rules.h"
 
 namespace tarv::rest {
 namespace {
@@ -24,8 +25,8 @@ TEST(AccessKeyTest, TrimmedExactComparison) {
 }
 
 TEST(AccessKeyTest, TrimRemovesEveryCharacterUpToBlank) {
-  EXPECT_EQ(TrimControls(std::string("\x01\x1F \tclave ñ\x20\x00", 13)), "clave ñ");
-  EXPECT_EQ(TrimControls(" \t\r\n"), "");
+  EXPECT_EQ(TrimValue(std::string("\x01\x1F \tclave ñ\x20\x00", 13)), "clave ñ");
+  EXPECT_EQ(TrimValue(" \t\r\n"), "");
 }
 
 TEST(LeerParamsTest, NthQuotedText) {
