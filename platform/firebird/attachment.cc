@@ -129,6 +129,7 @@ void Attachment::AbandonTransactions() {
 void Attachment::Disconnect() {
   if (attachment_ == nullptr) return;
   AbandonTransactions();
+  statement_cache_.Clear();
   Status status;
   attachment_->detach(&status);  // releases the interface on success
   if (status.Failed()) attachment_->release();
@@ -138,6 +139,7 @@ void Attachment::Disconnect() {
 void Attachment::Drop() {
   Firebird::IAttachment* attachment = handle();
   AbandonTransactions();
+  statement_cache_.Clear();
   Status status;
   attachment->dropDatabase(&status);  // releases the interface on success
   status.Check(codec_);

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "platform/firebird/connection_params.h"
+#include "platform/firebird/statement_cache.h"
 #include "platform/firebird/text_codec.h"
 
 namespace Firebird {
@@ -22,6 +24,10 @@ class Transaction;
 // the same time.
 class Attachment {
  public:
+  // Idle prepared statements kept per connection: more than the distinct statements of a service tick,
+  // few enough that the server's memory for them stays small.
+  static constexpr std::size_t kIdleStatementLimit = 256;
+
   // Not connected.
   Attachment();
   // Connects as Connect() does.
@@ -41,9 +47,9 @@ class Attachment {
   // to it. Throws Error when it cannot be created (for example when the file exists).
   void Create(const ConnectionParams& params, const CreateOptions& options = {});
 
-  // Rolls back every active transaction of this attachment and closes the connection; its statements
-  // prepare again on their next run after a new Connect(). Does nothing when not connected. Never
-  // throws: a connection the server has lost is simply released.
+  // Rolls back every active transaction of this attachment, frees the idle prepared statements and
+  // closes the connection; its statements prepare again on their next run after a new Connect(). Does
+  // nothing when not connected. Never throws: a connection the server has lost is simply released.
   void Disconnect();
 
   // Deletes the connected database and its file, leaving the attachment not connected. Active
@@ -64,6 +70,12 @@ class Attachment {
   Firebird::IAttachment* handle() const;
   std::uint64_t generation() const { return generation_; }
 
+  // For Statement: the idle prepared statements of the present connection, emptied whenever it ends, so
+  // a handle is never reused on another connection. Its counters tell tests and measurements how many
+  // prepares the server was asked for and how many were spared.
+  StatementCache& statement_cache() { return statement_cache_; }
+  const StatementCache& statement_cache() const { return statement_cache_; }
+
  private:
   friend class Transaction;
   void Register(Transaction* transaction);
@@ -79,6 +91,7 @@ class Attachment {
   TextCodec codec_;
   std::uint64_t generation_ = 0;
   std::vector<Transaction*> transactions_;
+  StatementCache statement_cache_{kIdleStatementLimit};
 };
 
 }  // namespace tarv::fb

@@ -34,12 +34,24 @@ void Statement::Unprepare() {
   if (input_ != nullptr) input_->release();
   input_ = nullptr;
   if (statement_ == nullptr) return;
-  Status status;
-  // On the connection it was prepared on, the server frees it; a handle of an earlier connection is
-  // only released.
-  if (prepared_generation_ == transaction_.attachment().generation()) statement_->free(&status);
-  if (prepared_generation_ != transaction_.attachment().generation() || status.Failed()) statement_->release();
+  Attachment& attachment = transaction_.attachment();
+  const bool current = attachment.IsConnected() && prepared_generation_ == attachment.generation();
+  if (current && reusable_) {
+    attachment.statement_cache().GiveBack(prepared_text_, statement_);
+  } else {
+    Status status;
+    // On the connection it was prepared on, the server frees it; a handle of an earlier connection is
+    // only released.
+    if (current) statement_->free(&status);
+    if (!current || status.Failed()) statement_->release();
+  }
   statement_ = nullptr;
+  reusable_ = false;
+}
+
+void Statement::CheckUse(Status& status) {
+  if (status.Failed()) reusable_ = false;
+  status.Check(Codec());
 }
 
 void Statement::Prepare() {
@@ -47,14 +59,14 @@ void Statement::Prepare() {
   if (statement_ != nullptr && prepared_generation_ == attachment.generation()) return;
   Unprepare();
 
-  const std::string text = Codec().ToDatabase(sql_);
-  Status status;
-  statement_ = attachment.handle()->prepare(&status, transaction_.handle(), static_cast<unsigned>(text.size()),
-                                            text.c_str(), SQL_DIALECT_V6,
-                                            Firebird::IStatement::PREPARE_PREFETCH_METADATA);
-  status.Check(Codec());
+  prepared_text_ = Codec().ToDatabase(sql_);
+  statement_ = attachment.statement_cache().Acquire(attachment.handle(), transaction_.handle(), prepared_text_,
+                                                    Codec());
   prepared_generation_ = attachment.generation();
   try {
+    // The type and the metadata come from the handle (prefetched when it was prepared), so they match
+    // it whether it is new or reused.
+    Status status;
     type_ = statement_->getType(&status);
     status.Check(Codec());
     input_ = statement_->getInputMetadata(&status);
@@ -69,12 +81,14 @@ void Statement::Prepare() {
     status.Check(Codec());
     row_ = std::make_unique<OutputRow>(transaction_, output);
   } catch (const Error&) {
-    Unprepare();  // a half-prepared statement must not count as prepared
+    Unprepare();  // a half-prepared statement must not count as prepared, nor be reused
     throw;
   }
+  reusable_ = true;
 }
 
 void Statement::Run(bool open_cursor) {
+  affected_rows_ = 0;  // until an Execute() succeeds
   Close();
   Prepare();
   if (IsSelect(type_) != open_cursor) {
@@ -89,14 +103,13 @@ void Statement::Run(bool open_cursor) {
   Status status;
   if (open_cursor) {
     cursor_ = statement_->openCursor(&status, transaction_.handle(), input.metadata, input_buffer, output, 0);
-    status.Check(Codec());
+    CheckUse(status);
     return;
   }
   statement_->execute(&status, transaction_.handle(), input.metadata, input_buffer, output, output_buffer);
-  status.Check(Codec());
+  CheckUse(status);
   has_row_ = output != nullptr;
-  affected_rows_ = statement_->getAffectedRecords(&status);
-  status.Check(Codec());
+  affected_rows_.reset();
 }
 
 void Statement::Execute() { Run(false); }
@@ -108,7 +121,7 @@ bool Statement::Fetch() {
   if (cursor_ == nullptr) return false;
   Status status;
   const int result = cursor_->fetchNext(&status, row_->buffer());
-  status.Check(Codec());
+  CheckUse(status);
   if (result == Firebird::IStatus::RESULT_OK) {
     has_row_ = true;
     return true;
@@ -123,11 +136,23 @@ void Statement::Close() {
   Status status;
   cursor_->close(&status);  // releases the interface on success
   // A cursor whose transaction or connection has ended cannot be closed any more; it is only released.
-  if (status.Failed()) cursor_->release();
+  if (status.Failed()) {
+    cursor_->release();
+    reusable_ = false;
+  }
   cursor_ = nullptr;
 }
 
-std::uint64_t Statement::AffectedRows() const { return affected_rows_; }
+std::uint64_t Statement::AffectedRows() const {
+  if (!affected_rows_) {
+    // Only a successful Execute() empties the count, and the handle it ran on stays until the next run.
+    Status status;
+    const std::uint64_t count = statement_->getAffectedRecords(&status);
+    status.Check(Codec());
+    affected_rows_ = count;
+  }
+  return *affected_rows_;
+}
 
 void Statement::SetNull(std::string_view name) { parameters_->Set(name, NullValue{}); }
 void Statement::SetText(std::string_view name, std::string_view utf8) {

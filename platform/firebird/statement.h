@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -16,6 +17,7 @@ class IStatement;
 namespace tarv::fb {
 
 class Attachment;
+class Status;
 class Transaction;
 class ParameterValues;
 class OutputRow;
@@ -33,7 +35,9 @@ class TextCodec;
 // value until it is set again, so a statement may be run repeatedly with only some values changed.
 //
 // The statement is prepared on first use and stays prepared (across transaction restarts) until the
-// attachment disconnects. Must be destroyed before its transaction. Every failure throws Error.
+// attachment disconnects. A statement of the same SQL text made later on the same connection takes over
+// the prepared handle from the attachment's cache (Attachment::statement_cache()) instead of preparing
+// again. Must be destroyed before its transaction. Every failure throws Error.
 class Statement {
  public:
   Statement(Transaction& transaction, std::string_view sql);
@@ -67,7 +71,9 @@ class Statement {
   bool Fetch();
   // Closes the cursor, if open. Also happens on destruction and on the next Open() or Execute().
   void Close();
-  // Rows inserted, updated or deleted by the last Execute().
+  // Rows inserted, updated or deleted by the last Execute(); 0 before the first and after a failed one.
+  // Asked of the server on the first call after an Execute(), so that runs whose count nobody reads
+  // spare the round trip; throws Error when the server cannot tell it (e.g. the connection was lost).
   std::uint64_t AffectedRows() const;
 
   // --- The current row. `name` is an output column's name or alias, matched without regard to letter
@@ -97,8 +103,12 @@ class Statement {
   const TextCodec& Codec() const;
   // Prepares the statement unless it is prepared on the attachment's present connection.
   void Prepare();
-  // Drops the handles of the prepared statement.
+  // Drops the handles of the prepared statement. A handle of the present connection whose last use
+  // did not fail goes back to the attachment's cache; any other is freed. No cursor may be open.
   void Unprepare();
+  // Throws Error for a failed call on the prepared handle (or its cursor), which is then freed rather
+  // than reused: what state the server left it in is unknown.
+  void CheckUse(Status& status);
   // Runs the statement: a cursor for a SELECT, else a single execution.
   void Run(bool open_cursor);
   const OutputRow& CurrentRow() const;
@@ -107,8 +117,11 @@ class Statement {
   std::string sql_;  // with "?" in place of the named parameters
   std::unique_ptr<ParameterValues> parameters_;
 
-  // The prepared statement, valid while the attachment's generation is `prepared_generation_`.
+  // The prepared statement, valid while the attachment's generation is `prepared_generation_`, and its
+  // text as sent to the server (the cache's key).
   Firebird::IStatement* statement_ = nullptr;
+  std::string prepared_text_;
+  bool reusable_ = false;  // no call on `statement_` has failed since it was prepared
   Firebird::IMessageMetadata* input_ = nullptr;
   std::unique_ptr<OutputRow> row_;
   unsigned type_ = 0;  // isc_info_sql_stmt_*
@@ -116,7 +129,8 @@ class Statement {
 
   Firebird::IResultSet* cursor_ = nullptr;
   bool has_row_ = false;
-  std::uint64_t affected_rows_ = 0;
+  // The count of the last Execute(); empty until AffectedRows() asks the server for it.
+  mutable std::optional<std::uint64_t> affected_rows_ = 0;
 };
 
 }  // namespace tarv::fb

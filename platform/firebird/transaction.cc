@@ -78,6 +78,7 @@ void Transaction::CommitRetaining() {
 
 void Transaction::ExecuteAsGiven(std::string_view sql) {
   const std::string text = attachment_.codec().ToDatabase(sql);
+  attachment_.statement_cache().Clear();
   Status status;
   attachment_.handle()->execute(&status, handle(), static_cast<unsigned>(text.size()), text.c_str(),
                                 SQL_DIALECT_V6, nullptr, nullptr, nullptr, nullptr);

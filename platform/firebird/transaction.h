@@ -39,7 +39,8 @@ class Transaction {
 
   // Runs `sql` exactly as given, with no parameters and no result: DDL ("CREATE TABLE ...") and PSQL
   // definitions ("CREATE PROCEDURE ... AS BEGIN ... :VAR ...; END") whose colons are not parameters.
-  // Throws Error.
+  // The attachment's idle prepared statements are freed first, since the server refuses to change or
+  // drop an object that a prepared statement uses. Throws Error.
   void ExecuteAsGiven(std::string_view sql);
 
   Attachment& attachment() const { return attachment_; }
