@@ -88,7 +88,6 @@ void Statement::Prepare() {
 }
 
 void Statement::Run(bool open_cursor) {
-  affected_rows_ = 0;  // until an Execute() succeeds
   Close();
   Prepare();
   if (IsSelect(type_) != open_cursor) {
@@ -109,7 +108,8 @@ void Statement::Run(bool open_cursor) {
   statement_->execute(&status, transaction_.handle(), input.metadata, input_buffer, output, output_buffer);
   CheckUse(status);
   has_row_ = output != nullptr;
-  affected_rows_.reset();
+  affected_rows_ = statement_->getAffectedRecords(&status);
+  CheckUse(status);
 }
 
 void Statement::Execute() { Run(false); }
@@ -143,16 +143,7 @@ void Statement::Close() {
   cursor_ = nullptr;
 }
 
-std::uint64_t Statement::AffectedRows() const {
-  if (!affected_rows_) {
-    // Only a successful Execute() empties the count, and the handle it ran on stays until the next run.
-    Status status;
-    const std::uint64_t count = statement_->getAffectedRecords(&status);
-    status.Check(Codec());
-    affected_rows_ = count;
-  }
-  return *affected_rows_;
-}
+std::uint64_t Statement::AffectedRows() const { return affected_rows_; }
 
 void Statement::SetNull(std::string_view name) { parameters_->Set(name, NullValue{}); }
 void Statement::SetText(std::string_view name, std::string_view utf8) {

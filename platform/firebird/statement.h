@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -71,9 +70,7 @@ class Statement {
   bool Fetch();
   // Closes the cursor, if open. Also happens on destruction and on the next Open() or Execute().
   void Close();
-  // Rows inserted, updated or deleted by the last Execute(); 0 before the first and after a failed one.
-  // Asked of the server on the first call after an Execute(), so that runs whose count nobody reads
-  // spare the round trip; throws Error when the server cannot tell it (e.g. the connection was lost).
+  // Rows inserted, updated or deleted by the last Execute().
   std::uint64_t AffectedRows() const;
 
   // --- The current row. `name` is an output column's name or alias, matched without regard to letter
@@ -129,8 +126,7 @@ class Statement {
 
   Firebird::IResultSet* cursor_ = nullptr;
   bool has_row_ = false;
-  // The count of the last Execute(); empty until AffectedRows() asks the server for it.
-  mutable std::optional<std::uint64_t> affected_rows_ = 0;
+  std::uint64_t affected_rows_ = 0;
 };
 
 }  // namespace tarv::fb

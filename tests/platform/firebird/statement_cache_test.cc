@@ -201,6 +201,20 @@ TEST_F(StatementCacheTest, HandleWhoseRunFailedIsFreedAndTheTextStillWorks) {
   EXPECT_EQ(cache().idle_count(), idle + 1);  // only the select's handle joined
 }
 
+TEST_F(StatementCacheTest, CursorLeftOpenOverACommitIsNotReused) {
+  const std::size_t idle = cache().idle_count();
+  {
+    Statement select(transaction_, kSelectById);
+    select.SetInt("FROM_ID", 1);
+    select.Open();
+    ASSERT_TRUE(select.Fetch());
+    transaction_.Commit();  // the cursor can no longer be closed cleanly
+  }
+  EXPECT_EQ(cache().idle_count(), idle);
+  transaction_.Start();
+  EXPECT_EQ(IdsFrom(transaction_, 1).size(), 3u);
+}
+
 TEST_F(StatementCacheTest, TableOfIdleStatementsCanBeDroppedOnTheSameConnection) {
   EXPECT_EQ(IdsFrom(transaction_, 1).size(), 3u);
   transaction_.Commit();
@@ -212,23 +226,24 @@ TEST_F(StatementCacheTest, TableOfIdleStatementsCanBeDroppedOnTheSameConnection)
   EXPECT_EQ(cache().idle_count(), 0u);
 }
 
-TEST_F(StatementCacheTest, AffectedRowsOfEachExecuteOfAReusedHandle) {
-  Statement update(transaction_, "UPDATE T SET A = 'x' WHERE ID >= :FROM_ID");
-  update.SetInt("FROM_ID", 2);
-  update.Execute();
-  transaction_.Commit();  // still known once the transaction has ended
-  EXPECT_EQ(update.AffectedRows(), 2u);
-  transaction_.Start();
-  update.SetInt("FROM_ID", 9);
-  update.Execute();
-  EXPECT_EQ(update.AffectedRows(), 0u);
-
-  Statement again(transaction_, "UPDATE T SET A = 'x' WHERE ID >= :FROM_ID");
+TEST_F(StatementCacheTest, ReusedHandleCountsOnlyItsNewStatementsRows) {
+  constexpr const char* kUpdate = "UPDATE T SET A = 'x' WHERE ID >= :FROM_ID";
+  {
+    Statement update(transaction_, kUpdate);
+    update.SetInt("FROM_ID", 9);
+    update.Execute();
+    EXPECT_EQ(update.AffectedRows(), 0u);
+    update.SetInt("FROM_ID", 2);
+    update.Execute();
+    EXPECT_EQ(update.AffectedRows(), 2u);
+  }
+  const std::uint64_t prepares = cache().prepare_count();
+  Statement again(transaction_, kUpdate);
   EXPECT_EQ(again.AffectedRows(), 0u);  // nothing run yet
   again.SetInt("FROM_ID", 1);
   again.Execute();
   EXPECT_EQ(again.AffectedRows(), 3u);
-  EXPECT_EQ(update.AffectedRows(), 0u);
+  EXPECT_EQ(cache().prepare_count(), prepares);
 }
 
 }  // namespace
