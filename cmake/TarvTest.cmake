@@ -1,12 +1,17 @@
 include(GoogleTest)
 
-# tarv_add_test(NAME SOURCES src... LIBS lib...)
-# Builds one GoogleTest program and registers each of its tests with CTest.
+# tarv_add_test(NAME SOURCES src... LIBS lib... [ENVIRONMENT VAR=value...])
+# Builds one GoogleTest program and registers each of its tests with CTest, run with the given
+# environment variables set.
 function(tarv_add_test name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS;ENVIRONMENT" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
+  set(properties TIMEOUT 300)
+  if(T_ENVIRONMENT)
+    list(APPEND properties ENVIRONMENT "${T_ENVIRONMENT}")
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT 300)
+    PROPERTIES ${properties})
 endfunction()
