@@ -12,6 +12,9 @@
 namespace tarv::fb {
 namespace {
 
+// A password that no account has; not a secret, so a failing check may show it.
+constexpr char kWrongPassword[] = "clave-equivocada";
+
 // The protocol of this attachment as the server records it: "TCPv4" and the like through a server,
 // empty in the embedded engine.
 std::string RemoteProtocol(Attachment& attachment) {
@@ -42,12 +45,12 @@ class ConnectTest : public ::testing::Test {
 
 TEST_F(ConnectTest, WrongPasswordIsALoginFailureWithoutThePassword) {
   ConnectionParams params = database_.Params();
-  params.password = "Wr0ngSecret";
+  params.password = kWrongPassword;
   const Error error = ConnectFailure(params);
   EXPECT_TRUE(error.IsLoginFailure());
   EXPECT_NE(std::string(error.what()).find("Your user name and password are not defined"), std::string::npos)
       << error.what();
-  EXPECT_EQ(std::string(error.what()).find("Wr0ngSecret"), std::string::npos);
+  EXPECT_EQ(std::string(error.what()).find(params.password), std::string::npos);
 }
 
 TEST_F(ConnectTest, ClosedPortIsANetworkFailure) {
@@ -98,7 +101,7 @@ TEST_F(ConnectTest, LocalConnectionTakesTheServersRefusal) {
   // The embedded engine would let any password in; the server's answer must stand.
   ConnectionParams params = database_.Params();
   params.database = database_.path();
-  params.password = "Wr0ngSecret";
+  params.password = kWrongPassword;
   params.providers = Providers::kLocalServerFirst;
   EXPECT_TRUE(ConnectFailure(params).IsLoginFailure());
 }

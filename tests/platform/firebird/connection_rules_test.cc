@@ -11,6 +11,9 @@
 namespace tarv::connection {
 namespace {
 
+// A password that no account has; not a secret, so a failing check may show it.
+constexpr char kWrongPassword[] = "clave-equivocada";
+
 using fb::Providers;
 
 constexpr MessageVariant kVariants[] = {MessageVariant::kDesktop, MessageVariant::kService,
@@ -60,7 +63,7 @@ class ConnectErrorsTest : public ::testing::Test {
 
 TEST_F(ConnectErrorsTest, RealFailuresChooseTheirRowInEveryProgram) {
   fb::ConnectionParams wrong_password = database_.Params();
-  wrong_password.password = "Wr0ngSecret";
+  wrong_password.password = kWrongPassword;
   fb::ConnectionParams closed_port = database_.Params();
   closed_port.database = "127.0.0.1/3059:" + database_.path();
   fb::ConnectionParams missing_file = database_.Params();
@@ -80,7 +83,7 @@ TEST_F(ConnectErrorsTest, RealFailuresChooseTheirRowInEveryProgram) {
     for (const MessageVariant variant : kVariants) {
       const std::string text = MensajesErrorConexion(error, variant);
       EXPECT_EQ(text, c.texts.For(variant)) << c.what;
-      EXPECT_EQ(text.find("Wr0ngSecret"), std::string::npos);
+      EXPECT_EQ(text.find(wrong_password.password), std::string::npos);
     }
   }
 }
