@@ -1,7 +1,9 @@
 #include "restserver/orders/purchase_order_guard.h"
 
+#include <chrono>
 #include <cstdint>
 
+#include "platform/firebird/error.h"
 #include "restserver/writers/sql_values.h"
 
 namespace tarv::rest {
@@ -13,6 +15,19 @@ constexpr char kRecordedOrder[] =
     "INNER JOIN DOCTOS_VE A ON (A.DOCTO_VE_ID = B.PEDIDO_ID) "
     "WHERE B.ORDEN_COMPRA = :ORDEN_COMPRA AND A.TIPO_DOCTO = 'P' AND A.ESTATUS <> 'C' "
     "ORDER BY B.PEDIDO_ID";
+
+// How long a copy of a purchase order waits, in all, for the order that holds its lock row. Each
+// wait for the row ends at the transaction's lock time-out; while the holder is still at work the
+// insert then fails as a duplicate key and is tried again, until this much time has passed.
+constexpr std::chrono::seconds kLockWaitBudget{60};
+
+// A duplicate lock row: another order's transaction, still open, holds it. A lock row never
+// outlives its transaction, so it is never a committed row.
+bool IsHeldByAnother(const fb::Error& error) {
+  constexpr std::int64_t kDuplicateKey = 335544349;        // isc_no_dup
+  constexpr std::int64_t kUniqueKeyViolation = 335544665;  // isc_unique_key_violation
+  return error.HasCode(kDuplicateKey) || error.HasCode(kUniqueKeyViolation);
+}
 
 }  // namespace
 
@@ -30,8 +45,21 @@ PurchaseOrderGuard::PurchaseOrderGuard(fb::Transaction& transaction) : transacti
 
 std::string PurchaseOrderGuard::Claim(std::string_view orden_compra) {
   const long long id = PurchaseOrderLockId(orden_compra);
-  ExecuteSql(transaction_, "INSERT INTO QXTARV_PEDIDOS (PEDIDO_ID) VALUES (:PEDIDO_ID)",
-             {{"PEDIDO_ID", static_cast<std::int64_t>(id)}});
+  const auto give_up = std::chrono::steady_clock::now() + kLockWaitBudget;
+  for (;;) {
+    try {
+      ExecuteSql(transaction_, "INSERT INTO QXTARV_PEDIDOS (PEDIDO_ID) VALUES (:PEDIDO_ID)",
+                 {{"PEDIDO_ID", static_cast<std::int64_t>(id)}});
+      break;
+    } catch (const fb::Error& error) {
+      if (!IsHeldByAnother(error)) throw;
+      if (std::chrono::steady_clock::now() >= give_up) {
+        throw fb::Error("lock time-out on wait transaction: the purchase order is being recorded by another "
+                        "request",
+                        {fb::error_code::kLockTimeout});
+      }
+    }
+  }
   lock_id_ = id;
   return FirstText(transaction_, kRecordedOrder, {{"ORDEN_COMPRA", std::string(orden_compra)}}, "FOLIO_MICROSIP");
 }

@@ -28,8 +28,9 @@ class PurchaseOrderGuard {
 
   // Takes the lock of `orden_compra` (not empty, at most 35 characters) and
   // returns the folio of the first order that is not cancelled and is
-  // recorded in QXTARV_PEDIDOS with it; empty when there is none. Database
-  // errors throw fb::Error (a lock wait that times out included).
+  // recorded in QXTARV_PEDIDOS with it; empty when there is none. While
+  // another order holds the lock it waits, up to a minute in all, then throws
+  // a lock time-out (a busy database). Other database errors throw fb::Error.
   std::string Claim(std::string_view orden_compra);
 
   // Deletes the lock row taken by Claim(), if any. Throws fb::Error.
