@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,13 @@ using testing::ReadFile;
 using testing::ServiceCompany;
 
 constexpr const char* kKey = "clave-de-prueba-4711";
+
+// `text` with the transport's elapsed times ("after 3 ms") written as "after N ms": two attempts at
+// the same address fail with the same words but not always in the same time.
+std::string WithoutTimings(const std::string& text) {
+  static const std::regex elapsed("after [0-9]+ ms");
+  return std::regex_replace(text, elapsed, "after N ms");
+}
 
 // A tick over the test company, the real HTTPS client trusting the test authority, and one stand-in
 // cycle that counts its runs.
@@ -59,7 +67,7 @@ class ServiceTickTest : public ::testing::Test {
     for (const auto& row : service_.LogRows()) {
       EXPECT_EQ(row.modulo, "Windows Service");
       EXPECT_EQ(row.error.find(kKey), std::string::npos) << row.error;
-      texts.push_back(row.error);
+      texts.push_back(WithoutTimings(row.error));
     }
     return texts;
   }
@@ -71,7 +79,7 @@ class ServiceTickTest : public ::testing::Test {
     https::CurlHttpsClient probe(settings);
     const auto outcome = probe.Post(url.empty() ? sim_->base_url() + "api/api.php" : url, "{}");
     EXPECT_FALSE(outcome.replied());
-    return outcome.message();
+    return WithoutTimings(outcome.message());
   }
 
   ServiceCompany service_;
