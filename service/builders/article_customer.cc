@@ -94,8 +94,9 @@ constexpr std::string_view kCustomerAlternateKeysSql =
 
 // Fills `campos` with the free fields of one element. The Campos element is
 // there even when the kind has no free fields.
-void FillCampos(fb::Transaction& read, const FreeFieldOwner& owner, int element_id, Articulos::TXMLCamposType campos) {
-  for (const FreeField& field : ReadFreeFields(read, owner, element_id)) {
+void FillCampos(FreeFieldReader& free_fields, const FreeFieldOwner& owner, int element_id,
+                Articulos::TXMLCamposType campos) {
+  for (const FreeField& field : free_fields.Read(owner, element_id)) {
     Articulos::TXMLCampoType campo = campos.Add();
     campo.Set_Tipo(field.tipo);
     campo.Set_Nombre(Raw(field.nombre));
@@ -127,7 +128,7 @@ std::string Builders::EnviarArticulo(int articulo_id, std::string& error) {
       articulo.Set_Linea(Escaped(main.GetText("LINEA")));
       articulo.Set_UMed(Trimmed(main.GetText("UNIDAD_VENTA")));
       articulo.Set_Contenido(Trimmed(main.GetText("CONTENIDO_UNIDAD_COMPRA")));
-      articulo.Set_Clave(Escaped(FirstText(read_, kArticleKeySql, "ARTICULO_ID", id, "CLAVE_ARTICULO")));
+      articulo.Set_Clave(Escaped(FirstText(read_, kArticleKeySql, "ARTICULO_ID", id)));
       articulo.Set_Rol(TrimControlAndBlank(main.GetText("ES_JUEGO")) == "S" ? "J" : "N");
       // No picture row: an empty Imagen; a row without a picture: no Imagen.
       const std::optional<std::string> imagen = GuardarImagen(read_, id);
@@ -138,15 +139,19 @@ std::string Builders::EnviarArticulo(int articulo_id, std::string& error) {
       }
       fb::Statement price(read_, kListPriceSql);
       price.SetInt("ARTICULO_ID", id);
-      price.Open();
-      const bool priced = price.Fetch();
-      articulo.Set_PrecioLista(priced ? Trimmed(price.GetText("PRECIO")) : "");
-      articulo.Set_Moneda(priced ? Trimmed(price.GetText("CLAVE_FISCAL")) : "");
-      articulo.Set_Impuesto(Escaped(FirstText(read_, kTaxSql, "ARTICULO_ID", id, "NOMBRE")));
+      std::string precio;
+      std::string moneda;
+      ReadFirstRow(price, [&](const fb::Statement& row) {
+        precio = Trimmed(row.GetText("PRECIO"));
+        moneda = Trimmed(row.GetText("CLAVE_FISCAL"));
+      });
+      articulo.Set_PrecioLista(precio);
+      articulo.Set_Moneda(moneda);
+      articulo.Set_Impuesto(Escaped(FirstText(read_, kTaxSql, "ARTICULO_ID", id)));
       articulo.Set_Almacenable(Trimmed(main.GetText("ES_ALMACENABLE")));
       articulo.Set_Notas(Escaped(main.GetText("NOTAS_VENTAS")));
       articulo.Set_Estatus(Trimmed(main.GetText("ESTATUS")));
-      FillCampos(read_, kArticleFields, id, articulo.Get_Campos());
+      FillCampos(free_fields_, kArticleFields, id, articulo.Get_Campos());
 
       Articulos::TXMLClavesType claves = articulo.Get_Claves();
       fb::Statement keys(read_, kArticleAlternateKeysSql);
@@ -183,7 +188,7 @@ std::string Builders::EnviarCliente(int cliente_id, std::string& error) {
     while (main.Fetch()) {
       const int id = static_cast<int>(main.GetInt("CLIENTE_ID"));
       auto lookup = [&](std::string_view sql, std::string_view param) {
-        return Escaped(LookupText(read_, sql, main, param, "NOMBRE"));
+        return Escaped(catalogue_texts_.TextOf(sql, main, param));
       };
       Clientes::TXMLClienteType cliente = clientes.Add();
       cliente.Set_IdMicrosip(id);
@@ -191,7 +196,7 @@ std::string Builders::EnviarCliente(int cliente_id, std::string& error) {
       cliente.Set_Contacto_uno(Escaped(main.GetText("CONTACTO1")));
       cliente.Set_Contacto_dos(Escaped(main.GetText("CONTACTO2")));
       cliente.Set_RFC(Escaped(main.GetText("RFC_CURP")));
-      cliente.Set_Clave(Escaped(FirstText(read_, kCustomerKeySql, "CLIENTE_ID", id, "CLAVE_CLIENTE")));
+      cliente.Set_Clave(Escaped(FirstText(read_, kCustomerKeySql, "CLIENTE_ID", id)));
       cliente.Set_Estatus(Trimmed(main.GetText("ESTATUS")));
       cliente.Set_TipoCliente(Escaped(main.GetText("TIPO_CLIENTE")));
       cliente.Set_Zona(Escaped(main.GetText("ZONA_CLIENTE")));
@@ -227,7 +232,7 @@ std::string Builders::EnviarCliente(int cliente_id, std::string& error) {
         clave.Set_RolClave(Raw(keys.GetText("CLAVE_CLIENTE")));
         clave.Set_ClaveAlterna(Raw(keys.GetText("ROL_CLAVE")));
       }
-      FillCampos(read_, kCustomerFields, id, cliente.Get_Campos());
+      FillCampos(free_fields_, kCustomerFields, id, cliente.Get_Campos());
     }
     return doc.Text();
   });

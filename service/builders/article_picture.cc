@@ -5,6 +5,7 @@
 
 #include "common/base64.h"
 #include "platform/firebird/statement.h"
+#include "service/builders/lookup.h"
 
 namespace tarv::service::builders {
 
@@ -27,9 +28,10 @@ bool IsJpeg(std::string_view bytes) {
 std::optional<std::string> GuardarImagen(fb::Transaction& read, int articulo_id) {
   fb::Statement picture(read, kFirstPictureSql);
   picture.SetInt("ARTICULO_ID", articulo_id);
-  picture.Open();
-  if (!picture.Fetch()) return std::nullopt;
-  const std::string bytes = picture.GetBinary("IMAGEN");
+  std::string bytes;
+  if (!ReadFirstRow(picture, [&](const fb::Statement& row) { bytes = row.GetBinary("IMAGEN"); })) {
+    return std::nullopt;
+  }
   if (bytes.empty()) return std::string();
   if (!IsJpeg(bytes)) {
     throw std::runtime_error("La imagen del artículo " + std::to_string(articulo_id) + " no es una imagen JPEG.");

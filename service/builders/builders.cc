@@ -8,7 +8,17 @@
 namespace tarv::service::builders {
 
 Builders::Builders(fb::Transaction& read, std::function<void()> restart_read)
-    : read_(read), restart_read_(std::move(restart_read)) {}
+    : read_(read),
+      restart_read_(std::move(restart_read)),
+      catalogue_texts_(read),
+      free_fields_(read, catalogue_texts_) {}
+
+void Builders::BeginCycle() { ForgetKeptValues(); }
+
+void Builders::ForgetKeptValues() {
+  catalogue_texts_.Forget();
+  free_fields_.Forget();
+}
 
 std::string Builders::Build(std::string& error, const std::function<std::string()>& fill) {
   try {
@@ -18,6 +28,8 @@ std::string Builders::Build(std::string& error, const std::function<std::string(
   } catch (const std::exception& e) {
     error = e.what();
   }
+  // What was kept may be what failed.
+  ForgetKeptValues();
   try {
     restart_read_();
   } catch (const std::exception&) {

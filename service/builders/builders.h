@@ -5,6 +5,8 @@
 #include <string>
 
 #include "platform/firebird/transaction.h"
+#include "service/builders/catalogue_texts.h"
+#include "service/builders/free_fields.h"
 
 namespace tarv::service::builders {
 
@@ -23,6 +25,11 @@ class Builders {
   // `restart_read` rolls it back and starts it again after a failure (the
   // service's IniciarTrans).
   Builders(fb::Transaction& read, std::function<void()> restart_read);
+
+  // Forgets every value the builders keep between elements (catalogue names,
+  // free-field definitions). Each send cycle calls it when it starts, so that
+  // what a cycle reads is never older than the cycle.
+  void BeginCycle();
 
   // The "Articulos" document of one article (metodo "Productos").
   std::string EnviarArticulo(int articulo_id, std::string& error);
@@ -45,11 +52,15 @@ class Builders {
 
  private:
   // The common frame: runs `fill`, trims its text, and turns a failure into
-  // `error` and a restarted read transaction.
+  // `error`, forgotten kept values and a restarted read transaction.
   std::string Build(std::string& error, const std::function<std::string()>& fill);
+  // Forgets the catalogue names and free-field definitions kept.
+  void ForgetKeptValues();
 
   fb::Transaction& read_;
   std::function<void()> restart_read_;
+  CatalogueTexts catalogue_texts_;
+  FreeFieldReader free_fields_;
 };
 
 // The "UltimasFechasCompras" text of one purchase, one entry per article, and

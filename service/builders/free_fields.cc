@@ -1,10 +1,10 @@
 #include "service/builders/free_fields.h"
 
-#include <cstdint>
+#include <set>
 #include <stdexcept>
-#include <string>
 
 #include "platform/firebird/statement.h"
+#include "service/builders/lookup.h"
 #include "service/platform_envelope.h"
 
 namespace tarv::service::builders {
@@ -15,11 +15,11 @@ constexpr std::string_view kAttributesSql =
     "SELECT A.ATRIBUTO_ID, A.NOMBRE, A.NOMBRE_COLUMNA, A.TIPO, A.VALOR_DEFAULT_NUMERICO, A.VALOR_DEFAULT_CARACTER\n"
     "FROM ATRIBUTOS A WHERE A.CLAVE_OBJETO=:CLAVE_OBJETO  ";
 constexpr std::string_view kListEntriesSql =
-    "SELECT VALOR_DESPLEGADO FROM LISTAS_ATRIBUTOS WHERE ATRIBUTO_ID = :ATRIBUTO_ID ";
+    "SELECT LISTA_ATRIB_ID, VALOR_DESPLEGADO FROM LISTAS_ATRIBUTOS WHERE ATRIBUTO_ID = :ATRIBUTO_ID ";
 constexpr std::string_view kChosenEntrySql =
     "SELECT VALOR_DESPLEGADO FROM LISTAS_ATRIBUTOS WHERE LISTA_ATRIB_ID = :LISTA_ATRIB_ID ";
-constexpr std::string_view kColumnExistsSql =
-    "SELECT 1 FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = :TABLA AND RDB$FIELD_NAME = :COLUMNA";
+constexpr std::string_view kTableColumnsSql =
+    "SELECT RDB$FIELD_NAME FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = :TABLA";
 
 // Letters, digits, "_" and "$", starting with a letter: a name that Firebird
 // reads as one unquoted identifier.
@@ -41,6 +41,19 @@ std::string UpperAscii(std::string_view name) {
   return upper;
 }
 
+// The names of the columns of `table`, as the catalogue stores them.
+std::set<std::string> ColumnsOf(fb::Transaction& read, std::string_view table) {
+  std::set<std::string> columns;
+  fb::Statement query(read, kTableColumnsSql);
+  query.SetText("TABLA", table);
+  query.Open();
+  while (query.Fetch()) columns.insert(query.GetText("RDB$FIELD_NAME"));
+  return columns;
+}
+
+// The name under which the values query gives the value of field `index`.
+std::string ValueAlias(std::size_t index) { return "V" + std::to_string(index); }
+
 }  // namespace
 
 std::string TipoCampo(std::string_view tipo_letter) {
@@ -53,67 +66,97 @@ std::string TipoCampo(std::string_view tipo_letter) {
   return "";
 }
 
-std::string FreeFieldValueSql(fb::Transaction& read, const FreeFieldOwner& owner, std::string_view column) {
-  const std::string_view name = TrimControlAndBlank(column);
-  bool known = false;
-  if (IsPlainIdentifier(name)) {
-    fb::Statement exists(read, kColumnExistsSql);
-    exists.SetText("TABLA", owner.values_table);
-    exists.SetText("COLUMNA", UpperAscii(name));
-    exists.Open();
-    known = exists.Fetch();
+std::string FreeFieldValuesSql(fb::Transaction& read, const FreeFieldOwner& owner,
+                               const std::vector<std::string>& columns) {
+  const std::set<std::string> known = ColumnsOf(read, owner.values_table);
+  std::string selected;
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    const std::string_view name = TrimControlAndBlank(columns[i]);
+    if (!IsPlainIdentifier(name) || !known.contains(UpperAscii(name))) {
+      throw std::runtime_error("La columna del campo libre no existe en " + std::string(owner.values_table) + ": " +
+                               columns[i]);
+    }
+    if (i > 0) selected += ", ";
+    selected += std::string(name) + " AS " + ValueAlias(i);
   }
-  if (!known) {
-    throw std::runtime_error("La columna del campo libre no existe en " + std::string(owner.values_table) + ": " +
-                             std::string(column));
-  }
-  return "SELECT " + std::string(name) + " AS VALOR FROM " + std::string(owner.values_table) + " WHERE " +
+  return "SELECT " + selected + " FROM " + std::string(owner.values_table) + " WHERE " +
          std::string(owner.key_column) + " = :" + std::string(owner.key_column) + " ";
 }
 
-std::vector<FreeField> ReadFreeFields(fb::Transaction& read, const FreeFieldOwner& owner, int element_id) {
-  struct Definition {
-    std::int64_t atributo_id;
-    std::string nombre;
-    std::string columna;
-    std::string tipo;
-  };
-  std::vector<Definition> definitions;
-  fb::Statement attributes(read, kAttributesSql);
+FreeFieldReader::FreeFieldReader(fb::Transaction& read, CatalogueTexts& entries_by_id)
+    : read_(read), entries_by_id_(entries_by_id) {}
+
+std::vector<FreeField> FreeFieldReader::Read(const FreeFieldOwner& owner, int element_id) {
+  const Kind& kind = kinds_.Get(std::string(owner.clave_objeto), [&] { return ReadKind(owner); });
+  std::vector<FreeField> fields;
+  if (kind.definitions.empty()) return fields;
+
+  for (const Definition& definition : kind.definitions) {
+    FreeField& field = fields.emplace_back();
+    field.tipo = definition.tipo;
+    field.nombre = definition.nombre;
+    field.is_list = definition.is_list;
+  }
+  // A list column holds the chosen entry's LISTA_ATRIB_ID; none counts as 0,
+  // and so does an element without a row of values.
+  std::vector<std::int64_t> chosen(fields.size(), 0);
+  fb::Statement values(read_, kind.values_sql);
+  values.SetInt(owner.key_column, element_id);
+  ReadFirstRow(values, [&](const fb::Statement& row) {
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+      if (fields[i].is_list) {
+        chosen[i] = row.GetInt(ValueAlias(i));
+      } else {
+        fields[i].valor = row.GetText(ValueAlias(i));
+      }
+    }
+  });
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    if (!fields[i].is_list) continue;
+    for (const ListEntry& entry : kind.definitions[i].entries) fields[i].entries.push_back(entry.valor_desplegado);
+    fields[i].seleccionado = ChosenEntry(kind.definitions[i], chosen[i]);
+  }
+  return fields;
+}
+
+void FreeFieldReader::Forget() { kinds_.Clear(); }
+
+FreeFieldReader::Kind FreeFieldReader::ReadKind(const FreeFieldOwner& owner) {
+  Kind kind;
+  std::vector<std::string> columns;
+  std::vector<std::int64_t> atributo_ids;
+  fb::Statement attributes(read_, kAttributesSql);
   attributes.SetText("CLAVE_OBJETO", owner.clave_objeto);
   attributes.Open();
   while (attributes.Fetch()) {
-    definitions.push_back({attributes.GetInt("ATRIBUTO_ID"), attributes.GetText("NOMBRE"),
-                           attributes.GetText("NOMBRE_COLUMNA"), TipoCampo(attributes.GetText("TIPO"))});
+    Definition& definition = kind.definitions.emplace_back();
+    definition.tipo = TipoCampo(attributes.GetText("TIPO"));
+    definition.nombre = attributes.GetText("NOMBRE");
+    definition.is_list = definition.tipo == "Lista";
+    columns.push_back(attributes.GetText("NOMBRE_COLUMNA"));
+    atributo_ids.push_back(attributes.GetInt("ATRIBUTO_ID"));
   }
+  if (kind.definitions.empty()) return kind;
 
-  std::vector<FreeField> fields;
-  for (const Definition& definition : definitions) {
-    FreeField field;
-    field.tipo = definition.tipo;
-    field.nombre = definition.nombre;
-    field.is_list = definition.tipo == "Lista";
-    fb::Statement value(read, FreeFieldValueSql(read, owner, definition.columna));
-    value.SetInt(owner.key_column, element_id);
-    value.Open();
-    const bool has_value = value.Fetch();
-    if (!field.is_list) {
-      if (has_value) field.valor = value.GetText("VALOR");
-    } else {
-      fb::Statement entries(read, kListEntriesSql);
-      entries.SetInt("ATRIBUTO_ID", definition.atributo_id);
-      entries.Open();
-      while (entries.Fetch()) field.entries.push_back(entries.GetText("VALOR_DESPLEGADO"));
-      // The list column holds the chosen entry's LISTA_ATRIB_ID; none counts as 0.
-      const std::int64_t chosen = has_value ? value.GetInt("VALOR") : 0;
-      fb::Statement entry(read, kChosenEntrySql);
-      entry.SetInt("LISTA_ATRIB_ID", chosen);
-      entry.Open();
-      if (entry.Fetch()) field.seleccionado = entry.GetText("VALOR_DESPLEGADO");
+  kind.values_sql = FreeFieldValuesSql(read_, owner, columns);
+  fb::Statement entries(read_, kListEntriesSql);
+  for (std::size_t i = 0; i < kind.definitions.size(); ++i) {
+    if (!kind.definitions[i].is_list) continue;
+    entries.SetInt("ATRIBUTO_ID", atributo_ids[i]);
+    entries.Open();
+    while (entries.Fetch()) {
+      kind.definitions[i].entries.push_back({entries.GetInt("LISTA_ATRIB_ID"), entries.GetText("VALOR_DESPLEGADO")});
     }
-    fields.push_back(std::move(field));
   }
-  return fields;
+  return kind;
+}
+
+std::string FreeFieldReader::ChosenEntry(const Definition& definition, std::int64_t chosen) const {
+  for (const ListEntry& entry : definition.entries) {
+    if (entry.lista_atrib_id == chosen) return entry.valor_desplegado;
+  }
+  // Nothing limits the stored id to the field's own list.
+  return entries_by_id_.Text(kChosenEntrySql, "LISTA_ATRIB_ID", chosen);
 }
 
 }  // namespace tarv::service::builders

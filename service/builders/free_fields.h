@@ -1,11 +1,14 @@
 #ifndef TARV_SERVICE_BUILDERS_FREE_FIELDS_H_
 #define TARV_SERVICE_BUILDERS_FREE_FIELDS_H_
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/firebird/transaction.h"
+#include "service/builders/catalogue_texts.h"
+#include "service/builders/cycle_cache.h"
 
 // The ERP's free (user-defined) fields of one element: the definitions in
 // ATRIBUTOS, the values in a table of the element's kind with one column per
@@ -36,17 +39,59 @@ struct FreeField {
 // The type word of an ATRIBUTOS.TIPO letter; "" for an unknown letter.
 std::string TipoCampo(std::string_view tipo_letter);
 
-// The statement that reads the value of the field held in `column` for one
-// element: "SELECT <column> AS VALOR FROM <table> WHERE <key> = :<key> ".
-// `column` must be a plain identifier naming a column of the owner's values
-// table (checked in the catalogue within `read`); anything else throws
-// std::runtime_error, and no statement holding it is ever built.
-std::string FreeFieldValueSql(fb::Transaction& read, const FreeFieldOwner& owner, std::string_view column);
+// The statement that reads the values of the fields held in `columns` (at
+// least one) for one element:
+// "SELECT <column 0> AS V0, <column 1> AS V1 ... FROM <table> WHERE <key> = :<key> ".
+// Each column must be a plain identifier naming a column of the owner's
+// values table (checked in the catalogue within `read`); else it throws
+// std::runtime_error naming the first column refused, and no statement
+// holding any of them is ever built.
+std::string FreeFieldValuesSql(fb::Transaction& read, const FreeFieldOwner& owner,
+                               const std::vector<std::string>& columns);
 
-// Every free field of `owner`'s kind for the element `element_id`, in the
-// order the definitions come. Throws on a database failure and on a column
-// name refused by FreeFieldValueSql.
-std::vector<FreeField> ReadFreeFields(fb::Transaction& read, const FreeFieldOwner& owner, int element_id);
+// Reads the free fields of elements. The definitions of each kind, with the
+// entries of its list fields, are read once per send cycle; each element's
+// values then take one query.
+class FreeFieldReader {
+ public:
+  // `entries_by_id` gives a chosen list entry that is not among its own
+  // field's entries.
+  FreeFieldReader(fb::Transaction& read, CatalogueTexts& entries_by_id);
+
+  // Every free field of `owner`'s kind for the element `element_id`, in the
+  // order the definitions come; none (and nothing read for the element) when
+  // the kind has no definitions. Throws on a database failure and on a
+  // column name refused by FreeFieldValuesSql.
+  std::vector<FreeField> Read(const FreeFieldOwner& owner, int element_id);
+
+  // Forgets the definitions read.
+  void Forget();
+
+ private:
+  struct ListEntry {
+    std::int64_t lista_atrib_id;
+    std::string valor_desplegado;
+  };
+  struct Definition {
+    std::string tipo;
+    std::string nombre;
+    bool is_list = false;
+    std::vector<ListEntry> entries;  // a list: every entry, in the order the database gives
+  };
+  // A kind's definitions and the statement that reads all their values.
+  struct Kind {
+    std::vector<Definition> definitions;
+    std::string values_sql;  // "" when there are no definitions
+  };
+
+  Kind ReadKind(const FreeFieldOwner& owner);
+  // The displayed text of the list entry `chosen` of `definition`.
+  std::string ChosenEntry(const Definition& definition, std::int64_t chosen) const;
+
+  fb::Transaction& read_;
+  CatalogueTexts& entries_by_id_;
+  CycleCache<std::string, Kind> kinds_;  // by CLAVE_OBJETO
+};
 
 }  // namespace tarv::service::builders
 

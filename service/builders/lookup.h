@@ -10,15 +10,25 @@
 
 namespace tarv::service::builders {
 
-// The text of `field` in the first row of `sql` run with the parameter
-// `param` = `value`; "" when there is no row or the field is NULL.
-std::string FirstText(fb::Transaction& read, std::string_view sql, std::string_view param, std::int64_t value,
-                      std::string_view field);
+// Opens `query`, calls `read_row` with its first row, and reads the rest of
+// the rows without using them; returns whether there was a row. Only for
+// queries that give at most a few rows: the server sends such a result's
+// rows and its end in one reply, while closing a cursor that has not reached
+// its end is one more round trip.
+template <typename ReadRow>
+bool ReadFirstRow(fb::Statement& query, ReadRow&& read_row) {
+  query.Open();
+  if (!query.Fetch()) return false;
+  read_row(static_cast<const fb::Statement&>(query));
+  while (query.Fetch()) {
+  }
+  return true;
+}
 
-// The same with the parameter `param` taken from the field of that name in
-// the current row of `source` (a NULL there stays NULL, which finds nothing).
-std::string LookupText(fb::Transaction& read, std::string_view sql, const fb::Statement& source,
-                       std::string_view param, std::string_view field);
+// The text of the first column in the first row of `sql` run with the
+// parameter `param` = `value`; "" when there is no row or the value is NULL.
+// For queries that give at most a few rows (see ReadFirstRow).
+std::string FirstText(fb::Transaction& read, std::string_view sql, std::string_view param, std::int64_t value);
 
 }  // namespace tarv::service::builders
 

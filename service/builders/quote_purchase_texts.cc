@@ -7,6 +7,7 @@
 #include "platform/firebird/statement.h"
 #include "service/builders/builders.h"
 #include "service/builders/free_fields.h"
+#include "service/builders/lookup.h"
 #include "service/builders/value_forms.h"
 #include "service/platform_envelope.h"
 
@@ -105,9 +106,9 @@ void AppendHeader(std::string& text, const fb::Statement& quote) {
   text += "</Encabezado>";
 }
 
-void AppendFreeFields(std::string& text, fb::Transaction& read, int docto_ve_id) {
+void AppendFreeFields(std::string& text, FreeFieldReader& free_fields, int docto_ve_id) {
   text += "<Campos>";
-  for (const FreeField& field : ReadFreeFields(read, kQuoteFields, docto_ve_id)) {
+  for (const FreeField& field : free_fields.Read(kQuoteFields, docto_ve_id)) {
     text += "<Campo>";
     AppendElement(text, "Tipo", Escaped(field.tipo));
     AppendElement(text, "Nombre", Escaped(field.nombre));
@@ -146,9 +147,10 @@ void AppendLines(std::string& text, fb::Transaction& read, int docto_ve_id) {
       fb::Statement component(read, std::string(kQuoteLinesSelect) + std::string(kQuoteLineWhere));
       while (sub_lines.Fetch()) {
         component.SetInt("DOCTO_VE_DET_ID", sub_lines.GetInt("SUB_MOVTO_VE_ID"));
-        component.Open();
         text += "<Componente>";
-        AppendElements(text, kLineElements, component, component.Fetch());
+        const bool found = ReadFirstRow(
+            component, [&](const fb::Statement& row) { AppendElements(text, kLineElements, row, true); });
+        if (!found) AppendElements(text, kLineElements, component, false);
         text += "</Componente>";
       }
       text += "</Componentes>";
@@ -165,11 +167,10 @@ std::string Builders::EnviarCotizacion(int docto_ve_id, std::string& error) {
     std::string text = "<Cotizaciones>";
     fb::Statement quote(read_, kQuoteSql);
     quote.SetInt("DOCTO_VE_ID", docto_ve_id);
-    quote.Open();
-    if (quote.Fetch()) {
-      text += "<Cotizacion>";
-      AppendHeader(text, quote);
-      AppendFreeFields(text, read_, docto_ve_id);
+    std::string header;
+    if (ReadFirstRow(quote, [&](const fb::Statement& row) { AppendHeader(header, row); })) {
+      text += "<Cotizacion>" + header;
+      AppendFreeFields(text, free_fields_, docto_ve_id);
       AppendLines(text, read_, docto_ve_id);
       text += "</Cotizacion>";
     }

@@ -4,6 +4,7 @@
 
 #include "platform/firebird/statement.h"
 #include "service/builders/builders.h"
+#include "service/builders/lookup.h"
 #include "service/builders/value_forms.h"
 #include "service/documents/almacenes.h"
 #include "service/documents/exi_consolidada_art.h"
@@ -141,16 +142,15 @@ std::string Builders::EnviarVentaMostrador(int docto_pv_id, std::string& error) 
       } else {
         address.SetInt("DIR_CLI_ID", main.GetInt("DIR_CLI_ID"));
       }
-      address.Open();
       std::string dir_envio;
       std::string via_embarque;
-      if (address.Fetch()) {
+      ReadFirstRow(address, [&](const fb::Statement& row) {
         for (std::string_view part : {"NOMBRE_CALLE", "NUM_EXTERIOR", "NUM_INTERIOR", "COLONIA", "POBLACION"}) {
-          dir_envio += address.GetText(part) + " ";
+          dir_envio += row.GetText(part) + " ";
         }
-        dir_envio += address.GetText("REFERENCIA");
-        via_embarque = address.GetText("NOMBRE");
-      }
+        dir_envio += row.GetText("REFERENCIA");
+        via_embarque = row.GetText("NOMBRE");
+      });
       encabezado.Set_DirEnvio(Trimmed(dir_envio));
       encabezado.Set_ViaEmbarque(Trimmed(via_embarque));
 

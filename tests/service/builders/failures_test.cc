@@ -2,6 +2,7 @@
 // JPEG, a failing statement): each gives an error text, no document, and a
 // restarted read. Also rows that are missing where the builder expects one.
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -38,12 +39,18 @@ TEST_F(BuilderFailuresTest, FreeFieldColumnMustBeAColumnOfTheValuesTable) {
   };
   for (const ColumnCase& c : cases) {
     SCOPED_TRACE(c.column);
+    // Alone, and after a column that is accepted: each column is checked.
+    const std::vector<std::string> alone = {c.column};
+    const std::vector<std::string> second = {"TEMPORADA", c.column};
     if (c.accepted) {
-      const std::string sql = FreeFieldValueSql(session_.read(), kArticleFields, c.column);
-      EXPECT_EQ(sql, "SELECT " + std::string(TrimControlAndBlank(c.column)) +
-                         " AS VALOR FROM LIBRES_ARTICULOS WHERE ARTICULO_ID = :ARTICULO_ID ");
+      const std::string name(TrimControlAndBlank(c.column));
+      EXPECT_EQ(FreeFieldValuesSql(session_.read(), kArticleFields, alone),
+                "SELECT " + name + " AS V0 FROM LIBRES_ARTICULOS WHERE ARTICULO_ID = :ARTICULO_ID ");
+      EXPECT_EQ(FreeFieldValuesSql(session_.read(), kArticleFields, second),
+                "SELECT TEMPORADA AS V0, " + name + " AS V1 FROM LIBRES_ARTICULOS WHERE ARTICULO_ID = :ARTICULO_ID ");
     } else {
-      EXPECT_THROW(FreeFieldValueSql(session_.read(), kArticleFields, c.column), std::runtime_error);
+      EXPECT_THROW(FreeFieldValuesSql(session_.read(), kArticleFields, alone), std::runtime_error);
+      EXPECT_THROW(FreeFieldValuesSql(session_.read(), kArticleFields, second), std::runtime_error);
     }
   }
 }
