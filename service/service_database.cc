@@ -69,7 +69,7 @@ std::string ServiceDatabase::GetPrefer(std::string_view nombre) {
     query.SetText("NOMBRE", nombre);
     query.Open();
     std::string valor = query.Fetch() ? query.GetText("VALOR") : std::string();
-    query.Close();
+    while (query.Fetch()) continue;  // read to the end: closing a cursor early costs a round trip more
     if (own_transaction) tr_trans_.Commit();
     return valor;
   } catch (...) {
@@ -80,13 +80,16 @@ std::string ServiceDatabase::GetPrefer(std::string_view nombre) {
 
 void ServiceDatabase::RegistraLog(std::string_view log) {
   try {
-    RollbackIfActive(tr_trans_aux_);
-    tr_trans_aux_.Start();
+    // Outside a batch every row starts afresh; inside one the rows join the batch's transaction.
+    if (!in_log_batch_ || !tr_trans_aux_.IsActive()) {
+      RollbackIfActive(tr_trans_aux_);
+      tr_trans_aux_.Start();
+    }
     fb::Statement clock(tr_trans_aux_, "SELECT A.FECHA, A.HORA FROM FECHA_SERVIDOR A");
     clock.Open();
     fb::Timestamp fecha_hora;
     if (clock.Fetch()) fecha_hora = {clock.GetDate("FECHA"), clock.GetTime("HORA")};
-    clock.Close();
+    while (clock.Fetch()) continue;  // read to the end: closing a cursor early costs a round trip more
     fb::Statement insert(tr_trans_aux_,
                          "INSERT INTO QXTARV_LOGS (LOG_ID, MODULO, ERROR, FECHA_HORA) VALUES (:LOG_ID, :MODULO, "
                          ":ERROR, :FECHA_HORA);");
@@ -95,14 +98,35 @@ void ServiceDatabase::RegistraLog(std::string_view log) {
     insert.SetText("ERROR", log);
     insert.SetTimestamp("FECHA_HORA", fecha_hora);
     insert.Execute();
-    CommitIfActive(tr_trans_aux_);
+    if (!in_log_batch_) CommitIfActive(tr_trans_aux_);
   } catch (...) {
+    // Within a batch the failed statement has been undone and the rows before it stay held.
+    if (in_log_batch_) return;
     try {
       RollbackIfActive(tr_trans_aux_);
     } catch (...) {
       // The row is lost either way; a log writer must not fail its caller.
     }
   }
+}
+
+void ServiceDatabase::BeginLogBatch() { in_log_batch_ = true; }
+
+void ServiceDatabase::CommitLogBatch() {
+  try {
+    CommitIfActive(tr_trans_aux_);
+  } catch (...) {
+    try {
+      RollbackIfActive(tr_trans_aux_);
+    } catch (...) {
+      // The rows are lost either way.
+    }
+  }
+}
+
+void ServiceDatabase::EndLogBatch() {
+  CommitLogBatch();
+  in_log_batch_ = false;
 }
 
 }  // namespace tarv::service

@@ -43,8 +43,19 @@ class ServiceDatabase : public Preferences, public ServiceLog {
   std::string GetPrefer(std::string_view nombre) override;
 
   // RegistraLog: one row in QXTARV_LOGS (module "Windows Service", time from the server's
-  // FECHA_SERVIDOR), committed at once in trTransAux. Never throws: a row that cannot be written is lost.
+  // FECHA_SERVIDOR), committed at once in trTransAux, or held there during a log batch. Never throws: a
+  // row that cannot be written is lost.
   void RegistraLog(std::string_view log) override;
+
+  // A log batch: from BeginLogBatch() on, RegistraLog leaves its rows uncommitted in trTransAux until
+  // CommitLogBatch() or EndLogBatch(). A send cycle writes a row per element, and a commit per row would
+  // force a write to disk each time. Rows held when the connection fails or the program is killed are
+  // lost. Never throw.
+  void BeginLogBatch();
+  // Commits the rows held so far; the batch goes on.
+  void CommitLogBatch();
+  // Commits the rows held so far and ends the batch: each later row is committed at once again.
+  void EndLogBatch();
 
   // For the cycles and builders: the connection and the two transactions.
   fb::Attachment& attachment() { return attachment_; }
@@ -58,6 +69,7 @@ class ServiceDatabase : public Preferences, public ServiceLog {
   fb::Attachment attachment_;
   fb::Transaction tr_trans_{attachment_};
   fb::Transaction tr_trans_aux_{attachment_};
+  bool in_log_batch_ = false;
 };
 
 }  // namespace tarv::service

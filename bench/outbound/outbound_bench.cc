@@ -146,6 +146,25 @@ END)");
   company.ExecuteSql("UPDATE DOCTOS_VE SET ESTATUS = 'S' WHERE DOCTO_VE_ID BETWEEN 3001 AND 3100");
 }
 
+// The service's HTTPS client, timed: the tick's share of waiting for the platform.
+class TimedTransport : public tarv::https::HttpsClient {
+ public:
+  explicit TimedTransport(tarv::https::HttpsClient& inner) : inner_(inner) {}
+
+  tarv::https::PostOutcome Post(const std::string& url, const std::string& body) override {
+    const Clock::time_point start = Clock::now();
+    tarv::https::PostOutcome outcome = inner_.Post(url, body);
+    seconds_ += SecondsSince(start);
+    return outcome;
+  }
+
+  double seconds() const { return seconds_; }
+
+ private:
+  tarv::https::HttpsClient& inner_;
+  double seconds_ = 0;
+};
+
 // The number of rows left in the event queue and in the purchase queue.
 long LeftInQueues(const tarv::fixture::TestCompany& company) {
   tarv::fb::Attachment attachment(company.CompanyAsSysdba());
@@ -183,7 +202,8 @@ int main() {
     tarv::ini::LocalFileSystem files;
     tarv::service::ServiceDatabase database(files, service.program_folder().string());
     tarv::service::StatusFile status(files, service.program_folder().string());
-    tarv::https::CurlHttpsClient transport(settings);
+    tarv::https::CurlHttpsClient curl(settings);
+    TimedTransport transport(curl);
     tarv::service::PlatformClient platform(transport, database);
     // Each cycle timed on its own, in the order SendCyclesInOrder gives them.
     constexpr const char* kCycleNames[] = {"customers",     "articles",  "articles again (kits pass)",
@@ -226,6 +246,8 @@ int main() {
     std::printf("  posts %zu (version check included), bodies %.1f MB\n", requests.size(),
                 static_cast<double>(body_bytes) / 1e6);
     std::printf("  tick wall time   %.3f s, %.1f events/s\n", tick_seconds, static_cast<double>(sent) / tick_seconds);
+    std::printf("  of which posting %.3f s, database and building %.3f s\n", transport.seconds(),
+                tick_seconds - transport.seconds());
     std::printf("  floor (same posts, one connection, no database) %.3f s; tick / floor = %.2f\n", floor_seconds,
                 tick_seconds / floor_seconds);
     std::printf("  peak memory %.1f MB (growth during the tick %.1f MB; platform and set-up included)\n",

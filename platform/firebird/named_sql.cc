@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "platform/firebird/ascii_case.h"
 #include "platform/firebird/sql_lexer.h"
 
 namespace tarv::fb {
@@ -10,13 +11,42 @@ namespace {
 bool IsNameStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
 bool IsNamePart(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$'; }
 
+// The word that starts at sql[pos] (after blanks and comments), upper-cased, and where it ends.
+std::string NextWord(std::string_view sql, size_t& pos) {
+  pos = SkipBlanksAndComments(sql, pos);
+  const size_t length = WordLength(sql, pos);
+  std::string word = AsciiUpper(sql.substr(pos, length));
+  pos += length;
+  return word;
+}
+
+// Where the parameters may stand: the whole text, or for an EXECUTE BLOCK only its input parameter list
+// (up to its closing parenthesis), since the body's ":NAME" are the block's own variables.
+size_t ParameterTextEnd(std::string_view sql) {
+  size_t pos = 0;
+  if (NextWord(sql, pos) != "EXECUTE" || NextWord(sql, pos) != "BLOCK") return sql.size();
+  pos = SkipBlanksAndComments(sql, pos);
+  if (pos >= sql.size() || sql[pos] != '(') return 0;
+  for (int depth = 0; pos < sql.size();) {
+    if (const size_t skip = QuotedOrCommentLength(sql, pos); skip > 0) {
+      pos += skip;
+      continue;
+    }
+    if (sql[pos] == '(') ++depth;
+    if (sql[pos] == ')' && --depth == 0) return pos;
+    ++pos;
+  }
+  return sql.size();
+}
+
 }  // namespace
 
 NamedSql RewriteNamedParameters(std::string_view sql) {
   NamedSql result;
   result.sql.reserve(sql.size());
+  const size_t end_of_parameters = ParameterTextEnd(sql);
   size_t pos = 0;
-  while (pos < sql.size()) {
+  while (pos < end_of_parameters) {
     if (const size_t skip = QuotedOrCommentLength(sql, pos); skip > 0) {
       result.sql.append(sql.substr(pos, skip));
       pos += skip;
@@ -31,6 +61,7 @@ NamedSql RewriteNamedParameters(std::string_view sql) {
       ++pos;
     }
   }
+  result.sql.append(sql.substr(pos));
   return result;
 }
 

@@ -88,6 +88,7 @@ void Statement::Prepare() {
 }
 
 void Statement::Run(bool open_cursor) {
+  affected_rows_ = 0;  // until an Execute() succeeds
   Close();
   Prepare();
   if (IsSelect(type_) != open_cursor) {
@@ -108,8 +109,7 @@ void Statement::Run(bool open_cursor) {
   statement_->execute(&status, transaction_.handle(), input.metadata, input_buffer, output, output_buffer);
   CheckUse(status);
   has_row_ = output != nullptr;
-  affected_rows_ = statement_->getAffectedRecords(&status);
-  CheckUse(status);
+  affected_rows_.reset();
 }
 
 void Statement::Execute() { Run(false); }
@@ -143,7 +143,21 @@ void Statement::Close() {
   cursor_ = nullptr;
 }
 
-std::uint64_t Statement::AffectedRows() const { return affected_rows_; }
+std::uint64_t Statement::AffectedRows() const {
+  if (!affected_rows_) {
+    // Only a successful Execute() empties the count, and its handle stays with this statement until the
+    // next run. The handle can only tell its count on the connection it ran on.
+    const Attachment& attachment = transaction_.attachment();
+    if (!attachment.IsConnected() || prepared_generation_ != attachment.generation()) {
+      throw Error("The connection that ran the statement has ended; its row count is lost.");
+    }
+    Status status;
+    const std::uint64_t count = statement_->getAffectedRecords(&status);
+    status.Check(Codec());
+    affected_rows_ = count;
+  }
+  return *affected_rows_;
+}
 
 void Statement::SetNull(std::string_view name) { parameters_->Set(name, NullValue{}); }
 void Statement::SetText(std::string_view name, std::string_view utf8) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -70,7 +71,9 @@ class Statement {
   bool Fetch();
   // Closes the cursor, if open. Also happens on destruction and on the next Open() or Execute().
   void Close();
-  // Rows inserted, updated or deleted by the last Execute().
+  // Rows inserted, updated or deleted by the last Execute(); 0 before the first and after a failed one.
+  // Asked of the server on the first call after an Execute(), so that runs whose count nobody reads
+  // spare the round trip; throws Error when the server cannot tell it (the connection has ended).
   std::uint64_t AffectedRows() const;
 
   // --- The current row. `name` is an output column's name or alias, matched without regard to letter
@@ -126,7 +129,8 @@ class Statement {
 
   Firebird::IResultSet* cursor_ = nullptr;
   bool has_row_ = false;
-  std::uint64_t affected_rows_ = 0;
+  // The count of the last Execute(); empty until AffectedRows() asks the server for it.
+  mutable std::optional<std::uint64_t> affected_rows_ = 0;
 };
 
 }  // namespace tarv::fb

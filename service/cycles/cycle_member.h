@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "service/builders/builders.h"
+#include "service/cycles/event_claims.h"
 
 namespace tarv::service::cycles {
 
@@ -36,11 +37,11 @@ struct CycleMember {
   std::string_view name = {};  // the cycle's own name, e.g. "BuscarClientes"
   std::string_view kind = {};  // NOM_TABLA of its events
   int limit = 100;        // events read per run; 0 reads them all
-  // Reads, with the parameter ID = the element id, the element's rows in the table whose trigger queues
-  // its events. The claim runs it to learn whether an ERP user's transaction still holds an uncommitted
-  // change of the element, whose event was merged into the one being claimed. Empty for kinds whose
-  // events come only from inserts: such an event is not visible before its change is committed.
-  std::string_view probe_sql = {};
+  // The element's rows in the table whose trigger queues its events. The cycle reads them after the claim
+  // to learn whether an ERP user's transaction still holds an uncommitted change of the element, whose
+  // event was merged into the one being claimed. No table for kinds whose events come only from inserts:
+  // such an event is not visible before its change is committed.
+  ElementRows probe = {};
   // The display text of an element: the field `display_field` of the first row of `display_sql`, run
   // with the parameter `display_param` = the element id. An empty `display_sql` shows the id in decimal.
   std::string_view display_sql = {};

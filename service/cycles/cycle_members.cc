@@ -10,7 +10,7 @@ constexpr std::string_view kArticleName =
     "FROM ARTICULOS A \n"
     "WHERE A.ARTICULO_ID = :ARTICULO_ID ";
 
-constexpr std::string_view kProbeArticle = "SELECT ARTICULO_ID FROM ARTICULOS WHERE ARTICULO_ID = :ID";
+constexpr ElementRows kArticleRows{.table = "ARTICULOS", .key = "ARTICULO_ID"};
 
 constexpr std::string_view kSalesDocumentFolio = "SELECT A.FOLIO FROM DOCTOS_VE A WHERE A.DOCTO_VE_ID = :DOCTO_VE_ID ";
 
@@ -30,7 +30,7 @@ constexpr CycleMessages kArticleMessages{
 const CycleMember kBuscarClientes{
     .name = "BuscarClientes",
     .kind = "CLIENTES",
-    .probe_sql = "SELECT CLIENTE_ID FROM CLIENTES WHERE CLIENTE_ID = :ID",
+    .probe = {.table = "CLIENTES", .key = "CLIENTE_ID"},
     .display_sql = "SELECT A.NOMBRE \n"
                    "FROM CLIENTES A \n"
                    "WHERE A.CLIENTE_ID = :CLIENTE_ID ",
@@ -54,7 +54,7 @@ const CycleMember kBuscarClientes{
 const CycleMember kBuscarArticulos{
     .name = "BuscarArticulos",
     .kind = "ARTICULOS",
-    .probe_sql = kProbeArticle,
+    .probe = kArticleRows,
     .display_sql = kArticleName,
     .display_param = "ARTICULO_ID",
     .display_field = "NOMBRE",
@@ -66,7 +66,7 @@ const CycleMember kBuscarArticulos{
 const CycleMember kBuscarArticulosKits{
     .name = "BuscarArticulosKits",
     .kind = "ARTICULOS",
-    .probe_sql = kProbeArticle,
+    .probe = kArticleRows,
     .display_sql = "SELECT A.NOMBRE \n"
                    "FROM ARTICULOS A \n"
                    "WHERE A.ARTICULO_ID = :ARTICULO_ID \n"
@@ -81,7 +81,7 @@ const CycleMember kBuscarArticulosKits{
 const CycleMember kBuscarPreciosArt{
     .name = "BuscarPreciosArt",
     .kind = "PRECIOS_ARTICULOS",
-    .probe_sql = "SELECT PRECIO_ARTICULO_ID FROM PRECIOS_ARTICULOS WHERE PRECIO_ARTICULO_ID = :ID",
+    .probe = {.table = "PRECIOS_ARTICULOS", .key = "PRECIO_ARTICULO_ID"},
     .builder = &Builders::EnviarPreciosArt,
     .metodo = "ActualizarListasPrecios",
     .messages =
@@ -100,7 +100,7 @@ const CycleMember kBuscarPreciosArt{
 const CycleMember kBuscarExiConArt{
     .name = "BuscarExiConArt",
     .kind = "EXISTENCIA_ARTICULOS",
-    .probe_sql = "SELECT ARTICULO_ID FROM SALDOS_IN WHERE ARTICULO_ID = :ID",
+    .probe = {.table = "SALDOS_IN", .key = "ARTICULO_ID"},
     .builder = &Builders::EnviarExiConArt,
     .metodo = "ActualizarConsolidado",
     .messages =
@@ -119,7 +119,7 @@ const CycleMember kBuscarExiConArt{
 const CycleMember kBuscarPedidos{
     .name = "BuscarPedidos",
     .kind = "PEDIDOS",
-    .probe_sql = "SELECT DOCTO_VE_ID FROM DOCTOS_VE WHERE DOCTO_VE_ID = :ID",
+    .probe = {.table = "DOCTOS_VE", .key = "DOCTO_VE_ID"},
     .display_sql = kSalesDocumentFolio,
     .display_param = "DOCTO_VE_ID",
     .display_field = "FOLIO",

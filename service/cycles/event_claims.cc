@@ -1,21 +1,13 @@
 #include "service/cycles/event_claims.h"
 
 #include <exception>
-#include <vector>
+#include <limits>
 
 #include "platform/firebird/error.h"
 #include "platform/firebird/statement.h"
 
 namespace tarv::service::cycles {
 namespace {
-
-// A second row with the same kind, PROCESO_ID and element (the queue's unique key).
-constexpr std::int64_t kDuplicateKey = 335544349;        // isc_no_dup
-constexpr std::int64_t kUniqueKeyViolation = 335544665;  // isc_unique_key_violation
-
-bool IsDuplicateKey(const fb::Error& error) {
-  return error.HasCode(kDuplicateKey) || error.HasCode(kUniqueKeyViolation);
-}
 
 fb::TransactionOptions NoWait() {
   fb::TransactionOptions options;
@@ -32,50 +24,81 @@ fb::TransactionOptions UncommittedProbe() {
   return options;
 }
 
-constexpr std::string_view kClaim =
-    "UPDATE QXTARV_GTT_EVENTOS SET PROCESO_ID = :EN_ENVIO "
-    "WHERE NOM_TABLA = :NOM_TABLA AND ELEMENTO_ID = :ELEMENTO_ID AND PROCESO_ID = 0";
+// Every claimed event of the kind goes back to pending, keeping its id and so its place. When a fresh
+// pending event of the element is committed, the unique key refuses the move and the claimed row goes:
+// the fresh one carries the change. When an ERP user's transaction holds such a fresh event, the claim
+// stays.
 constexpr std::string_view kGiveBack =
-    "UPDATE QXTARV_GTT_EVENTOS SET PROCESO_ID = 0 "
-    "WHERE NOM_TABLA = :NOM_TABLA AND ELEMENTO_ID = :ELEMENTO_ID AND PROCESO_ID = :EN_ENVIO";
+    "EXECUTE BLOCK (NOM_TABLA VARCHAR(31) = :NOM_TABLA, EN_ENVIO INTEGER = :EN_ENVIO)\n"
+    "AS\n"
+    "DECLARE VARIABLE EVENTO_ID INTEGER;\n"
+    "BEGIN\n"
+    "  FOR SELECT QXTARV_GTT_EVENTO_ID FROM QXTARV_GTT_EVENTOS\n"
+    "      WHERE NOM_TABLA = :NOM_TABLA AND PROCESO_ID = :EN_ENVIO\n"
+    "      INTO :EVENTO_ID DO\n"
+    "  BEGIN\n"
+    "    UPDATE QXTARV_GTT_EVENTOS SET PROCESO_ID = 0 WHERE QXTARV_GTT_EVENTO_ID = :EVENTO_ID;\n"
+    "    WHEN GDSCODE lock_conflict, GDSCODE deadlock, GDSCODE update_conflict DO\n"
+    "    BEGIN\n"
+    "    END\n"
+    "    WHEN SQLCODE -803 DO\n"
+    "      DELETE FROM QXTARV_GTT_EVENTOS WHERE QXTARV_GTT_EVENTO_ID = :EVENTO_ID;\n"
+    "  END\n"
+    "END";
+
+// The oldest pending events of the kind, each claimed unless an ERP user's transaction is changing it;
+// gives the claimed elements, oldest first.
+constexpr std::string_view kClaimOldest =
+    "EXECUTE BLOCK (NOM_TABLA VARCHAR(31) = :NOM_TABLA, EN_ENVIO INTEGER = :EN_ENVIO, LIMITE INTEGER = :LIMITE)\n"
+    "RETURNS (ELEMENTO_ID INTEGER)\n"
+    "AS\n"
+    "DECLARE VARIABLE EVENTO_ID INTEGER;\n"
+    "BEGIN\n"
+    "  FOR SELECT FIRST (:LIMITE) QXTARV_GTT_EVENTO_ID, ELEMENTO_ID FROM QXTARV_GTT_EVENTOS\n"
+    "      WHERE NOM_TABLA = :NOM_TABLA AND PROCESO_ID = 0\n"
+    "      ORDER BY QXTARV_GTT_EVENTO_ID\n"
+    "      INTO :EVENTO_ID, :ELEMENTO_ID DO\n"
+    "  BEGIN\n"
+    "    UPDATE QXTARV_GTT_EVENTOS SET PROCESO_ID = :EN_ENVIO\n"
+    "     WHERE QXTARV_GTT_EVENTO_ID = :EVENTO_ID AND PROCESO_ID = 0;\n"
+    "    IF (ROW_COUNT > 0) THEN SUSPEND;\n"
+    "    WHEN GDSCODE lock_conflict, GDSCODE deadlock, GDSCODE update_conflict, SQLCODE -803 DO\n"
+    "    BEGIN\n"
+    "    END\n"
+    "  END\n"
+    "END";
+
 constexpr std::string_view kRemove =
     "DELETE FROM QXTARV_GTT_EVENTOS "
     "WHERE NOM_TABLA = :NOM_TABLA AND ELEMENTO_ID = :ELEMENTO_ID AND PROCESO_ID = :EN_ENVIO";
 
-}  // namespace
-
-EventClaims::EventClaims(fb::Attachment& attachment)
-    : transaction_(attachment, NoWait()), probe_(attachment, UncommittedProbe()) {}
-
-std::uint64_t EventClaims::Commit(std::string_view sql, std::string_view kind, int element_id) {
-  try {
-    transaction_.Start();
-    fb::Statement statement(transaction_, sql);
-    statement.SetText("NOM_TABLA", kind);
-    statement.SetInt("ELEMENTO_ID", element_id);
-    statement.SetInt("EN_ENVIO", kBeingSent);
-    statement.Execute();
-    const std::uint64_t touched = statement.AffectedRows();
-    transaction_.Commit();
-    return touched;
-  } catch (...) {
-    RollBack();
-    throw;
-  }
+// The number of rows of each claimed element, read from the claimed events on.
+std::string ClaimedRowsSql(const ElementRows& rows) {
+  return "SELECT E.ELEMENTO_ID, (SELECT COUNT(*) FROM " + std::string(rows.table) + " A WHERE A." +
+         std::string(rows.key) +
+         " = E.ELEMENTO_ID) AS FILAS\n"
+         "FROM QXTARV_GTT_EVENTOS E WHERE E.NOM_TABLA = :NOM_TABLA AND E.PROCESO_ID = :EN_ENVIO";
 }
 
-bool EventClaims::IsChangedByAnother(std::string_view probe_sql, int element_id) {
+// The number of rows of one element.
+std::string ElementRowsSql(const ElementRows& rows) {
+  return "SELECT COUNT(*) AS FILAS FROM " + std::string(rows.table) + " A WHERE A." + std::string(rows.key) +
+         " = :ID";
+}
+
+// Reads every row of `query` (already given its parameters) in `probe`, which is started and ended here.
+// True when a row that another transaction changed and has not ended stood in the way. Throws fb::Error
+// on any other failure.
+bool MeetsUncommittedChange(fb::Transaction& probe, fb::Statement& query) {
   try {
-    probe_.Start();
-    fb::Statement probe(probe_, probe_sql);
-    probe.SetInt("ID", element_id);
-    probe.Open();
-    while (probe.Fetch()) continue;
-    probe_.Commit();
+    probe.Start();
+    query.Open();
+    while (query.Fetch()) continue;
+    probe.Commit();
     return false;
   } catch (const fb::Error& error) {
     try {
-      if (probe_.IsActive()) probe_.Rollback();
+      if (probe.IsActive()) probe.Rollback();
     } catch (const std::exception&) {
       // The connection is gone; the failure that led here is the one to report.
     }
@@ -84,69 +107,94 @@ bool EventClaims::IsChangedByAnother(std::string_view probe_sql, int element_id)
   }
 }
 
-void EventClaims::RollBack() {
+}  // namespace
+
+EventClaims::EventClaims(fb::Attachment& attachment)
+    : claims_(attachment, NoWait()), removals_(attachment, NoWait()), probe_(attachment, UncommittedProbe()) {}
+
+void EventClaims::RollBack(fb::Transaction& transaction) {
   try {
-    if (transaction_.IsActive()) transaction_.Rollback();
+    if (transaction.IsActive()) transaction.Rollback();
   } catch (const std::exception&) {
     // The connection is gone; the failure that led here is the one to report.
   }
 }
 
-void EventClaims::GiveBackLeftClaims(std::string_view kind) {
-  std::vector<int> left;
-  transaction_.Start();
-  try {
-    fb::Statement select(transaction_,
-                         "SELECT ELEMENTO_ID FROM QXTARV_GTT_EVENTOS WHERE NOM_TABLA = :NOM_TABLA "
-                         "AND PROCESO_ID = :EN_ENVIO ORDER BY QXTARV_GTT_EVENTO_ID");
-    select.SetText("NOM_TABLA", kind);
-    select.SetInt("EN_ENVIO", kBeingSent);
-    select.Open();
-    while (select.Fetch()) left.push_back(static_cast<int>(select.GetInt("ELEMENTO_ID")));
-    transaction_.Commit();
-  } catch (...) {
-    RollBack();
-    throw;
-  }
-  for (const int element_id : left) GiveBack(kind, element_id);
+void EventClaims::RunGiveBack(std::string_view kind) {
+  fb::Statement give_back(claims_, kGiveBack);
+  give_back.SetText("NOM_TABLA", kind);
+  give_back.SetInt("EN_ENVIO", kBeingSent);
+  give_back.Execute();
 }
 
-bool EventClaims::Claim(std::string_view kind, int element_id, std::string_view probe_sql) {
+std::vector<int> EventClaims::ClaimOldest(std::string_view kind, int limit) {
+  std::vector<int> claimed;
   try {
-    if (Commit(kClaim, kind, element_id) == 0) return false;
-  } catch (const fb::Error& error) {
-    if (error.IsDeadlockOrLockConflict() || IsDuplicateKey(error)) return false;
-    throw;
-  }
-  // Looked at only now that the claim is committed: a change saved from here on queues an event of its
-  // own, and one saved before has either been committed or still holds its rows.
-  try {
-    if (probe_sql.empty() || !IsChangedByAnother(probe_sql, element_id)) return true;
+    claims_.Start();
+    RunGiveBack(kind);
+    fb::Statement claim(claims_, kClaimOldest);
+    claim.SetText("NOM_TABLA", kind);
+    claim.SetInt("EN_ENVIO", kBeingSent);
+    claim.SetInt("LIMITE", limit > 0 ? limit : std::numeric_limits<int>::max());
+    claim.Open();
+    while (claim.Fetch()) claimed.push_back(static_cast<int>(claim.GetInt("ELEMENTO_ID")));
+    claims_.Commit();
   } catch (...) {
-    GiveBack(kind, element_id);
+    RollBack(claims_);
     throw;
   }
-  GiveBack(kind, element_id);
-  return false;
+  return claimed;
+}
+
+std::set<int> EventClaims::ChangedByOthers(std::string_view kind, const ElementRows& rows,
+                                           const std::vector<int>& element_ids) {
+  std::set<int> changed;
+  if (element_ids.empty()) return changed;
+  // Usually nobody is changing any of them: one read tells. Otherwise each element is read on its own.
+  fb::Statement all(probe_, ClaimedRowsSql(rows));
+  all.SetText("NOM_TABLA", kind);
+  all.SetInt("EN_ENVIO", kBeingSent);
+  if (!MeetsUncommittedChange(probe_, all)) return changed;
+  fb::Statement one(probe_, ElementRowsSql(rows));
+  for (const int element_id : element_ids) {
+    one.SetInt("ID", element_id);
+    if (MeetsUncommittedChange(probe_, one)) changed.insert(element_id);
+  }
+  return changed;
 }
 
 std::string EventClaims::Remove(std::string_view kind, int element_id) {
   try {
-    Commit(kRemove, kind, element_id);
+    if (!removals_.IsActive()) removals_.Start();
+    fb::Statement remove(removals_, kRemove);
+    remove.SetText("NOM_TABLA", kind);
+    remove.SetInt("ELEMENTO_ID", element_id);
+    remove.SetInt("EN_ENVIO", kBeingSent);
+    remove.Execute();
     return {};
   } catch (const std::exception& error) {
     return error.what();
   }
 }
 
-void EventClaims::GiveBack(std::string_view kind, int element_id) {
+std::string EventClaims::CommitRemovals() {
   try {
-    Commit(kGiveBack, kind, element_id);
-  } catch (const fb::Error& error) {
-    // A fresh pending event of the element is committed: it carries the change on its own.
-    // Otherwise (an ERP user's transaction still holds a fresh event, or the connection failed) the claim
-    // stays, and the cycle's next run gives it back.
-    if (IsDuplicateKey(error)) Remove(kind, element_id);
+    if (removals_.IsActive()) removals_.Commit();
+    return {};
+  } catch (const std::exception& error) {
+    RollBack(removals_);
+    return error.what();
+  }
+}
+
+void EventClaims::GiveBackAll(std::string_view kind) {
+  try {
+    claims_.Start();
+    RunGiveBack(kind);
+    claims_.Commit();
+  } catch (...) {
+    RollBack(claims_);
+    throw;
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <initializer_list>
+#include <set>
 #include <string_view>
 
 #include "platform/firebird/statement.h"
@@ -9,15 +10,6 @@
 
 namespace tarv::service::cycles {
 namespace {
-
-// The oldest pending events of the member's kind (PROCESO_ID 0: events being sent are left out), at most
-// `limit` of them.
-std::string EventQuery(const CycleMember& member) {
-  std::string sql = member.limit > 0 ? "SELECT FIRST " + std::to_string(member.limit) + " " : "SELECT ";
-  sql += "A.ELEMENTO_ID\nFROM QXTARV_GTT_EVENTOS A\nWHERE A.NOM_TABLA = :NOM_TABLA\n";
-  sql += "AND A.PROCESO_ID = 0\nORDER BY A.QXTARV_GTT_EVENTO_ID ASC";
-  return sql;
-}
 
 std::string Concat(std::initializer_list<std::string_view> parts) {
   std::string text;
@@ -37,21 +29,16 @@ EventCycle::EventCycle(const CycleMember& member, ServiceDatabase& database, bui
     : member_(member), database_(database), builders_(builders), claims_(claims), platform_(platform) {}
 
 void EventCycle::Run(std::stop_token stop) {
-  std::optional<int> claimed;
+  pacer_ = CommitPacer();
+  builders_.BeginCycle();
+  database_.BeginLogBatch();
   try {
-    claims_.GiveBackLeftClaims(member_.kind);
     database_.IniciarTrans();
-    for (const int element_id : PendingElements()) {
-      if (stop.stop_requested()) break;
-      if (!claims_.Claim(member_.kind, element_id, member_.probe_sql)) continue;
-      claimed = element_id;
-      const bool go_on = Send(element_id);
-      claimed.reset();
-      if (!go_on) return;
+    for (const int element_id : ClaimElements()) {
+      if (stop.stop_requested() || !Send(element_id)) break;
     }
     database_.CerrarTrans();
   } catch (const std::exception& error) {
-    if (claimed) claims_.GiveBack(member_.kind, *claimed);
     try {
       database_.IniciarTrans();
     } catch (const std::exception&) {
@@ -59,15 +46,21 @@ void EventCycle::Run(std::stop_token stop) {
     }
     database_.RegistraLog(Concat({member_.messages.general_error, "\n", error.what()}));
   }
+  CommitHeldWrites();
+  try {
+    claims_.GiveBackAll(member_.kind);
+  } catch (const std::exception&) {
+    // The claims stay; the next claim of this kind gives them back.
+  }
+  database_.EndLogBatch();
 }
 
-std::vector<int> EventCycle::PendingElements() {
-  fb::Statement events(database_.trTrans(), EventQuery(member_));
-  events.SetText("NOM_TABLA", member_.kind);
-  events.Open();
-  std::vector<int> ids;
-  while (events.Fetch()) ids.push_back(static_cast<int>(events.GetInt("ELEMENTO_ID")));
-  return ids;
+std::vector<int> EventCycle::ClaimElements() {
+  std::vector<int> claimed = claims_.ClaimOldest(member_.kind, member_.limit);
+  if (member_.probe.table.empty()) return claimed;
+  const std::set<int> changed = claims_.ChangedByOthers(member_.kind, member_.probe, claimed);
+  std::erase_if(claimed, [&](int element_id) { return changed.contains(element_id); });
+  return claimed;
 }
 
 std::optional<std::string> EventCycle::DisplayText(int element_id) {
@@ -80,7 +73,7 @@ std::optional<std::string> EventCycle::DisplayText(int element_id) {
     return std::string();
   }
   std::string text = query.GetText(member_.display_field);
-  query.Close();
+  while (query.Fetch()) continue;  // read to the end: closing a cursor early costs a round trip more
   return text;
 }
 
@@ -88,13 +81,12 @@ bool EventCycle::Send(int element_id) {
   const CycleMessages& messages = member_.messages;
   const std::optional<std::string> display = DisplayText(element_id);
   if (!display) {
-    LogFailedRemoval(element_id, claims_.Remove(member_.kind, element_id));
+    RemoveSent(element_id);
     return true;
   }
   std::string error;
   const std::string xml = (builders_.*member_.builder)(element_id, error);
   if (!error.empty()) {
-    claims_.GiveBack(member_.kind, element_id);
     database_.RegistraLog(Concat({messages.builder_error_lead, *display, messages.builder_error_join, error}));
     return false;
   }
@@ -104,32 +96,49 @@ bool EventCycle::Send(int element_id) {
         PlatformEnvelope::ForDocument(RemoveAmpPercent(xml), std::string(), std::string(member_.metodo))
             .LoggedBody());
   }
+  // What is held is committed before a post rather than after it, so a slow platform cannot keep it
+  // waiting.
+  if (pacer_.Due()) CommitHeldWrites();
   const PostedDocument posted = platform_.PostDocument(xml, member_.metodo);
   switch (posted.outcome) {
-    case ReplyOutcome::kAccepted: {
-      const std::string failure = claims_.Remove(member_.kind, element_id);
+    case ReplyOutcome::kAccepted:
       database_.RegistraLog(Concat({messages.accepted_lead, *display, messages.accepted_tail}));
-      LogFailedRemoval(element_id, failure);
+      RemoveSent(element_id);
       break;
-    }
     case ReplyOutcome::kRejected: {
-      const std::string failure = claims_.Remove(member_.kind, element_id);
       std::string row = ReplyRow(messages.rejected_lead, *display, posted);
       if (messages.rejected_shows_body) row += "json" + posted.logged_body;
       database_.RegistraLog(row);
-      LogFailedRemoval(element_id, failure);
+      RemoveSent(element_id);
       break;
     }
     case ReplyOutcome::kNotDelivered:
-      claims_.GiveBack(member_.kind, element_id);
       database_.RegistraLog(ReplyRow(messages.not_delivered_lead, *display, posted));
       break;
   }
   return true;
 }
 
+void EventCycle::RemoveSent(int element_id) {
+  const std::string failure = claims_.Remove(member_.kind, element_id);
+  if (failure.empty()) {
+    uncommitted_removals_.push_back(element_id);
+  } else {
+    LogFailedRemoval(element_id, failure);
+  }
+}
+
+void EventCycle::CommitHeldWrites() {
+  const std::string failure = claims_.CommitRemovals();
+  if (!failure.empty()) {
+    for (const int element_id : uncommitted_removals_) LogFailedRemoval(element_id, failure);
+  }
+  uncommitted_removals_.clear();
+  database_.CommitLogBatch();
+  pacer_.Committed();
+}
+
 void EventCycle::LogFailedRemoval(int element_id, const std::string& failure) {
-  if (failure.empty()) return;
   database_.RegistraLog(Concat({"No se pudo eliminar de la cola el evento enviado de ", member_.kind, " id ",
                                 std::to_string(element_id), "; se enviará de nuevo.Error:", failure}));
 }

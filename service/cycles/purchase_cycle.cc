@@ -12,6 +12,8 @@ PurchaseCycle::PurchaseCycle(ServiceDatabase& database, PlatformClient& platform
     : database_(database), platform_(platform) {}
 
 void PurchaseCycle::Run(std::stop_token stop) {
+  pacer_ = CommitPacer();
+  database_.BeginLogBatch();
   try {
     database_.IniciarTrans();
     std::vector<int> queued;
@@ -24,6 +26,10 @@ void PurchaseCycle::Run(std::stop_token stop) {
       if (stop.stop_requested()) break;
       const builders::UltimasFechasCompras texts =
           builders::TextoUltimasFechasCompras(database_.trTrans(), docto_cm_id);
+      if (pacer_.Due()) {
+        database_.CommitLogBatch();
+        pacer_.Committed();
+      }
       const PostedDocument posted =
           platform_.PostDocument(texts.text, "ActualizarUltimaFechaCompra", AmpPercent::kKeep);
       const std::string respuesta = ".Respuesta:" + std::to_string(posted.status) + ", " + posted.reply;
@@ -55,24 +61,18 @@ void PurchaseCycle::Run(std::stop_token stop) {
     }
     database_.RegistraLog(std::string("Error general, envió de compras.\n") + error.what());
   }
+  database_.EndLogBatch();
 }
 
 std::string PurchaseCycle::EliminaCM(int docto_cm_id) {
   fb::Transaction& aux = database_.trTransAux();
   try {
-    if (aux.IsActive()) aux.Rollback();
-    aux.Start();
+    if (!aux.IsActive()) aux.Start();
     fb::Statement remove(aux, "DELETE FROM QXTARV_DOCTOS_CM\nWHERE DOCTO_CM_ID = :DOCTO_CM_ID");
     remove.SetInt("DOCTO_CM_ID", docto_cm_id);
     remove.Execute();
-    aux.Commit();
     return {};
   } catch (const std::exception& error) {
-    try {
-      if (aux.IsActive()) aux.Rollback();
-    } catch (const std::exception&) {
-      // The connection is gone; the removal failed either way.
-    }
     return error.what();
   }
 }

@@ -5,6 +5,7 @@
 #include <stop_token>
 #include <string>
 
+#include "service/cycles/commit_pacer.h"
 #include "service/platform_client.h"
 #include "service/service_database.h"
 
@@ -12,7 +13,8 @@ namespace tarv::service::cycles {
 
 // ActualizarUltimaFechaCompra: for up to 100 queued purchases, posts the last purchase date of each of
 // its articles (method "ActualizarUltimaFechaCompra", "&amp;%" kept). A 200 removes the purchase from the
-// queue; any other status keeps it. A queued purchase never changes again, so it needs no claim.
+// queue; any other status keeps it. A queued purchase never changes again, so it needs no claim. Log rows
+// and removals are committed together about once a second (see CommitPacer).
 class PurchaseCycle {
  public:
   // Both must outlive the cycle.
@@ -23,12 +25,14 @@ class PurchaseCycle {
   void Run(std::stop_token stop);
 
  private:
-  // EliminaCM: removes one purchase from the queue in a committed transaction of its own. Returns "" or
+  // EliminaCM: removes one purchase from the queue in trTransAux, where it waits for the commit of the
+  // cycle's log rows (no trigger queues a purchase id twice, so the held row stops nobody). Returns "" or
   // the failure's message.
   std::string EliminaCM(int docto_cm_id);
 
   ServiceDatabase& database_;
   PlatformClient& platform_;
+  CommitPacer pacer_;
 };
 
 }  // namespace tarv::service::cycles

@@ -22,6 +22,11 @@ TEST(NamedSqlTest, RewritesParametersOutsideLiteralsAndComments) {
       {"SELECT 1 -- :NOT\nFROM T /* :NOR */ WHERE A=:A", "SELECT 1 -- :NOT\nFROM T /* :NOR */ WHERE A=?", {"A"}},
       {"SELECT A FROM T WHERE B = ': 1' AND C = :1", "SELECT A FROM T WHERE B = ': 1' AND C = :1", {}},
       {"SELECT 'open :A", "SELECT 'open :A", {}},
+      {"execute block (A INTEGER = :A, B VARCHAR(9) = :B) RETURNS (C INTEGER) AS BEGIN C = :A; END",
+       "execute block (A INTEGER = ?, B VARCHAR(9) = ?) RETURNS (C INTEGER) AS BEGIN C = :A; END", {"A", "B"}},
+      {"/* x */ EXECUTE BLOCK AS DECLARE V INTEGER; BEGIN SELECT 1 FROM T INTO :V; END",
+       "/* x */ EXECUTE BLOCK AS DECLARE V INTEGER; BEGIN SELECT 1 FROM T INTO :V; END", {}},
+      {"EXECUTE PROCEDURE P(:A)", "EXECUTE PROCEDURE P(?)", {"A"}},
   };
   for (const Case& c : cases) {
     const NamedSql named = RewriteNamedParameters(c.sql);

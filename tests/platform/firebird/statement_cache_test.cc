@@ -226,6 +226,21 @@ TEST_F(StatementCacheTest, TableOfIdleStatementsCanBeDroppedOnTheSameConnection)
   EXPECT_EQ(cache().idle_count(), 0u);
 }
 
+TEST_F(StatementCacheTest, RowCountIsKnownAfterTheCommitButNotAfterTheConnectionEnded) {
+  Statement update(transaction_, "UPDATE T SET A = 'x' WHERE ID >= :FROM_ID");
+  update.SetInt("FROM_ID", 2);
+  update.Execute();
+  transaction_.Commit();
+  EXPECT_EQ(update.AffectedRows(), 2u);
+
+  transaction_.Start();
+  update.SetInt("FROM_ID", 1);
+  update.Execute();
+  transaction_.Rollback();
+  attachment_.Disconnect();
+  EXPECT_THROW(update.AffectedRows(), Error);
+}
+
 TEST_F(StatementCacheTest, ReusedHandleCountsOnlyItsNewStatementsRows) {
   constexpr const char* kUpdate = "UPDATE T SET A = 'x' WHERE ID >= :FROM_ID";
   {

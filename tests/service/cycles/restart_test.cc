@@ -95,7 +95,8 @@ TEST_F(RestartTest, KillDuringAPostLosesNoChange) {
     ASSERT_TRUE(first.started());
     ASSERT_TRUE(Eventually([&] { return !Posts("Clientes").empty(); }, seconds(30)));
   }
-  EXPECT_EQ(Pending("CLIENTES"), (std::vector<int>{3, 101}));
+  // The cycle had claimed all three; their events are still queued, to be given back.
+  for (const int id : {2, 3, 101}) EXPECT_EQ(EventCount("CLIENTES", id), 1) << id;
 
   ServiceRun second(program, ca_file);
   ASSERT_TRUE(Eventually([&] { return Posts("Clientes").size() >= 4; }, seconds(30)));
