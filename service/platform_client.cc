@@ -11,7 +11,9 @@ namespace tarv::service {
 PlatformClient::PlatformClient(https::HttpsClient& transport, Preferences& preferences)
     : transport_(transport), preferences_(preferences) {}
 
-std::string PlatformClient::Address() { return PlatformAddress(preferences_.GetPrefer("UrlWebservice")); }
+std::string PlatformClient::Address(Preferences& settings) {
+  return PlatformAddress(settings.GetPrefer("UrlWebservice"));
+}
 
 https::PostOutcome PlatformClient::PostOrThrow(const std::string& address, const std::string& body) {
   https::PostOutcome answer = transport_.Post(address, body);
@@ -21,8 +23,13 @@ https::PostOutcome PlatformClient::PostOrThrow(const std::string& address, const
 
 PostedDocument PlatformClient::PostDocument(std::string_view xml, std::string_view metodo,
                                             AmpPercent amp_percent) {
-  const std::string address = Address();
-  const std::string key = preferences_.GetPrefer("Key");
+  return PostDocument(xml, metodo, preferences_, amp_percent);
+}
+
+PostedDocument PlatformClient::PostDocument(std::string_view xml, std::string_view metodo, Preferences& settings,
+                                            AmpPercent amp_percent) {
+  const std::string address = Address(settings);
+  const std::string key = settings.GetPrefer("Key");
   std::string text = amp_percent == AmpPercent::kRemove ? RemoveAmpPercent(xml) : std::string(xml);
   const auto envelope = PlatformEnvelope::ForDocument(std::move(text), key, std::string(metodo));
   const https::PostOutcome answer = PostOrThrow(address, envelope.Body());
@@ -36,7 +43,7 @@ PostedDocument PlatformClient::PostDocument(std::string_view xml, std::string_vi
 
 bool PlatformClient::RevisarVersion(ServiceLog& log) {
   try {
-    const std::string address = Address();
+    const std::string address = Address(preferences_);
     const auto envelope = PlatformEnvelope::ForVersionQuery(preferences_.GetPrefer("Key"));
     const https::PostOutcome answer = PostOrThrow(address, envelope.Body());
     if (answer.status() == 200) {

@@ -47,6 +47,9 @@ class PlatformClient {
   // the settings read throws.
   PostedDocument PostDocument(std::string_view xml, std::string_view metodo,
                               AmpPercent amp_percent = AmpPercent::kRemove);
+  // The same, with "UrlWebservice" and "Key" read from `settings` (which must outlive the call).
+  PostedDocument PostDocument(std::string_view xml, std::string_view metodo, Preferences& settings,
+                              AmpPercent amp_percent = AmpPercent::kRemove);
 
   // The version check that gates every tick: true when the platform answers status 200 with "3.2"
   // somewhere in its reply. Otherwise writes one row to `log` (version mismatch, other status, or the
@@ -54,8 +57,8 @@ class PlatformClient {
   bool RevisarVersion(ServiceLog& log);
 
  private:
-  // The address of every request: "UrlWebservice" under the address rule.
-  std::string Address();
+  // The address of every request: "UrlWebservice" of `settings` under the address rule.
+  static std::string Address(Preferences& settings);
   // POSTs `body`; throws PlatformTransportError when no reply came.
   https::PostOutcome PostOrThrow(const std::string& address, const std::string& body);
 

@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "service/builders/builders.h"
 #include "service/cycles/cycle_members.h"
+#include "service/cycles/document_readers.h"
 #include "service/cycles/event_claims.h"
 #include "service/cycles/event_cycle.h"
 #include "service/cycles/purchase_cycle.h"
@@ -11,13 +11,15 @@
 namespace tarv::service {
 namespace {
 
-// What the cycles of a tick share: the builders over the read transaction and the event claims.
-struct CycleTools {
-  explicit CycleTools(ServiceDatabase& database)
-      : builders(database.trTrans(), [&database] { database.IniciarTrans(); }),
-        claims(database.attachment()) {}
+// The connections that read the documents of a cycle beside the service's own: enough to keep the posts
+// busy, few enough to weigh little on the ERP's server.
+constexpr int kReadingConnections = 3;
 
-  builders::Builders builders;
+// What the cycles share: the connections that read their documents and the event claims.
+struct CycleTools {
+  explicit CycleTools(ServiceDatabase& database) : readers(kReadingConnections), claims(database.attachment()) {}
+
+  cycles::DocumentReaders readers;
   cycles::EventClaims claims;
 };
 
@@ -26,7 +28,7 @@ struct CycleTools {
 std::vector<SendCycle> SendCyclesInOrder(ServiceDatabase& database, PlatformClient& platform) {
   const auto tools = std::make_shared<CycleTools>(database);
   const auto event_cycle = [&](const cycles::CycleMember& member) -> SendCycle {
-    auto cycle = std::make_shared<cycles::EventCycle>(member, database, tools->builders, tools->claims, platform);
+    auto cycle = std::make_shared<cycles::EventCycle>(member, database, tools->readers, tools->claims, platform);
     // The cycle holds on to the tools it was given.
     return [cycle, tools](std::stop_token stop) { cycle->Run(stop); };
   };

@@ -22,6 +22,15 @@ void CommitIfActive(fb::Transaction& transaction) {
 
 }  // namespace
 
+std::string ReadPrefer(fb::Transaction& read, std::string_view nombre) {
+  fb::Statement query(read, "SELECT VALOR FROM QXTARV_CONFIG WHERE NOMBRE = :NOMBRE ");
+  query.SetText("NOMBRE", nombre);
+  query.Open();
+  std::string valor = query.Fetch() ? query.GetText("VALOR") : std::string();
+  while (query.Fetch()) continue;  // read to the end: closing a cursor early costs a round trip more
+  return valor;
+}
+
 ServiceDatabase::ServiceDatabase(ini::FileSystem& files, std::string program_folder)
     : files_(files), program_folder_(std::move(program_folder)) {}
 
@@ -40,7 +49,9 @@ bool ServiceDatabase::ConectarDB(std::string& error) {
     return false;
   }
   try {
-    attachment_.Connect(connection::CompanyConnectionParams(ini));
+    const fb::ConnectionParams params = connection::CompanyConnectionParams(ini);
+    attachment_.Connect(params);
+    connection_params_ = params;
     return true;
   } catch (const fb::Error& e) {
     error = connection::MensajesErrorConexion(e, connection::MessageVariant::kService);
@@ -65,11 +76,7 @@ std::string ServiceDatabase::GetPrefer(std::string_view nombre) {
   const bool own_transaction = !tr_trans_.IsActive();
   if (own_transaction) tr_trans_.Start();
   try {
-    fb::Statement query(tr_trans_, "SELECT VALOR FROM QXTARV_CONFIG WHERE NOMBRE = :NOMBRE ");
-    query.SetText("NOMBRE", nombre);
-    query.Open();
-    std::string valor = query.Fetch() ? query.GetText("VALOR") : std::string();
-    while (query.Fetch()) continue;  // read to the end: closing a cursor early costs a round trip more
+    std::string valor = ReadPrefer(tr_trans_, nombre);
     if (own_transaction) tr_trans_.Commit();
     return valor;
   } catch (...) {

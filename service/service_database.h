@@ -32,6 +32,10 @@ class ServiceDatabase : public Preferences, public ServiceLog {
 
   bool IsConnected() const { return attachment_.IsConnected(); }
 
+  // The parameters of the last successful ConectarDB, for connections of the cycles' own that must reach
+  // the same database as the same user. They hold the password: never to be logged or shown.
+  const fb::ConnectionParams& connection_params() const { return connection_params_; }
+
   // IniciarTrans: rolls trTrans back when active, then starts it. Throws fb::Error.
   void IniciarTrans();
 
@@ -70,7 +74,12 @@ class ServiceDatabase : public Preferences, public ServiceLog {
   fb::Transaction tr_trans_{attachment_};
   fb::Transaction tr_trans_aux_{attachment_};
   bool in_log_batch_ = false;
+  fb::ConnectionParams connection_params_;
 };
+
+// The VALOR of the settings row `nombre` read in `read`, which must be active; empty when missing. Throws
+// fb::Error.
+std::string ReadPrefer(fb::Transaction& read, std::string_view nombre);
 
 }  // namespace tarv::service
 

@@ -46,10 +46,12 @@ WireValue ToWire(const ParameterValue& value, unsigned declared_type, Transactio
     bool declared_blob;
     unsigned declared_type;
 
+    // A BLOB parameter that fits a VARCHAR goes as one, and the server makes the BLOB: writing it from
+    // here would cost two round trips more.
     WireValue Bytes(std::string bytes) const {
+      if (bytes.size() <= kMaxVaryingBytes) return {SQL_VARYING, std::move(bytes)};
       if (declared_blob) return {SQL_BLOB, BytesOf(WriteBlob(transaction, bytes))};
-      if (bytes.size() > kMaxVaryingBytes) throw Error("A text parameter is longer than 32765 bytes.");
-      return {SQL_VARYING, std::move(bytes)};
+      throw Error("A text parameter is longer than 32765 bytes.");
     }
     WireValue operator()(const NullValue&) const { return {declared_type, {}, true}; }
     WireValue operator()(const TextValue& v) const { return Bytes(codec.ToDatabase(v.utf8)); }
@@ -108,6 +110,7 @@ void ParameterValues::Build(Firebird::IMessageMetadata* declared, Transaction& t
     builder->setType(&status, i, wire[i].type);
     if (!status.Failed()) builder->setLength(&status, i, static_cast<unsigned>(std::max<size_t>(wire[i].bytes.size(), 1)));
     if (!status.Failed() && wire[i].type != SQL_BLOB) builder->setScale(&status, i, 0);
+    if (!status.Failed() && wire[i].type != SQL_BLOB) builder->setSubType(&status, i, 0);
   }
   if (!status.Failed()) message.metadata = builder->getMetadata(&status);
   builder->release();

@@ -3,9 +3,9 @@
 #include <exception>
 #include <initializer_list>
 #include <set>
+#include <string>
 #include <string_view>
 
-#include "platform/firebird/statement.h"
 #include "service/platform_envelope.h"
 
 namespace tarv::service::cycles {
@@ -24,29 +24,29 @@ std::string ReplyRow(std::string_view lead, std::string_view display, const Post
 
 }  // namespace
 
-EventCycle::EventCycle(const CycleMember& member, ServiceDatabase& database, builders::Builders& builders,
+EventCycle::EventCycle(const CycleMember& member, ServiceDatabase& database, DocumentReaders& readers,
                        EventClaims& claims, PlatformClient& platform)
-    : member_(member), database_(database), builders_(builders), claims_(claims), platform_(platform) {}
+    : member_(member), database_(database), readers_(readers), claims_(claims), platform_(platform) {}
 
 void EventCycle::Run(std::stop_token stop) {
-  pacer_ = CommitPacer();
-  builders_.BeginCycle();
+  const std::string_view general_error = member_.messages.general_error;
   database_.BeginLogBatch();
   try {
-    database_.IniciarTrans();
-    for (const int element_id : ClaimElements()) {
-      if (stop.stop_requested() || !Send(element_id)) break;
-    }
-    database_.CerrarTrans();
-  } catch (const std::exception& error) {
+    const std::vector<int> claimed = ClaimElements();
+    readers_.Start(member_, database_.connection_params(), database_.attachment().generation(), claimed);
+    OutcomeWriter writer(database_, claims_, member_.kind);
     try {
-      database_.IniciarTrans();
-    } catch (const std::exception&) {
-      // The connection is gone; the next tick reconnects.
+      for (const int element_id : claimed) {
+        if (stop.stop_requested() || !Send(element_id, readers_.Next(), writer)) break;
+      }
+    } catch (const std::exception& error) {
+      writer.Log(Concat({general_error, "\n", error.what()}));
     }
-    database_.RegistraLog(Concat({member_.messages.general_error, "\n", error.what()}));
+    readers_.Finish();
+  } catch (const std::exception& error) {
+    database_.RegistraLog(Concat({general_error, "\n", error.what()}));
   }
-  CommitHeldWrites();
+  readers_.Finish();
   try {
     claims_.GiveBackAll(member_.kind);
   } catch (const std::exception&) {
@@ -63,84 +63,43 @@ std::vector<int> EventCycle::ClaimElements() {
   return claimed;
 }
 
-std::optional<std::string> EventCycle::DisplayText(int element_id) {
-  if (member_.display_sql.empty()) return std::to_string(element_id);
-  fb::Statement query(database_.trTrans(), member_.display_sql);
-  query.SetInt(member_.display_param, element_id);
-  query.Open();
-  if (!query.Fetch()) {
-    if (member_.drop_without_display_row) return std::nullopt;
-    return std::string();
-  }
-  std::string text = query.GetText(member_.display_field);
-  while (query.Fetch()) continue;  // read to the end: closing a cursor early costs a round trip more
-  return text;
-}
-
-bool EventCycle::Send(int element_id) {
+bool EventCycle::Send(int element_id, const PreparedDocument& prepared, OutcomeWriter& writer) {
   const CycleMessages& messages = member_.messages;
-  const std::optional<std::string> display = DisplayText(element_id);
-  if (!display) {
-    RemoveSent(element_id);
+  if (!prepared.display) {
+    writer.Remove(element_id);
     return true;
   }
-  std::string error;
-  const std::string xml = (builders_.*member_.builder)(element_id, error);
-  if (!error.empty()) {
-    database_.RegistraLog(Concat({messages.builder_error_lead, *display, messages.builder_error_join, error}));
+  const std::string& display = *prepared.display;
+  if (!prepared.builder_error.empty()) {
+    writer.Log(Concat({messages.builder_error_lead, display, messages.builder_error_join, prepared.builder_error}));
     return false;
   }
   if (member_.logs_body_before_post) {
     // The same body as the post's, with an empty key.
-    database_.RegistraLog(
-        PlatformEnvelope::ForDocument(RemoveAmpPercent(xml), std::string(), std::string(member_.metodo))
-            .LoggedBody());
+    writer.Log(PlatformEnvelope::ForDocument(RemoveAmpPercent(prepared.xml), std::string(),
+                                             std::string(member_.metodo))
+                   .LoggedBody());
   }
-  // What is held is committed before a post rather than after it, so a slow platform cannot keep it
-  // waiting.
-  if (pacer_.Due()) CommitHeldWrites();
-  const PostedDocument posted = platform_.PostDocument(xml, member_.metodo);
+  // The settings read with the document stand for the settings rows the post reads.
+  PostSettings settings = prepared.settings;
+  const PostedDocument posted = platform_.PostDocument(prepared.xml, member_.metodo, settings);
   switch (posted.outcome) {
     case ReplyOutcome::kAccepted:
-      database_.RegistraLog(Concat({messages.accepted_lead, *display, messages.accepted_tail}));
-      RemoveSent(element_id);
+      writer.Log(Concat({messages.accepted_lead, display, messages.accepted_tail}));
+      writer.Remove(element_id);
       break;
     case ReplyOutcome::kRejected: {
-      std::string row = ReplyRow(messages.rejected_lead, *display, posted);
+      std::string row = ReplyRow(messages.rejected_lead, display, posted);
       if (messages.rejected_shows_body) row += "json" + posted.logged_body;
-      database_.RegistraLog(row);
-      RemoveSent(element_id);
+      writer.Log(std::move(row));
+      writer.Remove(element_id);
       break;
     }
     case ReplyOutcome::kNotDelivered:
-      database_.RegistraLog(ReplyRow(messages.not_delivered_lead, *display, posted));
+      writer.Log(ReplyRow(messages.not_delivered_lead, display, posted));
       break;
   }
   return true;
-}
-
-void EventCycle::RemoveSent(int element_id) {
-  const std::string failure = claims_.Remove(member_.kind, element_id);
-  if (failure.empty()) {
-    uncommitted_removals_.push_back(element_id);
-  } else {
-    LogFailedRemoval(element_id, failure);
-  }
-}
-
-void EventCycle::CommitHeldWrites() {
-  const std::string failure = claims_.CommitRemovals();
-  if (!failure.empty()) {
-    for (const int element_id : uncommitted_removals_) LogFailedRemoval(element_id, failure);
-  }
-  uncommitted_removals_.clear();
-  database_.CommitLogBatch();
-  pacer_.Committed();
-}
-
-void EventCycle::LogFailedRemoval(int element_id, const std::string& failure) {
-  database_.RegistraLog(Concat({"No se pudo eliminar de la cola el evento enviado de ", member_.kind, " id ",
-                                std::to_string(element_id), "; se enviará de nuevo.Error:", failure}));
 }
 
 }  // namespace tarv::service::cycles

@@ -2,15 +2,14 @@
 #ifndef TARV_SERVICE_CYCLES_EVENT_CYCLE_H_
 #define TARV_SERVICE_CYCLES_EVENT_CYCLE_H_
 
-#include <optional>
 #include <stop_token>
-#include <string>
 #include <vector>
 
-#include "service/builders/builders.h"
-#include "service/cycles/commit_pacer.h"
 #include "service/cycles/cycle_member.h"
+#include "service/cycles/document_readers.h"
 #include "service/cycles/event_claims.h"
+#include "service/cycles/outcome_writer.h"
+#include "service/cycles/prepared_document.h"
 #include "service/platform_client.h"
 #include "service/service_database.h"
 
@@ -24,13 +23,15 @@ namespace tarv::service::cycles {
 //   - a transport failure or any other error: the general error is logged and the cycle stops.
 // When the cycle ends, every claim it did not remove is given back with its place in the order. Events
 // queued while an element was being sent stay pending, so that change is sent on a later tick. An element
-// that an ERP user's transaction is still changing is skipped and keeps its place for a later tick. Log
-// rows and removals are committed together about once a second (see CommitPacer).
+// that an ERP user's transaction is still changing is skipped and keeps its place for a later tick.
+//
+// The documents are read ahead on connections of their own (DocumentReaders) and the log rows and
+// removals written beside the posts (OutcomeWriter); the posts, and so the rows, keep the events' order.
 class EventCycle {
  public:
   // Everything must outlive the cycle; `member` is usually one of cycle_members.h.
-  EventCycle(const CycleMember& member, ServiceDatabase& database, builders::Builders& builders,
-             EventClaims& claims, PlatformClient& platform);
+  EventCycle(const CycleMember& member, ServiceDatabase& database, DocumentReaders& readers, EventClaims& claims,
+             PlatformClient& platform);
 
   // Runs the cycle once. Catches its own errors. When `stop` is requested it ends after the post in
   // progress.
@@ -39,24 +40,15 @@ class EventCycle {
  private:
   // The claimed elements to send, oldest first: those that no ERP user's transaction is changing.
   std::vector<int> ClaimElements();
-  // The element's name, folio or id as the log rows show it; nullopt when the member drops events whose
-  // display query finds nothing.
-  std::optional<std::string> DisplayText(int element_id);
-  // Sends one claimed element. False when the cycle must stop here (a builder error).
-  bool Send(int element_id);
-  // Removes the sent element's claimed event, or logs why it could not: the element will be sent again.
-  void RemoveSent(int element_id);
-  // Commits the removals and log rows held so far; logs the removals that could not be committed.
-  void CommitHeldWrites();
-  void LogFailedRemoval(int element_id, const std::string& failure);
+  // Sends one claimed element whose document `prepared` holds. False when the cycle must stop here (a
+  // builder error). Throws on a transport failure.
+  bool Send(int element_id, const PreparedDocument& prepared, OutcomeWriter& writer);
 
   const CycleMember& member_;
   ServiceDatabase& database_;
-  builders::Builders& builders_;
+  DocumentReaders& readers_;
   EventClaims& claims_;
   PlatformClient& platform_;
-  CommitPacer pacer_;
-  std::vector<int> uncommitted_removals_;
 };
 
 }  // namespace tarv::service::cycles

@@ -145,22 +145,28 @@ TEST_F(StatementTest, Latin1RoundTripWithoutPadBlanks) {
 }
 
 TEST_F(StatementTest, BlobTextAndBinaryRoundTrip) {
-  std::string text;
-  while (text.size() < 200000) text += "N\xC3\xBA\xC3\xB1\x65z; ";  // over several segments
-  std::string bytes;
-  for (int i = 0; i < 70000; ++i) bytes.push_back(static_cast<char>(i % 256));
+  // Short values travel as text and the server makes the BLOB; long ones are written as BLOBs.
+  for (const std::size_t size : {std::size_t{0}, std::size_t{300}, std::size_t{200000}}) {
+    std::string text;
+    while (text.size() < size) text += "N\xC3\xBA\xC3\xB1\x65z; ";  // over several segments
+    std::string bytes;
+    for (std::size_t i = 0; i < size / 3; ++i) bytes.push_back(static_cast<char>(i % 256));
 
-  Statement insert(transaction_, "INSERT INTO T (ID, TX, BX) VALUES (1, :TX, :BX)");
-  insert.SetText("TX", text);
-  insert.SetBinary("BX", bytes);
-  insert.Execute();
+    Statement insert(transaction_, "INSERT INTO T (ID, TX, BX) VALUES (:ID, :TX, :BX)");
+    insert.SetInt("ID", static_cast<std::int64_t>(size));
+    insert.SetText("TX", text);
+    insert.SetBinary("BX", bytes);
+    insert.Execute();
 
-  Statement select(transaction_, "SELECT TX, BX, CHAR_LENGTH(TX) AS CHARS FROM T");
-  select.Open();
-  ASSERT_TRUE(select.Fetch());
-  EXPECT_EQ(select.GetText("TX"), text);
-  EXPECT_EQ(select.GetBinary("BX"), bytes);
-  EXPECT_EQ(select.GetInt("CHARS"), static_cast<std::int64_t>(text.size() / 9 * 7));
+    Statement select(transaction_, "SELECT TX, BX, CHAR_LENGTH(TX) AS CHARS FROM T WHERE ID = :ID");
+    select.SetInt("ID", static_cast<std::int64_t>(size));
+    select.Open();
+    ASSERT_TRUE(select.Fetch()) << size;
+    EXPECT_FALSE(select.IsNull("TX")) << size;
+    EXPECT_EQ(select.GetText("TX"), text) << size;
+    EXPECT_EQ(select.GetBinary("BX"), bytes) << size;
+    EXPECT_EQ(select.GetInt("CHARS"), static_cast<std::int64_t>(text.size() / 9 * 7)) << size;
+  }
 }
 
 TEST_F(StatementTest, ReturningGivesTheRowAfterExecute) {

@@ -34,18 +34,19 @@ void CycleTest::SetUp() {
 
   std::string error;
   ASSERT_TRUE(database_.ConectarDB(error)) << error;
-  builders_ = std::make_unique<builders::Builders>(database_.trTrans(), [this] { database_.IniciarTrans(); });
+  readers_ = std::make_unique<DocumentReaders>(2);
   claims_ = std::make_unique<EventClaims>(database_.attachment());
 }
 
 void CycleTest::TearDown() {
   sim_->Stop();
+  readers_.reset();
   claims_.reset();
   database_.Desconectar();
 }
 
 void CycleTest::RunCycle(const CycleMember& member) {
-  EventCycle(member, database_, *builders_, *claims_, *platform_).Run(std::stop_source().get_token());
+  EventCycle(member, database_, *readers_, *claims_, *platform_).Run(std::stop_source().get_token());
 }
 
 void CycleTest::Queue(std::string_view kind, int element_id) {

@@ -1,0 +1,45 @@
+#include "service/cycles/prepared_document.h"
+
+#include <stdexcept>
+
+#include "platform/firebird/statement.h"
+#include "service/service_database.h"
+
+namespace tarv::service::cycles {
+namespace {
+
+// The display text of the element; nullopt when the member drops events whose display query finds no row.
+std::optional<std::string> DisplayText(const CycleMember& member, fb::Transaction& read, int element_id) {
+  if (member.display_sql.empty()) return std::to_string(element_id);
+  fb::Statement query(read, member.display_sql);
+  query.SetInt(member.display_param, element_id);
+  query.Open();
+  if (!query.Fetch()) {
+    if (member.drop_without_display_row) return std::nullopt;
+    return std::string();
+  }
+  std::string text = query.GetText(member.display_field);
+  while (query.Fetch()) continue;  // read to the end: closing a cursor early costs a round trip more
+  return text;
+}
+
+}  // namespace
+
+std::string PostSettings::GetPrefer(std::string_view nombre) {
+  if (nombre == "UrlWebservice") return url_;
+  if (nombre == "Key") return key_;
+  throw std::logic_error("A post reads no setting " + std::string(nombre));
+}
+
+PreparedDocument PrepareDocument(const CycleMember& member, fb::Transaction& read, builders::Builders& builders,
+                                 int element_id) {
+  PreparedDocument prepared;
+  prepared.display = DisplayText(member, read, element_id);
+  if (!prepared.display) return prepared;
+  prepared.xml = (builders.*member.builder)(element_id, prepared.builder_error);
+  if (!prepared.builder_error.empty()) return prepared;
+  prepared.settings = PostSettings(ReadPrefer(read, "UrlWebservice"), ReadPrefer(read, "Key"));
+  return prepared;
+}
+
+}  // namespace tarv::service::cycles

@@ -1,0 +1,48 @@
+// What one send of a cycle reads from the database before its post.
+#ifndef TARV_SERVICE_CYCLES_PREPARED_DOCUMENT_H_
+#define TARV_SERVICE_CYCLES_PREPARED_DOCUMENT_H_
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/firebird/transaction.h"
+#include "service/builders/builders.h"
+#include "service/cycles/cycle_member.h"
+#include "service/preferences.h"
+
+namespace tarv::service::cycles {
+
+// The two settings rows a post reads, "UrlWebservice" and "Key", as read with the document.
+class PostSettings : public Preferences {
+ public:
+  PostSettings() = default;
+  PostSettings(std::string url, std::string key) : url_(std::move(url)), key_(std::move(key)) {}
+
+  // The value read for "UrlWebservice" or "Key"; throws std::logic_error for any other name.
+  std::string GetPrefer(std::string_view nombre) override;
+
+ private:
+  std::string url_;
+  std::string key_;
+};
+
+struct PreparedDocument {
+  // The element's name, folio or id as the log rows show it; nullopt when the member drops events whose
+  // display query finds nothing (then nothing else is read).
+  std::optional<std::string> display;
+  // The document, or the builder's error (then `xml` is empty and the settings are not read).
+  std::string xml;
+  std::string builder_error;
+  PostSettings settings;
+};
+
+// Reads in `read` (active) what the send of `element_id` needs: the display text, the document built by
+// `builders` (over `read`), and the settings of its post. Throws fb::Error when the display text or the
+// settings cannot be read; the builder reports its own failures in `builder_error`.
+PreparedDocument PrepareDocument(const CycleMember& member, fb::Transaction& read, builders::Builders& builders,
+                                 int element_id);
+
+}  // namespace tarv::service::cycles
+
+#endif  // TARV_SERVICE_CYCLES_PREPARED_DOCUMENT_H_
