@@ -40,6 +40,7 @@ void DocumentReaders::Start(const CycleMember& member, const fb::ConnectionParam
     results_.assign(element_ids_.size(), std::nullopt);
     next_to_read_ = 0;
     next_to_take_ = 0;
+    failed_connections_ = 0;
     stopping_ = false;
   }
   if (element_ids_.empty()) return;
@@ -90,8 +91,13 @@ void DocumentReaders::Read(Connection& connection, const fb::ConnectionParams& p
     connection.Restart();
     connection.builders.BeginCycle();
   } catch (...) {
-    // Every element this connection takes reports it.
     setup_failure = std::current_exception();
+  }
+  if (setup_failure) {
+    // The other connections read without this one; when none is left, every element reports the failure.
+    std::unique_lock lock(mutex_);
+    if (++failed_connections_ < connections_.size()) return;
+    lock.unlock();
   }
   while (const std::optional<std::size_t> index = NextToRead()) {
     Result result;

@@ -44,7 +44,8 @@ class DocumentReaders {
              std::vector<int> element_ids);
 
   // The document of the next element, in the order given to Start(); waits until it is read. Throws what
-  // reading it threw (a failed connect included). At most one call per element.
+  // reading it threw. A connection that cannot be opened leaves its share to the others; when none can,
+  // every element throws the connect's error. At most one call per element.
   PreparedDocument Next();
 
   // Stops reading and waits for the connections' threads to end; documents not taken are dropped.
@@ -74,6 +75,7 @@ class DocumentReaders {
   std::vector<std::optional<Result>> results_;
   std::size_t next_to_read_ = 0;
   std::size_t next_to_take_ = 0;
+  std::size_t failed_connections_ = 0;  // that could not be opened for this reading
   bool stopping_ = false;
 };
 

@@ -66,8 +66,14 @@ TEST_F(EventCycleTest, HundredOldestOnTheFirstTickTheRestOnTheNext) {
   tick.TemporizadorTimer(std::stop_source().get_token());
   auto posts = Posts("Clientes");
   ASSERT_EQ(posts.size(), 100u);
-  EXPECT_NE(posts.front().xml.find("Cliente mayorista 101"), std::string::npos);
-  EXPECT_NE(posts.back().xml.find("Cliente mayorista 200"), std::string::npos);
+  // Read ahead on several connections, posted and logged in the events' order all the same.
+  const auto logs = LogTexts();
+  ASSERT_EQ(logs.size(), 100u);
+  for (int i = 0; i < 100; ++i) {
+    const std::string name = "Cliente mayorista " + std::to_string(101 + i);
+    EXPECT_NE(posts[i].xml.find("<Nombre>" + name + "</Nombre>"), std::string::npos) << i;
+    EXPECT_EQ(logs[i], "El cliente " + name + " se envió correctamente.");
+  }
   EXPECT_EQ(Pending("CLIENTES").size(), 50u);
   EXPECT_EQ(Pending("CLIENTES").front(), 201);
 
