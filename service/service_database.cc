@@ -92,11 +92,7 @@ void ServiceDatabase::RegistraLog(std::string_view log) {
       RollbackIfActive(tr_trans_aux_);
       tr_trans_aux_.Start();
     }
-    fb::Statement clock(tr_trans_aux_, "SELECT A.FECHA, A.HORA FROM FECHA_SERVIDOR A");
-    clock.Open();
-    fb::Timestamp fecha_hora;
-    if (clock.Fetch()) fecha_hora = {clock.GetDate("FECHA"), clock.GetTime("HORA")};
-    while (clock.Fetch()) continue;  // read to the end: closing a cursor early costs a round trip more
+    const fb::Timestamp fecha_hora = ServerTime();
     fb::Statement insert(tr_trans_aux_,
                          "INSERT INTO QXTARV_LOGS (LOG_ID, MODULO, ERROR, FECHA_HORA) VALUES (:LOG_ID, :MODULO, "
                          ":ERROR, :FECHA_HORA);");
@@ -117,9 +113,23 @@ void ServiceDatabase::RegistraLog(std::string_view log) {
   }
 }
 
+fb::Timestamp ServiceDatabase::ServerTime() {
+  if (in_log_batch_ && batch_clock_) return batch_clock_->At(ServerClock::Local::now());
+  fb::Statement clock(tr_trans_aux_, "SELECT A.FECHA, A.HORA FROM FECHA_SERVIDOR A");
+  clock.Open();
+  fb::Timestamp fecha_hora;
+  const bool read = clock.Fetch();
+  if (read) fecha_hora = {clock.GetDate("FECHA"), clock.GetTime("HORA")};
+  const ServerClock::Local::time_point read_at = ServerClock::Local::now();
+  while (clock.Fetch()) continue;  // read to the end: closing a cursor early costs a round trip more
+  if (in_log_batch_ && read) batch_clock_.emplace(fecha_hora, read_at);
+  return fecha_hora;
+}
+
 void ServiceDatabase::BeginLogBatch() { in_log_batch_ = true; }
 
 void ServiceDatabase::CommitLogBatch() {
+  batch_clock_.reset();
   try {
     CommitIfActive(tr_trans_aux_);
   } catch (...) {

@@ -2,6 +2,7 @@
 #ifndef TARV_SERVICE_SERVICE_DATABASE_H_
 #define TARV_SERVICE_SERVICE_DATABASE_H_
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -9,6 +10,7 @@
 #include "platform/firebird/transaction.h"
 #include "platform/ini/file_system.h"
 #include "service/preferences.h"
+#include "service/server_clock.h"
 #include "service/service_log.h"
 
 namespace tarv::service {
@@ -53,8 +55,9 @@ class ServiceDatabase : public Preferences, public ServiceLog {
 
   // A log batch: from BeginLogBatch() on, RegistraLog leaves its rows uncommitted in trTransAux until
   // CommitLogBatch() or EndLogBatch(). A send cycle writes a row per element, and a commit per row would
-  // force a write to disk each time. Rows held when the connection fails or the program is killed are
-  // lost. Never throw.
+  // force a write to disk each time. Within a batch the server's clock is read for the first row after
+  // each commit and carried forward for the others (ServerClock). Rows held when the connection fails or
+  // the program is killed are lost. Never throw.
   void BeginLogBatch();
   // Commits the rows held so far; the batch goes on.
   void CommitLogBatch();
@@ -73,7 +76,11 @@ class ServiceDatabase : public Preferences, public ServiceLog {
   fb::Attachment attachment_;
   fb::Transaction tr_trans_{attachment_};
   fb::Transaction tr_trans_aux_{attachment_};
+  // The time of a log row: the server's clock, read afresh outside a batch.
+  fb::Timestamp ServerTime();
+
   bool in_log_batch_ = false;
+  std::optional<ServerClock> batch_clock_;  // the reading carried forward within a batch
   fb::ConnectionParams connection_params_;
 };
 

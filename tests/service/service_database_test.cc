@@ -81,6 +81,31 @@ TEST_F(ServiceDatabaseTest, RegistraLogWritesOneRowWithTheServersTime) {
   EXPECT_FALSE(database_.trTransAux().IsActive());
 }
 
+TEST_F(ServiceDatabaseTest, LogBatchHoldsItsRowsUntilCommittedWithTheServersTimeInOrder) {
+  Connect();
+  const fb::Timestamp before = service_.ServerTime();
+  database_.BeginLogBatch();
+  for (const char* row : {"uno", "dos", "tres"}) database_.RegistraLog(row);
+  EXPECT_TRUE(service_.LogRows().empty());
+  database_.CommitLogBatch();
+  database_.RegistraLog("cuatro");
+  database_.EndLogBatch();
+  database_.RegistraLog("cinco");  // after the batch: committed at once
+  fb::Timestamp after = service_.ServerTime();
+  ++after.time.second;  // the readings are whole seconds; a row's time carries fractions on from one
+
+  const auto rows = service_.LogRows();
+  ASSERT_EQ(rows.size(), 5u);
+  const char* const texts[] = {"uno", "dos", "tres", "cuatro", "cinco"};
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    EXPECT_EQ(rows[i].error, texts[i]);
+    EXPECT_LE(Key(before), Key(rows[i].fecha_hora)) << i;
+    EXPECT_LE(Key(rows[i].fecha_hora), Key(after)) << i;
+  }
+  EXPECT_LE(Key(rows[0].fecha_hora), Key(rows[1].fecha_hora));
+  EXPECT_LE(Key(rows[1].fecha_hora), Key(rows[2].fecha_hora));
+}
+
 TEST_F(ServiceDatabaseTest, RegistraLogNeverThrows) {
   EXPECT_NO_THROW(database_.RegistraLog("sin conexión"));
   Connect();
