@@ -5,6 +5,7 @@
 
 #include "common/connect_errors.h"
 #include "platform/firebird/error.h"
+#include "platform/firebird/first_row.h"
 #include "platform/firebird/statement.h"
 #include "platform/ini/ini_file.h"
 #include "service/conexion_file.h"
@@ -25,9 +26,8 @@ void CommitIfActive(fb::Transaction& transaction) {
 std::string ReadPrefer(fb::Transaction& read, std::string_view nombre) {
   fb::Statement query(read, "SELECT VALOR FROM QXTARV_CONFIG WHERE NOMBRE = :NOMBRE ");
   query.SetText("NOMBRE", nombre);
-  query.Open();
-  std::string valor = query.Fetch() ? query.GetText("VALOR") : std::string();
-  while (query.Fetch()) continue;  // read to the end: closing a cursor early costs a round trip more
+  std::string valor;
+  fb::ReadFirstRow(query, [&](const fb::Statement& row) { valor = row.GetText("VALOR"); });
   return valor;
 }
 
@@ -116,13 +116,13 @@ void ServiceDatabase::RegistraLog(std::string_view log) {
 fb::Timestamp ServiceDatabase::ServerTime() {
   if (in_log_batch_ && batch_clock_) return batch_clock_->At(ServerClock::Local::now());
   fb::Statement clock(tr_trans_aux_, "SELECT A.FECHA, A.HORA FROM FECHA_SERVIDOR A");
-  clock.Open();
   fb::Timestamp fecha_hora;
-  const bool read = clock.Fetch();
-  if (read) fecha_hora = {clock.GetDate("FECHA"), clock.GetTime("HORA")};
-  const ServerClock::Local::time_point read_at = ServerClock::Local::now();
-  while (clock.Fetch()) continue;  // read to the end: closing a cursor early costs a round trip more
-  if (in_log_batch_ && read) batch_clock_.emplace(fecha_hora, read_at);
+  ServerClock::Local::time_point read_at;
+  const bool found = fb::ReadFirstRow(clock, [&](const fb::Statement& row) {
+    fecha_hora = {row.GetDate("FECHA"), row.GetTime("HORA")};
+    read_at = ServerClock::Local::now();
+  });
+  if (in_log_batch_ && found) batch_clock_.emplace(fecha_hora, read_at);
   return fecha_hora;
 }
 

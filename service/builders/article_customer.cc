@@ -4,6 +4,7 @@
 
 #include "configurator/documents/articulos.h"
 #include "configurator/documents/clientes.h"
+#include "platform/firebird/first_row.h"
 #include "platform/firebird/statement.h"
 #include "service/builders/article_picture.h"
 #include "service/builders/builders.h"
@@ -141,7 +142,7 @@ std::string Builders::EnviarArticulo(int articulo_id, std::string& error) {
       price.SetInt("ARTICULO_ID", id);
       std::string precio;
       std::string moneda;
-      ReadFirstRow(price, [&](const fb::Statement& row) {
+      fb::ReadFirstRow(price, [&](const fb::Statement& row) {
         precio = Trimmed(row.GetText("PRECIO"));
         moneda = Trimmed(row.GetText("CLAVE_FISCAL"));
       });

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "common/base64.h"
+#include "platform/firebird/first_row.h"
 #include "platform/firebird/statement.h"
 #include "service/builders/lookup.h"
 
@@ -29,7 +30,7 @@ std::optional<std::string> GuardarImagen(fb::Transaction& read, int articulo_id)
   fb::Statement picture(read, kFirstPictureSql);
   picture.SetInt("ARTICULO_ID", articulo_id);
   std::string bytes;
-  if (!ReadFirstRow(picture, [&](const fb::Statement& row) { bytes = row.GetBinary("IMAGEN"); })) {
+  if (!fb::ReadFirstRow(picture, [&](const fb::Statement& row) { bytes = row.GetBinary("IMAGEN"); })) {
     return std::nullopt;
   }
   if (bytes.empty()) return std::string();

@@ -3,6 +3,8 @@
 #include <set>
 #include <stdexcept>
 
+#include "platform/firebird/first_row.h"
+#include "platform/firebird/ascii_case.h"
 #include "platform/firebird/statement.h"
 #include "service/builders/lookup.h"
 #include "service/platform_envelope.h"
@@ -31,14 +33,6 @@ bool IsPlainIdentifier(std::string_view name) {
     if (!letter(c) && !(c >= '0' && c <= '9') && c != '_' && c != '$') return false;
   }
   return true;
-}
-
-std::string UpperAscii(std::string_view name) {
-  std::string upper(name);
-  for (char& c : upper) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return upper;
 }
 
 // The names of the columns of `table`, as the catalogue stores them.
@@ -72,7 +66,7 @@ std::string FreeFieldValuesSql(fb::Transaction& read, const FreeFieldOwner& owne
   std::string selected;
   for (std::size_t i = 0; i < columns.size(); ++i) {
     const std::string_view name = TrimControlAndBlank(columns[i]);
-    if (!IsPlainIdentifier(name) || !known.contains(UpperAscii(name))) {
+    if (!IsPlainIdentifier(name) || !known.contains(fb::AsciiUpper(name))) {
       throw std::runtime_error("La columna del campo libre no existe en " + std::string(owner.values_table) + ": " +
                                columns[i]);
     }
@@ -102,7 +96,7 @@ std::vector<FreeField> FreeFieldReader::Read(const FreeFieldOwner& owner, int el
   std::vector<std::int64_t> chosen(fields.size(), 0);
   fb::Statement values(read_, kind.values_sql);
   values.SetInt(owner.key_column, element_id);
-  ReadFirstRow(values, [&](const fb::Statement& row) {
+  fb::ReadFirstRow(values, [&](const fb::Statement& row) {
     for (std::size_t i = 0; i < fields.size(); ++i) {
       if (fields[i].is_list) {
         chosen[i] = row.GetInt(ValueAlias(i));

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/firebird/first_row.h"
 #include "platform/firebird/statement.h"
 #include "service/builders/builders.h"
 #include "service/builders/free_fields.h"
@@ -148,7 +149,7 @@ void AppendLines(std::string& text, fb::Transaction& read, int docto_ve_id) {
       while (sub_lines.Fetch()) {
         component.SetInt("DOCTO_VE_DET_ID", sub_lines.GetInt("SUB_MOVTO_VE_ID"));
         text += "<Componente>";
-        const bool found = ReadFirstRow(
+        const bool found = fb::ReadFirstRow(
             component, [&](const fb::Statement& row) { AppendElements(text, kLineElements, row, true); });
         if (!found) AppendElements(text, kLineElements, component, false);
         text += "</Componente>";
@@ -168,7 +169,7 @@ std::string Builders::EnviarCotizacion(int docto_ve_id, std::string& error) {
     fb::Statement quote(read_, kQuoteSql);
     quote.SetInt("DOCTO_VE_ID", docto_ve_id);
     std::string header;
-    if (ReadFirstRow(quote, [&](const fb::Statement& row) { AppendHeader(header, row); })) {
+    if (fb::ReadFirstRow(quote, [&](const fb::Statement& row) { AppendHeader(header, row); })) {
       text += "<Cotizacion>" + header;
       AppendFreeFields(text, free_fields_, docto_ve_id);
       AppendLines(text, read_, docto_ve_id);

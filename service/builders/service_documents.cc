@@ -2,6 +2,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/firebird/first_row.h"
 #include "platform/firebird/statement.h"
 #include "service/builders/builders.h"
 #include "service/builders/lookup.h"
@@ -144,7 +145,7 @@ std::string Builders::EnviarVentaMostrador(int docto_pv_id, std::string& error) 
       }
       std::string dir_envio;
       std::string via_embarque;
-      ReadFirstRow(address, [&](const fb::Statement& row) {
+      fb::ReadFirstRow(address, [&](const fb::Statement& row) {
         for (std::string_view part : {"NOMBRE_CALLE", "NUM_EXTERIOR", "NUM_INTERIOR", "COLONIA", "POBLACION"}) {
           dir_envio += row.GetText(part) + " ";
         }

@@ -42,7 +42,6 @@ void EventCycle::Run(std::stop_token stop) {
     } catch (const std::exception& error) {
       writer.Log(Concat({general_error, "\n", error.what()}));
     }
-    readers_.Finish();
   } catch (const std::exception& error) {
     database_.RegistraLog(Concat({general_error, "\n", error.what()}));
   }
@@ -63,7 +62,7 @@ std::vector<int> EventCycle::ClaimElements() {
   return claimed;
 }
 
-bool EventCycle::Send(int element_id, const PreparedDocument& prepared, OutcomeWriter& writer) {
+bool EventCycle::Send(int element_id, PreparedDocument prepared, OutcomeWriter& writer) {
   const CycleMessages& messages = member_.messages;
   if (!prepared.display) {
     writer.Remove(element_id);
@@ -81,8 +80,7 @@ bool EventCycle::Send(int element_id, const PreparedDocument& prepared, OutcomeW
                    .LoggedBody());
   }
   // The settings read with the document stand for the settings rows the post reads.
-  PostSettings settings = prepared.settings;
-  const PostedDocument posted = platform_.PostDocument(prepared.xml, member_.metodo, settings);
+  const PostedDocument posted = platform_.PostDocument(prepared.xml, member_.metodo, prepared.settings);
   switch (posted.outcome) {
     case ReplyOutcome::kAccepted:
       writer.Log(Concat({messages.accepted_lead, display, messages.accepted_tail}));

@@ -42,7 +42,7 @@ class EventCycle {
   std::vector<int> ClaimElements();
   // Sends one claimed element whose document `prepared` holds. False when the cycle must stop here (a
   // builder error). Throws on a transport failure.
-  bool Send(int element_id, const PreparedDocument& prepared, OutcomeWriter& writer);
+  bool Send(int element_id, PreparedDocument prepared, OutcomeWriter& writer);
 
   const CycleMember& member_;
   ServiceDatabase& database_;

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "platform/firebird/first_row.h"
 #include "platform/firebird/statement.h"
 #include "service/service_database.h"
 
@@ -13,13 +14,10 @@ std::optional<std::string> DisplayText(const CycleMember& member, fb::Transactio
   if (member.display_sql.empty()) return std::to_string(element_id);
   fb::Statement query(read, member.display_sql);
   query.SetInt(member.display_param, element_id);
-  query.Open();
-  if (!query.Fetch()) {
-    if (member.drop_without_display_row) return std::nullopt;
-    return std::string();
-  }
-  std::string text = query.GetText(member.display_field);
-  while (query.Fetch()) continue;  // read to the end: closing a cursor early costs a round trip more
+  std::string text;
+  const bool found =
+      fb::ReadFirstRow(query, [&](const fb::Statement& row) { text = row.GetText(member.display_field); });
+  if (!found && member.drop_without_display_row) return std::nullopt;
   return text;
 }
 

@@ -30,7 +30,7 @@ TEST_F(DocumentReadersTest, DocumentsComeInTheGivenOrderWithTheirSettings) {
 
 TEST_F(DocumentReadersTest, WhenNoConnectionOpensEveryElementReportsIt) {
   fb::ConnectionParams wrong = database_.connection_params();
-  wrong.password = "not-the-password";
+  wrong.password += "-equivocada";
   DocumentReaders readers(2);
   readers.Start(kBuscarClientes, wrong, database_.attachment().generation(), {2, 3, 101});
   for (int i = 0; i < 3; ++i) EXPECT_THROW(readers.Next(), fb::Error);
