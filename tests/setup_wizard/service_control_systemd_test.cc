@@ -1,0 +1,153 @@
+// ServiceControl over the systemd service manager: against a fake systemd on a private bus, and against
+// the machine's own systemd where it runs one.
+#include <spawn.h>
+#include <sys/wait.h>
+#include <systemd/sd-daemon.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/svcctl/manual_wait_clock.h"
+#include "platform/svcctl/systemd_service_manager.h"
+#include "setup_wizard/service_control.h"
+#include "tests/platform/svcctl/fake_systemd.h"
+#include "tests/platform/svcctl/private_bus.h"
+
+extern char** environ;
+
+namespace tarv::setup_wizard {
+namespace {
+
+using namespace std::chrono_literals;
+using svcctl::ManualWaitClock;
+using svcctl::SystemdServiceManager;
+using svcctl::testing::FakeSystemd;
+using svcctl::testing::FakeUnit;
+using svcctl::testing::PrivateBus;
+
+class ServiceControlOverFakeSystemdTest : public ::testing::Test {
+ protected:
+  void Serve(FakeUnit unit) {
+    ASSERT_FALSE(bus_.address().empty()) << "dbus-daemon did not start";
+    setenv("DBUS_SYSTEM_BUS_ADDRESS", bus_.address().c_str(), 1);
+    fake_ = std::make_unique<FakeSystemd>(bus_.address(), std::vector<FakeUnit>{unit});
+    ASSERT_TRUE(fake_->ready());
+  }
+
+  PrivateBus bus_;
+  std::unique_ptr<FakeSystemd> fake_;
+  SystemdServiceManager manager_;
+  ManualWaitClock clock_;
+  ServiceControl control_{manager_, clock_};
+};
+
+TEST_F(ServiceControlOverFakeSystemdTest, StopsARunningUnitPollingAtTheFixedInterval) {
+  Serve({.name = "API_TARV_QORIN.service", .active_state = "active", .job_looks = 3});
+  int existe_servicio = 0;
+  EXPECT_TRUE(control_.ServiceStop("API_TARV_QORIN", existe_servicio));
+  EXPECT_EQ(existe_servicio, 1);
+  EXPECT_EQ(clock_.sleeps(), (std::vector<ManualWaitClock::duration>(3, SystemdServiceManager::kPollInterval)));
+}
+
+TEST_F(ServiceControlOverFakeSystemdTest, AnUnknownUnitIsAnAbsentService) {
+  Serve({.name = "OTHER.service"});
+  int existe_servicio = 1;
+  EXPECT_FALSE(control_.ServiceStop("API_TARV_QORIN", existe_servicio));
+  EXPECT_EQ(existe_servicio, 0);
+}
+
+TEST_F(ServiceControlOverFakeSystemdTest, StartsAStoppedUnit) {
+  Serve({.name = "API_TARV_QORIN.service", .active_state = "failed", .job_looks = 2});
+  EXPECT_TRUE(control_.ServiceStart("API_TARV_QORIN"));
+  EXPECT_EQ(clock_.Elapsed(), 2 * SystemdServiceManager::kPollInterval);
+}
+
+TEST_F(ServiceControlOverFakeSystemdTest, AStartWhoseJobEndsInFailureEndsTheWait) {
+  struct Case {
+    int job_looks;
+    std::size_t sleeps;
+  };
+  // The job ends before the first look, or after two looks; either way the wait stops once systemd
+  // holds no job, far inside the longest wait.
+  for (const Case c : {Case{0, 0}, Case{2, 3}}) {
+    PrivateBus bus;
+    setenv("DBUS_SYSTEM_BUS_ADDRESS", bus.address().c_str(), 1);
+    FakeSystemd fake(bus.address(),
+                     {{.name = "API_TARV_QORIN.service", .job_looks = c.job_looks, .start_ends_in = "failed"}});
+    ASSERT_TRUE(fake.ready());
+    SystemdServiceManager manager;
+    ManualWaitClock clock;
+    EXPECT_FALSE(ServiceControl(manager, clock).ServiceStart("API_TARV_QORIN")) << c.job_looks;
+    EXPECT_EQ(clock.sleeps().size(), c.sleeps) << c.job_looks;
+  }
+}
+
+// Runs systemctl with `arguments`; true when it succeeded.
+bool Systemctl(std::vector<std::string> arguments) {
+  arguments.insert(arguments.begin(), "systemctl");
+  std::vector<char*> argv;
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  if (posix_spawnp(&pid, "systemctl", nullptr, nullptr, argv.data(), environ) != 0) return false;
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid) return false;
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// A unit whose file lies in a temporary folder, linked into systemd for the test's length.
+class LinkedUnit {
+ public:
+  explicit LinkedUnit(const std::string& name) : name_(name) {
+    std::string folder = (std::filesystem::temp_directory_path() / "tarv-unit-XXXXXX").string();
+    if (mkdtemp(folder.data()) == nullptr) return;
+    folder_ = folder;
+    const std::filesystem::path file = folder_ / (name + ".service");
+    std::ofstream(file) << "[Unit]\nDescription=Tarv service control test\n\n[Service]\nExecStart=/bin/sleep 600\n";
+    linked_ = Systemctl({"link", file.string()}) && Systemctl({"daemon-reload"});
+  }
+  ~LinkedUnit() {
+    Systemctl({"stop", name_ + ".service"});
+    Systemctl({"disable", name_ + ".service"});
+    Systemctl({"daemon-reload"});
+    std::error_code ignored;
+    if (!folder_.empty()) std::filesystem::remove_all(folder_, ignored);
+  }
+  bool linked() const { return linked_; }
+
+ private:
+  std::string name_;
+  std::filesystem::path folder_;
+  bool linked_ = false;
+};
+
+TEST(ServiceControlOnThisMachineTest, StartsAndStopsAUnitInstalledFromATemporaryFolder) {
+  if (sd_booted() <= 0) GTEST_SKIP() << "systemd does not manage this machine (it is not process 1)";
+  if (geteuid() != 0) GTEST_SKIP() << "installing a system unit needs root";
+  unsetenv("DBUS_SYSTEM_BUS_ADDRESS");
+
+  const std::string name = "tarv-svcctl-test-" + std::to_string(getpid());
+  LinkedUnit unit(name);
+  ASSERT_TRUE(unit.linked());
+
+  SystemdServiceManager manager;
+  svcctl::SteadyWaitClock clock;
+  ServiceControl control(manager, clock);
+  int existe_servicio = 0;
+  EXPECT_TRUE(control.ServiceStart(name));
+  EXPECT_FALSE(control.ServiceStart(name));  // it runs already
+  EXPECT_TRUE(control.ServiceStop(name, existe_servicio));
+  EXPECT_EQ(existe_servicio, 1);
+  EXPECT_TRUE(control.ServiceStop(name, existe_servicio));  // stopped already
+  EXPECT_FALSE(control.ServiceStop(name + "-absent", existe_servicio));
+  EXPECT_EQ(existe_servicio, 0);
+}
+
+}  // namespace
+}  // namespace tarv::setup_wizard
