@@ -1,0 +1,56 @@
+#include "platform/desktop/qt_message_boxes.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QString>
+
+namespace tarv::desktop {
+namespace {
+
+// The message as Qt shows it: a carriage return, alone or before a line feed, becomes a line break.
+QString DisplayText(std::string_view text) {
+  QString shown = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+  shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+  shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  return shown;
+}
+
+// Runs one modal box over the active window and returns the role of the button that closed it
+// (InvalidRole when the box was closed otherwise).
+QMessageBox::ButtonRole Show(QMessageBox::Icon icon, const QString& caption, std::string_view text,
+                      bool yes_no) {
+  QMessageBox box(icon, caption, DisplayText(text), QMessageBox::NoButton, QApplication::activeWindow());
+  if (yes_no) {
+    QPushButton* yes = box.addButton(QStringLiteral("&Sí"), QMessageBox::YesRole);
+    QPushButton* no = box.addButton(QStringLiteral("&No"), QMessageBox::NoRole);
+    box.setDefaultButton(yes);
+    box.setEscapeButton(no);
+  } else {
+    box.setDefaultButton(box.addButton(QStringLiteral("Aceptar"), QMessageBox::AcceptRole));
+  }
+  box.exec();
+  QAbstractButton* clicked = box.clickedButton();
+  return clicked != nullptr ? box.buttonRole(clicked) : QMessageBox::InvalidRole;
+}
+
+}  // namespace
+
+void QtMessageBoxes::Plain(std::string_view text) {
+  Show(QMessageBox::NoIcon, QGuiApplication::applicationDisplayName(), text, false);
+}
+
+void QtMessageBoxes::Information(std::string_view text) {
+  Show(QMessageBox::Information, QStringLiteral("Información"), text, false);
+}
+
+void QtMessageBoxes::Error(std::string_view text) {
+  Show(QMessageBox::Critical, QStringLiteral("Error"), text, false);
+}
+
+bool QtMessageBoxes::Confirm(std::string_view text) {
+  return Show(QMessageBox::Question, QStringLiteral("Confirmación"), text, true) == QMessageBox::YesRole;
+}
+
+}  // namespace tarv::desktop

@@ -1,0 +1,137 @@
+#include <QAbstractButton>
+#include <QApplication>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <functional>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+#include "platform/desktop/qt_message_boxes.h"
+#include "platform/desktop/testing/recording_message_boxes.h"
+#include "platform/desktop/testing/test_application.h"
+
+namespace tarv::desktop {
+namespace {
+
+TEST(RecordingMessageBoxesTest, RecordsEveryMessageInOrderAndAnswersAsSet) {
+  RecordingMessageBoxes boxes;
+  boxes.Plain("No existen Conexiones!");
+  boxes.Information("Uno\rDos");
+  EXPECT_FALSE(boxes.Confirm("¿Seguro?"));
+  boxes.AnswerQuestionsWith(true);
+  EXPECT_TRUE(boxes.Confirm("¿De verdad?"));
+  boxes.Error("Falló.");
+  boxes.AnswerQuestionsWith(false);
+  EXPECT_FALSE(boxes.Confirm("¿Otra vez?"));
+
+  const std::vector<RecordedMessage> expected = {
+      {MessageKind::kPlain, "No existen Conexiones!"},
+      {MessageKind::kInformation, "Uno\rDos"},
+      {MessageKind::kConfirmation, "¿Seguro?"},
+      {MessageKind::kConfirmation, "¿De verdad?"},
+      {MessageKind::kError, "Falló."},
+      {MessageKind::kConfirmation, "¿Otra vez?"},
+  };
+  EXPECT_EQ(boxes.messages(), expected);
+  boxes.Clear();
+  EXPECT_TRUE(boxes.messages().empty());
+}
+
+// What a person saw in one box.
+struct SeenBox {
+  QString caption;
+  QString text;
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  QStringList buttons;
+  QString default_button;
+};
+
+// Once the next modal box opens, records what it shows and closes it with `close`.
+SeenBox WhenBoxOpens(const std::function<void(QMessageBox&)>& close, const std::function<void()>& open) {
+  SeenBox seen;
+  QTimer::singleShot(0, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box == nullptr) {
+      ADD_FAILURE() << "no message box is open";
+      return;
+    }
+    seen.caption = box->windowTitle();
+    seen.text = box->text();
+    seen.icon = box->icon();
+    for (QAbstractButton* button : box->buttons()) seen.buttons << button->text();
+    seen.buttons.sort();
+    if (box->defaultButton() != nullptr) seen.default_button = box->defaultButton()->text();
+    close(*box);
+  });
+  open();
+  return seen;
+}
+
+void ClickButton(QMessageBox& box, const QString& text) {
+  for (QAbstractButton* button : box.buttons()) {
+    if (button->text() == text) {
+      button->click();
+      return;
+    }
+  }
+  ADD_FAILURE() << "no button " << text.toStdString();
+}
+
+class QtMessageBoxesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    TestApplication();
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Tarv - Configurador"));
+  }
+  QtMessageBoxes boxes_;
+};
+
+TEST_F(QtMessageBoxesTest, BoxesWithOneButtonShowTheirKindAndBreakLinesAtCarriageReturns) {
+  const struct {
+    std::function<void(QtMessageBoxes&, std::string_view)> show;
+    QString caption;
+    QMessageBox::Icon icon;
+  } kinds[] = {
+      {[](QtMessageBoxes& b, std::string_view t) { b.Plain(t); }, "Tarv - Configurador", QMessageBox::NoIcon},
+      {[](QtMessageBoxes& b, std::string_view t) { b.Information(t); }, "Información", QMessageBox::Information},
+      {[](QtMessageBoxes& b, std::string_view t) { b.Error(t); }, "Error", QMessageBox::Critical},
+  };
+  for (const auto& kind : kinds) {
+    const SeenBox seen = WhenBoxOpens([](QMessageBox& box) { ClickButton(box, "Aceptar"); },
+                                      [&] { kind.show(boxes_, "No es posible cargar la librería. \rIntente\r\notra vez."); });
+    EXPECT_EQ(seen.caption, kind.caption);
+    EXPECT_EQ(seen.icon, kind.icon) << kind.caption.toStdString();
+    EXPECT_EQ(seen.text, QString::fromUtf8("No es posible cargar la librería. \nIntente\notra vez."));
+    EXPECT_EQ(seen.buttons, QStringList{"Aceptar"});
+  }
+}
+
+TEST_F(QtMessageBoxesTest, QuestionsOfferSiAndNoAndOnlySiConfirms) {
+  const struct {
+    const char* how;
+    std::function<void(QMessageBox&)> close;
+    bool confirmed;
+  } answers[] = {
+      {"Sí", [](QMessageBox& box) { ClickButton(box, "&Sí"); }, true},
+      {"No", [](QMessageBox& box) { ClickButton(box, "&No"); }, false},
+      {"Escape", [](QMessageBox& box) { box.reject(); }, false},
+      {"Enter", [](QMessageBox& box) { box.defaultButton()->click(); }, true},
+  };
+  for (const auto& answer : answers) {
+    bool confirmed = !answer.confirmed;
+    const SeenBox seen =
+        WhenBoxOpens(answer.close, [&] { confirmed = boxes_.Confirm("¿Esta seguro que desea salir de la aplicación?"); });
+    EXPECT_EQ(confirmed, answer.confirmed) << answer.how;
+    EXPECT_EQ(seen.caption, "Confirmación");
+    EXPECT_EQ(seen.icon, QMessageBox::Question);
+    EXPECT_EQ(seen.text, QString::fromUtf8("¿Esta seguro que desea salir de la aplicación?"));
+    EXPECT_EQ(seen.buttons, (QStringList{"&No", "&Sí"}));
+    EXPECT_EQ(seen.default_button, "&Sí");
+  }
+}
+
+}  // namespace
+}  // namespace tarv::desktop
