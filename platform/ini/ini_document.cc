@@ -3,17 +3,10 @@
 #include <charconv>
 #include <stdexcept>
 
+#include "platform/ini/text_lines.h"
+
 namespace tarv::ini {
 namespace {
-
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-constexpr std::string_view kBlanks = " \t";
-
-std::string_view Trim(std::string_view text) {
-  const auto first = text.find_first_not_of(kBlanks);
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
-}
 
 char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -39,18 +32,18 @@ struct Line {
 };
 
 Line Classify(std::string_view text) {
-  const std::string_view trimmed = Trim(text);
+  const std::string_view trimmed = TrimBlanks(text);
   if (trimmed.empty() || trimmed.front() == ';') return {};
   if (trimmed.front() == '[') {
     const auto close = trimmed.find(']');
     if (close == std::string_view::npos) return {};
-    return {Line::Kind::kSection, Trim(trimmed.substr(1, close - 1)), {}};
+    return {Line::Kind::kSection, TrimBlanks(trimmed.substr(1, close - 1)), {}};
   }
   const auto equals = trimmed.find('=');
   if (equals == std::string_view::npos) return {};
-  const std::string_view key = Trim(trimmed.substr(0, equals));
+  const std::string_view key = TrimBlanks(trimmed.substr(0, equals));
   if (key.empty()) return {};
-  return {Line::Kind::kEntry, key, Trim(trimmed.substr(equals + 1))};
+  return {Line::Kind::kEntry, key, TrimBlanks(trimmed.substr(equals + 1))};
 }
 
 bool HasLineBreakOrZero(std::string_view text) {
@@ -58,7 +51,7 @@ bool HasLineBreakOrZero(std::string_view text) {
 }
 
 bool IsBareName(std::string_view name) {
-  return !name.empty() && Trim(name) == name && !HasLineBreakOrZero(name);
+  return !name.empty() && TrimBlanks(name) == name && !HasLineBreakOrZero(name);
 }
 
 void CheckNames(std::string_view section, std::string_view key) {
@@ -73,7 +66,7 @@ void CheckNames(std::string_view section, std::string_view key) {
 
 // The text written after "key=": quoted when the profile reader would otherwise change the value.
 std::string EncodeValue(std::string_view value) {
-  const bool needs_quotes = !value.empty() && (Trim(value).size() != value.size() || IsQuoted(value));
+  const bool needs_quotes = !value.empty() && (TrimBlanks(value).size() != value.size() || IsQuoted(value));
   return needs_quotes ? "\"" + std::string(value) + "\"" : std::string(value);
 }
 
@@ -85,26 +78,13 @@ std::string EntryLine(std::string_view key, std::string_view value) {
 
 IniDocument IniDocument::Parse(std::string_view text) {
   IniDocument document;
-  if (text.starts_with(kByteOrderMark)) {
-    document.byte_order_mark_ = true;
-    text.remove_prefix(kByteOrderMark.size());
-  }
-  const auto first_break = text.find('\n');
-  if (first_break != text.npos && first_break > 0 && text[first_break - 1] == '\r')
-    document.line_end_ = "\r\n";
-  while (!text.empty()) {
-    const auto end = text.find('\n');
-    std::string_view line = text.substr(0, end);
-    if (line.ends_with('\r')) line.remove_suffix(1);
-    document.lines_.emplace_back(line);
-    text.remove_prefix(end == text.npos ? text.size() : end + 1);
-  }
+  document.text_ = TextLines::Parse(text);
   return document;
 }
 
 std::optional<std::size_t> IniDocument::FindSection(std::string_view section) const {
-  for (std::size_t i = 0; i < lines_.size(); ++i) {
-    const Line line = Classify(lines_[i]);
+  for (std::size_t i = 0; i < text_.lines.size(); ++i) {
+    const Line line = Classify(text_.lines[i]);
     if (line.kind == Line::Kind::kSection && SameName(line.name, section)) return i;
   }
   return std::nullopt;
@@ -112,14 +92,14 @@ std::optional<std::size_t> IniDocument::FindSection(std::string_view section) co
 
 std::size_t IniDocument::SectionEnd(std::size_t header) const {
   std::size_t i = header + 1;
-  while (i < lines_.size() && Classify(lines_[i]).kind != Line::Kind::kSection) ++i;
+  while (i < text_.lines.size() && Classify(text_.lines[i]).kind != Line::Kind::kSection) ++i;
   return i;
 }
 
 std::optional<std::size_t> IniDocument::FindKey(std::size_t header, std::string_view key) const {
   const std::size_t end = SectionEnd(header);
   for (std::size_t i = header + 1; i < end; ++i) {
-    const Line line = Classify(lines_[i]);
+    const Line line = Classify(text_.lines[i]);
     if (line.kind == Line::Kind::kEntry && SameName(line.name, key)) return i;
   }
   return std::nullopt;
@@ -130,14 +110,14 @@ std::string IniDocument::GetString(std::string_view section, std::string_view ke
   const auto header = FindSection(section);
   const auto entry = header ? FindKey(*header, key) : std::nullopt;
   if (!entry) return std::string(default_value);
-  std::string_view value = Classify(lines_[*entry]).value;
+  std::string_view value = Classify(text_.lines[*entry]).value;
   if (IsQuoted(value)) value = value.substr(1, value.size() - 2);
   return std::string(value);
 }
 
 int IniDocument::GetInteger(std::string_view section, std::string_view key, int default_value) const {
   const std::string text = GetString(section, key);
-  std::string_view digits = Trim(text);
+  std::string_view digits = TrimBlanks(text);
   if (digits.starts_with('+')) {
     digits.remove_prefix(1);
     if (digits.starts_with('-')) return default_value;
@@ -156,31 +136,26 @@ void IniDocument::SetString(std::string_view section, std::string_view key, std:
   }
   const auto header = FindSection(section);
   if (!header) {
-    lines_.push_back("[" + std::string(section) + "]");
-    lines_.push_back(EntryLine(key, value));
+    text_.lines.push_back("[" + std::string(section) + "]");
+    text_.lines.push_back(EntryLine(key, value));
     return;
   }
   if (const auto entry = FindKey(*header, key)) {
     // Keep the key as the file spells it, and whatever stood before it on the line.
-    std::string& line = lines_[*entry];
+    std::string& line = text_.lines[*entry];
     line = line.substr(0, line.find('=') + 1) + EncodeValue(value);
     return;
   }
   // After the last non-blank line of the section, so that blank lines before the next section stay
   // where they are.
-  std::size_t insert_at = SectionEnd(*header);
-  while (insert_at > *header + 1 && Trim(lines_[insert_at - 1]).empty()) --insert_at;
-  lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(insert_at), EntryLine(key, value));
+  const std::size_t insert_at = text_.EndOfContent(*header + 1, SectionEnd(*header));
+  text_.lines.insert(text_.lines.begin() + static_cast<std::ptrdiff_t>(insert_at), EntryLine(key, value));
 }
 
 void IniDocument::SetInteger(std::string_view section, std::string_view key, int value) {
   SetString(section, key, std::to_string(value));
 }
 
-std::string IniDocument::ToText() const {
-  std::string text(byte_order_mark_ ? kByteOrderMark : std::string_view());
-  for (const auto& line : lines_) text += line + line_end_;
-  return text;
-}
+std::string IniDocument::ToText() const { return text_.ToText(); }
 
 }  // namespace tarv::ini

@@ -4,7 +4,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
+
+#include "platform/ini/text_lines.h"
 
 namespace tarv::ini {
 
@@ -59,9 +60,7 @@ class IniDocument {
   // Index of the first entry line of `key` in the section whose header is at `header`, if any.
   std::optional<std::size_t> FindKey(std::size_t header, std::string_view key) const;
 
-  std::vector<std::string> lines_;  // without their line ends
-  std::string line_end_ = "\n";
-  bool byte_order_mark_ = false;
+  TextLines text_;
 };
 
 }  // namespace tarv::ini

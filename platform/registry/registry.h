@@ -1,0 +1,68 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/registry/registry_data.h"
+
+namespace tarv::registry {
+
+// The root keys that the system uses.
+enum class RootKey { kLocalMachine };  // HKEY_LOCAL_MACHINE
+
+// How SetRegistryData stores its data.
+enum class RegDataType {
+  kUnknown,       // as the value is stored now
+  kString,        // REG_SZ
+  kExpandString,  // REG_EXPAND_SZ
+  kInteger,       // REG_DWORD
+  kBinary,        // REG_BINARY: the text's bytes as they are
+};
+
+// The machine-wide registry of the system: the Windows registry's keys and values kept in one file in
+// the text format of registry exports (RegistryDocument). Every call reads the file afresh; every
+// change rewrites it atomically (a reader sees the old file or the new one, never a mix), creating
+// it and its folder when missing, and keeps the rest of the file byte for byte.
+//
+// Keys are given below their root ("\SOFTWARE\Microsip\Conexiones\Local"; the "\" at either end is
+// optional); key and value names match without regard to case. Reading needs only read access to the
+// file; changes need write access to it and to its folder. Every failure throws RegistryError.
+class Registry {
+ public:
+  explicit Registry(std::string path);
+
+  // The file.
+  const std::string& path() const { return path_; }
+
+  // GetRegistryData: the value `value` of `key`. REG_SZ and REG_EXPAND_SZ come as text, REG_DWORD as
+  // a number (a signed 32-bit one, as stored), REG_BINARY as a text of its raw bytes. Throws when the
+  // key cannot be opened (missing, or the file cannot be read), and when the value is missing or of
+  // another type (the registry's "cannot read" failure).
+  RegistryData GetRegistryData(RootKey root, std::string_view key, std::string_view value) const;
+
+  // SetRegistryData: stores `data` as `value` of `key`, creating the key when missing. kUnknown keeps
+  // the value's present type. A number is stored as text for the string types; a text is converted
+  // for kInteger. Throws when the file cannot be read or written (with the system's reason), and
+  // with the registry's "cannot write" failure when the type is kUnknown and the value is missing or
+  // of another type, when the data does not convert, or when the name holds a line break.
+  void SetRegistryData(RootKey root, std::string_view key, std::string_view value, RegDataType type,
+                       const RegistryData& data);
+
+  // The names of the keys right below `key`, sorted without regard to case. Throws when the key cannot
+  // be opened (missing, or the file cannot be read).
+  std::vector<std::string> SubkeyNames(RootKey root, std::string_view key) const;
+
+  // Deletes `key` with every key and value below it. Throws when the key is missing, when it is a root
+  // key, or when the file cannot be read or written.
+  void DeleteKey(RootKey root, std::string_view key);
+
+ private:
+  std::string path_;
+};
+
+// The registry file of this machine: the file named by the environment variable TARV_REGISTRY when it
+// is set and not empty, else "/etc/tarv/registry.reg".
+std::string RegistryPathFromEnvironment();
+
+}  // namespace tarv::registry

@@ -1,0 +1,222 @@
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "fixtures/testing/scratch_folder.h"
+#include "platform/registry/registry.h"
+#include "platform/registry/registry_error.h"
+
+namespace tarv::registry {
+namespace {
+
+constexpr RootKey kMachine = RootKey::kLocalMachine;
+constexpr const char* kLocal = "\\SOFTWARE\\Microsip\\Conexiones\\Local";
+
+// The message of the RegistryError that `action` throws; empty when it throws none.
+std::string FailureOf(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const RegistryError& failure) {
+    return failure.what();
+  }
+  return {};
+}
+
+class RegistryTest : public ::testing::Test {
+ protected:
+  fixture::ScratchFolder folder_;
+  std::string file_ = folder_.PathOf("registry.reg");
+  Registry registry_{file_};
+};
+
+TEST_F(RegistryTest, EachTypeReadsBackAsItsKind) {
+  const struct {
+    const char* value;
+    RegDataType type;
+    RegistryData written;
+    RegistryData read;
+    const char* stored;  // the value's line in the file
+  } cases[] = {
+      {"Tipo de acceso", RegDataType::kInteger, 1, 1, "\"Tipo de acceso\"=dword:00000001"},
+      {"Negativo", RegDataType::kInteger, -1, -1, "\"Negativo\"=dword:ffffffff"},
+      {"De texto", RegDataType::kInteger, "2", 2, "\"De texto\"=dword:00000002"},
+      {"Directorio de datos", RegDataType::kString, "/srv/Microsip datos/", "/srv/Microsip datos/",
+       "\"Directorio de datos\"=\"/srv/Microsip datos/\""},
+      {"Número", RegDataType::kString, 7, "7", "\"Número\"=\"7\""},
+      {"Ruta", RegDataType::kExpandString, "%A", "%A", "\"Ruta\"=hex(2):25,00,41,00,00,00"},
+      {"Crudo", RegDataType::kBinary, std::string("\x01\xff", 2), std::string("\x01\xff", 2),
+       "\"Crudo\"=hex:01,ff"},
+  };
+  for (const auto& c : cases) {
+    registry_.SetRegistryData(kMachine, kLocal, c.value, c.type, c.written);
+    const RegistryData read = registry_.GetRegistryData(kMachine, kLocal, c.value);
+    EXPECT_EQ(read, c.read) << c.value;
+    EXPECT_NE(folder_.Read("registry.reg").find(std::string(c.stored) + "\n"), std::string::npos) << c.stored;
+  }
+}
+
+TEST_F(RegistryTest, UnknownTypeKeepsTheStoredOneAndFailsWithoutOne) {
+  registry_.SetRegistryData(kMachine, kLocal, "Protocolo", RegDataType::kInteger, 0);
+  registry_.SetRegistryData(kMachine, kLocal, "protocolo", RegDataType::kUnknown, "2");
+  EXPECT_EQ(registry_.GetRegistryData(kMachine, kLocal, "Protocolo"), RegistryData(2));
+
+  registry_.SetRegistryData(kMachine, kLocal, "Nombre del servidor", RegDataType::kString, "srv");
+  registry_.SetRegistryData(kMachine, kLocal, "Nombre del servidor", RegDataType::kUnknown, 5);
+  EXPECT_EQ(registry_.GetRegistryData(kMachine, kLocal, "Nombre del servidor"), RegistryData("5"));
+
+  EXPECT_EQ(FailureOf([&] { registry_.SetRegistryData(kMachine, kLocal, "Nuevo", RegDataType::kUnknown, 1); }),
+            "No se puede escribir el valor \"Nuevo\" en la clave del registro "
+            "\"HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsip\\Conexiones\\Local\".");
+  EXPECT_EQ(FailureOf([&] { registry_.SetRegistryData(kMachine, kLocal, "Protocolo", RegDataType::kInteger, "TCP"); }),
+            "No se puede escribir el valor \"Protocolo\" en la clave del registro "
+            "\"HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsip\\Conexiones\\Local\".");
+  EXPECT_EQ(registry_.GetRegistryData(kMachine, kLocal, "Protocolo"), RegistryData(2));
+}
+
+TEST_F(RegistryTest, KeyAndValueNamesMatchWithoutRegardToCase) {
+  registry_.SetRegistryData(kMachine, "\\Software\\Microsip\\Conexiones\\Compañía", "Tipo de acceso",
+                            RegDataType::kInteger, 0);
+  registry_.SetRegistryData(kMachine, "SOFTWARE\\MICROSIP\\CONEXIONES\\COMPAÑÍA\\", "TIPO DE ACCESO",
+                            RegDataType::kInteger, 1);
+  EXPECT_EQ(registry_.GetRegistryData(kMachine, "\\software\\microsip\\conexiones\\compañía", "Tipo de Acceso"),
+            RegistryData(1));
+  EXPECT_EQ(registry_.SubkeyNames(kMachine, "\\SOFTWARE\\Microsip\\Conexiones"),
+            std::vector<std::string>{"Compañía"});
+  EXPECT_EQ(folder_.Read("registry.reg"),
+            "Windows Registry Editor Version 5.00\n\n"
+            "[HKEY_LOCAL_MACHINE\\Software\\Microsip\\Conexiones\\Compañía]\n"
+            "\"Tipo de acceso\"=dword:00000001\n");
+}
+
+TEST_F(RegistryTest, ReadFailuresNameTheKeyAndTheValue) {
+  const std::string key_text = "\"HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsip\\Conexiones\\Local\"";
+  const std::string missing_key = "No se puede abrir la clave del registro " + key_text + ": no existe.";
+  // No file at all.
+  EXPECT_EQ(FailureOf([&] { registry_.GetRegistryData(kMachine, kLocal, "Tipo de acceso"); }), missing_key);
+  EXPECT_EQ(FailureOf([&] { registry_.SubkeyNames(kMachine, kLocal); }), missing_key);
+
+  folder_.Write("registry.reg",
+                "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsip\\Conexiones\\Local]\n"
+                "\"Lista\"=hex(7):61,00,00,00,00,00\n"
+                "\"Roto\"=dword:xyz\n"
+                "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsip\\Conexiones\\Otra]\n");
+  for (const char* value : {"Nombre del servidor", "Lista", "Roto"}) {
+    EXPECT_EQ(FailureOf([&] { registry_.GetRegistryData(kMachine, kLocal, value); }),
+              "No se puede leer el valor \"" + std::string(value) + "\" de la clave del registro " + key_text + ".");
+  }
+  EXPECT_EQ(FailureOf([&] { registry_.GetRegistryData(kMachine, "\\SOFTWARE\\Microsip\\Conexiones\\Nada", "X"); }),
+            "No se puede abrir la clave del registro \"HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsip\\Conexiones\\Nada\": "
+            "no existe.");
+  EXPECT_EQ(FailureOf([&] { registry_.GetRegistryData(kMachine, "\\SOFTWARE\\\\Microsip", "X"); }),
+            "No se puede abrir la clave del registro \"HKEY_LOCAL_MACHINE\\\\SOFTWARE\\\\Microsip\": "
+            "el nombre no es válido.");
+}
+
+TEST_F(RegistryTest, AFileThatCannotBeReadLeavesEveryKeyClosed) {
+  // A folder where the file should be: readable by nobody, root included.
+  std::filesystem::create_directory(file_);
+  const std::string expected = "No se puede abrir la clave del registro "
+                               "\"HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsip\\Conexiones\": no se puede leer el archivo " +
+                               file_ + " (la ruta es una carpeta).";
+  EXPECT_EQ(FailureOf([&] { registry_.SubkeyNames(kMachine, "\\SOFTWARE\\Microsip\\Conexiones"); }), expected);
+  EXPECT_NE(FailureOf([&] {
+              registry_.SetRegistryData(kMachine, "\\SOFTWARE\\Microsip\\Conexiones", "X", RegDataType::kString, "");
+            }),
+            "");
+}
+
+TEST_F(RegistryTest, AFileThatCannotBeWrittenReportsTheSystemsReasonAndStaysAsItWas) {
+  folder_.Write("no-es-carpeta", "");
+  Registry blocked(folder_.PathOf("no-es-carpeta/registry.reg"));
+  EXPECT_EQ(FailureOf([&] { blocked.SetRegistryData(kMachine, kLocal, "Protocolo", RegDataType::kInteger, 0); }),
+            "No se puede guardar el archivo del registro " + folder_.PathOf("no-es-carpeta/registry.reg") +
+                ": una parte de la ruta no es una carpeta.");
+
+  // A file whose folder refuses new files keeps its contents when a change fails (not for root,
+  // whom permissions do not stop).
+  if (::geteuid() == 0) return;
+  registry_.SetRegistryData(kMachine, kLocal, "Protocolo", RegDataType::kInteger, 0);
+  const std::string before = folder_.Read("registry.reg");
+  ::chmod(folder_.path().c_str(), 0555);
+  const std::string failure =
+      FailureOf([&] { registry_.SetRegistryData(kMachine, kLocal, "Protocolo", RegDataType::kInteger, 1); });
+  ::chmod(folder_.path().c_str(), 0755);
+  EXPECT_EQ(failure, "No se puede guardar el archivo del registro " + file_ + ": permiso denegado.");
+  EXPECT_EQ(folder_.Read("registry.reg"), before);
+}
+
+TEST_F(RegistryTest, ARewriteKeepsEveryOtherKeyByteForByteAndLeavesNoTemporaryFile) {
+  const std::string others =
+      "\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Velmorant]\r\n"
+      "\"Impresora\"=\"Láser \\\"2\\\"\"\r\n"
+      "; nota\r\n"
+      "\"Imagen\"=hex:01,\\\r\n"
+      "    02\r\n";
+  folder_.Write("registry.reg",
+                "Windows Registry Editor Version 5.00\r\n\r\n"
+                "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsip\\Conexiones\\Local]\r\n"
+                "\"Protocolo\"=dword:00000000\r\n" +
+                    others);
+  registry_.SetRegistryData(kMachine, kLocal, "Protocolo", RegDataType::kInteger, 2);
+  EXPECT_EQ(folder_.Read("registry.reg"),
+            "Windows Registry Editor Version 5.00\r\n\r\n"
+            "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsip\\Conexiones\\Local]\r\n"
+            "\"Protocolo\"=dword:00000002\r\n" +
+                others);
+  std::vector<std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(folder_.path())) {
+    files.push_back(entry.path().filename().string());
+  }
+  EXPECT_EQ(files, std::vector<std::string>{"registry.reg"});
+}
+
+TEST_F(RegistryTest, AChangeMakesTheFileAndItsFolderReadableByEveryone) {
+  Registry nested(folder_.PathOf("etc/tarv/registry.reg"));
+  const mode_t old_mask = ::umask(022);
+  nested.SetRegistryData(kMachine, kLocal, "Protocolo", RegDataType::kInteger, 0);
+  ::umask(old_mask);
+  EXPECT_EQ(nested.GetRegistryData(kMachine, kLocal, "Protocolo"), RegistryData(0));
+  struct stat info {};
+  ASSERT_EQ(::stat(nested.path().c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0644u);
+}
+
+TEST_F(RegistryTest, DeletingAKeyTakesEverythingBelowIt) {
+  registry_.SetRegistryData(kMachine, kLocal, "Protocolo", RegDataType::kInteger, 0);
+  registry_.SetRegistryData(kMachine, std::string(kLocal) + "\\Hija", "X", RegDataType::kString, "y");
+  registry_.SetRegistryData(kMachine, "\\SOFTWARE\\Microsip\\Conexiones\\Remota", "Protocolo",
+                            RegDataType::kInteger, 1);
+  registry_.DeleteKey(kMachine, "\\software\\microsip\\conexiones\\LOCAL");
+  EXPECT_EQ(registry_.SubkeyNames(kMachine, "\\SOFTWARE\\Microsip\\Conexiones"),
+            std::vector<std::string>{"Remota"});
+  EXPECT_EQ(FailureOf([&] { registry_.GetRegistryData(kMachine, std::string(kLocal) + "\\Hija", "X"); }),
+            "No se puede abrir la clave del registro "
+            "\"HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsip\\Conexiones\\Local\\Hija\": no existe.");
+  EXPECT_EQ(FailureOf([&] { registry_.DeleteKey(kMachine, kLocal); }),
+            "No se puede abrir la clave del registro "
+            "\"HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsip\\Conexiones\\Local\": no existe.");
+  EXPECT_EQ(FailureOf([&] { registry_.DeleteKey(kMachine, "\\"); }),
+            "No se puede eliminar la clave raíz del registro \"HKEY_LOCAL_MACHINE\".");
+  EXPECT_EQ(registry_.SubkeyNames(kMachine, "\\SOFTWARE\\Microsip\\Conexiones"),
+            std::vector<std::string>{"Remota"});
+}
+
+TEST(RegistryPathTest, TheEnvironmentMayNameAnotherFile) {
+  const char* saved = std::getenv("TARV_REGISTRY");
+  const std::string restore = saved != nullptr ? saved : "";
+  ::setenv("TARV_REGISTRY", "/tmp/otro.reg", 1);
+  EXPECT_EQ(RegistryPathFromEnvironment(), "/tmp/otro.reg");
+  ::setenv("TARV_REGISTRY", "", 1);
+  EXPECT_EQ(RegistryPathFromEnvironment(), "/etc/tarv/registry.reg");
+  ::unsetenv("TARV_REGISTRY");
+  EXPECT_EQ(RegistryPathFromEnvironment(), "/etc/tarv/registry.reg");
+  if (saved != nullptr) ::setenv("TARV_REGISTRY", restore.c_str(), 1);
+}
+
+}  // namespace
+}  // namespace tarv::registry
