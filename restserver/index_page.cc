@@ -3,12 +3,14 @@
 namespace tarv::rest {
 namespace {
 
-// The pictures come from the company's web site, not from the program's folder.
-constexpr const char* kLogoAddress = "https://www.qorin.com.mx/img/logo_qorin";
-constexpr const char* kBannerAddress = "https://www.qorin.com.mx/img/banner_qorin.png";
+// The pictures are files of the program's folder, served like any other web file, so the page asks
+// no outside server for anything and the administrator may put pictures of their own in their place.
+// The build ships a logo in three sizes and a banner.
+constexpr const char* kLogoPath = "/img/logo_qorin";
+constexpr const char* kBannerPath = "/img/banner_qorin.png";
 
 std::string BuildPage() {
-  const std::string logo = kLogoAddress;
+  const std::string logo = kLogoPath;
   const std::string lines[] = {
       "<html>",
       "<body style=\"background: linear-gradient(to right, #FFFFFF, #FFFFFF, #FFFFFF);\">",
@@ -19,7 +21,7 @@ std::string BuildPage() {
       "</div>",
       "<center style=\"margin-top:-4%; border: 0px\">",
       "<img alt=\"Qorin\" style=\"width:50%; border: 0px;\" class=\"default\" src=\"" +
-          std::string(kBannerAddress) + "\">",
+          std::string(kBannerPath) + "\">",
       "</center>",
       "</body>",
       "<footer>V2.02.10</footer>",

@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+
 #include "restserver/index_page.h"
 #include "tests/restserver/host_test_support.h"
 
@@ -208,6 +211,99 @@ TEST_F(RoutingTest, IndexPageCarriesItsVersion) {
   ASSERT_TRUE(reply);
   EXPECT_NE(reply->body.find("<title>API Tarv</title>"), std::string::npos);
   EXPECT_NE(reply->body.find("<footer>V2.02.10</footer>"), std::string::npos);
+}
+
+// One picture of a page: its alternative text and every address it may load, the plain source first and
+// then the candidates of its source set.
+struct Picture {
+  std::string alt;
+  std::vector<std::string> addresses;
+};
+
+std::string AttributeOf(std::string_view tag, std::string_view name) {
+  const std::string opening = " " + std::string(name) + "=\"";
+  size_t start = tag.find(opening);
+  if (start == std::string_view::npos) return "";
+  start += opening.size();
+  return std::string(tag.substr(start, tag.find('"', start) - start));
+}
+
+std::vector<Picture> PicturesOf(const std::string& page) {
+  std::vector<Picture> pictures;
+  for (size_t at = page.find("<img "); at != std::string::npos; at = page.find("<img ", at + 1)) {
+    std::string_view tag(page.data() + at, page.find('>', at) - at);
+    Picture picture{AttributeOf(tag, "alt"), {AttributeOf(tag, "src")}};
+    std::istringstream candidates(AttributeOf(tag, "srcset"));
+    for (std::string candidate; std::getline(candidates, candidate, ',');) {
+      std::istringstream words(candidate);
+      std::string address;
+      words >> address;
+      picture.addresses.push_back(address);
+    }
+    pictures.push_back(picture);
+  }
+  return pictures;
+}
+
+std::string FileText(const fs::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+// The width a PNG file's header states, or 0 for anything else.
+unsigned PngWidth(const std::string& file) {
+  if (file.size() < 24 || !file.starts_with("\x89PNG\r\n\x1a\n") || file.substr(12, 4) != "IHDR") return 0;
+  unsigned width = 0;
+  for (int i = 16; i < 20; ++i) width = width << 8 | static_cast<unsigned char>(file[i]);
+  return width;
+}
+
+TEST_F(RoutingTest, IndexPagePicturesAreTheProgramsOwnFiles) {
+  fs::copy(TARV_SHIPPED_PICTURES, scratch_.path() / "app/img");
+  httplib::Result page = Get("/");
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->body.find("://"), std::string::npos) << "the page asks another server";
+  std::vector<Picture> pictures = PicturesOf(page->body);
+  ASSERT_EQ(pictures.size(), 2u);
+  for (const Picture& picture : pictures) {
+    EXPECT_EQ(picture.alt, "Qorin");
+    for (const std::string& address : picture.addresses) {
+      ASSERT_TRUE(address.starts_with("/") && !address.starts_with("//")) << address;
+      httplib::Result reply = Get(address);
+      ASSERT_TRUE(reply) << address;
+      EXPECT_EQ(reply->status, 200) << address;
+      EXPECT_EQ(reply->get_header_value("Content-Type"), "image/x-png") << address;
+      EXPECT_EQ(reply->body, FileText(scratch_.path() / "app" / address.substr(1))) << address;
+      EXPECT_NE(PngWidth(reply->body), 0u) << address;
+    }
+  }
+  // The logo's plain source and its 1x, 2x and 3x candidates: the larger ones are sharper, not wider.
+  const std::vector<std::string>& logo = pictures[0].addresses;
+  ASSERT_EQ(logo.size(), 4u);
+  EXPECT_EQ(logo[0], logo[1]);
+  unsigned width = PngWidth(Get(logo[1])->body);
+  EXPECT_EQ(PngWidth(Get(logo[2])->body), 2 * width);
+  EXPECT_EQ(PngWidth(Get(logo[3])->body), 3 * width);
+}
+
+TEST_F(RoutingTest, AMissingPictureIsNoImageAndTheAdministratorsOwnIsServed) {
+  std::vector<Picture> pictures = PicturesOf(IndexPageText());
+  ASSERT_EQ(pictures.size(), 2u);
+  // Without its file a picture's address answers no image, so the browser shows the alternative text.
+  for (const Picture& picture : pictures) {
+    EXPECT_EQ(picture.alt, "Qorin");
+    for (const std::string& address : picture.addresses) {
+      httplib::Result reply = Get(address);
+      ASSERT_TRUE(reply) << address;
+      EXPECT_FALSE(reply->get_header_value("Content-Type").starts_with("image/")) << address;
+    }
+  }
+  const std::string banner = pictures[1].addresses[0];
+  scratch_.Write("app" + banner, "the company's own banner");
+  httplib::Result reply = Get(banner);
+  ASSERT_TRUE(reply);
+  EXPECT_EQ(reply->get_header_value("Content-Type"), "image/x-png");
+  EXPECT_EQ(reply->body, "the company's own banner");
 }
 
 TEST_F(RoutingTest, JavaScriptClientIsWrittenWhenMissingOrStale) {
