@@ -5,6 +5,9 @@
 
 namespace tarv::https {
 
+// The HTTP version a client speaks.
+enum class HttpVersion { k1_0, k1_1 };
+
 // The fixed request settings of a platform client. The defaults are what the platform expects; tests
 // lower the inactivity limit and point `extra_ca_file` at their own test authority.
 struct ClientSettings {
@@ -12,6 +15,7 @@ struct ClientSettings {
   std::string accept = "application/json";
   std::string user_agent = "SecureBlackbox";
   std::string connection = "keep-Alive";
+  HttpVersion http_version = HttpVersion::k1_1;
 
   // A connection attempt, and a transfer that moves no byte, may last this long before the post fails
   // with TransportError::kTimeout.

@@ -9,7 +9,7 @@
 namespace tarv::https {
 
 // The real HttpsClient, over libcurl: HTTP/1.1 with keep-alive (consecutive posts of one object reuse
-// the connection while the server keeps it open), TLS 1.2 or later, the server's certificate chain and
+// the connection while the server keeps it open) or HTTP/1.0 as the settings say, TLS 1.2 or later, the server's certificate chain and
 // host name verified against the system's roots plus `ClientSettings::extra_ca_file`. No proxy, no
 // redirects, no TLS session resumption, no "Expect: 100-continue".
 //

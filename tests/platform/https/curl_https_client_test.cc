@@ -108,6 +108,22 @@ TEST_F(HttpsClientTest, SendsTheFixedRequestHeaders) {
   EXPECT_EQ(requests[0].headers.at("User-Agent"), "SecureBlackbox");
   EXPECT_EQ(requests[0].headers.at("Connection"), "keep-Alive");
   EXPECT_EQ(requests[0].headers.count("Expect"), 0u);
+  EXPECT_EQ(requests[0].version, "HTTP/1.1");
+}
+
+TEST_F(HttpsClientTest, SpeaksTheConfiguredHttpVersionAndConnectionHeader) {
+  StartSim();
+  ClientSettings settings = TrustingSettings();
+  settings.http_version = HttpVersion::k1_0;
+  settings.connection = "application/json";
+  CurlHttpsClient client(settings);
+  PostOutcome outcome = client.Post(Url(), Envelope("<a/>", "CargaInicial"));
+  ASSERT_TRUE(outcome.replied()) << outcome.message();
+  EXPECT_EQ(outcome.body(), "OK");
+  auto requests = sim_->Requests();
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].version, "HTTP/1.0");
+  EXPECT_EQ(requests[0].headers.at("Connection"), "application/json");
 }
 
 TEST_F(HttpsClientTest, ReportsARefusedConnection) {
