@@ -1,0 +1,105 @@
+#include "configurator/settings/datos_conexion.h"
+
+#include <exception>
+#include <utility>
+
+#include "common/connect_errors.h"
+#include "platform/firebird/attachment.h"
+#include "platform/firebird/error.h"
+
+namespace tarv::settings {
+
+DatosConexion::DatosConexion(SettingsRows& settings, desktop::MessageBoxes& boxes, std::string path_conexion)
+    : settings_(settings), boxes_(boxes), path_conexion_(std::move(path_conexion)) {}
+
+void DatosConexion::FormShow() {
+  try {
+    const std::string tipo = settings_.GetPrefer("TipoCon");
+    if (!tipo.empty() && tipo != kLocal) {
+      fields_.conexion = kRemota;
+      fields_.servidor_habilitado = true;
+      fields_.servidor = settings_.GetPrefer("ServidorCon");
+    } else {
+      fields_.conexion = kLocal;
+      fields_.servidor_habilitado = false;
+      fields_.servidor = "LOCALHOST";
+    }
+    fields_.protocolo = settings_.GetPrefer("ProtocoloCon");
+    if (fields_.protocolo.empty()) fields_.protocolo = "TCP";
+    fields_.carpeta_datos = settings_.GetPrefer("CarpetaDatosCon");
+    fields_.empresa = settings_.GetPrefer("EmpresaCon");
+    fields_.usuario = settings_.GetPrefer("UsuarioCon");
+    if (fields_.usuario.empty()) fields_.usuario = "SYSDBA";
+    fields_.password = settings_.GetPrefer("PassCon");
+  } catch (const std::exception& e) {
+    boxes_.Error(e.what());
+  }
+}
+
+void DatosConexion::cConexionChange() {
+  if (fields_.conexion == kLocal) {
+    fields_.servidor_habilitado = false;
+    fields_.servidor = "localhost";
+  } else {
+    fields_.servidor_habilitado = true;
+  }
+}
+
+std::string DatosConexion::FaltaDato() const {
+  const struct {
+    const std::string& value;
+    const char* message;
+  } checks[] = {
+      {fields_.servidor, "Indique un servidor."},
+      {fields_.protocolo, "Indique un protocolo."},
+      {fields_.carpeta_datos, "Indique la carpeta de datos."},
+      {fields_.empresa, "Indique la empresa."},
+      {fields_.usuario, "Indique el usuario."},
+      {fields_.password, "Indique el password."},
+  };
+  for (const auto& check : checks) {
+    if (check.value.empty()) return check.message;
+  }
+  return "";
+}
+
+bool DatosConexion::ProbarYGuardar() {
+  if (const std::string falta = FaltaDato(); !falta.empty()) {
+    boxes_.Information(falta);
+    return false;
+  }
+  try {
+    Conectar();
+    GuardarFilas();
+    GrabaIni(path_conexion_, fields_);
+  } catch (const fb::Error& e) {
+    boxes_.Error(connection::MensajesErrorConexion(e, connection::MessageVariant::kDesktop));
+    return false;
+  } catch (const std::exception& e) {
+    boxes_.Error(connection::MensajesErrorConexion(e.what(), connection::MessageVariant::kDesktop));
+    return false;
+  }
+  boxes_.Information("Se ha generado correctamente el archivo.");
+  return true;
+}
+
+void DatosConexion::Conectar() {
+  fb::ConnectionParams params;
+  params.database = fields_.servidor + ":" + fields_.carpeta_datos + fields_.empresa;
+  params.user = fields_.usuario;
+  params.password = fields_.password;
+  fb::Attachment(params).Disconnect();
+  boxes_.Information("Conexión exitosa.");
+}
+
+void DatosConexion::GuardarFilas() {
+  settings_.GuardaPrefer("TipoCon", fields_.conexion);
+  settings_.GuardaPrefer("ServidorCon", fields_.servidor);
+  settings_.GuardaPrefer("ProtocoloCon", fields_.protocolo);
+  settings_.GuardaPrefer("CarpetaDatosCon", fields_.carpeta_datos);
+  settings_.GuardaPrefer("EmpresaCon", fields_.empresa);
+  settings_.GuardaPrefer("UsuarioCon", fields_.usuario);
+  settings_.GuardaPrefer("PassCon", "");
+}
+
+}  // namespace tarv::settings

@@ -1,0 +1,63 @@
+// The service-connection dialog without its widgets: test a connection, remember it, write Conexion.ini.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "configurator/settings/conexion_ini_writer.h"
+#include "configurator/settings/settings_rows.h"
+#include "platform/desktop/message_boxes.h"
+
+namespace tarv::settings {
+
+// What the dialog's controls hold; the widgets copy every edit here.
+struct DatosConexionFields : ServiceConnectionFields {
+  bool servidor_habilitado = false;  // the server field is editable only for a remote connection
+};
+
+// TfmDatosConexion's logic. Its settings rows go into the general parameters page's open transaction
+// and become permanent with the page's next successful save.
+class DatosConexion {
+ public:
+  static constexpr std::string_view kLocal = "L (LOCAL)";
+  static constexpr std::string_view kRemota = "R (REMOTA)";
+
+  // `settings` and `boxes` must outlive this object; `path_conexion` is the page's folder field,
+  // where Conexion.ini goes.
+  DatosConexion(SettingsRows& settings, desktop::MessageBoxes& boxes, std::string path_conexion);
+
+  // FormShow: the fields from the rows TipoCon, ServidorCon, ProtocoloCon ("TCP" when empty),
+  // CarpetaDatosCon, EmpresaCon, UsuarioCon ("SYSDBA" when empty) and PassCon. A TipoCon other than
+  // empty or "L (LOCAL)" chooses a remote connection with the stored server; otherwise the connection
+  // is local, on "LOCALHOST". A failed read shows its text in an error box.
+  void FormShow();
+
+  // cConexionChange: "L (LOCAL)" locks the server field on "localhost"; any other choice unlocks it.
+  void cConexionChange();
+
+  // Button3Click ("Probar y guardar conexión"): the first empty field of server, protocol, folder,
+  // company, user and password stops it with its message. Then it connects to server + ":" + folder +
+  // company as the user (no role, no character set) and says "Conexión exitosa.", stores the seven
+  // rows (PassCon empty: the password stays out of the database, which every ERP user can read) and
+  // writes Conexion.ini (GrabaIni), and says "Se ha generado correctamente el archivo.". A failure
+  // shows its connect-error text (MensajesErrorConexion) in an error box. True when the file was
+  // written and the dialog may close.
+  bool ProbarYGuardar();
+
+  DatosConexionFields& fields() { return fields_; }
+  const std::string& path_conexion() const { return path_conexion_; }
+
+ private:
+  // The first check that fails, as its message; empty when every field is filled.
+  std::string FaltaDato() const;
+  // Conectar: opens the test connection and closes it again. Throws fb::Error.
+  void Conectar();
+  void GuardarFilas();
+
+  SettingsRows& settings_;
+  desktop::MessageBoxes& boxes_;
+  std::string path_conexion_;
+  DatosConexionFields fields_;
+};
+
+}  // namespace tarv::settings

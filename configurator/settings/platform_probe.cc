@@ -1,0 +1,43 @@
+#include "configurator/settings/platform_probe.h"
+
+#include <string>
+
+#include "platform/https/https_address.h"
+#include "service/platform_address.h"
+#include "service/platform_client.h"
+
+namespace tarv::settings {
+
+https::ClientSettings ProbeClientSettings() {
+  https::ClientSettings settings = https::ClientSettings::FromEnvironment();
+  settings.connection = "application/json";
+  settings.http_version = https::HttpVersion::k1_0;
+  return settings;
+}
+
+void ProbarConexionSorvel(https::HttpsClient& platform, service::Preferences& settings,
+                          desktop::MessageBoxes& boxes) {
+  if (!https::IsHttpsAddress(service::PlatformAddress(settings.GetPrefer("UrlWebservice")))) {
+    boxes.Error(
+        "La dirección del webservice de Sorvel debe comenzar con https://.\rLa llave de acceso no se envía por una "
+        "conexión sin cifrar.");
+    return;
+  }
+  static constexpr std::string_view kEmptyCatalogue =
+      "<ViasEmbarque><ViaEmbarque><Nombre></Nombre></ViaEmbarque></ViasEmbarque>";
+  service::PlatformClient client(platform, settings);
+  service::PostedDocument posted;
+  try {
+    posted = client.PostDocument(kEmptyCatalogue, "CargaInicial");
+  } catch (const service::PlatformTransportError& e) {
+    boxes.Error(e.what());
+    return;
+  }
+  if (posted.outcome == service::ReplyOutcome::kAccepted) {
+    boxes.Information("Conexión exitosa.");
+  } else {
+    boxes.Information("No es posible conectar con WebService de Sorvel.\rError:" + posted.reply);
+  }
+}
+
+}  // namespace tarv::settings

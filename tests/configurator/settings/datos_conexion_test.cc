@@ -1,0 +1,266 @@
+#include "configurator/settings/datos_conexion.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "configurator/settings/param_generales.h"
+#include "platform/desktop/testing/recording_message_boxes.h"
+#include "platform/https/curl_https_client.h"
+#include "platform/ini/local_file_system.h"
+#include "service/service_database.h"
+#include "tests/configurator/settings/settings_company.h"
+
+namespace tarv::settings {
+namespace {
+
+using desktop::MessageKind;
+using desktop::RecordedMessage;
+
+std::vector<RecordedMessage> Shown(std::vector<std::pair<MessageKind, std::string>> messages) {
+  std::vector<RecordedMessage> shown;
+  for (auto& [kind, text] : messages) shown.push_back({kind, std::move(text)});
+  return shown;
+}
+
+// The dialog opened from a shown general parameters page, writing into a folder of the test's own.
+class DatosConexionTest : public ::testing::Test {
+ protected:
+  DatosConexionTest() { page_.FormShow(); }
+
+  std::filesystem::path Folder() const { return company_.program_folder() / "conexion"; }
+  std::string FolderText() const { return Folder().string() + "/"; }
+  std::filesystem::path IniPath() const { return Folder() / "Conexion.ini"; }
+
+  // The file with SYSDBA's password in place of "<password>": a failed comparison shows no secret.
+  std::string IniWithoutPassword() {
+    std::string text = testing::ReadFile(IniPath());
+    const std::string& password = company_.company().sysdba().password;
+    for (std::size_t at = text.find(password); !password.empty() && at != std::string::npos;
+         at = text.find(password, at)) {
+      text.replace(at, password.size(), "<password>");
+    }
+    return text;
+  }
+
+  // A shown dialog with a local connection to the test company, complete but for what the test changes.
+  DatosConexion& LocalDialog() {
+    dialog_.FormShow();
+    DatosConexionFields& fields = dialog_.fields();
+    fields.carpeta_datos = company_.company().data_folder_text();
+    fields.empresa = "DEMO.fdb";
+    fields.password = company_.company().sysdba().password;
+    return dialog_;
+  }
+
+  // ConectarDB of the service with the Conexion.ini in Folder().
+  bool ServiceConnects(std::string& error) {
+    ini::LocalFileSystem files;
+    service::ServiceDatabase service(files, Folder().string());
+    return service.ConectarDB(error);
+  }
+
+  testing::SettingsCompany company_;
+  desktop::RecordingMessageBoxes boxes_;
+  https::CurlHttpsClient unused_platform_;
+  ParamGenerales page_{company_.erp(), boxes_, unused_platform_, company_.program_folder()};
+  DatosConexion dialog_{page_.settings(), boxes_, FolderText()};
+};
+
+TEST_F(DatosConexionTest, ShowsDefaultsWithoutRows) {
+  dialog_.FormShow();
+  const DatosConexionFields& fields = dialog_.fields();
+  EXPECT_EQ(fields.conexion, "L (LOCAL)");
+  EXPECT_EQ(fields.servidor, "LOCALHOST");
+  EXPECT_FALSE(fields.servidor_habilitado);
+  EXPECT_EQ(fields.protocolo, "TCP");
+  EXPECT_EQ(fields.carpeta_datos, "");
+  EXPECT_EQ(fields.empresa, "");
+  EXPECT_EQ(fields.usuario, "SYSDBA");
+  EXPECT_EQ(fields.password, "");
+  EXPECT_TRUE(boxes_.messages().empty());
+}
+
+TEST_F(DatosConexionTest, ShowsTheStoredRows) {
+  const struct {
+    const char* nombre;
+    const char* valor;
+  } rows[] = {{"TipoCon", "R (REMOTA)"}, {"ServidorCon", "srv"},     {"ProtocoloCon", "SPX"},
+              {"CarpetaDatosCon", "/srv/Microsip datos/"}, {"EmpresaCon", "AD2000.fdb"},
+              {"UsuarioCon", "TARV_ADMIN"}, {"PassCon", ""}};
+  for (const auto& row : rows) company_.InsertRow(row.nombre, row.valor);
+  page_.FormShow();
+  dialog_.FormShow();
+  const DatosConexionFields& fields = dialog_.fields();
+  EXPECT_EQ(fields.conexion, "R (REMOTA)");
+  EXPECT_EQ(fields.servidor, "srv");
+  EXPECT_TRUE(fields.servidor_habilitado);
+  EXPECT_EQ(fields.protocolo, "SPX");
+  EXPECT_EQ(fields.carpeta_datos, "/srv/Microsip datos/");
+  EXPECT_EQ(fields.empresa, "AD2000.fdb");
+  EXPECT_EQ(fields.usuario, "TARV_ADMIN");
+  EXPECT_EQ(fields.password, "");
+
+  // Any stored choice but the local one counts as remote; the local one ignores the stored server.
+  page_.settings().GuardaPrefer("TipoCon", "X");
+  dialog_.FormShow();
+  EXPECT_EQ(dialog_.fields().conexion, "R (REMOTA)");
+  page_.settings().GuardaPrefer("TipoCon", "L (LOCAL)");
+  dialog_.FormShow();
+  EXPECT_EQ(dialog_.fields().servidor, "LOCALHOST");
+  EXPECT_FALSE(dialog_.fields().servidor_habilitado);
+}
+
+TEST_F(DatosConexionTest, SwitchingBetweenLocalAndRemote) {
+  dialog_.FormShow();
+  DatosConexionFields& fields = dialog_.fields();
+  fields.conexion = "R (REMOTA)";
+  dialog_.cConexionChange();
+  EXPECT_TRUE(fields.servidor_habilitado);
+  EXPECT_EQ(fields.servidor, "LOCALHOST");
+  fields.servidor = "srv";
+  fields.conexion = "L (LOCAL)";
+  dialog_.cConexionChange();
+  EXPECT_FALSE(fields.servidor_habilitado);
+  EXPECT_EQ(fields.servidor, "localhost");
+  fields.conexion = "L (LOC";  // typed by hand
+  dialog_.cConexionChange();
+  EXPECT_TRUE(fields.servidor_habilitado);
+}
+
+TEST_F(DatosConexionTest, ChecksTheFieldsInOrder) {
+  dialog_.FormShow();
+  DatosConexionFields& fields = dialog_.fields();
+  fields.servidor = fields.protocolo = fields.usuario = "";
+  const struct {
+    std::string* field;
+    const char* message;
+  } checks[] = {
+      {&fields.servidor, "Indique un servidor."},   {&fields.protocolo, "Indique un protocolo."},
+      {&fields.carpeta_datos, "Indique la carpeta de datos."}, {&fields.empresa, "Indique la empresa."},
+      {&fields.usuario, "Indique el usuario."},   {&fields.password, "Indique el password."},
+  };
+  for (const auto& check : checks) {
+    boxes_.Clear();
+    EXPECT_FALSE(dialog_.ProbarYGuardar());
+    EXPECT_EQ(boxes_.messages(), Shown({{MessageKind::kInformation, check.message}}));
+    *check.field = "x";
+  }
+  EXPECT_EQ(page_.settings().GetPrefer("TipoCon"), "");
+  EXPECT_FALSE(std::filesystem::exists(Folder()));
+}
+
+TEST_F(DatosConexionTest, AWrongPasswordWritesNoRowsAndNoFile) {
+  LocalDialog().fields().password = "no-es-la-clave";
+  EXPECT_FALSE(dialog_.ProbarYGuardar());
+  EXPECT_EQ(boxes_.messages(), Shown({{MessageKind::kError, "El usuario o la contraseña no son válidos."}}));
+  EXPECT_EQ(page_.settings().GetPrefer("TipoCon"), "");
+  EXPECT_EQ(page_.settings().GetPrefer("UsuarioCon"), "");
+  EXPECT_FALSE(std::filesystem::exists(Folder()));
+}
+
+TEST_F(DatosConexionTest, AnUnknownCompanyFileGetsTheDataFolderMessage) {
+  LocalDialog().fields().empresa = "NO_EXISTE.fdb";
+  EXPECT_FALSE(dialog_.ProbarYGuardar());
+  EXPECT_EQ(boxes_.messages(), Shown({{MessageKind::kError, "La carpeta de datos Microsip no es válida."}}));
+}
+
+TEST_F(DatosConexionTest, ALocalConnectionWritesTheFileAndTheRowsWithoutThePassword) {
+  EXPECT_TRUE(LocalDialog().ProbarYGuardar());
+  EXPECT_EQ(boxes_.messages(), Shown({{MessageKind::kInformation, "Conexión exitosa."},
+                                      {MessageKind::kInformation, "Se ha generado correctamente el archivo."}}));
+  const std::string datos = company_.company().data_folder_text();
+  EXPECT_EQ(IniWithoutPassword(), "[CONEXION]\nPASSWD=<password>\nUsuario=SYSDBA\nServidor=LOCALHOST\nDatos=" + datos +
+                                      "\nTipoConexion=TCP\nEmpresa=DEMO.fdb\nLR=L\n");
+  struct stat file_status {};
+  ASSERT_EQ(stat(IniPath().c_str(), &file_status), 0);
+  EXPECT_EQ(file_status.st_mode & 0777, 0600u);
+
+  const struct {
+    const char* nombre;
+    std::string valor;
+  } rows[] = {{"TipoCon", "L (LOCAL)"}, {"ServidorCon", "LOCALHOST"}, {"ProtocoloCon", "TCP"},
+              {"CarpetaDatosCon", datos}, {"EmpresaCon", "DEMO.fdb"},   {"UsuarioCon", "SYSDBA"},
+              {"PassCon", ""}};
+  for (const auto& row : rows) EXPECT_EQ(page_.settings().GetPrefer(row.nombre), row.valor) << row.nombre;
+  // The rows wait for the page's "Guardar".
+  EXPECT_EQ(company_.CommittedRowCount(), 0);
+
+  std::string error;
+  EXPECT_TRUE(ServiceConnects(error)) << error;
+}
+
+TEST_F(DatosConexionTest, ARemoteConnectionWritesTheServerAndConnectsTheService) {
+  DatosConexionFields& fields = LocalDialog().fields();
+  fields.conexion = "R (REMOTA)";
+  dialog_.cConexionChange();
+  fields.servidor = "127.0.0.1";
+  fields.protocolo = "TCP/IP";
+  EXPECT_TRUE(dialog_.ProbarYGuardar());
+  EXPECT_EQ(IniWithoutPassword(), "[CONEXION]\nPASSWD=<password>\nUsuario=SYSDBA\nServidor=127.0.0.1\nDatos=" +
+                                      company_.company().data_folder_text() +
+                                      "\nTipoConexion=TCP/IP\nEmpresa=DEMO.fdb\nLR=R\n");
+  EXPECT_EQ(page_.settings().GetPrefer("TipoCon"), "R (REMOTA)");
+  EXPECT_EQ(page_.settings().GetPrefer("PassCon"), "");
+
+  std::string error;
+  EXPECT_TRUE(ServiceConnects(error)) << error;
+}
+
+TEST_F(DatosConexionTest, LrIsTheFirstCharacterOfTheChoice) {
+  const struct {
+    const char* conexion;
+    const char* lr;
+  } cases[] = {{"Remota a mano", "R"}, {"Ñ otra", "Ñ"}, {"", "L"}};
+  for (const auto& c : cases) {
+    LocalDialog().fields().conexion = c.conexion;
+    EXPECT_TRUE(dialog_.ProbarYGuardar());
+    EXPECT_NE(testing::ReadFile(IniPath()).find(std::string("\nLR=") + c.lr + "\n"), std::string::npos) << c.conexion;
+  }
+}
+
+TEST_F(DatosConexionTest, ARewriteKeepsForeignKeysAndReplacesValuesInPlace) {
+  std::filesystem::create_directory(Folder());
+  std::ofstream(IniPath()) << "; escrito a mano\n[CONEXION]\nlr=R\nExtra=se queda\nusuario=otro\n\n[OTRA]\nDatos=ajeno\n";
+  EXPECT_TRUE(LocalDialog().ProbarYGuardar());
+  EXPECT_EQ(IniWithoutPassword(), "; escrito a mano\n[CONEXION]\nlr=L\nExtra=se queda\nusuario=SYSDBA\nPASSWD=<password>\n"
+                                  "Servidor=LOCALHOST\nDatos=" +
+                                      company_.company().data_folder_text() +
+                                      "\nTipoConexion=TCP\nEmpresa=DEMO.fdb\n\n[OTRA]\nDatos=ajeno\n");
+  std::string error;
+  EXPECT_TRUE(ServiceConnects(error)) << error;
+}
+
+TEST_F(DatosConexionTest, AFolderThatCannotBeCreatedGetsTheCatchAllTextAndLeavesTheRowsPending) {
+  std::ofstream(company_.program_folder() / "un-archivo") << "x";
+  const std::string folder = (company_.program_folder() / "un-archivo" / "conexion").string() + "/";
+  DatosConexion dialog(page_.settings(), boxes_, folder);
+  dialog.FormShow();
+  dialog.fields().carpeta_datos = company_.company().data_folder_text();
+  dialog.fields().empresa = "DEMO.fdb";
+  dialog.fields().password = company_.company().sysdba().password;
+  EXPECT_FALSE(dialog.ProbarYGuardar());
+  EXPECT_EQ(boxes_.messages(),
+            Shown({{MessageKind::kInformation, "Conexión exitosa."},
+                   {MessageKind::kError, "Ha ocurrido un error al intentarse conectar a la base de datos. \rError: No "
+                                         "existe y no se puede crear la siguiente ruta \r" +
+                                             folder}}));
+  EXPECT_EQ(page_.settings().GetPrefer("EmpresaCon"), "DEMO.fdb");
+  EXPECT_EQ(company_.CommittedRowCount(), 0);
+}
+
+TEST_F(DatosConexionTest, ThePagesSaveMakesTheRowsPermanent) {
+  EXPECT_TRUE(LocalDialog().ProbarYGuardar());
+  page_.fields().serie = 2;
+  page_.fields().key = "k";
+  page_.fields().url_webservice = "https://sorvel.example/";
+  page_.Guardar();
+  EXPECT_EQ(company_.CommittedValues("EmpresaCon"), std::vector<std::string>{"DEMO.fdb"});
+  EXPECT_EQ(company_.CommittedValues("PassCon"), std::vector<std::string>{""});
+}
+
+}  // namespace
+}  // namespace tarv::settings
