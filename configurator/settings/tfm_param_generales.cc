@@ -84,12 +84,13 @@ QWidget* TfmParamGenerales::BuildGeneralTab() {
   connect(dbc_serie_, &QComboBox::currentIndexChanged, this, [this](int index) { page_.fields().serie = index; });
   auto* pedidos = new QGroupBox(QStringLiteral("Valores por default para generar pedidos en Microsip: "));
   auto* pedidos_form = new QFormLayout(pedidos);
+  pedidos_form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
   AddRow(pedidos_form, QStringLiteral("Serie de pedidos:"), dbc_serie_);
 
   e_num_reg_ = FieldEdit(page_.fields().num_reg);
   e_num_reg_->setObjectName(QStringLiteral("eNumReg"));
   e_num_reg_->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), e_num_reg_));
-  e_num_reg_->setMaximumWidth(120);
+  e_num_reg_->setMaximumWidth(fontMetrics().averageCharWidth() * 16);
   auto* bloques = new QGroupBox(QStringLiteral("Carga inicial envió de Clientes/Artículos por bloques:"));
   auto* bloques_form = new QFormLayout(bloques);
   AddRow(bloques_form, QStringLiteral("Número de registros:"), e_num_reg_);
