@@ -26,6 +26,13 @@ std::vector<RecordedMessage> Shown(std::vector<std::pair<MessageKind, std::strin
   return shown;
 }
 
+// The fields as one line, the password only as empty or not: what a comparison shows when it fails.
+std::string Described(const DatosConexionFields& f) {
+  return f.conexion + " | " + f.servidor + (f.servidor_habilitado ? " (editable)" : " (fixed)") + " | " + f.protocolo +
+         " | " + f.carpeta_datos + " | " + f.empresa + " | " + f.usuario + " | " +
+         (f.password.empty() ? "no password" : "a password");
+}
+
 // The dialog opened from a shown general parameters page, writing into a folder of the test's own.
 class DatosConexionTest : public ::testing::Test {
  protected:
@@ -72,15 +79,7 @@ class DatosConexionTest : public ::testing::Test {
 
 TEST_F(DatosConexionTest, ShowsDefaultsWithoutRows) {
   dialog_.FormShow();
-  const DatosConexionFields& fields = dialog_.fields();
-  EXPECT_EQ(fields.conexion, "L (LOCAL)");
-  EXPECT_EQ(fields.servidor, "LOCALHOST");
-  EXPECT_FALSE(fields.servidor_habilitado);
-  EXPECT_EQ(fields.protocolo, "TCP");
-  EXPECT_EQ(fields.carpeta_datos, "");
-  EXPECT_EQ(fields.empresa, "");
-  EXPECT_EQ(fields.usuario, "SYSDBA");
-  EXPECT_EQ(fields.password, "");
+  EXPECT_EQ(Described(dialog_.fields()), "L (LOCAL) | LOCALHOST (fixed) | TCP |  |  | SYSDBA | no password");
   EXPECT_TRUE(boxes_.messages().empty());
 }
 
@@ -94,15 +93,8 @@ TEST_F(DatosConexionTest, ShowsTheStoredRows) {
   for (const auto& row : rows) company_.InsertRow(row.nombre, row.valor);
   page_.FormShow();
   dialog_.FormShow();
-  const DatosConexionFields& fields = dialog_.fields();
-  EXPECT_EQ(fields.conexion, "R (REMOTA)");
-  EXPECT_EQ(fields.servidor, "srv");
-  EXPECT_TRUE(fields.servidor_habilitado);
-  EXPECT_EQ(fields.protocolo, "SPX");
-  EXPECT_EQ(fields.carpeta_datos, "/srv/Microsip datos/");
-  EXPECT_EQ(fields.empresa, "AD2000.fdb");
-  EXPECT_EQ(fields.usuario, "TARV_ADMIN");
-  EXPECT_EQ(fields.password, "");
+  EXPECT_EQ(Described(dialog_.fields()),
+            "R (REMOTA) | srv (editable) | SPX | /srv/Microsip datos/ | AD2000.fdb | TARV_ADMIN | no password");
 
   // Any stored choice but the local one counts as remote; the local one ignores the stored server.
   page_.settings().GuardaPrefer("TipoCon", "X");

@@ -42,8 +42,10 @@ class SettingsCompany {
   std::vector<std::int64_t> CommittedTypes();
 
  private:
-  // Runs `sql` on a SYSDBA connection of its own, with the parameters `bind` sets, and commits.
-  void Execute(std::string_view sql, const std::function<void(fb::Statement&)>& bind);
+  // Runs `sql` on a SYSDBA connection of its own with the parameters `bind` sets, passes each row of a
+  // SELECT to `read_row`, and commits.
+  void Run(std::string_view sql, const std::function<void(fb::Statement&)>& bind,
+           const std::function<void(const fb::Statement&)>& read_row = {});
 
   fixture::TestCompany company_;
   fb::Attachment erp_;

@@ -98,6 +98,15 @@ class PageWidgetTest : public SettingsWidgetsTest {
     QApplication::setActiveWindow(&page_);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&page_));
   }
+  // Shows the page with the stored series "A" and picks another in the chooser, which keeps the focus.
+  QComboBox* ChangeTheSeries() {
+    company_.InsertRow("Serie", "A");
+    Show();
+    auto* serie = Child<QComboBox>(page_, "dbcSerie");
+    serie->setFocus();
+    serie->setCurrentIndex(3);
+    return serie;
+  }
   TfmParamGenerales page_{company_.erp(), boxes_, platform_, company_.program_folder()};
 };
 
@@ -166,11 +175,7 @@ TEST_F(PageWidgetTest, TypingAndSavingStoresTheValues) {
 }
 
 TEST_F(PageWidgetTest, LeavingAChangedSeriesMakesTheCloseAsk) {
-  company_.InsertRow("Serie", "A");
-  Show();
-  auto* serie = Child<QComboBox>(page_, "dbcSerie");
-  serie->setFocus();
-  serie->setCurrentIndex(3);
+  ChangeTheSeries();
   Child<QLineEdit>(page_, "eNumReg")->setFocus();
   boxes_.AnswerQuestionsWith(false);
   EXPECT_FALSE(page_.close());
@@ -182,11 +187,7 @@ TEST_F(PageWidgetTest, LeavingAChangedSeriesMakesTheCloseAsk) {
 }
 
 TEST_F(PageWidgetTest, ClosingWhileTheChangedSeriesHasTheFocusAsksToo) {
-  company_.InsertRow("Serie", "A");
-  Show();
-  auto* serie = Child<QComboBox>(page_, "dbcSerie");
-  serie->setFocus();
-  serie->setCurrentIndex(3);
+  EXPECT_TRUE(ChangeTheSeries()->hasFocus());
   EXPECT_FALSE(page_.close());
   EXPECT_EQ(boxes_.messages().size(), 1u);
 }
