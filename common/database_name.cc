@@ -1,22 +1,24 @@
 #include "common/database_name.h"
 
 namespace tarv::connection {
-namespace {
-
-std::string ServerPrefix(const ConexionIni& ini) { return IsRemote(ini) ? ini.servidor + ":" : std::string(); }
-
-fb::Providers ProvidersFor(const ConexionIni& ini) {
-  return IsRemote(ini) ? fb::Providers::kClientDefault : fb::Providers::kLocalServerFirst;
-}
-
-}  // namespace
 
 bool IsRemote(const ConexionIni& ini) { return ini.lr == "R"; }
 
-std::string CompanyDatabaseName(const ConexionIni& ini) { return ServerPrefix(ini) + ini.datos + ini.empresa; }
+std::string DatabaseName(bool remote, std::string_view server, std::string_view path) {
+  std::string name = remote ? std::string(server) + ":" : std::string();
+  return name.append(path);
+}
+
+fb::Providers ProvidersFor(bool remote) {
+  return remote ? fb::Providers::kClientDefault : fb::Providers::kLocalServerFirst;
+}
+
+std::string CompanyDatabaseName(const ConexionIni& ini) {
+  return DatabaseName(IsRemote(ini), ini.servidor, ini.datos + ini.empresa);
+}
 
 std::string UsersDatabaseName(const ConexionIni& ini) {
-  return ServerPrefix(ini) + ini.datos + "/System/Config.fdb";
+  return DatabaseName(IsRemote(ini), ini.servidor, ini.datos + "/System/Config.fdb");
 }
 
 fb::ConnectionParams CompanyConnectionParams(const ConexionIni& ini) {
@@ -25,7 +27,7 @@ fb::ConnectionParams CompanyConnectionParams(const ConexionIni& ini) {
   params.user = ini.usuario;
   params.password = ini.passwd;
   params.lc_ctype = "ISO8859_1";
-  params.providers = ProvidersFor(ini);
+  params.providers = ProvidersFor(IsRemote(ini));
   return params;
 }
 
@@ -34,7 +36,7 @@ fb::ConnectionParams UsersConnectionParams(const ConexionIni& ini) {
   params.database = UsersDatabaseName(ini);
   params.user = ini.usuario;
   params.password = ini.passwd;
-  params.providers = ProvidersFor(ini);
+  params.providers = ProvidersFor(IsRemote(ini));
   return params;
 }
 

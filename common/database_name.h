@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "platform/firebird/connection_params.h"
 
@@ -18,6 +19,15 @@ struct ConexionIni {
 
 // True only when LR is exactly "R".
 bool IsRemote(const ConexionIni& ini);
+
+// The name the client library opens for the database file `path`: `server` + ":" + `path` when the
+// database is reached through the network, `path` alone when it is local.
+std::string DatabaseName(bool remote, std::string_view server, std::string_view path);
+
+// How a database is reached: a remote name through the client library's own providers; a local one
+// at the local server first, the embedded engine only when no server answers, so that a company
+// database is never locked away from a running server.
+fb::Providers ProvidersFor(bool remote);
 
 // Company database name: SERVIDOR + ":" when remote, then DATOS and EMPRESA joined as they are.
 std::string CompanyDatabaseName(const ConexionIni& ini);

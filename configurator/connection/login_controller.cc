@@ -1,0 +1,156 @@
+#include "configurator/connection/login_controller.h"
+
+#include <stdexcept>
+#include <system_error>
+
+#include "common/connect_errors.h"
+#include "platform/firebird/error.h"
+#include "platform/firebird/transaction.h"
+
+namespace tarv::connection {
+namespace {
+
+constexpr std::string_view kEmptyFields = "Especifíque un usuario y una contraseña.";
+constexpr std::string_view kNoCompanies = "No existen empresas declaradas.";
+constexpr std::string_view kInvalidLogin = "El usuario ó la contraseña no son válidos, verifiquelos.";
+
+// The users database is only read, in short transactions that hold back no garbage collection of the
+// ERP's own database.
+fb::TransactionOptions ReadOnly() {
+  fb::TransactionOptions options;
+  options.read_only = true;
+  return options;
+}
+
+}  // namespace
+
+LoginController::LoginController(registry::Registry& registry, ConfigQxFile& config_qx, desktop::MessageBoxes& boxes,
+                                 CompanyChooser& chooser, MainWindowPort& main_window, std::string no_connections)
+    : registry_(registry),
+      config_qx_(config_qx),
+      boxes_(boxes),
+      chooser_(chooser),
+      main_window_(main_window),
+      no_connections_(std::move(no_connections)) {}
+
+void LoginController::Create() {
+  ObtenerConexiones();
+  try {
+    if (const std::optional<LastLogin> last = config_qx_.ReadOrCreate()) {
+      initial_user_ = last->usuario;
+      Select(last->conexion);
+    }
+  } catch (const std::system_error& failure) {
+    boxes_.Error(config_qx_.FailureMessage(failure));
+  }
+}
+
+void LoginController::ObtenerConexiones() {
+  connections_ = ConnectionNames(registry_);
+  if (connections_.empty()) boxes_.Plain(no_connections_);
+  selected_ = connections_.empty() ? -1 : 0;
+}
+
+void LoginController::Select(int position) {
+  if (position >= 0 && position < static_cast<int>(connections_.size())) selected_ = position;
+}
+
+LoginController::Outcome LoginController::Aceptar(const Credentials& login) {
+  if (login.user.empty() || login.password.empty()) {
+    boxes_.Information(kEmptyFields);
+    return Outcome::kStay;
+  }
+  const Outcome connected = Conectar(login);
+  if (company_ == nullptr) return connected;
+
+  std::optional<MicrosipUser> user;
+  try {
+    user = IsSysdba(login.user) ? MicrosipUser{0, "SYSDBA"} : LookUpUser(login);
+  } catch (const fb::Error& failure) {
+    boxes_.Error(failure.what());
+    return Outcome::kStay;
+  }
+  if (!user) {
+    // The company stays connected until the next attempt, which starts by disconnecting it.
+    boxes_.Information("El usuario " + login.user + " no existe en la base de datos Microsip.");
+    return Outcome::kStay;
+  }
+  GrabarConexion(login);
+  main_window_.TakeOver(
+      OpenedCompany{std::move(company_), company_name_, company_database_name_, login.user, user->id, user->name});
+  return Outcome::kLoggedIn;
+}
+
+LoginController::Outcome LoginController::Conectar(const Credentials& login) {
+  // Both databases go first: a company left open by an earlier attempt must never count for this one.
+  DisconnectAll();
+  try {
+    if (selected_ < 0) throw std::runtime_error("no connection is selected");
+    const std::string& name = connections_[static_cast<std::size_t>(selected_)];
+    try {
+      users_.Connect(UsersDatabaseParams(ReadMicrosipConnection(registry_, name), login));
+    } catch (const fb::Error& failure) {
+      boxes_.Error(MensajesErrorConexion(failure, MessageVariant::kDesktop));
+      return Outcome::kStayFocusUser;
+    }
+
+    const std::string company = ChooseCompany(login);
+    if (company.empty() || company == kNoCompany) return Outcome::kStay;
+
+    const fb::ConnectionParams params = CompanyDatabaseParams(ReadMicrosipConnection(registry_, name), company, login);
+    auto database = std::make_unique<fb::Attachment>();
+    try {
+      database->Connect(params);
+    } catch (const fb::Error& failure) {
+      boxes_.Error(MensajesErrorConexion(failure, MessageVariant::kDesktop));
+      return Outcome::kStayFocusUser;
+    }
+    company_ = std::move(database);
+    company_name_ = company;
+    company_database_name_ = params.database;
+    return Outcome::kStay;
+  } catch (const std::exception&) {
+    // A connection missing from the registry, a value missing from it, a failed query.
+    DisconnectAll();
+    boxes_.Error(kInvalidLogin);
+    return Outcome::kStay;
+  }
+}
+
+std::string LoginController::ChooseCompany(const Credentials& login) {
+  fb::Transaction reads(users_, ReadOnly());
+  reads.Start();
+  const std::vector<std::string> companies = CompaniesOf(reads, login.user);
+  const bool may_choose = !companies.empty() || MayOpenEveryCompanyOnRecheck(reads, login.user);
+  reads.Commit();
+  if (!may_choose) {
+    boxes_.Information(kNoCompanies);
+    users_.Disconnect();
+    return std::string(kNoCompany);
+  }
+  return chooser_.Choose(companies);
+}
+
+std::optional<MicrosipUser> LoginController::LookUpUser(const Credentials& login) {
+  fb::Transaction reads(users_, ReadOnly());
+  reads.Start();
+  std::optional<MicrosipUser> user = FindMicrosipUser(reads, login.user);
+  reads.Commit();
+  return user;
+}
+
+void LoginController::GrabarConexion(const Credentials& login) {
+  try {
+    config_qx_.Write(LastLogin{login.user, selected_});
+  } catch (const std::system_error& failure) {
+    // The login stands; only the next start's defaults are lost.
+    boxes_.Error(config_qx_.FailureMessage(failure));
+  }
+}
+
+void LoginController::DisconnectAll() {
+  company_.reset();
+  users_.Disconnect();
+}
+
+}  // namespace tarv::connection
