@@ -1,10 +1,12 @@
 #include "platform/desktop/qt_message_boxes.h"
 
 #include <QApplication>
-#include <QGuiApplication>
+#include <QCoreApplication>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QString>
+
+#include "platform/desktop/override_cursor.h"
 
 namespace tarv::desktop {
 namespace {
@@ -21,6 +23,7 @@ QString DisplayText(std::string_view text) {
 // (InvalidRole when the box was closed otherwise).
 QMessageBox::ButtonRole Show(QMessageBox::Icon icon, const QString& caption, std::string_view text,
                       bool yes_no) {
+  const OverrideCursor arrow(Qt::ArrowCursor, /*only_over_another=*/true);
   QMessageBox box(icon, caption, DisplayText(text), QMessageBox::NoButton, QApplication::activeWindow());
   if (yes_no) {
     QPushButton* yes = box.addButton(QStringLiteral("&Sí"), QMessageBox::YesRole);
@@ -38,7 +41,7 @@ QMessageBox::ButtonRole Show(QMessageBox::Icon icon, const QString& caption, std
 }  // namespace
 
 void QtMessageBoxes::Plain(std::string_view text) {
-  Show(QMessageBox::NoIcon, QGuiApplication::applicationDisplayName(), text, false);
+  Show(QMessageBox::NoIcon, QCoreApplication::applicationName(), text, false);
 }
 
 void QtMessageBoxes::Information(std::string_view text) {

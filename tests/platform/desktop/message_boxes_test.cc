@@ -1,15 +1,16 @@
 #include <QAbstractButton>
 #include <QApplication>
-#include <QGuiApplication>
+#include <QCoreApplication>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
 #include "platform/desktop/qt_message_boxes.h"
+#include "platform/desktop/testing/modal_windows.h"
+#include "platform/desktop/testing/qt_printers.h"
 #include "platform/desktop/testing/recording_message_boxes.h"
 #include "platform/desktop/testing/test_application.h"
 
@@ -52,12 +53,11 @@ struct SeenBox {
 // Once the next modal box opens, records what it shows and closes it with `close`.
 SeenBox WhenBoxOpens(const std::function<void(QMessageBox&)>& close, const std::function<void()>& open) {
   SeenBox seen;
-  QTimer::singleShot(0, [&] {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    if (box == nullptr) {
-      ADD_FAILURE() << "no message box is open";
-      return;
-    }
+  bool found = false;
+  WhenModalOpens([&](QWidget& window) {
+    auto* box = qobject_cast<QMessageBox*>(&window);
+    if (box == nullptr) return;
+    found = true;
     seen.caption = box->windowTitle();
     seen.text = box->text();
     seen.icon = box->icon();
@@ -67,6 +67,7 @@ SeenBox WhenBoxOpens(const std::function<void(QMessageBox&)>& close, const std::
     close(*box);
   });
   open();
+  EXPECT_TRUE(found) << "no message box opened";
   return seen;
 }
 
@@ -84,7 +85,7 @@ class QtMessageBoxesTest : public ::testing::Test {
  protected:
   void SetUp() override {
     TestApplication();
-    QGuiApplication::setApplicationDisplayName(QStringLiteral("Tarv - Configurador"));
+    QCoreApplication::setApplicationName(QStringLiteral("Tarv - Configurador"));
   }
   QtMessageBoxes boxes_;
 };

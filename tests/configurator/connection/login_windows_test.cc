@@ -1,0 +1,209 @@
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTableWidget>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "configurator/connection/company_chooser_dialog.h"
+#include "configurator/connection/connection_editor.h"
+#include "configurator/connection/login_controller.h"
+#include "configurator/connection/login_window.h"
+#include "configurator/main_window/placeholder_main_window.h"
+#include "platform/desktop/testing/modal_windows.h"
+#include "platform/desktop/testing/qt_printers.h"
+#include "platform/desktop/testing/recording_message_boxes.h"
+#include "platform/desktop/testing/test_application.h"
+#include "tests/configurator/connection/microsip_installation.h"
+
+namespace tarv::connection {
+namespace {
+
+using desktop::MessageKind;
+using desktop::RecordedMessage;
+
+template <typename T>
+T& Find(const QWidget& window, const char* name) {
+  T* found = window.findChild<T*>(QString::fromLatin1(name));
+  if (found == nullptr) throw std::runtime_error(std::string("no ") + name);
+  return *found;
+}
+
+QString FocusName() {
+  return QApplication::focusWidget() != nullptr ? QApplication::focusWidget()->objectName() : QString("(none)");
+}
+
+// Presses Enter in the widget that has the focus.
+void PressEnter() { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); }
+
+// The real windows over the test installation, with recorded message boxes.
+class LoginWindowsTest : public ::testing::Test {
+ protected:
+  LoginWindowsTest() { QCoreApplication::setApplicationName(QStringLiteral("Tarv - Configurador")); }
+
+  // The login window, shown and active, with the connection at `position` remembered from last time.
+  std::unique_ptr<LoginWindow> OpenLogin(const std::string& user, int position) {
+    world_.folder.Write("ConfigQX.ini", "[CONEXION]\nUSUARIO=" + user + "\nCONEXION=" + std::to_string(position) + "\n");
+    auto window = std::make_unique<LoginWindow>(login_, editor_);
+    window->show();
+    window->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    return window;
+  }
+
+  QApplication& application_ = desktop::TestApplication();  // before any window
+  testing::MicrosipInstallation world_;
+  desktop::RecordingMessageBoxes boxes_;
+  CompanyChooserDialog chooser_;
+  configurator::PlaceholderMainWindow main_window_;
+  LoginController login_{world_.registry, world_.config_qx, boxes_, chooser_, main_window_};
+  ConnectionEditorController editor_{world_.registry, boxes_};
+};
+
+TEST_F(LoginWindowsTest, AKeyboardLoginChoosesACompanyAndHandsOverToTheMainWindow) {
+  const auto window = OpenLogin("sysdba", testing::kLocal);
+  EXPECT_EQ(window->windowTitle(), "Bienvenido");
+  auto& user = Find<QLineEdit>(*window, "EditUsuario");
+  auto& connection = Find<QComboBox>(*window, "ComBoxConexion");
+  auto& password = Find<QLineEdit>(*window, "EditContrasenia");
+  EXPECT_EQ(user.text(), "sysdba");
+  EXPECT_EQ(connection.currentText(), "Local");
+  EXPECT_EQ(password.echoMode(), QLineEdit::Password);
+
+  user.setFocus();
+  PressEnter();
+  EXPECT_EQ(FocusName(), "ComBoxConexion");
+  PressEnter();
+  EXPECT_EQ(FocusName(), "EditContrasenia");
+  QTest::keyClicks(&password, QString::fromStdString(world_.sysdba_password()));
+  PressEnter();
+  ASSERT_EQ(FocusName(), "btnAceptar");
+
+  QString chooser_title;
+  std::vector<QString> rows_seen;  // the current row after each typed character
+  desktop::WhenModalOpens([&](QWidget& chooser) {
+    chooser_title = chooser.windowTitle();
+    auto& grid = Find<QTableWidget>(chooser, "wwDBGrid1");
+    for (const char* typed : {"z", "d"}) {
+      QTest::keyClicks(&grid, typed);
+      rows_seen.push_back(grid.item(grid.currentRow(), 0)->text());
+    }
+    QTest::keyClick(&grid, Qt::Key_Return);
+  });
+  PressEnter();
+
+  EXPECT_EQ(chooser_title, "Seleccionar empresa");
+  EXPECT_EQ(rows_seen, (std::vector<QString>{"ZZ_HISTORICO", "DEMO"}));
+  EXPECT_TRUE(boxes_.messages().empty());
+  EXPECT_FALSE(window->isVisible());
+  ASSERT_TRUE(main_window_.isVisible());
+  EXPECT_EQ(Find<QLabel>(main_window_, "StatusPanel0").text(), "Conectado a << DEMO >>");
+  EXPECT_EQ(Find<QLabel>(main_window_, "StatusPanel1").text(), "SYSDBA");
+  EXPECT_EQ(main_window_.statusBar()->toolTip(),
+            QString::fromStdString(world_.company.data_folder_text() + "DEMO.fdb"));
+  ASSERT_NE(main_window_.company().database, nullptr);
+  EXPECT_TRUE(main_window_.company().database->IsConnected());
+}
+
+TEST_F(LoginWindowsTest, AFailedConnectSaysWhyAndPutsTheFocusOnTheUserName) {
+  const auto window = OpenLogin("TARV_ADMIN", testing::kRemote);
+  QTest::keyClicks(&Find<QLineEdit>(*window, "EditContrasenia"), "equivocada");
+  Find<QPushButton>(*window, "btnAceptar").click();
+  EXPECT_EQ(boxes_.messages(), (std::vector<RecordedMessage>{
+                                   {MessageKind::kError, "El usuario o la contraseña no son válidos."}}));
+  EXPECT_EQ(FocusName(), "EditUsuario");
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_FALSE(main_window_.isVisible());
+}
+
+TEST_F(LoginWindowsTest, ANewConnectionTypedWithTheKeyboardJoinsTheList) {
+  const auto window = OpenLogin("SYSDBA", testing::kLocal);
+  QString title;
+  std::vector<QString> focus;  // where each Enter led
+  desktop::WhenModalOpens([&](QWidget& editor) {
+    title = editor.windowTitle();
+    auto& type = Find<QComboBox>(editor, "cbTipoConexion");
+    auto& server = Find<QLineEdit>(editor, "EditServidor");
+    EXPECT_EQ(Find<QLineEdit>(editor, "EditNombre").text(), "Local");
+    EXPECT_EQ(Find<QLineEdit>(editor, "EditCarpetaDatos").text(), "/srv/Microsip datos/");
+    EXPECT_FALSE(server.isEnabled());
+    EXPECT_EQ(FocusName(), "cbTipoConexion");
+    QTest::keyClick(&type, Qt::Key_Down);  // "Remota"
+    EXPECT_TRUE(server.isEnabled());
+    const char* typed[] = {nullptr, "Sucursal Norte", "localhost", nullptr, "/srv/norte/"};
+    for (const char* text : typed) {
+      if (text != nullptr) QTest::keyClicks(QApplication::focusWidget(), text);
+      if (QApplication::focusWidget() == &Find<QComboBox>(editor, "cbProtocolo")) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);  // "SPX"
+      }
+      PressEnter();
+      focus.push_back(FocusName());
+    }
+    PressEnter();  // "Aceptar"
+  });
+  Find<QAction>(Find<QComboBox>(*window, "ComBoxConexion"), "Nuevaconexin1").trigger();
+
+  EXPECT_EQ(title, "Nueva conexión");
+  EXPECT_EQ(focus, (std::vector<QString>{"EditNombre", "EditServidor", "cbProtocolo", "EditCarpetaDatos",
+                                         "btnAceptar"}));
+  EXPECT_TRUE(boxes_.messages().empty());
+  EXPECT_NE(Find<QComboBox>(*window, "ComBoxConexion").findText("Sucursal Norte"), -1);
+  const std::string stored = world_.folder.Read("registry.reg");
+  EXPECT_NE(stored.find("[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsip\\Conexiones\\Sucursal Norte]\n"
+                        "\"Tipo de acceso\"=dword:00000000\n\"Protocolo\"=dword:00000002\n"
+                        "\"Directorio de datos\"=\"/srv/norte/\"\n\"Nombre del servidor\"=\"localhost\"\n"),
+            std::string::npos)
+      << stored;
+}
+
+TEST_F(LoginWindowsTest, OpeningAConnectionShowsItAndCancellingWritesNothing) {
+  const auto window = OpenLogin("SYSDBA", testing::kRemote);
+  const std::string before = world_.folder.Read("registry.reg");
+  QString title;
+  desktop::WhenModalOpens([&](QWidget& editor) {
+    title = editor.windowTitle();
+    EXPECT_EQ(Find<QComboBox>(editor, "cbTipoConexion").currentText(), "Remota");
+    EXPECT_EQ(Find<QLineEdit>(editor, "EditNombre").text(), "Remota");
+    EXPECT_FALSE(Find<QLineEdit>(editor, "EditNombre").isEnabled());
+    EXPECT_EQ(Find<QLineEdit>(editor, "EditServidor").text(), "localhost");
+    EXPECT_TRUE(Find<QLineEdit>(editor, "EditServidor").isEnabled());
+    QTest::keyClicks(&Find<QLineEdit>(editor, "EditServidor"), "-otro");
+    Find<QPushButton>(editor, "btnCancelar").click();
+  });
+  Find<QAction>(Find<QComboBox>(*window, "ComBoxConexion"), "Abrirconexin1").trigger();
+  EXPECT_EQ(title, "Abrir conexión");
+  EXPECT_EQ(world_.folder.Read("registry.reg"), before);
+}
+
+TEST_F(LoginWindowsTest, TheChooserGivesNoCompanyWhenCancelledOrClosed) {
+  const std::vector<std::string> companies = {"DEMO", "ZZ_HISTORICO"};
+  const struct {
+    const char* how;
+    std::vector<std::string> offered;
+    std::function<void(QWidget&)> act;
+    std::string chosen;
+  } cases[] = {
+      {"Cancelar", companies, [](QWidget& w) { Find<QPushButton>(w, "btnCancelar").click(); }, "_NINGUNA_"},
+      {"Escape", companies, [](QWidget& w) { QTest::keyClick(&w, Qt::Key_Escape); }, "_NINGUNA_"},
+      {"title bar", companies, [](QWidget& w) { w.close(); }, "_NINGUNA_"},
+      {"Aceptar", companies, [](QWidget& w) { Find<QPushButton>(w, "btnAceptar").click(); }, "DEMO"},
+      {"empty list", {}, [](QWidget& w) { QTest::keyClick(&Find<QTableWidget>(w, "wwDBGrid1"), Qt::Key_Return); },
+       ""},
+  };
+  for (const auto& c : cases) {
+    desktop::WhenModalOpens(c.act);
+    EXPECT_EQ(chooser_.Choose(c.offered), c.chosen) << c.how;
+  }
+}
+
+}  // namespace
+}  // namespace tarv::connection
