@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "common/utf8.h"
 #include "platform/ini/text_lines.h"
 
 namespace tarv::registry {
@@ -78,24 +79,6 @@ std::string HexBytes(std::string_view bytes) {
   return text;
 }
 
-void AppendUtf8(char32_t c, std::string& out) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
 // UTF-16LE bytes up to the first zero character, as UTF-8; nullopt for an odd number of bytes.
 std::optional<std::string> FromUtf16(std::string_view bytes) {
   if (bytes.size() % 2 != 0) return std::nullopt;
@@ -110,25 +93,9 @@ std::optional<std::string> FromUtf16(std::string_view bytes) {
         i += 2;
       }
     }
-    AppendUtf8(unit >= 0xD800 && unit <= 0xDFFF ? kReplacement : unit, text);
+    utf8::Append(unit >= 0xD800 && unit <= 0xDFFF ? kReplacement : unit, text);
   }
   return text;
-}
-
-// Decodes one UTF-8 character at `text[i]`, moving `i` past it; a malformed one gives U+FFFD.
-char32_t NextCharacter(std::string_view text, std::size_t& i) {
-  const auto lead = static_cast<unsigned char>(text[i++]);
-  if (lead < 0x80) return lead;
-  const int length = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : -1;
-  if (length < 0 || i + length > text.size()) return kReplacement;
-  char32_t c = lead & (0x3F >> length);
-  for (int k = 0; k < length; ++k) {
-    const auto next = static_cast<unsigned char>(text[i]);
-    if ((next & 0xC0) != 0x80) return kReplacement;
-    c = (c << 6) | (next & 0x3F);
-    ++i;
-  }
-  return c;
 }
 
 // `text` as UTF-16LE bytes followed by a zero character, as the string kinds are stored.
@@ -139,7 +106,8 @@ std::string ToUtf16(std::string_view text) {
     bytes += static_cast<char>(unit >> 8);
   };
   for (std::size_t i = 0; i < text.size();) {
-    const char32_t c = NextCharacter(text, i);
+    const long decoded = utf8::Decode(text, i);
+    const char32_t c = decoded < 0 ? kReplacement : static_cast<char32_t>(decoded);
     if (c >= 0x10000) {
       put(0xD800 + ((c - 0x10000) >> 10));
       put(0xDC00 + ((c - 0x10000) & 0x3FF));
