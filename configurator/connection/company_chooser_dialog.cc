@@ -96,6 +96,7 @@ void CompanyChooserDialog::AcceptCurrent() {
 }
 
 bool CompanyChooserDialog::HandleGridKey(const QKeyEvent& key) {
+  if (!controller_) return false;
   if (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) {
     AcceptCurrent();
     return true;

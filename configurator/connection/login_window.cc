@@ -7,8 +7,10 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QProxyStyle>
 #include <QPushButton>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 #include "configurator/connection/connection_editor_dialog.h"
@@ -79,6 +81,12 @@ LoginWindow::LoginWindow(LoginController& login, ConnectionEditorController& edi
   connection_->addAction(open_connection);
   connection_->addAction(new_connection);
   connection_->setContextMenuPolicy(Qt::ActionsContextMenu);
+  // The menu key opens the menu from the keyboard; Shift+F10 does too, for keyboards without one.
+  auto* menu_key = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F10), connection_, nullptr, nullptr,
+                                 Qt::WidgetShortcut);
+  connect(menu_key, &QShortcut::activated, this, [this] {
+    QMenu::exec(connection_->actions(), connection_->mapToGlobal(connection_->rect().bottomLeft()));
+  });
 
   auto* form = new QFormLayout;
   form->addRow(QStringLiteral("Nombre de &Usuario:"), user_);

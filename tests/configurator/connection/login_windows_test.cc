@@ -4,10 +4,12 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -163,6 +165,21 @@ TEST_F(LoginWindowsTest, ANewConnectionTypedWithTheKeyboardJoinsTheList) {
                         "\"Directorio de datos\"=\"/srv/norte/\"\n\"Nombre del servidor\"=\"localhost\"\n"),
             std::string::npos)
       << stored;
+}
+
+TEST_F(LoginWindowsTest, ShiftF10OpensTheConnectionMenuFromTheKeyboard) {
+  const auto window = OpenLogin("SYSDBA", testing::kLocal);
+  QStringList items;
+  QTimer::singleShot(0, [&] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (menu == nullptr) return;
+    for (const QAction* action : menu->actions()) items << action->text();
+    menu->close();
+  });
+  auto& connection = Find<QComboBox>(*window, "ComBoxConexion");
+  connection.setFocus();
+  QTest::keyClick(&connection, Qt::Key_F10, Qt::ShiftModifier);
+  EXPECT_EQ(items, (QStringList{"Abrir conexión", "Nueva conexión"}));
 }
 
 TEST_F(LoginWindowsTest, OpeningAConnectionShowsItAndCancellingWritesNothing) {
