@@ -15,3 +15,12 @@ function(tarv_add_test name)
     DISCOVERY_TIMEOUT 60
     PROPERTIES ${properties})
 endfunction()
+
+# The environment of tests that open windows (they need no screen: see desktop::TestApplication):
+# under LeakSanitizer, the caches that the libraries under Qt keep for the whole process are not
+# counted as leaks.
+set(TARV_DESKTOP_TEST_ENVIRONMENT)
+if(TARV_SANITIZE)
+  set(TARV_DESKTOP_TEST_ENVIRONMENT
+    LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/platform/desktop/testing/leak_suppressions.txt)
+endif()

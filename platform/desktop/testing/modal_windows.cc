@@ -16,7 +16,9 @@ void WhenModalOpens(std::function<void(QWidget& window)> act) {
   waited->start();
   QObject::connect(timer, &QTimer::timeout, [timer, waited, open_now, act = std::move(act)] {
     QWidget* modal = QApplication::activeModalWidget();
-    const bool opened = modal != nullptr && modal != open_now.data() && modal->isVisible();
+    // Keys go where a person's would only once the window is active and its focus is set.
+    const bool opened =
+        modal != nullptr && modal != open_now.data() && modal->isVisible() && modal->isActiveWindow();
     if (!opened && waited->elapsed() < kPatienceMs) return;
     timer->stop();
     timer->deleteLater();
