@@ -6,18 +6,11 @@
 #include <QPushButton>
 #include <QString>
 
+#include "platform/desktop/display_text.h"
 #include "platform/desktop/override_cursor.h"
 
 namespace tarv::desktop {
 namespace {
-
-// The message as Qt shows it: a carriage return, alone or before a line feed, becomes a line break.
-QString DisplayText(std::string_view text) {
-  QString shown = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-  shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-  shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-  return shown;
-}
 
 // Runs one modal box over the active window and returns the role of the button that closed it
 // (InvalidRole when the box was closed otherwise).

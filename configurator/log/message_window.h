@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QDialog>
+#include <string_view>
+
+class QPlainTextEdit;
+
+namespace tarv::configurator {
+
+// TForm4, the window "Mensaje " that shows one whole text, read-only, with a vertical scroll bar.
+class TForm4 : public QDialog {
+ public:
+  explicit TForm4(QWidget* parent = nullptr);
+
+  // Replaces the text shown with `text` (UTF-8; "\r", "\r\n" and "\n" end lines).
+  void MostrarTexto(std::string_view text);
+
+ private:
+  QPlainTextEdit* memo_;
+};
+
+}  // namespace tarv::configurator
