@@ -21,8 +21,8 @@
 #include "configurator/mainwindow/about_box.h"
 #include "configurator/mainwindow/startup_checks.h"
 #include "platform/desktop/message_boxes.h"
+#include "platform/desktop/override_cursor.h"
 #include "platform/desktop/window_frame.h"
-#include "platform/firebird/ascii_case.h"
 #include "platform/firebird/attachment.h"
 
 namespace tarv::configurator {
@@ -233,18 +233,19 @@ void TForm1::BuildStatusBar() {
   QStatusBar* bar = statusBar();
   bar->setObjectName(QStringLiteral("StatusBar1"));
   company_panel_ = new QLabel(bar);
+  company_panel_->setObjectName(QStringLiteral("StatusPanel0"));
   company_panel_->setMinimumWidth(kCompanyPanelWidth);
   user_panel_ = new QLabel(bar);
+  user_panel_->setObjectName(QStringLiteral("StatusPanel1"));
   user_panel_->setMinimumWidth(kUserPanelWidth);
   bar->addWidget(company_panel_);
   bar->addWidget(user_panel_);
 }
 
-void TForm1::MostrarConexion(std::string_view company_short_name, std::string_view user_name,
-                             std::string_view company_database) {
-  company_panel_->setText(QStringLiteral("Conectado a << %1 >>").arg(Text(company_short_name)));
-  user_panel_->setText(Text(fb::AsciiUpper(user_name)));
-  statusBar()->setToolTip(Text(company_database));
+void TForm1::MostrarConexion(const connection::StatusBarTexts& texts) {
+  company_panel_->setText(Text(texts.connected));
+  user_panel_->setText(Text(texts.user));
+  statusBar()->setToolTip(Text(texts.hint));
 }
 
 void TForm1::showEvent(QShowEvent* event) {
@@ -255,7 +256,13 @@ void TForm1::showEvent(QShowEvent* event) {
 }
 
 void TForm1::FormShow() {
-  switch (startup_.Run()) {
+  StartupOutcome outcome;
+  {
+    // The schema installer may take a few seconds on a company that has never had the product.
+    const desktop::OverrideCursor wait(Qt::WaitCursor);
+    outcome = startup_.Run();
+  }
+  switch (outcome) {
     case StartupOutcome::kShowLogPage:
       switcher_->ShowFirstPage();
       MarkShownItem();

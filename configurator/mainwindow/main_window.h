@@ -6,6 +6,7 @@
 #include <memory>
 #include <string_view>
 
+#include "configurator/connection/main_window_port.h"
 #include "configurator/mainwindow/page_switcher.h"
 
 class QAction;
@@ -61,10 +62,9 @@ class TForm1 : public QMainWindow {
          EndProgram end_program, HiddenTools tools = {}, QWidget* parent = nullptr);
   ~TForm1() override;
 
-  // The login's hand-over: the status bar shows "Conectado a << " + the company's short name + " >>" and
-  // the user name in capitals, and names the company database in its tool tip.
-  void MostrarConexion(std::string_view company_short_name, std::string_view user_name,
-                       std::string_view company_database);
+  // The login's hand-over: the status bar shows the connected company and the user in its two panels
+  // and names the company database in its tool tip.
+  void MostrarConexion(const connection::StatusBarTexts& texts);
 
  protected:
   void showEvent(QShowEvent* event) override;

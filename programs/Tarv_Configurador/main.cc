@@ -2,27 +2,45 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QWidget>
+#include <filesystem>
 
 #include "configurator/connection/company_chooser_dialog.h"
 #include "configurator/connection/config_qx_file.h"
 #include "configurator/connection/connection_editor.h"
 #include "configurator/connection/login_controller.h"
 #include "configurator/connection/login_window.h"
-#include "configurator/main_window/placeholder_main_window.h"
+#include "configurator/log/log_page.h"
+#include "configurator/mainwindow/main_window_opener.h"
+#include "configurator/settings/tfm_param_generales.h"
 #include "platform/desktop/qt_message_boxes.h"
+#include "platform/https/curl_https_client.h"
 #include "platform/ini/local_file_system.h"
 #include "platform/registry/registry.h"
 
 int main(int argc, char* argv[]) {
   QApplication application(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("Tarv - Configurador"));
+  const std::filesystem::path program_folder = QCoreApplication::applicationDirPath().toStdString();
 
   tarv::desktop::QtMessageBoxes boxes;
   tarv::registry::Registry registry(tarv::registry::RegistryPathFromEnvironment());
   tarv::ini::LocalFileSystem files;
-  tarv::connection::ConfigQxFile config_qx(files, QCoreApplication::applicationDirPath().toStdString());
+  tarv::https::CurlHttpsClient platform;
+  tarv::connection::ConfigQxFile config_qx(files, program_folder.string());
   tarv::connection::CompanyChooserDialog chooser;
-  tarv::configurator::PlaceholderMainWindow main_window;
+  tarv::configurator::MainWindowOpener main_window(
+      boxes,
+      {.visor_de_eventos = [&](tarv::fb::Attachment& company) { return new tarv::configurator::TfmLog(company, boxes); },
+       // The initial load page is not built yet: its item shows an empty page.
+       .carga_inicial = [](tarv::fb::Attachment&) { return new QWidget; },
+       .parametros_generales =
+           [&](tarv::fb::Attachment& company) {
+             return new tarv::settings::TfmParamGenerales(company, boxes, platform, program_folder);
+           },
+       // The report centre and the printer chooser are not built yet: their hidden items open nothing.
+       .hidden_tools = {}},
+      [](int exit_status) { QCoreApplication::exit(exit_status); });
   tarv::connection::LoginController login(registry, config_qx, boxes, chooser, main_window);
   tarv::connection::ConnectionEditorController editor(registry, boxes);
   tarv::connection::LoginWindow login_window(login, editor);

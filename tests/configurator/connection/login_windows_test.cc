@@ -19,7 +19,7 @@
 #include "configurator/connection/connection_editor.h"
 #include "configurator/connection/login_controller.h"
 #include "configurator/connection/login_window.h"
-#include "configurator/main_window/placeholder_main_window.h"
+#include "configurator/mainwindow/main_window_opener.h"
 #include "platform/desktop/testing/modal_windows.h"
 #include "platform/desktop/testing/qt_printers.h"
 #include "platform/desktop/testing/recording_message_boxes.h"
@@ -46,6 +46,9 @@ QString FocusName() {
 // Presses Enter in the widget that has the focus.
 void PressEnter() { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); }
 
+// A work page with nothing on it: these tests end where the main window takes over.
+QWidget* BlankPage(fb::Attachment&) { return new QWidget; }
+
 // The real windows over the test installation, with recorded message boxes.
 class LoginWindowsTest : public ::testing::Test {
  protected:
@@ -65,7 +68,12 @@ class LoginWindowsTest : public ::testing::Test {
   testing::MicrosipInstallation world_;
   desktop::RecordingMessageBoxes boxes_;
   CompanyChooserDialog chooser_;
-  configurator::PlaceholderMainWindow main_window_;
+  configurator::MainWindowOpener main_window_{boxes_,
+                                              {.visor_de_eventos = BlankPage,
+                                               .carga_inicial = BlankPage,
+                                               .parametros_generales = BlankPage,
+                                               .hidden_tools = {}},
+                                              [](int) {}};
   LoginController login_{world_.registry, world_.config_qx, boxes_, chooser_, main_window_};
   ConnectionEditorController editor_{world_.registry, boxes_};
 };
@@ -106,10 +114,12 @@ TEST_F(LoginWindowsTest, AKeyboardLoginChoosesACompanyAndHandsOverToTheMainWindo
   EXPECT_EQ(rows_seen, (std::vector<QString>{"ZZ_HISTORICO", "DEMO"}));
   EXPECT_TRUE(boxes_.messages().empty());
   EXPECT_FALSE(window->isVisible());
-  ASSERT_TRUE(main_window_.isVisible());
-  EXPECT_EQ(Find<QLabel>(main_window_, "StatusPanel0").text(), "Conectado a << DEMO >>");
-  EXPECT_EQ(Find<QLabel>(main_window_, "StatusPanel1").text(), "SYSDBA");
-  EXPECT_EQ(main_window_.statusBar()->toolTip(),
+  ASSERT_NE(main_window_.window(), nullptr);
+  const configurator::TForm1& main_window = *main_window_.window();
+  ASSERT_TRUE(main_window.isVisible());
+  EXPECT_EQ(Find<QLabel>(main_window, "StatusPanel0").text(), "Conectado a << DEMO >>");
+  EXPECT_EQ(Find<QLabel>(main_window, "StatusPanel1").text(), "SYSDBA");
+  EXPECT_EQ(main_window.statusBar()->toolTip(),
             QString::fromStdString(world_.company.data_folder_text() + "DEMO.fdb"));
   ASSERT_NE(main_window_.company().database, nullptr);
   EXPECT_TRUE(main_window_.company().database->IsConnected());
@@ -123,7 +133,7 @@ TEST_F(LoginWindowsTest, AFailedConnectSaysWhyAndPutsTheFocusOnTheUserName) {
                                    {MessageKind::kError, "El usuario o la contraseña no son válidos."}}));
   EXPECT_EQ(FocusName(), "EditUsuario");
   EXPECT_TRUE(window->isVisible());
-  EXPECT_FALSE(main_window_.isVisible());
+  EXPECT_EQ(main_window_.window(), nullptr);
 }
 
 TEST_F(LoginWindowsTest, ANewConnectionTypedWithTheKeyboardJoinsTheList) {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/desktop/testing/recording_message_boxes.h"
-#include "tests/fixtures/sorvel/temp_dir.h"
+#include "fixtures/testing/scratch_folder.h"
 
 namespace tarv::configurator {
 namespace {
@@ -44,7 +44,7 @@ TEST(LogFileCleanupTest, DeletesOnlyTheRestServerLogsWhateverTheFolderIsCalled) 
   // A folder whose own path holds "Log" must lose nothing but the log files.
   for (const std::string subfolder : {"Api_Tarv", "Logistica/Api_Tarv", "Log"}) {
     SCOPED_TRACE(subfolder);
-    sorvel::TempDir scratch;
+    fixture::ScratchFolder scratch;
     const fs::path folder = scratch.path() / subfolder;
     fs::create_directories(folder / "Log_carpeta.txt");
     for (const std::string& name : kRestLogs) Touch(folder / name);
@@ -66,7 +66,7 @@ TEST(LogFileCleanupTest, DeletesOnlyTheRestServerLogsWhateverTheFolderIsCalled) 
 }
 
 TEST(LogFileCleanupTest, AFolderWithoutTextFilesOrMissingSaysSoAndCountsNothing) {
-  sorvel::TempDir scratch;
+  fixture::ScratchFolder scratch;
   const fs::path empty = scratch.path() / "Api_Tarv";
   fs::create_directories(empty / "sub.txt");
   Touch(empty / "Log_Fecha_05_03_24.log");
@@ -88,7 +88,7 @@ TEST(LogFileCleanupTest, AFolderWithoutTextFilesOrMissingSaysSoAndCountsNothing)
 }
 
 TEST(LogFileCleanupTest, NoDeletesNothingAndShowsNothingMore) {
-  sorvel::TempDir scratch;
+  fixture::ScratchFolder scratch;
   for (const std::string& name : kRestLogs) Touch(scratch.path() / name);
 
   RecordingMessageBoxes boxes;

@@ -104,7 +104,7 @@ class MainWindowTest : public ::testing::Test {
 
 TEST_F(MainWindowTest, ReadsAsTheConfiguratorWithItsPagesMenuAndStatusBar) {
   TForm1& window = Window();
-  window.MostrarConexion("DEMO", "tarv_admin", "127.0.0.1:/srv/Microsip datos/DEMO.fdb");
+  window.MostrarConexion({"Conectado a << DEMO >>", "TARV_ADMIN", "127.0.0.1:/srv/Microsip datos/DEMO.fdb"});
   ShowAndStart(window);
 
   EXPECT_EQ(window.windowTitle(), "Tarv Configurador   V2.02.07");
