@@ -8,6 +8,8 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
+#include "platform/desktop/display_text.h"
+
 namespace tarv::configurator {
 
 TfmEliminarLog::TfmEliminarLog(desktop::MessageBoxes& boxes, QWidget* parent)
@@ -40,7 +42,7 @@ TfmEliminarLog::TfmEliminarLog(desktop::MessageBoxes& boxes, QWidget* parent)
 void TfmEliminarLog::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   if (event->spontaneous()) return;
-  edRuta_->setText(QString::fromUtf8(kApiFolder.data(), static_cast<qsizetype>(kApiFolder.size())));
+  edRuta_->setText(desktop::DisplayText(kApiFolder));
 }
 
 }  // namespace tarv::configurator

@@ -50,7 +50,8 @@ TfmLog::TfmLog(fb::Attachment& company, desktop::MessageBoxes& boxes, QWidget* p
   titles->setSectionResizeMode(LogTableModel::kMensaje, QHeaderView::Stretch);
   grid_->setColumnWidth(LogTableModel::kModulo, kModuloWidth * metrics.averageCharWidth());
   grid_->setColumnWidth(LogTableModel::kFechaHora, metrics.horizontalAdvance(QLatin1String(kFechaHoraSample)) + 16);
-  connect(grid_, &QTableView::activated, this, [this](const QModelIndex& index) { MostrarMensajeCompleto(index.row()); });
+  connect(grid_, &QTableView::activated, this,
+          [this](const QModelIndex& index) { MostrarMensajeCompleto(index.row()); });
 
   auto* top = new QHBoxLayout;
   top->addWidget(note, 1);

@@ -20,6 +20,7 @@
 #include "configurator/log/log_cleanup_dialog.h"
 #include "configurator/mainwindow/about_box.h"
 #include "configurator/mainwindow/startup_checks.h"
+#include "platform/desktop/display_text.h"
 #include "platform/desktop/message_boxes.h"
 #include "platform/desktop/override_cursor.h"
 #include "platform/desktop/window_frame.h"
@@ -38,9 +39,7 @@ constexpr int kUserPanelWidth = 50;
 // The colour of the banner's right end, which the header carries on when the window is wider.
 constexpr const char* kBannerEndColour = "#1d6a86";
 
-QString Text(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
-
-// The page list's items: the page, its picture and the name of its button.
+// The page list's items: the page and its picture.
 struct PageItem {
   PageSwitcher::Item item;
   QStyle::StandardPixmap picture;
@@ -88,14 +87,15 @@ TForm1::TForm1(fb::Attachment& company, desktop::MessageBoxes& boxes, StartupChe
   // Until the start-up checks pass, the host shows no page.
   host_->addWidget(new QWidget);
   const std::array<QWidget*, PageSwitcher::kItemCount> widgets = {pages.visor_de_eventos, pages.carga_inicial,
-                                                                   pages.parametros_generales};
+                                                                  pages.parametros_generales};
   std::array<WorkPage*, PageSwitcher::kItemCount> work_pages{};
   for (std::size_t i = 0; i < widgets.size(); ++i) {
     host_->addWidget(widgets[i]);
     hosted_[i] = std::make_unique<HostedPage>(*host_, *widgets[i]);
     work_pages[i] = hosted_[i].get();
   }
-  switcher_ = std::make_unique<PageSwitcher>(work_pages, [this](std::string_view title) { title_->setText(Text(title)); });
+  switcher_ = std::make_unique<PageSwitcher>(
+      work_pages, [this](std::string_view title) { title_->setText(desktop::DisplayText(title)); });
 
   auto* central = new QWidget(this);
   auto* columns = new QHBoxLayout;
@@ -136,7 +136,7 @@ QWidget* TForm1::BuildPageList() {
   for (const PageItem& entry : kPageItems) {
     auto* button = new QToolButton(list);
     button->setObjectName(QStringLiteral("fcOutlookBar1OutlookList1Items%1").arg(entry.item));
-    button->setText(Text(PageSwitcher::Title(entry.item)));
+    button->setText(desktop::DisplayText(PageSwitcher::Title(entry.item)));
     button->setIcon(style()->standardIcon(entry.picture));
     button->setIconSize(QSize(32, 32));
     button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
@@ -199,9 +199,9 @@ void TForm1::BuildMenu() {
     const char* text;
     const std::function<void()>& open;
   };
-  for (const HiddenItem& hidden : {HiddenItem{"Centrodereportes1", "Centro de reportes", tools_.centro_de_reportes},
-                                   HiddenItem{"Configurarimpresora1", "Configurar impresora",
-                                              tools_.configurar_impresora}}) {
+  for (const HiddenItem& hidden :
+       {HiddenItem{"Centrodereportes1", "Centro de reportes", tools_.centro_de_reportes},
+        HiddenItem{"Configurarimpresora1", "Configurar impresora", tools_.configurar_impresora}}) {
     QAction* action = herramientas->addAction(QString::fromUtf8(hidden.text));
     action->setObjectName(QLatin1String(hidden.name));
     action->setVisible(false);
@@ -243,9 +243,9 @@ void TForm1::BuildStatusBar() {
 }
 
 void TForm1::MostrarConexion(const connection::StatusBarTexts& texts) {
-  company_panel_->setText(Text(texts.connected));
-  user_panel_->setText(Text(texts.user));
-  statusBar()->setToolTip(Text(texts.hint));
+  company_panel_->setText(desktop::DisplayText(texts.connected));
+  user_panel_->setText(desktop::DisplayText(texts.user));
+  statusBar()->setToolTip(desktop::DisplayText(texts.hint));
 }
 
 void TForm1::showEvent(QShowEvent* event) {

@@ -33,8 +33,7 @@ constexpr std::string_view kVersionCheckFailed = "Error al verificar versión.";
 
 }  // namespace
 
-StartupChecks::StartupChecks(fb::Attachment& company, desktop::MessageBoxes& boxes,
-                             const schema::SchemaPlan& plan)
+StartupChecks::StartupChecks(fb::Attachment& company, desktop::MessageBoxes& boxes, const schema::SchemaPlan& plan)
     : company_(company), boxes_(boxes), plan_(plan) {}
 
 StartupOutcome StartupChecks::Run() {

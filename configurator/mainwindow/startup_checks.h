@@ -15,9 +15,9 @@ namespace tarv::configurator {
 
 // How the main window goes on after its start-up checks.
 enum class StartupOutcome {
-  kShowLogPage,  // the ERP fits and the product schema is current: show the page "Visor de eventos"
+  kShowLogPage,      // the ERP fits and the product schema is current: show the page "Visor de eventos"
   kStayWithoutPage,  // the ERP's version could not be checked (the message said so): stay, show no page
-  kEndProgram,  // the ERP does not fit or the schema could not be installed (a message said so): end
+  kEndProgram,       // the ERP does not fit or the schema could not be installed (a message said so): end
 };
 
 // The checks that run before the main window lets anyone work on a company: the ERP's own version, then

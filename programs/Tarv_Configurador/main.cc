@@ -31,7 +31,8 @@ int main(int argc, char* argv[]) {
   tarv::connection::CompanyChooserDialog chooser;
   tarv::configurator::MainWindowOpener main_window(
       boxes,
-      {.visor_de_eventos = [&](tarv::fb::Attachment& company) { return new tarv::configurator::TfmLog(company, boxes); },
+      {.visor_de_eventos =
+           [&](tarv::fb::Attachment& company) { return new tarv::configurator::TfmLog(company, boxes); },
        // The initial load page is not built yet: its item shows an empty page.
        .carga_inicial = [](tarv::fb::Attachment&) { return new QWidget; },
        .parametros_generales =

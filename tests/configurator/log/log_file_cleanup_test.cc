@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/desktop/testing/recording_message_boxes.h"
 #include "fixtures/testing/scratch_folder.h"
+#include "platform/desktop/testing/recording_message_boxes.h"
 
 namespace tarv::configurator {
 namespace {
@@ -36,7 +36,12 @@ const std::vector<std::string> kRestLogs = {
     "Log_metodo_M4Fecha_31_12_25_Hora_23_59_59_999.TXT",
 };
 const std::vector<std::string> kKept = {
-    "puerto.txt", "log_conexion.txt", "Conexion.ini", "notas.txt", "MiLog_Fecha.txt", "Log_Fecha_05_03_24.log",
+    "puerto.txt",
+    "log_conexion.txt",
+    "Conexion.ini",
+    "notas.txt",
+    "MiLog_Fecha.txt",
+    "Log_Fecha_05_03_24.log",
     "LOG_FECHA_05_03_24_Hora_14_07.txt",
 };
 
@@ -78,8 +83,7 @@ TEST(LogFileCleanupTest, AFolderWithoutTextFilesOrMissingSaysSoAndCountsNothing)
     LogFileCleanup(boxes).Eliminar(folder.string());
     const std::vector<RecordedMessage> messages = {
         {MessageKind::kConfirmation, kQuestion},
-        {MessageKind::kInformation,
-         "No existen archivos txt en la carpeta seleccionada.\rRuta: " + folder.string()},
+        {MessageKind::kInformation, "No existen archivos txt en la carpeta seleccionada.\rRuta: " + folder.string()},
         {MessageKind::kInformation, "Se eliminaron 0 archivos correctamente."},
     };
     EXPECT_EQ(boxes.messages(), messages);

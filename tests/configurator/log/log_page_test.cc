@@ -23,14 +23,13 @@ using desktop::RecordingMessageBoxes;
 using schema::testing::SchemaTestCompany;
 
 // Exactly 80 characters, accents included, followed by more.
-constexpr const char* kFirst80 =
-    "No se pudo enviar el artículo MART-01: la plataforma contestó con el código 500,";
+constexpr const char* kFirst80 = "No se pudo enviar el artículo MART-01: la plataforma contestó con el código 500,";
 constexpr const char* kRest = " se reintentará.\r\nDetalle: tiempo de espera agotado\rFin.";
 
 void AddLog(SchemaTestCompany& company, const std::string& modulo, const std::string& text,
             const std::string& fecha_hora) {
-  company.Execute("INSERT INTO QXTARV_LOGS (LOG_ID, MODULO, ERROR, FECHA_HORA) VALUES (-1, '" + modulo + "', '" +
-                  text + "', '" + fecha_hora + "')");
+  company.Execute("INSERT INTO QXTARV_LOGS (LOG_ID, MODULO, ERROR, FECHA_HORA) VALUES (-1, '" + modulo + "', '" + text +
+                  "', '" + fecha_hora + "')");
 }
 
 // The grid's rows as a person reads them: module, message, time.
@@ -90,8 +89,8 @@ TEST_F(LogPageTest, DoubleClickOrEnterShowsTheWholeTextInTheMessageWindow) {
   auto* grid = page.findChild<QTableView*>("wwdbgRegistros");
   const QModelIndex second = grid->model()->index(1, 1);
 
-  const QString whole = QString::fromUtf8(kFirst80) +
-                        QString::fromUtf8(" se reintentará.\nDetalle: tiempo de espera agotado\nFin.");
+  const QString whole =
+      QString::fromUtf8(kFirst80) + QString::fromUtf8(" se reintentará.\nDetalle: tiempo de espera agotado\nFin.");
   struct Seen {
     bool opened = false;
     QString caption, text;

@@ -46,13 +46,12 @@ TEST(ConfiguratorSessionTest, ALoginOpensTheMainWindowOnTheLogOfTheChosenCompany
 
   desktop::RecordingMessageBoxes boxes;
   std::vector<int> end_statuses;
-  MainWindowOpener main_window(
-      boxes,
-      {.visor_de_eventos = [&](fb::Attachment& company) { return new TfmLog(company, boxes); },
-       .carga_inicial = BlankPage,
-       .parametros_generales = BlankPage,
-       .hidden_tools = {}},
-      [&](int status) { end_statuses.push_back(status); });
+  MainWindowOpener main_window(boxes,
+                               {.visor_de_eventos = [&](fb::Attachment& company) { return new TfmLog(company, boxes); },
+                                .carga_inicial = BlankPage,
+                                .parametros_generales = BlankPage,
+                                .hidden_tools = {}},
+                               [&](int status) { end_statuses.push_back(status); });
   connection::CompanyChooserDialog chooser;
   connection::LoginController login(world.registry, world.config_qx, boxes, chooser, main_window);
   connection::ConnectionEditorController editor(world.registry, boxes);
@@ -88,8 +87,9 @@ TEST(ConfiguratorSessionTest, ALoginOpensTheMainWindowOnTheLogOfTheChosenCompany
   window.close();
   EXPECT_EQ(end_statuses, std::vector<int>{0});
   EXPECT_FALSE(main_window.company().database->IsConnected());
-  EXPECT_EQ(boxes.messages(), (std::vector<RecordedMessage>{
-                                  {MessageKind::kConfirmation, "¿Esta seguro que desea salir de la aplicación?"}}));
+  EXPECT_EQ(
+      boxes.messages(),
+      (std::vector<RecordedMessage>{{MessageKind::kConfirmation, "¿Esta seguro que desea salir de la aplicación?"}}));
 }
 
 }  // namespace

@@ -60,11 +60,11 @@ class StandInPage : public QWidget {
 
 class MainWindowTest : public ::testing::Test {
  protected:
-
   // The window as the composition root makes it, with stand-in pages.
   TForm1& Window(HiddenTools tools = {}) {
-    window_.emplace(company_.sysdba(), boxes_, startup_, WorkPages{log_, carga_, parametros_},
-                    [this](int status) { end_statuses_.push_back(status); }, std::move(tools));
+    window_.emplace(
+        company_.sysdba(), boxes_, startup_, WorkPages{log_, carga_, parametros_},
+        [this](int status) { end_statuses_.push_back(status); }, std::move(tools));
     return *window_;
   }
 
@@ -112,7 +112,8 @@ TEST_F(MainWindowTest, ReadsAsTheConfiguratorWithItsPagesMenuAndStatusBar) {
   for (int i = 0; i < 3; ++i) {
     items.push_back(window.findChild<QToolButton*>(QStringLiteral("fcOutlookBar1OutlookList1Items%1").arg(i))->text());
   }
-  EXPECT_EQ(items, (std::vector<QString>{"Visor de eventos", "Carga inicial", QString::fromUtf8("Parámetros generales")}));
+  EXPECT_EQ(items,
+            (std::vector<QString>{"Visor de eventos", "Carga inicial", QString::fromUtf8("Parámetros generales")}));
 
   std::vector<QString> status;
   for (QLabel* panel : window.statusBar()->findChildren<QLabel*>()) status.push_back(panel->text());

@@ -41,7 +41,9 @@ void VersionTableThatChangesAfterTheFirstRead(SchemaTestCompany& company, const 
       "BEGIN\n"
       "  LECTURA = COALESCE(CAST(RDB$GET_CONTEXT('USER_SESSION', 'QXTEST_LECTURA') AS INTEGER), 0) + 1;\n"
       "  LECTURA = LECTURA + 0 * RDB$SET_CONTEXT('USER_SESSION', 'QXTEST_LECTURA', LECTURA);\n"
-      "  SEGUNDA = " + second + ";\n"
+      "  SEGUNDA = " +
+      second +
+      ";\n"
       "  IF (LECTURA = 1) THEN VERSION_DB = 1205;\n"
       "  ELSE IF (SEGUNDA IS NULL) THEN EXCEPTION QXTEST_VERSIONES_ILEGIBLES;\n"
       "  ELSE VERSION_DB = SEGUNDA;\n"
