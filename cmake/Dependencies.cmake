@@ -9,6 +9,8 @@ find_package(nlohmann_json REQUIRED)
 find_package(Qt6 REQUIRED COMPONENTS Widgets Test)
 pkg_check_modules(SYSTEMD REQUIRED IMPORTED_TARGET libsystemd)
 pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+# Boost.Beast and Boost.Asio (header-only): the REST server's event-driven HTTP server.
+find_package(Boost 1.74 REQUIRED)
 
 # fbclient ships no pkg-config file on Debian: the header and library sit in the system paths.
 find_path(FBCLIENT_INCLUDE_DIR firebird/Interface.h REQUIRED)

@@ -13,7 +13,7 @@ namespace {
 constexpr const char* kServerContext = "qorin";
 constexpr const char* kRestContext = "tarv";
 constexpr auto kSessionTimeout = std::chrono::milliseconds(1200000);
-// Sessions carry no state of their own; the bound only keeps a flood of one-call sessions small.
+// Sessions carry no state of their own; only those sent back are kept, and this bounds them.
 constexpr size_t kMaxSessions = 100000;
 
 }  // namespace

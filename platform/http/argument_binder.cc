@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/http/latin1.h"
+#include "platform/http/nesting_limits.h"
 
 namespace tarv::http {
 namespace {
@@ -40,6 +41,10 @@ bool AppendBodyArguments(const HttpRequest& request, std::vector<Argument>* argu
     text = request.fields.front().second;
   }
   if (text.empty()) return true;
+  if (!JsonNestingWithin(text, kMaxNesting)) {
+    *error = "Message content nests deeper than " + std::to_string(kMaxNesting) + " levels.";
+    return false;
+  }
   nlohmann::json body = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
   if (body.is_discarded()) {
     *error = kInvalidJsonBody;
@@ -70,6 +75,11 @@ bool BindArguments(const ServerMethod& method, const std::vector<Argument>& argu
     if (!arguments[i].ConvertTo(param.type, &value)) {
       *error = "Argument " + param.name + " of method " + method.name + " is not a valid " +
                TypeName(param.type) + " value.";
+      return false;
+    }
+    if (param.xml_document && !XmlNestingWithin(std::get<std::string>(value), kMaxNesting)) {
+      *error = "Argument " + param.name + " of method " + method.name +
+               " nests its elements deeper than " + std::to_string(kMaxNesting) + " levels.";
       return false;
     }
     values->push_back(std::move(value));

@@ -1,159 +1,172 @@
 #include "platform/http/http_server.h"
 
-#include <httplib.h>
-#include <sys/socket.h>
+#include <sys/resource.h>
 
-#include <cerrno>
-#include <chrono>
-#include <system_error>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/strand.hpp>
+#include <boost/asio/thread_pool.hpp>
 
-#include "platform/http/percent_decoding.h"
+#include <future>
+#include <thread>
+#include <vector>
+
+#include "platform/http/connection_limits.h"
+#include "platform/http/http_connection.h"
+#include "platform/http/request_gate.h"
 
 namespace tarv::http {
 namespace {
 
-// The request with `body`; the fields are those of the query string and then, for a form-encoded
-// body, those of the body.
-HttpRequest ToRequest(const httplib::Request& in, std::string body) {
-  HttpRequest out;
-  out.method = in.method;
-  // The raw target keeps encoded separators ("%2F") apart from real ones.
-  size_t query = in.target.find('?');
-  out.path = in.target.substr(0, query);
-  if (query != std::string::npos) out.fields = DecodeFormFields(in.target.substr(query + 1));
-  out.content_type = in.get_header_value("Content-Type");
-  if (out.content_type.starts_with("application/x-www-form-urlencoded")) {
-    for (auto& field : DecodeFormFields(body)) out.fields.push_back(std::move(field));
-  }
-  out.pragma = in.get_header_value("Pragma");
-  out.body = std::move(body);
-  return out;
-}
+namespace net = boost::asio;
+using tcp = net::ip::tcp;
 
-void FromResponse(const HttpResponse& in, httplib::Response* out) {
-  out->status = in.status;
-  for (const auto& [name, value] : in.headers) out->set_header(name, value);
-  out->set_content(in.body, in.content_type.c_str());
+// After a failed accept (out of file descriptors, mostly) the next one waits this long, so that the
+// loop does not spin while nothing can be accepted.
+constexpr auto kAcceptRetry = std::chrono::milliseconds(50);
+// How long a stopping server waits for its closed connections to wind down.
+constexpr auto kStopGrace = std::chrono::seconds(2);
+// Descriptors beside the connections: files, database connections, the platform client.
+constexpr rlim_t kOtherDescriptors = 512;
+
+// Each connection is a file descriptor; the usual soft limit (1024) is below what the connection
+// bounds allow.
+void RaiseOpenFileLimit(size_t connections) {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return;
+  const rlim_t wanted = static_cast<rlim_t>(connections) + kOtherDescriptors;
+  if (limit.rlim_cur >= wanted) return;
+  limit.rlim_cur = limit.rlim_max == RLIM_INFINITY ? wanted : std::min(wanted, limit.rlim_max);
+  setrlimit(RLIMIT_NOFILE, &limit);
 }
 
 }  // namespace
 
-HttpServer::HttpServer(Options options, Handler handler)
-    : options_(std::move(options)),
-      handler_(std::move(handler)),
-      gate_(options_.max_concurrent_requests),
-      server_(std::make_unique<httplib::Server>()) {
-  size_t threads = options_.worker_threads;
-  server_->new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
-  server_->set_payload_max_length(options_.max_body_bytes);
-  // A reply goes out in more than one write; with Nagle's algorithm on, the last one waits for the
-  // caller's delayed acknowledgement, some 40 ms per request.
-  server_->set_tcp_nodelay(true);
-  // The library's default would set SO_REUSEPORT, which lets a second server bind the same port
-  // and silently share its requests; a port in use must fail to bind instead.
-  server_->set_socket_options([this](int socket) {
-    int yes = 1;
-    setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-    listening_socket_ = socket;
-  });
-  auto serve = [this](const httplib::Request& request, httplib::Response& response) {
-    HttpResponse reply;
-    Serve(ToRequest(request, std::string()), &reply);
-    FromResponse(reply, &response);
-  };
-  // Bodies are read here rather than by the library, which bounds only bodies that state their
-  // length: a chunked body beyond the bound is cut off as soon as it passes it.
-  auto serve_with_body = [this](const httplib::Request& request, httplib::Response& response,
-                                const httplib::ContentReader& read) {
-    std::string body;
-    bool too_large = false;
-    bool complete = read([&](const char* data, size_t length) {
-      too_large = length > options_.max_body_bytes - body.size();
-      if (!too_large) body.append(data, length);
-      return !too_large;
+class HttpServer::Impl {
+ public:
+  Impl(Options options, Handler handler)
+      : options_(std::move(options)),
+        handler_(std::move(handler)),
+        gate_(options_.max_concurrent_requests),
+        limits_(options_.max_connections, options_.max_connections_per_address),
+        workers_(options_.max_concurrent_requests),
+        context_{options_, handler_, gate_, workers_, limits_, open_},
+        acceptor_(net::make_strand(io_)),
+        retry_(acceptor_.get_executor()) {}
+
+  ~Impl() { Stop(); }
+
+  bool Listen(std::string* reason) {
+    boost::system::error_code error;
+    const net::ip::address address = net::ip::make_address(options_.bind_address, error);
+    if (error) {
+      *reason = error.message();
+      return false;
+    }
+    const tcp::endpoint endpoint(address, static_cast<unsigned short>(options_.port));
+    // SO_REUSEADDR only: a port in use must fail to bind rather than be shared with another server.
+    if (acceptor_.open(endpoint.protocol(), error) ||
+        acceptor_.set_option(tcp::acceptor::reuse_address(true), error) ||
+        acceptor_.bind(endpoint, error) ||
+        acceptor_.listen(net::socket_base::max_listen_connections, error)) {
+      *reason = error.message();
+      acceptor_.close(error);
+      return false;
+    }
+    port_ = acceptor_.local_endpoint().port();
+    RaiseOpenFileLimit(options_.max_connections);
+    Accept();
+    for (size_t i = 0; i < options_.io_threads; ++i) io_threads_.emplace_back([this] { io_.run(); });
+    return true;
+  }
+
+  void Stop() {
+    if (stopped_) return;
+    stopped_ = true;
+    if (io_threads_.empty()) {
+      workers_.join();
+      return;
+    }
+    std::promise<void> closed;
+    net::post(acceptor_.get_executor(), [this, &closed] {
+      boost::system::error_code ignored;
+      acceptor_.close(ignored);
+      retry_.cancel();
+      closed.set_value();
     });
-    if (too_large || response.status == 413) {
-      response.status = 413;
-      return;
+    closed.get_future().wait();
+    open_.CloseAll();
+    workers_.join();
+    const auto deadline = std::chrono::steady_clock::now() + kStopGrace;
+    while (!open_.empty() && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    if (!complete) {
-      response.status = 400;
-      return;
-    }
-    HttpResponse reply;
-    Serve(ToRequest(request, std::move(body)), &reply);
-    FromResponse(reply, &response);
-  };
-  // A request with neither Content-Length nor Transfer-Encoding has no body; the library would
-  // refuse a POST of that kind, so such requests are served before it looks for a body.
-  server_->set_pre_routing_handler([serve](const httplib::Request& request,
-                                           httplib::Response& response) {
-    if (request.has_header("Content-Length") || request.has_header("Transfer-Encoding")) {
-      return httplib::Server::HandlerResponse::Unhandled;
-    }
-    serve(request, response);
-    return httplib::Server::HandlerResponse::Handled;
-  });
-  server_->Get(".*", serve);
-  server_->Options(".*", serve);
-  server_->Post(".*", serve_with_body);
-  server_->Put(".*", serve_with_body);
-  server_->Delete(".*", serve_with_body);
-  server_->Patch(".*", serve_with_body);
-}
+    io_.stop();
+    for (std::thread& thread : io_threads_) thread.join();
+  }
 
-HttpServer::~HttpServer() { Stop(); }
+  int port() const { return port_; }
+  size_t open_connections() const { return limits_.open(); }
 
-bool HttpServer::Listen(std::string* reason) {
-  errno = 0;
-  bool bound = true;
-  if (options_.port == 0) {
-    options_.port = server_->bind_to_any_port(options_.bind_address);
-    bound = options_.port > 0;
-  } else {
-    bound = server_->bind_to_port(options_.bind_address, options_.port);
+ private:
+  void Accept() {
+    acceptor_.async_accept(net::make_strand(io_), [this](boost::system::error_code error,
+                                                         tcp::socket socket) {
+      if (error == net::error::operation_aborted || !acceptor_.is_open()) return;
+      if (error) {
+        retry_.expires_after(kAcceptRetry);
+        retry_.async_wait([this](boost::system::error_code wait_error) {
+          if (!wait_error) Accept();
+        });
+        return;
+      }
+      Admit(std::move(socket));
+      Accept();
+    });
   }
-  if (!bound) {
-    int error = errno;
-    *reason = error != 0 ? std::error_code(error, std::generic_category()).message()
-                         : std::string("the address cannot be bound");
-    return false;
-  }
-  // The library listens with a backlog of 5, too short for a burst of callers; listening again on
-  // the bound socket raises it.
-  if (listening_socket_ >= 0) ::listen(listening_socket_, SOMAXCONN);
-  listener_ = std::thread([this] {
-    server_->listen_after_bind();
-    listener_done_ = true;
-  });
-  return true;
-}
 
-void HttpServer::Stop() {
-  if (!listener_.joinable()) return;
-  // A stop that comes before the listener thread has begun to accept is lost; repeat it until the
-  // thread is done.
-  while (!listener_done_) {
-    server_->stop();
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  // Serves `socket` unless its address, or the server, already holds as many connections as
+  // allowed; such a connection is closed at once.
+  void Admit(tcp::socket socket) {
+    boost::system::error_code error;
+    const tcp::endpoint peer = socket.remote_endpoint(error);
+    if (error) return;
+    std::string address = peer.address().to_string();
+    if (!limits_.TryOpen(address)) return;
+    socket.set_option(tcp::no_delay(true), error);
+    std::make_shared<HttpConnection>(std::move(socket), std::move(address), context_)->Start();
   }
-  listener_.join();
-}
 
-void HttpServer::Serve(const HttpRequest& request, HttpResponse* response) {
-  RequestGate::Pass pass(gate_);
-  if (!pass.admitted()) {
-    response->status = 503;
-    response->content_type = kLatin1Html;
-    response->body = kTooManyRequests;
-    return;
-  }
-  try {
-    *response = handler_(request);
-  } catch (const std::exception&) {
-    // The handlers answer their own failures; this only keeps a fault from taking the thread.
-    *response = HttpResponse{500, kLatin1Html, "Internal server error", {}};
-  }
-}
+  const Options options_;
+  const Handler handler_;
+  RequestGate gate_;
+  ConnectionLimits limits_;
+  OpenConnections open_;
+  net::thread_pool workers_;
+  ConnectionContext context_;
+  // Declared after what the connections use: destroying the context destroys the connections
+  // still queued in it.
+  net::io_context io_;
+  tcp::acceptor acceptor_;
+  net::steady_timer retry_;
+  std::vector<std::thread> io_threads_;
+  int port_ = 0;
+  bool stopped_ = false;
+};
+
+HttpServer::HttpServer(Options options, Handler handler)
+    : impl_(std::make_unique<Impl>(std::move(options), std::move(handler))) {}
+
+HttpServer::~HttpServer() = default;
+
+bool HttpServer::Listen(std::string* reason) { return impl_->Listen(reason); }
+
+void HttpServer::Stop() { impl_->Stop(); }
+
+int HttpServer::port() const { return impl_->port(); }
+
+size_t HttpServer::open_connections() const { return impl_->open_connections(); }
 
 }  // namespace tarv::http

@@ -1,21 +1,18 @@
-// The HTTP server under the REST layer (cpp-httplib): it listens on one port, serves every
-// connection on a worker thread, admits at most a fixed number of requests at once and refuses
-// oversized bodies before reading them. Every admitted request goes to one handler.
+// The HTTP server under the REST layer. It listens on one port and reads every connection's requests
+// without tying a thread to it (Boost.Beast over Boost.Asio, a few I/O threads): a client that is slow
+// to send its header costs a socket and a buffer, never a worker. Each complete request goes to one
+// handler on a pool of workers, as many as the requests that may be served at once; a request beyond
+// that number is refused at once. A request's header has a deadline, a client address may hold a
+// bounded number of connections, and bodies are bounded before they are read.
 #pragma once
 
-#include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 
 #include "platform/http/http_message.h"
-#include "platform/http/request_gate.h"
-
-namespace httplib {
-class Server;
-}
 
 namespace tarv::http {
 
@@ -28,11 +25,24 @@ class HttpServer {
   struct Options {
     std::string bind_address = "0.0.0.0";  // every local address
     int port = 0;  // 0: any free port (see port())
+    // Requests served at the same time (each borrows a worker); the next one is answered 503.
     size_t max_concurrent_requests = 32;
     size_t max_body_bytes = 32u * 1024 * 1024;
-    // Twice the request limit, so that a request beyond the limit finds a thread to be refused
-    // on even while kept-alive connections hold threads.
-    size_t worker_threads = 64;
+    size_t max_header_bytes = 16 * 1024;
+    // From the moment a connection waits for a request (its opening, or the end of the previous
+    // reply) to the end of that request's header; a connection that has not sent it by then is
+    // closed. This is also how long an idle kept-alive connection stays open.
+    std::chrono::milliseconds header_deadline{20000};
+    // From the end of the header to the end of the body.
+    std::chrono::milliseconds body_deadline{120000};
+    // For the whole of a reply to be taken by the client.
+    std::chrono::milliseconds write_deadline{60000};
+    // Open connections from one client address, and in all; a connection beyond either is closed
+    // as soon as it is accepted.
+    size_t max_connections_per_address = 128;
+    size_t max_connections = 4096;
+    // Threads that move bytes; they never run a handler.
+    size_t io_threads = 2;
   };
   using Handler = std::function<HttpResponse(const HttpRequest&)>;
 
@@ -42,25 +52,23 @@ class HttpServer {
   HttpServer& operator=(const HttpServer&) = delete;
 
   // Binds and listens; the server then serves on its own threads until Stop. Returns false with
-  // `reason` set when the port cannot be listened on.
+  // `reason` set when the port cannot be listened on. Raises the process's limit of open files
+  // towards what max_connections needs, when the hard limit allows.
   bool Listen(std::string* reason);
 
-  // Stops accepting, finishes the requests in progress and joins the threads. Idempotent.
+  // Stops accepting, closes every connection, lets the requests in progress finish (their replies
+  // are dropped) and joins the threads. Idempotent.
   void Stop();
 
   // The port listened on (after a successful Listen).
-  int port() const { return options_.port; }
+  int port() const;
+
+  // The connections open right now.
+  size_t open_connections() const;
 
  private:
-  void Serve(const HttpRequest& request, HttpResponse* response);
-
-  Options options_;
-  Handler handler_;
-  RequestGate gate_;
-  std::unique_ptr<httplib::Server> server_;
-  int listening_socket_ = -1;
-  std::thread listener_;
-  std::atomic<bool> listener_done_{false};
+  class Impl;
+  std::unique_ptr<Impl> impl_;
 };
 
 }  // namespace tarv::http

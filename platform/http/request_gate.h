@@ -10,19 +10,11 @@ class RequestGate {
  public:
   explicit RequestGate(size_t limit) : limit_(limit) {}
 
-  // A place inside the gate, held for the life of the object; `admitted()` says whether one was free.
-  class Pass {
-   public:
-    explicit Pass(RequestGate& gate);
-    ~Pass();
-    Pass(const Pass&) = delete;
-    Pass& operator=(const Pass&) = delete;
-    bool admitted() const { return admitted_; }
+  // Takes a place when one is free; false when `limit` requests are being served.
+  bool TryEnter();
 
-   private:
-    RequestGate& gate_;
-    bool admitted_;
-  };
+  // Gives back a place that TryEnter took.
+  void Leave() { active_.fetch_sub(1); }
 
   size_t active() const { return active_.load(); }
 

@@ -22,12 +22,13 @@ HttpResponse FrameworkError(int status, const std::string& message) {
   return response;
 }
 
-// The method name a verb calls for the name in the URL; empty for verbs without methods.
+// The method name a verb calls for the name in the URL; empty for verbs without methods. HEAD asks
+// only for a reply's header, so it runs no method.
 std::string MethodNameFor(std::string_view verb, const std::string& url_name) {
   if (verb == "POST") return "update" + url_name;
   if (verb == "PUT") return "accept" + url_name;
   if (verb == "DELETE") return "cancel" + url_name;
-  if (verb == "GET" || verb == "HEAD") return url_name;
+  if (verb == "GET") return url_name;
   return {};
 }
 

@@ -13,6 +13,8 @@ namespace tarv::http {
 struct ParamSpec {
   std::string name;
   ParamType type = ParamType::kText;
+  // A text that holds an XML document: its element nesting is bounded before the method runs.
+  bool xml_document = false;
 };
 
 // What a method hands back: the reply text it set for the call, and its output parameter `Error`.

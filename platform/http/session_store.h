@@ -1,11 +1,16 @@
 // The REST sessions: a session is made for a request that names none (or an expired one) and
-// lives until it has gone unused for the time-out. Thread safe.
+// lives until it has gone unused for the time-out. Sessions carry no state of their own, so a new
+// one costs nothing to keep: its name is signed with the time it was made, and the store keeps a
+// session only once a caller sends its name back. A caller that never does leaves nothing behind.
+// Thread safe.
 #pragma once
 
+#include <array>
 #include <chrono>
 #include <cstddef>
 #include <list>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -16,8 +21,10 @@ namespace tarv::http {
 
 class SessionStore {
  public:
-  // Sessions end after `timeout` without a request. At most `capacity` sessions are kept; beyond
-  // that the longest unused one is dropped (a later request naming it simply gets a new session).
+  // Sessions end after `timeout` without a request. At most `capacity` sessions sent back are
+  // kept; beyond that the longest unused one is dropped (a later request naming it is treated as
+  // its first return: kept again while its name is younger than the time-out, else given a new
+  // session).
   SessionStore(const MonotonicClock& clock, std::chrono::milliseconds timeout, size_t capacity);
 
   struct Use {
@@ -28,6 +35,7 @@ class SessionStore {
   // Touches the session `requested_id` when it is alive, otherwise makes a new one.
   Use Touch(std::string_view requested_id);
 
+  // The sessions kept (those sent back at least once and still alive).
   size_t size() const;
 
  private:
@@ -36,11 +44,19 @@ class SessionStore {
     std::chrono::steady_clock::time_point last_use;
   };
 
+  // A new name: the second it was made, a random part and a signature over both.
+  std::string NewId(std::chrono::steady_clock::time_point now) const;
+  // When `id` is a name this store made, the time it was made.
+  std::optional<std::chrono::steady_clock::time_point> MadeAt(std::string_view id) const;
+  std::string Signature(std::string_view made_and_random) const;
   void DropExpired(std::chrono::steady_clock::time_point now);  // mutex_ held
+  void Keep(std::string id, std::chrono::steady_clock::time_point now);  // mutex_ held
 
   const MonotonicClock& clock_;
   const std::chrono::milliseconds timeout_;
   const size_t capacity_;
+  const std::chrono::steady_clock::time_point epoch_;
+  std::array<unsigned char, 32> key_;
   mutable std::mutex mutex_;
   std::list<Entry> by_last_use_;  // oldest first
   std::unordered_map<std::string, std::list<Entry>::iterator> by_id_;

@@ -1,10 +1,7 @@
 // The REST layer over real sockets on 127.0.0.1: routing, argument binding, replies, the request
 // limit and the body bound.
-#include <arpa/inet.h>
 #include <httplib.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
+#include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
 
@@ -15,9 +12,15 @@
 
 #include "platform/http/http_server.h"
 #include "platform/http/rest_dispatcher.h"
+#include "tests/platform/http/raw_http_client.h"
 
 namespace tarv::http {
 namespace {
+
+using std::chrono::milliseconds;
+using std::chrono::seconds;
+using testing::RawConnection;
+using testing::RawRequest;
 
 std::string Text(const ParamValue& value) {
   if (auto* text = std::get_if<std::string>(&value)) return *text;
@@ -51,7 +54,7 @@ class Latch {
   bool released_ = false;
 };
 
-class RestServerTest : public testing::Test {
+class RestServerTest : public ::testing::Test {
  protected:
   RestServerTest()
       : sessions_(clock_, std::chrono::minutes(20), 1000),
@@ -81,6 +84,7 @@ class RestServerTest : public testing::Test {
              [](const std::vector<ParamValue>& values) {
                return MethodReply{std::get<std::string>(values[0]), ""};
              }},
+            {"updateDOC", {{"X", ParamType::kText, true}}, joined},
             {"updateSILENT", {},
              [](const std::vector<ParamValue>&) { return MethodReply{std::nullopt, "falla \"x\""}; }},
             {"updateHOLD", {},
@@ -223,21 +227,9 @@ TEST_F(RestServerTest, NamedSessionIsKept) {
 
 // Sends `request` as it stands and returns everything the server answers until it closes.
 std::string RawExchange(int port, const std::string& request) {
-  int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(static_cast<uint16_t>(port));
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-    close(fd);
-    return "<no connection>";
-  }
-  send(fd, request.data(), request.size(), 0);
-  std::string reply;
-  char buffer[4096];
-  for (ssize_t n; (n = recv(fd, buffer, sizeof buffer, 0)) > 0;) reply.append(buffer, n);
-  close(fd);
-  return reply;
+  RawConnection connection(port);
+  if (!connection.Send(request)) return "<no connection>";
+  return connection.ReadAll(seconds(10));
 }
 
 TEST_F(RestServerTest, PostWithoutContentLengthHasAnEmptyBody) {
@@ -313,6 +305,226 @@ TEST_F(RestServerTest, ThirtyThirdConcurrentRequestIsRefused) {
   ASSERT_TRUE(accepted);
   EXPECT_EQ(accepted->status, 200);
   EXPECT_EQ(accepted->body, "[a][b]");
+}
+
+}  // namespace
+}  // namespace tarv::http
+
+namespace tarv::http {
+namespace {
+
+using std::chrono::milliseconds;
+using std::chrono::seconds;
+using testing::RawConnection;
+using testing::RawRequest;
+
+std::string Nested(const std::string& open, const std::string& close, size_t levels) {
+  std::string text;
+  text.reserve(levels * (open.size() + close.size()));
+  for (size_t i = 0; i < levels; ++i) text += open;
+  for (size_t i = 0; i < levels; ++i) text += close;
+  return text;
+}
+
+TEST_F(RestServerTest, DeepNestingIsRefusedBeforeAnyWork) {
+  const std::string deep_xml = Nested("<a>", "</a>", 100000);
+  const struct {
+    const char* name;
+    std::string target;
+    std::string body;
+    int status;
+    std::string reply;
+  } cases[] = {
+      {"JSON arrays 100,000 deep", "/qorin/tarv/Metodo/REPLY", Nested("[", "]", 100000), 400,
+       R"({"error":"Message content nests deeper than 64 levels."})"},
+      {"JSON objects 100,000 deep", "/qorin/tarv/Metodo/REPLY", Nested("{\"a\":", "}", 100000), 400,
+       R"({"error":"Message content nests deeper than 64 levels."})"},
+      {"JSON 65 deep", "/qorin/tarv/Metodo/REPLY", Nested("[", "]", 65), 400,
+       R"({"error":"Message content nests deeper than 64 levels."})"},
+      {"JSON 64 deep is one argument", "/qorin/tarv/Metodo/REPLY", Nested("[", "]", 64), 200,
+       Nested("[", "]", 64)},
+      {"brackets inside a string do not count", "/qorin/tarv/Metodo/REPLY",
+       "\"" + Nested("[", "]", 1000) + "\"", 200, Nested("[", "]", 1000)},
+      {"an XML document 100,000 deep", "/qorin/tarv/Metodo/DOC",
+       nlohmann::json{{"_parameters", {deep_xml}}}.dump(), 400,
+       R"({"error":"Argument X of method updateDOC nests its elements deeper than 64 levels."})"},
+      {"an XML document 64 deep", "/qorin/tarv/Metodo/DOC",
+       nlohmann::json{{"_parameters", {Nested("<a>", "</a>", 64)}}}.dump(), 200,
+       "[" + Nested("<a>", "</a>", 64) + "]"},
+      {"comments, CDATA and empty elements do not count", "/qorin/tarv/Metodo/DOC",
+       nlohmann::json{{"_parameters",
+                       {"<r>" + Nested("<!-- <a> -->", "", 100) + "<![CDATA[" +
+                        Nested("<a>", "", 100) + "]]>" + Nested("<b x='>'/>", "", 100) + "</r>"}}}
+           .dump(),
+       200, ""},
+  };
+  // The body bound of the other tests would refuse these bodies for their size.
+  HttpServer roomy({.bind_address = "127.0.0.1"},
+                   [this](const HttpRequest& request) { return dispatcher_.Dispatch(request); });
+  std::string reason;
+  ASSERT_TRUE(roomy.Listen(&reason)) << reason;
+  for (const auto& c : cases) {
+    httplib::Client client("127.0.0.1", roomy.port());
+    httplib::Result result = client.Post(c.target, c.body, "application/json");
+    ASSERT_TRUE(result) << c.name;
+    EXPECT_EQ(result->status, c.status) << c.name;
+    if (!c.reply.empty()) {
+      EXPECT_EQ(result->body, c.reply) << c.name;
+    }
+  }
+  EXPECT_EQ(calls_.load(), 2);  // the two documents accepted (REPLY counts no call)
+}
+
+TEST_F(RestServerTest, BothLengthHeadersAreRefusedAndTheConnectionEnds) {
+  // Read as chunked, the body ends at once and the rest would be served as a second request.
+  const std::string smuggled = RawRequest("GET", "/qorin/tarv/Metodo/updateECHO/a/b");
+  const std::string cases[] = {
+      "Content-Length: " + std::to_string(5 + smuggled.size()) + "\r\nTransfer-Encoding: chunked\r\n",
+      "Transfer-Encoding: chunked\r\nContent-Length: " + std::to_string(5 + smuggled.size()) + "\r\n",
+      "Transfer-Encoding: gzip\r\n",
+  };
+  for (const std::string& headers : cases) {
+    RawConnection connection(server_.port());
+    ASSERT_TRUE(connection.Send("POST /qorin/tarv/Metodo/ECHO/x/y HTTP/1.1\r\nHost: 127.0.0.1\r\n" +
+                                headers + "\r\n0\r\n\r\n" + smuggled));
+    std::optional<testing::RawReply> reply = connection.ReadReply(seconds(5));
+    ASSERT_TRUE(reply) << headers;
+    EXPECT_EQ(reply->status, 400) << headers;
+    EXPECT_NE(reply->head.find("Connection: close"), std::string::npos) << reply->head;
+    EXPECT_TRUE(connection.ClosedWithin(seconds(5))) << headers;
+  }
+  EXPECT_EQ(calls_.load(), 0);
+}
+
+TEST_F(RestServerTest, HeadRunsNoMethod) {
+  RawConnection connection(server_.port());
+  ASSERT_TRUE(connection.Send(RawRequest("HEAD", "/qorin/tarv/Metodo/updateECHO/a/b")));
+  std::optional<testing::RawReply> reply = connection.ReadReply(seconds(5), /*head=*/true);
+  ASSERT_TRUE(reply);
+  EXPECT_EQ(reply->status, 404);
+  ASSERT_TRUE(connection.Send(RawRequest("HEAD", "/")));
+  reply = connection.ReadReply(seconds(5), /*head=*/true);
+  ASSERT_TRUE(reply);
+  EXPECT_EQ(reply->status, 200);
+  EXPECT_NE(reply->head.find("Content-Length: 5\r\n"), std::string::npos) << reply->head;
+  // No body came before the next reply.
+  ASSERT_TRUE(connection.Send(RawRequest("POST", "/qorin/tarv/Metodo/ECHO/a/b")));
+  reply = connection.ReadReply(seconds(5));
+  ASSERT_TRUE(reply);
+  EXPECT_EQ(reply->body, "[a][b]");
+  EXPECT_EQ(calls_.load(), 1);
+}
+
+TEST_F(RestServerTest, KeepAliveServesEveryRequestOfAConnection) {
+  RawConnection connection(server_.port());
+  for (int i = 0; i < 200; ++i) {
+    ASSERT_TRUE(connection.Send(RawRequest("POST", "/qorin/tarv/Metodo/ECHO/" + std::to_string(i) + "/b")))
+        << i;
+    std::optional<testing::RawReply> reply = connection.ReadReply(seconds(5));
+    ASSERT_TRUE(reply) << i;
+    ASSERT_EQ(reply->body, "[" + std::to_string(i) + "][b]");
+  }
+  EXPECT_EQ(server_.open_connections(), 1u);
+}
+
+TEST_F(RestServerTest, NewCallersAreServedRightAfterABurstOfKeptAliveClients) {
+  // 32 clients keep their connections busy to the end and leave; the next ones must find the
+  // requests, not the connections, counted.
+  std::vector<std::thread> burst;
+  std::atomic<int> refused{0};
+  for (int i = 0; i < 32; ++i) {
+    burst.emplace_back([&] {
+      RawConnection connection(server_.port());
+      for (int j = 0; j < 50; ++j) {
+        connection.Send(RawRequest("POST", "/qorin/tarv/Metodo/ECHO/a/b"));
+        std::optional<testing::RawReply> reply = connection.ReadReply(seconds(5));
+        if (!reply || reply->status != 200) ++refused;
+      }
+    });
+  }
+  for (std::thread& client : burst) client.join();
+  EXPECT_EQ(refused.load(), 0);
+  std::vector<std::thread> next;
+  for (int i = 0; i < 8; ++i) {
+    next.emplace_back([&] {
+      RawConnection connection(server_.port());
+      for (int j = 0; j < 50; ++j) {
+        connection.Send(RawRequest("POST", "/qorin/tarv/Metodo/ECHO/a/b"));
+        std::optional<testing::RawReply> reply = connection.ReadReply(seconds(5));
+        if (!reply || reply->status != 200) ++refused;
+      }
+    });
+  }
+  for (std::thread& client : next) client.join();
+  EXPECT_EQ(refused.load(), 0);
+}
+
+// A server whose header deadline and connection bounds are small enough to reach in a test.
+class ConnectionBoundsTest : public ::testing::Test {
+ protected:
+  ConnectionBoundsTest()
+      : server_({.bind_address = "127.0.0.1",
+                 .header_deadline = milliseconds(400),
+                 .max_connections_per_address = 3,
+                 .max_connections = 5},
+                [](const HttpRequest&) { return HttpResponse{200, kLatin1Html, "ok", {}}; }) {
+    std::string reason;
+    EXPECT_TRUE(server_.Listen(&reason)) << reason;
+  }
+
+  HttpServer server_;
+};
+
+TEST_F(ConnectionBoundsTest, AHeaderNotCompleteByTheDeadlineEndsTheConnection) {
+  RawConnection slow(server_.port());
+  ASSERT_TRUE(slow.Send("POST / HTTP/1.1\r\n"));
+  const auto start = std::chrono::steady_clock::now();
+  // One header line every 100 ms keeps bytes moving, but the header never ends.
+  bool closed = false;
+  for (int i = 0; i < 30 && !closed; ++i) {
+    slow.Send("X-Line-" + std::to_string(i) + ": a\r\n");
+    closed = slow.ClosedWithin(milliseconds(100));
+  }
+  const auto after = std::chrono::steady_clock::now() - start;
+  EXPECT_TRUE(closed);
+  EXPECT_LT(after, milliseconds(1500));
+
+  RawConnection idle(server_.port());  // a kept-alive connection idle past the deadline too
+  ASSERT_TRUE(idle.Send(RawRequest("GET", "/")));
+  ASSERT_TRUE(idle.ReadReply(seconds(5)));
+  EXPECT_TRUE(idle.ClosedWithin(seconds(2)));
+}
+
+TEST_F(ConnectionBoundsTest, AnAddressHoldsABoundedNumberOfConnections) {
+  std::vector<RawConnection> held;
+  for (int i = 0; i < 3; ++i) {
+    held.emplace_back(server_.port(), "127.0.0.2");
+    ASSERT_TRUE(held.back().Send(RawRequest("GET", "/")));
+    ASSERT_TRUE(held.back().ReadReply(seconds(5)));
+  }
+  RawConnection fourth(server_.port(), "127.0.0.2");
+  EXPECT_TRUE(fourth.ClosedWithin(seconds(2)));
+
+  RawConnection other(server_.port(), "127.0.0.3");  // another address is served
+  ASSERT_TRUE(other.Send(RawRequest("GET", "/")));
+  std::optional<testing::RawReply> reply = other.ReadReply(seconds(5));
+  ASSERT_TRUE(reply);
+  EXPECT_EQ(reply->body, "ok");
+
+  RawConnection beyond_all(server_.port(), "127.0.0.4");  // 3 + 1 + this one: the total bound is 5
+  ASSERT_TRUE(beyond_all.Send(RawRequest("GET", "/")));
+  EXPECT_TRUE(beyond_all.ReadReply(seconds(5)));
+  RawConnection sixth(server_.port(), "127.0.0.5");
+  EXPECT_TRUE(sixth.ClosedWithin(seconds(2)));
+
+  held.clear();  // connections that end free their places
+  bool served = false;
+  for (int attempt = 0; attempt < 50 && !served; ++attempt) {
+    RawConnection next(server_.port(), "127.0.0.2");
+    served = next.Send(RawRequest("GET", "/")) && next.ReadReply(seconds(1)).has_value();
+    if (!served) std::this_thread::sleep_for(milliseconds(20));
+  }
+  EXPECT_TRUE(served);
 }
 
 }  // namespace

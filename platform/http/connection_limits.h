@@ -1,0 +1,33 @@
+// Bounds the open connections of a server: in all, and per client address. Thread safe.
+#pragma once
+
+#include <cstddef>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+
+namespace tarv::http {
+
+class ConnectionLimits {
+ public:
+  ConnectionLimits(size_t max_total, size_t max_per_address)
+      : max_total_(max_total), max_per_address_(max_per_address) {}
+
+  // Counts one more connection from `address` when both bounds allow it; false (and nothing
+  // counted) otherwise.
+  bool TryOpen(const std::string& address);
+
+  // Counts off a connection that TryOpen admitted.
+  void Close(const std::string& address);
+
+  size_t open() const;
+
+ private:
+  const size_t max_total_;
+  const size_t max_per_address_;
+  mutable std::mutex mutex_;
+  size_t open_ = 0;
+  std::unordered_map<std::string, size_t> per_address_;
+};
+
+}  // namespace tarv::http

@@ -1,0 +1,95 @@
+// One accepted connection of HttpServer: it reads the client's requests one after the other, hands
+// each complete one to the server's workers and writes the replies, until the client leaves, a
+// deadline passes or a request is refused with the connection's end. Internal to HttpServer.
+#pragma once
+
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/thread_pool.hpp>
+#include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/core/tcp_stream.hpp>
+#include <boost/beast/http/message.hpp>
+#include <boost/beast/http/parser.hpp>
+#include <boost/beast/http/string_body.hpp>
+
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <unordered_map>
+
+#include "platform/http/connection_limits.h"
+#include "platform/http/http_server.h"
+#include "platform/http/request_gate.h"
+
+namespace tarv::http {
+
+class HttpConnection;
+
+// The connections open right now, so that a stopping server can close them. Thread safe.
+class OpenConnections {
+ public:
+  void Add(const std::shared_ptr<HttpConnection>& connection);
+  void Remove(const HttpConnection* connection);
+  // Asks every open connection to close.
+  void CloseAll();
+  bool empty() const;
+
+ private:
+  mutable std::mutex mutex_;
+  std::unordered_map<const HttpConnection*, std::weak_ptr<HttpConnection>> connections_;
+};
+
+// What all connections of one server share; it outlives them.
+struct ConnectionContext {
+  const HttpServer::Options& options;
+  const HttpServer::Handler& handler;
+  RequestGate& gate;
+  boost::asio::thread_pool& workers;
+  ConnectionLimits& limits;
+  OpenConnections& open;
+};
+
+class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
+ public:
+  // `socket` is counted in context.limits under `address`; the connection counts it off when it
+  // ends.
+  HttpConnection(boost::asio::ip::tcp::socket socket, std::string address,
+                 ConnectionContext& context);
+  ~HttpConnection();
+
+  // Starts reading the first request.
+  void Start();
+
+  // Closes the connection from any thread; a request being served finishes, its reply is dropped.
+  void Close();
+
+ private:
+  using Parser = boost::beast::http::request_parser<boost::beast::http::string_body>;
+
+  void ReadHeader();
+  void OnHeader(boost::beast::error_code error);
+  void ReadBody();
+  void OnBody(boost::beast::error_code error);
+  // Answers a request the reading refused (`error`), or ends the connection quietly when the
+  // client left or missed a deadline.
+  void Refuse(boost::beast::error_code error);
+  void Serve();
+  void Reply(const HttpResponse& reply, bool close);
+  void OnWritten(boost::beast::error_code error, bool close);
+  // Stops sending, reads what the client still sends for a moment so that the reply is not lost
+  // to a reset, and closes.
+  void LingerAndClose();
+  // Reads and drops what the client sends, `drained` bytes so far, until it stops or sends too much.
+  void Drain(size_t drained);
+
+  ConnectionContext& context_;
+  const std::string address_;
+  boost::beast::tcp_stream stream_;
+  boost::beast::flat_buffer buffer_;
+  std::optional<Parser> parser_;
+  boost::beast::http::response<boost::beast::http::string_body> response_;
+  bool head_ = false;
+  bool keep_alive_ = true;
+};
+
+}  // namespace tarv::http
