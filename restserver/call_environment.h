@@ -1,9 +1,10 @@
 // What every REST call reaches outside itself: the program's folder (Conexion.ini and the trace
-// files), the host's trace slots and the local clock.
+// files), the host's trace slots, the bound of the trace files and the local clock.
 #pragma once
 
 #include <filesystem>
 
+#include "restserver/trace_folder.h"
 #include "restserver/trace_slots.h"
 #include "restserver/wall_clock.h"
 
@@ -13,6 +14,8 @@ struct CallEnvironment {
   std::filesystem::path program_folder;
   TraceSlots& trace_slots;
   const WallClock& clock;
+  // Counts the traces written and removes the oldest beyond its bound; none: no bound.
+  TraceFolder* trace_folder = nullptr;
 };
 
 }  // namespace tarv::rest

@@ -58,21 +58,31 @@ http::MethodReply RunCall(const MetodoMethod& method, const CallEnvironment& env
   MethodCall call(method, args, dm);
   std::string reply;
   std::string error_out;  // the output parameter Error
+  // The trace holds the call's input only once the caller has shown the key: whatever an unknown
+  // caller sends stays out of the program's folder.
+  bool traced = false;
+  const auto trace = [&](std::string_view input) {
+    dm.GeneraLogs(method.trace_word, input);
+    traced = true;
+  };
   try {
-    dm.GeneraLogs(method.trace_word, method.input_trace(args));
     std::string error;
     if (!dm.Conexion(error) || !error.empty()) throw std::runtime_error(error);
     dm.RestartTrans();
     std::string stored_key = StoredKey(dm);
     if (!KeysMatch(args.Text("KEY"), stored_key)) {
+      trace({});
       call.LogError(kWrongKey);
       reply = error_out = kWrongKey;
     } else {
+      trace(method.input_trace(args));
       reply = method.body(call);
     }
     dm.CerrarTrans();
+    if (call.no_reply()) return http::MethodReply{std::nullopt, error_out};
     return http::MethodReply{reply, error_out};
   } catch (const std::exception& failure) {
+    if (!traced) trace({});
     std::string error = FailureText(method, failure.what());
     if (!call.log_failed() && FailureWritesRow(method, error)) {
       std::string ignored;  // a row that cannot be written changes nothing of the reply

@@ -13,6 +13,14 @@
 namespace tarv::rest {
 namespace {
 
+// The first `limit` bytes of the UTF-8 `text` at most, ending at a character's end.
+std::string_view Head(std::string_view text, size_t limit) {
+  if (text.size() <= limit) return text;
+  size_t end = limit;
+  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+  return text.substr(0, end);
+}
+
 fb::Timestamp ToTimestamp(const LocalTime& time) {
   return {{time.year, time.month, time.day},
           {time.hour, time.minute, time.second, time.millisecond * 10}};
@@ -36,12 +44,13 @@ void TfrmDataModule::GeneraLogs(std::string_view metodo, std::string_view candea
   int slot = environment_.trace_slots.Claim();
   if (slot == 0) return;
   std::string stamp = TraceStamp(environment_.clock.Now());
-  std::string file = (environment_.program_folder /
-                      ("Log_metodo_M" + std::to_string(slot) + stamp + ".txt"))
-                         .string();
-  SaveLines(file, {std::string(metodo) + ": Fecha y hora de proceso: " + stamp, "Valor entrada: ",
-                   std::string(candea)});
+  const std::string name = "Log_metodo_M" + std::to_string(slot) + stamp + ".txt";
+  const bool saved =
+      SaveLines((environment_.program_folder / name).string(),
+                {std::string(metodo) + ": Fecha y hora de proceso: " + stamp, "Valor entrada: ",
+                 std::string(Head(candea, kTraceInputLimit))});
   environment_.trace_slots.Release(slot);
+  if (saved && environment_.trace_folder != nullptr) environment_.trace_folder->Written(name);
 }
 
 bool TfrmDataModule::Conexion(std::string& error) {

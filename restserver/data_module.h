@@ -13,6 +13,9 @@
 
 namespace tarv::rest {
 
+// The most of a call's input a request trace holds.
+inline constexpr size_t kTraceInputLimit = 64 * 1024;
+
 class TfrmDataModule {
  public:
   explicit TfrmDataModule(const CallEnvironment& environment);
@@ -29,7 +32,9 @@ class TfrmDataModule {
 
   // Writes the request trace "Log_metodo_M<k><stamp>.txt" beside the program through a free trace
   // slot k: the lines `metodo` + ": Fecha y hora de proceso: " + stamp, "Valor entrada: " and
-  // `candea`. When all four slots are held it writes nothing. Never fails.
+  // `candea` cut to its first kTraceInputLimit bytes (never inside a character). When all four
+  // slots are held it writes nothing. The trace is counted in the environment's trace folder,
+  // which may remove the oldest traces. Never fails.
   void GeneraLogs(std::string_view metodo, std::string_view candea);
 
   // Connects IBDatabase1 to the company database named by Conexion.ini beside the program, read

@@ -87,7 +87,7 @@ std::string SalesDocuments(MethodCall& call) {
 }
 
 std::vector<MetodoMethod> BuildMethods() {
-  const http::ParamSpec kKey{"KEY"}, kXml{"XML_ENVIO"}, kClaveAlmacen{"ClaveAlmacen"},
+  const http::ParamSpec kKey{"KEY"}, kXml{"XML_ENVIO", ParamType::kText, true}, kClaveAlmacen{"ClaveAlmacen"},
       kNombreArticulo{"NombreArticulo"}, kArticuloId{"ArticuloId", ParamType::kInteger};
   return {
       {"REST_NUEVO_MODIF_COTIZACION", {kXml, kKey}, "NUEVA_COTIZACION", "REST_NUEVA_COTIZACION: ",

@@ -32,11 +32,17 @@ class MethodCall {
   // True once an error row of this call failed.
   bool log_failed() const { return log_failed_; }
 
+  // Ends the call without a reply text, whatever the body returns: the caller then gets the
+  // framework's result envelope.
+  void SetNoReply() { no_reply_ = true; }
+  bool no_reply() const { return no_reply_; }
+
  private:
   const MetodoMethod& method_;
   const MethodArguments& args_;
   TfrmDataModule& dm_;
   bool log_failed_ = false;
+  bool no_reply_ = false;
 };
 
 // A method's own work after the frame's checks: it returns the reply text. A failure it throws

@@ -7,7 +7,8 @@ namespace tarv::rest {
 RestServer::RestServer(RestHost::Options options) : RestServer(std::move(options), system_clock_) {}
 
 RestServer::RestServer(RestHost::Options options, const WallClock& clock)
-    : environment_{options.program_folder, trace_slots_, clock},
+    : trace_folder_(options.program_folder),
+      environment_{options.program_folder, trace_slots_, clock, &trace_folder_},
       host_(options, {MetodoClass(environment_)}, clock) {}
 
 }  // namespace tarv::rest

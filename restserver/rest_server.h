@@ -28,6 +28,7 @@ class RestServer {
  private:
   SystemWallClock system_clock_;
   TraceSlots trace_slots_;
+  TraceFolder trace_folder_;
   CallEnvironment environment_;
   RestHost host_;
 };

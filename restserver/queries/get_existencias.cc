@@ -31,8 +31,11 @@ std::string updateREST_GET_EXISTENCIAS(MethodCall& call) {
     call.LogError(error);
     return error;
   }
-  // A negative article id names nothing to read; the call answers without a document.
-  if (article_id < 0) return std::string();
+  // A negative article id names nothing to read; the call sets no reply text.
+  if (article_id < 0) {
+    call.SetNoReply();
+    return std::string();
+  }
 
   StockBlocks stock(tr_trans);
   const std::string last_cost = stock.LastCost(article_id);

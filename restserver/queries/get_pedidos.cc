@@ -7,7 +7,7 @@
 #include "restserver/access_key.h"
 #include "restserver/queries/query_methods.h"
 #include "restserver/queries/reply_text.h"
-#include "restserver/queries/strict_date.h"
+#include "restserver/writers/value_formats.h"
 #include "restserver/writers/text_rules.h"
 
 namespace tarv::rest::queries {
@@ -37,8 +37,8 @@ std::string RangeError(const std::string& fecha_inicio, const std::string& fecha
   if (estatus != "P" && estatus != "C" && estatus != "S" && estatus != "T") {
     error = "Estatus incorrecto, valores permitidos P, C, S, T.";
   }
-  const std::optional<fb::Date> start = ReadStrictDate(fecha_inicio);
-  const std::optional<fb::Date> end = ReadStrictDate(fecha_final);
+  const std::optional<fb::Date> start = ParseDate(fecha_inicio);
+  const std::optional<fb::Date> end = ParseDate(fecha_final);
   if (!start || !end) {
     error = "El formato de la fecha es incorrecto. Formato permitido: dd/mm/yyyy";
   } else if (std::tie(start->year, start->month, start->day) >
@@ -76,8 +76,8 @@ std::string updateREST_GET_PEDIDOS(MethodCall& call) {
                       "INNER JOIN QXTARV_PEDIDOS B ON (A.FOLIO = B.FOLIO_MICROSIP) \n"
                       "WHERE A.FECHA BETWEEN :V_FECHA_INICIAL AND :V_FECHA_FINAL \n"
                       "AND A.ESTATUS LIKE :ESTATUS ");
-    documents->SetDate("V_FECHA_INICIAL", *ReadStrictDate(fecha_inicio));
-    documents->SetDate("V_FECHA_FINAL", *ReadStrictDate(fecha_final));
+    documents->SetDate("V_FECHA_INICIAL", *ParseDate(fecha_inicio));
+    documents->SetDate("V_FECHA_FINAL", *ParseDate(fecha_final));
     documents->SetText("ESTATUS", estatus == "T" ? "%" : estatus);
   }
 

@@ -69,7 +69,7 @@ void FreeFieldWriter::EnsureRow(int object_id) const {
                  {{key, std::int64_t{object_id}}});
     }
   } catch (const fb::Error& e) {
-    throw std::runtime_error(std::string("Campos particulares: ") + e.what());
+    throw std::runtime_error(std::string(table_.failure_prefix) + e.what());
   }
 }
 
@@ -115,7 +115,7 @@ std::string FreeFieldWriter::CheckedColumn(std::string_view name) const {
                "RDB$FIELD_NAME = :COLUMN_NAME",
                {{"TABLE_NAME", std::string(table_.values_table)}, {"COLUMN_NAME", column}}, "FOUND") > 0;
   if (!known) {
-    throw std::runtime_error("Campos particulares: la columna \"" + std::string(name) + "\" no existe en " +
+    throw std::runtime_error(std::string(table_.failure_prefix) + "la columna \"" + std::string(name) + "\" no existe en " +
                              std::string(table_.values_table) + ".");
   }
   return column;

@@ -15,11 +15,16 @@ struct FreeFieldTable {
   std::string_view object_key;    // e.g. "CLIENTES"
   std::string_view values_table;  // e.g. "LIBRES_CLIENTES"
   std::string_view key_column;    // e.g. "CLIENTE_ID"
+  // Before the message of the writer's own failures (the row and the column check); an order's
+  // pass puts its own text before them instead.
+  std::string_view failure_prefix;
 };
 
-inline constexpr FreeFieldTable kCustomerFreeFields{"CLIENTES", "LIBRES_CLIENTES", "CLIENTE_ID"};
-inline constexpr FreeFieldTable kQuoteFreeFields{"COT_VE", "LIBRES_COT_VE", "DOCTO_VE_ID"};
-inline constexpr FreeFieldTable kOrderFreeFields{"PED_VE", "LIBRES_PED_VE", "DOCTO_VE_ID"};
+inline constexpr FreeFieldTable kCustomerFreeFields{"CLIENTES", "LIBRES_CLIENTES", "CLIENTE_ID",
+                                                    "Campos particulares: "};
+inline constexpr FreeFieldTable kQuoteFreeFields{"COT_VE", "LIBRES_COT_VE", "DOCTO_VE_ID",
+                                                 "Campos particulares: "};
+inline constexpr FreeFieldTable kOrderFreeFields{"PED_VE", "LIBRES_PED_VE", "DOCTO_VE_ID", ""};
 
 // One free field as the platform sends it (a Campo element), values trimmed.
 struct FreeField {
@@ -37,7 +42,7 @@ class FreeFieldWriter {
   FreeFieldWriter(fb::Transaction& transaction, const FreeFieldTable& table);
 
   // Inserts the object's row (its key alone) into the values table unless it
-  // is there. Throws std::runtime_error "Campos particulares: " + the
+  // is there. Throws std::runtime_error with the table's failure prefix + the
   // database's message.
   void EnsureRow(int object_id) const;
 
@@ -47,8 +52,8 @@ class FreeFieldWriter {
   // `seleccionado` (nothing when there is none); "Fecha" a date and time,
   // "Numerico" a number, "Logico" and "Texto" the text; any other kind NULL.
   // The column named by the attribute must be a plain identifier and a column
-  // of the values table; otherwise std::runtime_error, and no statement is
-  // built from it. A value that does not convert throws std::runtime_error
+  // of the values table; otherwise std::runtime_error (the table's failure
+  // prefix + the reason), and no statement is built from it. A value that does not convert throws std::runtime_error
   // with the conversion's message.
   void Write(int object_id, const std::vector<FreeField>& fields) const;
 

@@ -3,12 +3,14 @@
 #include <httplib.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <set>
 
 #include "restserver/data_module.h"
 #include "restserver/metodo.h"
 #include "restserver/rest_server.h"
+#include "restserver/trace_folder.h"
 #include "tests/restserver/host_test_support.h"
 
 namespace tarv::rest {
@@ -61,6 +63,60 @@ TEST(GeneraLogsTest, AllSlotsHeldWritesNothing) {
   CallEnvironment environment{folder.path(), slots, clock};
   TfrmDataModule(environment).GeneraLogs("VERSION", "");
   EXPECT_TRUE(TraceFiles(folder.path()).empty());
+}
+
+TEST(GeneraLogsTest, ATraceHoldsTheFirst64KilobytesOfItsInput) {
+  ScratchFolder folder;
+  FixedClock clock;
+  TraceSlots slots;
+  CallEnvironment environment{folder.path(), slots, clock};
+  // "ñ" is two bytes: byte 65536 would fall inside one.
+  std::string text = "a";
+  for (int i = 0; i < 50000; ++i) text += "\xC3\xB1";
+  TfrmDataModule(environment).GeneraLogs("NUEVO_PEDIDO", text);
+  const std::string trace = folder.Read("Log_metodo_M1Fecha_05_03_24_Hora_14_07_09_08.txt");
+  const std::string head = "NUEVO_PEDIDO: Fecha y hora de proceso: Fecha_05_03_24_Hora_14_07_09_08\nValor entrada: \n";
+  ASSERT_TRUE(trace.starts_with(head));
+  EXPECT_EQ(trace.substr(head.size()), text.substr(0, 65535) + "\n");
+}
+
+TEST(TraceFolderTest, TracesStayUnderTheBoundOldestRemovedFirst) {
+  ScratchFolder folder;
+  // Traces left by an earlier run, oldest first, and files that are no traces.
+  const auto now = fs::file_time_type::clock::now();
+  for (int i = 0; i < 5; ++i) {
+    const std::string name = "Log_metodo_M1Fecha_01_01_24_Hora_00_00_0" + std::to_string(i) + "_00.txt";
+    folder.Write(name, std::string(1000, 'v'));
+    fs::last_write_time(folder.path() / name, now - std::chrono::hours(10 - i));
+  }
+  folder.Write("Log_Fecha_01_01_24_Hora_00_00.txt", std::string(5000, 's'));
+  folder.Write("Conexion.ini", "[CONEXION]\n");
+
+  TraceFolder traces(folder.path(), 4000);
+  FixedClock clock;
+  TraceSlots slots;
+  CallEnvironment environment{folder.path(), slots, clock, &traces};
+  clock.now.second = 30;
+  TfrmDataModule(environment).GeneraLogs("VERSION", std::string(1500, 'n'));
+  // 5000 + the new trace's 1500 and more: the three oldest go.
+  EXPECT_LE(traces.total(), 4000u);
+  EXPECT_EQ(TraceFiles(folder.path()),
+            (std::set<std::string>{"Log_metodo_M1Fecha_01_01_24_Hora_00_00_03_00.txt",
+                                   "Log_metodo_M1Fecha_01_01_24_Hora_00_00_04_00.txt",
+                                   "Log_metodo_M1Fecha_05_03_24_Hora_14_07_30_08.txt"}));
+  EXPECT_TRUE(fs::exists(folder.path() / "Log_Fecha_01_01_24_Hora_00_00.txt"));
+  EXPECT_TRUE(fs::exists(folder.path() / "Conexion.ini"));
+
+  // A flood of calls keeps the folder within the bound.
+  for (int i = 0; i < 200; ++i) {
+    clock.now.millisecond = i;
+    TfrmDataModule(environment).GeneraLogs("VERSION", std::string(700, 'n'));
+  }
+  std::uintmax_t on_disk = 0;
+  for (const std::string& name : TraceFiles(folder.path())) on_disk += fs::file_size(folder.path() / name);
+  EXPECT_EQ(on_disk, traces.total());
+  EXPECT_LE(on_disk, 4000u);
+  EXPECT_TRUE(fs::exists(folder.path() / "Log_metodo_M1Fecha_05_03_24_Hora_14_07_30_199.txt"));
 }
 
 TEST(ConexionTest, MissingFileNamesItsPath) {

@@ -179,11 +179,17 @@ TEST_F(FrameDatabaseTest, MissingLogTableWithWrongKey) {
 }
 
 TEST_F(FrameDatabaseTest, TracesAndRowsNeverHoldTheKey) {
+  // The clock stands still: every call rewrites the same trace file.
+  const std::string trace = "Log_metodo_M1Fecha_05_03_24_Hora_14_07_09_08.txt";
   Call(kStoredKey, "ok");
-  Call("Clave-Secreta-mala", "ok");
-  EXPECT_EQ(folder_.Read("Log_metodo_M1Fecha_05_03_24_Hora_14_07_09_08.txt"),
+  EXPECT_EQ(folder_.Read(trace),
             "PRUEBA: Fecha y hora de proceso: Fecha_05_03_24_Hora_14_07_09_08\n"
             "Valor entrada: \nACCION: ok\n");
+  // A caller without the key leaves none of its input in the trace.
+  Call("Clave-Secreta-mala", "ok");
+  EXPECT_EQ(folder_.Read(trace),
+            "PRUEBA: Fecha y hora de proceso: Fecha_05_03_24_Hora_14_07_09_08\n"
+            "Valor entrada: \n\n");
   for (const std::string& row : ErrorRows()) {
     EXPECT_EQ(row.find(kStoredKey), std::string::npos) << row;
   }

@@ -172,6 +172,21 @@ TEST_F(OrderMethodTest, AFreeFieldThatDoesNotConvertFailsItsOrderOnly) {
             "99.5");
 }
 
+TEST_F(OrderMethodTest, AFreeFieldTheDatabaseRefusesAnswersTheOrdersOwnText) {
+  company_.ExecuteSql(
+      "CREATE TRIGGER CAMPO_RECHAZADO FOR LIBRES_PED_VE BEFORE UPDATE AS BEGIN "
+      "IF (NEW.REFERENCIA_WEB = 'R-FALLA') THEN EXCEPTION ERP_ERROR 'campo rechazado'; END");
+  const std::string reply = Order(Pedidos(Item(
+      KnownCustomer(),
+      Header("<Campos><Campo><Tipo>Texto</Tipo><Nombre>referencia WEB</Nombre><Valor>R-FALLA</Valor></Campo>"
+             "</Campos>"),
+      Line())));
+  EXPECT_THAT(reply, ::testing::StartsWith("<Pedidos>\r<Pedido>\r<Folio></Folio>\r<Error>Ocurrió un error al "
+                                           "aplicar el pedido. "));
+  EXPECT_THAT(reply, ::testing::HasSubstr("campo rechazado"));
+  EXPECT_THAT(reply, ::testing::Not(::testing::HasSubstr("Campos particulares")));
+}
+
 TEST_F(OrderMethodTest, FreeFieldNamesAndValuesLongerThanTheirColumnsAreNotFound) {
   const std::string campos =
       "<Campos><Campo><Tipo>Texto</Tipo><Nombre>" + std::string(51, 'n') + "</Nombre><Valor>x</Valor></Campo>"

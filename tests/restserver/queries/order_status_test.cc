@@ -92,6 +92,8 @@ TEST_F(OrderStatusTest, ByDateRangeAndStatus) {
            {}},
           {"a range with no document", {kAccessKey, "01/01/2025", "31/01/2025", "T", ""}, kNone,
            {}},
+          {"one-digit days and months", {kAccessKey, "2/11/2026", "5/11/2026", "T", ""},
+           Pedidos(kA12 + kA13), {}},
       });
 }
 
@@ -112,7 +114,8 @@ TEST_F(OrderStatusTest, RangeChecksInTheirOrder) {
           Refused("a status in lower case", {kAccessKey, "01/11/2026", "30/11/2026", "p", ""},
                   kEstatus),
           Refused("31 February", {kAccessKey, "31/02/2024", "30/11/2026", "T", ""}, kFormato),
-          Refused("a one-digit day", {kAccessKey, "1/11/2026", "30/11/2026", "T", ""}, kFormato),
+          Refused("31 February with a one-digit month", {kAccessKey, "31/2/2024", "30/11/2026", "T", ""},
+                  kFormato),
           Refused("a two-digit year", {kAccessKey, "01/11/2026", "30/11/26", "T", ""}, kFormato),
           Refused("a bad date replaces the status message",
                   {kAccessKey, "2026-11-01", "30/11/2026", "PC", ""}, kFormato),

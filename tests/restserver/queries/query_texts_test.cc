@@ -3,7 +3,7 @@
 
 #include "restserver/queries/general_number.h"
 #include "restserver/queries/reply_text.h"
-#include "restserver/queries/strict_date.h"
+#include "restserver/writers/value_formats.h"
 
 namespace tarv::rest::queries {
 namespace {
@@ -36,7 +36,8 @@ TEST(GeneralNumberTest, ShortestFormUpToFifteenDigits) {
   for (const Case& c : cases) EXPECT_EQ(GeneralNumber(c.value), c.text) << c.text;
 }
 
-TEST(StrictDateTest, ReadsOnlyRealDaysAsDdMmYyyy) {
+// The dates of REST_GET_PEDIDOS, read as the ERP's own "dd/mm/yyyy" reader does.
+TEST(RangeDateTest, ReadsRealDaysWithOneOrTwoDigitDayAndMonth) {
   struct Case {
     const char* text;
     std::optional<fb::Date> date;
@@ -53,7 +54,10 @@ TEST(StrictDateTest, ReadsOnlyRealDaysAsDdMmYyyy) {
       {"01/13/2024", std::nullopt},
       {"01/00/2024", std::nullopt},
       {"01/01/0000", std::nullopt},
-      {"1/11/2026", std::nullopt},
+      {"1/11/2026", fb::Date{2026, 11, 1}},
+      {"1/2/2026", fb::Date{2026, 2, 1}},
+      {"31/2/2024", std::nullopt},
+      {"001/11/2026", std::nullopt},
       {"01/11/26", std::nullopt},
       {"2026-11-01", std::nullopt},
       {"01-11-2026", std::nullopt},
@@ -61,7 +65,7 @@ TEST(StrictDateTest, ReadsOnlyRealDaysAsDdMmYyyy) {
       {"+1/11/2026", std::nullopt},
       {"", std::nullopt},
   };
-  for (const Case& c : cases) EXPECT_EQ(ReadStrictDate(c.text), c.date) << c.text;
+  for (const Case& c : cases) EXPECT_EQ(ParseDate(c.text), c.date) << c.text;
 }
 
 }  // namespace
