@@ -43,7 +43,9 @@ int ServiceHost::Run(std::stop_token stop) {
   ini::LocalFileSystem files;
   ServiceDatabase database(files, program_folder_.string());
   StatusFile status(files, program_folder_.string());
-  https::CurlHttpsClient transport;
+  // A stop request ends the post in progress: the program ends at once, and the interrupted
+  // element's events stay queued for the next run.
+  https::CurlHttpsClient transport(https::ClientSettings::FromEnvironment(), stop);
   PlatformClient platform(transport, database);
   ServiceTick tick(database, status, platform, SendCyclesInOrder(database, platform));
 

@@ -26,7 +26,7 @@ class ServiceHost {
   // Run.
   void Add(ProcessPart& part);
 
-  // Runs until `stop` is requested and the tick in progress has ended after its current post. Returns
+  // Runs until `stop` is requested and the tick in progress has ended, its current post interrupted. Returns
   // the program's exit status: 0 after a stop request, 1 when a part could not start (no tick runs then).
   int Run(std::stop_token stop);
 

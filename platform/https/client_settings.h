@@ -21,6 +21,10 @@ struct ClientSettings {
   // with TransportError::kTimeout.
   std::chrono::seconds inactivity_limit{60};
 
+  // No post lasts longer than this, however steadily the server trickles its reply; then it fails
+  // with TransportError::kTimeout.
+  std::chrono::seconds total_limit{120};
+
   // The system's trusted roots (PEM bundle). A missing file means no system roots.
   std::string system_ca_bundle = "/etc/ssl/certs/ca-certificates.crt";
 

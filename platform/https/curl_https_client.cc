@@ -89,24 +89,33 @@ const char* Describe(TransportError error) {
       return "the server did not answer in time";
     case TransportError::kInvalidAddress:
       return "the address is not a valid https address";
+    case TransportError::kInterrupted:
+      return "the post was interrupted because the service is stopping";
     case TransportError::kOther:
       break;
   }
   return "the request failed";
 }
 
-// Watches a transfer for bytes that move; a transfer that moves none for `limit` is aborted.
-// libcurl's own low-speed check averages over a window and would let a silent server hold on for
-// several seconds past the limit.
-struct InactivityWatch {
+// Watches a transfer for bytes that move and for a stop request; a transfer that moves none for
+// `limit` is aborted, and so is one whose owner asks it to stop. libcurl's own low-speed check
+// averages over a window and would let a silent server hold on for several seconds past the limit.
+// libcurl calls the watch at least once a second, also while nothing moves.
+struct TransferWatch {
   std::chrono::seconds limit;
+  std::stop_token stop;
   std::chrono::steady_clock::time_point last_change = std::chrono::steady_clock::now();
   curl_off_t bytes_moved = 0;
   bool expired = false;
+  bool interrupted = false;
 
   static int OnProgress(void* self, curl_off_t download_total, curl_off_t downloaded, curl_off_t upload_total,
                         curl_off_t uploaded) {
-    auto* watch = static_cast<InactivityWatch*>(self);
+    auto* watch = static_cast<TransferWatch*>(self);
+    if (watch->stop.stop_requested()) {
+      watch->interrupted = true;
+      return 1;
+    }
     auto now = std::chrono::steady_clock::now();
     if (downloaded + uploaded != watch->bytes_moved) {
       watch->bytes_moved = downloaded + uploaded;
@@ -116,6 +125,13 @@ struct InactivityWatch {
     watch->expired = now - watch->last_change >= watch->limit;
     return watch->expired ? 1 : 0;
   }
+
+  // The kind of failure of a transfer that ended with `code`.
+  TransportError Failure(CURLcode code, long verify_result) const {
+    if (interrupted) return TransportError::kInterrupted;
+    if (expired) return TransportError::kTimeout;
+    return Classify(code, verify_result);
+  }
 };
 
 }  // namespace
@@ -124,7 +140,7 @@ struct InactivityWatch {
 // connection) and the option values that must outlive it.
 class CurlHttpsClient::Handle {
  public:
-  explicit Handle(ClientSettings settings) : settings_(std::move(settings)) {
+  Handle(ClientSettings settings, std::stop_token stop) : settings_(std::move(settings)), stop_(std::move(stop)) {
     InitCurlOnce();
     curl_ = curl_easy_init();
     if (!curl_) return;
@@ -143,6 +159,9 @@ class CurlHttpsClient::Handle {
 
   PostOutcome Post(const std::string& url, const std::string& body) {
     if (!curl_) return PostOutcome::Failure(TransportError::kOther, "the HTTPS client could not start");
+    if (stop_.stop_requested()) {
+      return PostOutcome::Failure(TransportError::kInterrupted, Describe(TransportError::kInterrupted));
+    }
     if (!HaveTrustedRoots()) {
       return PostOutcome::Failure(TransportError::kOther,
                                   "cannot read the trusted roots file " + settings_.extra_ca_file);
@@ -153,13 +172,13 @@ class CurlHttpsClient::Handle {
     curl_easy_setopt(curl_, CURLOPT_POSTFIELDS, body.data());
     curl_easy_setopt(curl_, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
     curl_easy_setopt(curl_, CURLOPT_WRITEDATA, &reply);
-    InactivityWatch watch{settings_.inactivity_limit};
+    TransferWatch watch{settings_.inactivity_limit, stop_};
     curl_easy_setopt(curl_, CURLOPT_XFERINFODATA, &watch);
     CURLcode code = curl_easy_perform(curl_);
     if (code != CURLE_OK) {
       long verify_result = 0;
       curl_easy_getinfo(curl_, CURLINFO_SSL_VERIFYRESULT, &verify_result);
-      TransportError error = watch.expired ? TransportError::kTimeout : Classify(code, verify_result);
+      TransportError error = watch.Failure(code, verify_result);
       std::string detail = error_text_[0] ? error_text_ : curl_easy_strerror(code);
       return PostOutcome::Failure(error, std::string(Describe(error)) + ": " + detail);
     }
@@ -206,19 +225,22 @@ class CurlHttpsClient::Handle {
     curl_easy_setopt(curl_, CURLOPT_WRITEFUNCTION, AppendToString);
     curl_easy_setopt(curl_, CURLOPT_ERRORBUFFER, error_text_);
     curl_easy_setopt(curl_, CURLOPT_CONNECTTIMEOUT, static_cast<long>(settings_.inactivity_limit.count()));
+    curl_easy_setopt(curl_, CURLOPT_TIMEOUT_MS, static_cast<long>(
+                                                   std::chrono::milliseconds(settings_.total_limit).count()));
     curl_easy_setopt(curl_, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl_, CURLOPT_XFERINFOFUNCTION, InactivityWatch::OnProgress);
+    curl_easy_setopt(curl_, CURLOPT_XFERINFOFUNCTION, TransferWatch::OnProgress);
   }
 
   ClientSettings settings_;
+  std::stop_token stop_;
   CURL* curl_ = nullptr;
   curl_slist* headers_ = nullptr;
   std::optional<std::string> trusted_roots_;
   char error_text_[CURL_ERROR_SIZE] = {};
 };
 
-CurlHttpsClient::CurlHttpsClient(ClientSettings settings)
-    : handle_(std::make_unique<Handle>(std::move(settings))) {}
+CurlHttpsClient::CurlHttpsClient(ClientSettings settings, std::stop_token stop)
+    : handle_(std::make_unique<Handle>(std::move(settings), std::move(stop))) {}
 
 CurlHttpsClient::~CurlHttpsClient() = default;
 

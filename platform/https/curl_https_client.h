@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <stop_token>
 #include <string>
 
 #include "platform/https/client_settings.h"
@@ -11,12 +12,16 @@ namespace tarv::https {
 // The real HttpsClient, over libcurl: HTTP/1.1 with keep-alive (consecutive posts of one object reuse
 // the connection while the server keeps it open) or HTTP/1.0 as the settings say, TLS 1.2 or later, the server's certificate chain and
 // host name verified against the system's roots plus `ClientSettings::extra_ca_file`. No proxy, no
-// redirects, no TLS session resumption, no "Expect: 100-continue".
+// redirects, no TLS session resumption, no "Expect: 100-continue". A post ends at the latest after
+// `ClientSettings::total_limit`, and within about a second of a stop request on the client's token.
 //
 // Not thread-safe: one object per thread. Creating objects from several threads at once is safe.
 class CurlHttpsClient : public HttpsClient {
  public:
-  explicit CurlHttpsClient(ClientSettings settings = ClientSettings::FromEnvironment());
+  // A stop requested on `stop` ends the post in progress (TransportError::kInterrupted) and every
+  // later one before it starts.
+  explicit CurlHttpsClient(ClientSettings settings = ClientSettings::FromEnvironment(),
+                           std::stop_token stop = {});
   ~CurlHttpsClient() override;
 
   CurlHttpsClient(const CurlHttpsClient&) = delete;

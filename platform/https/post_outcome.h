@@ -10,7 +10,9 @@ enum class TransportError {
   kTlsFailure,            // the TLS handshake failed for a reason other than the certificate
   kUntrustedCertificate,  // the server's certificate chain does not lead to a trusted root, or has expired
   kHostNameMismatch,      // the certificate is trusted but names another host
-  kTimeout,               // connecting took too long, or the transfer stalled past the inactivity limit
+  kTimeout,               // connecting took too long, the transfer stalled past the inactivity limit, or
+                          // the whole post went past its total limit
+  kInterrupted,           // the client's owner asked it to stop while the post was in progress
   kInvalidAddress,        // the address is not an https:// URL the client can use
   kOther,                 // anything else (for example an unreadable trusted-roots file)
 };

@@ -186,11 +186,11 @@ TEST_F(ProgramTest, EachTickConnectsAndChecksTheVersionOnce) {
   for (const auto& request : requests) EXPECT_EQ(request.metodo, "ConsultarVersion");
 }
 
-TEST_F(ProgramTest, SigtermDuringAPostEndsTheProgramOnceThePostIsAnswered) {
+TEST_F(ProgramTest, SigtermDuringAPostInterruptsItAndEndsTheProgram) {
   sorvel::TestCertificateAuthority authority;
   sorvel::SorvelSim sim(authority.IssueServerCertificate(sorvel::TestCertificateAuthority::LoopbackNames()));
   sorvel::MethodScript slow = sorvel::MethodScript::Answer(200, "3.1");
-  slow.delay = milliseconds(1500);
+  slow.delay = milliseconds(30000);
   sim.Script("ConsultarVersion", slow);
   sim.Start();
   const auto ca_file = service_.program_folder() / "ca.pem";
@@ -202,11 +202,13 @@ TEST_F(ProgramTest, SigtermDuringAPostEndsTheProgramOnceThePostIsAnswered) {
   ASSERT_TRUE(run.started());
   ASSERT_TRUE(Eventually([&] { return !sim.Requests().empty(); }, seconds(30))) << run.Stderr();
   run.Terminate();
-  ASSERT_EQ(run.WaitExit(seconds(10)), 0) << run.Stderr();
+  ASSERT_EQ(run.WaitExit(seconds(5)), 0) << run.Stderr();
   EXPECT_EQ(sim.Requests().size(), 1u);
   const auto rows = service_.LogRows();
   ASSERT_EQ(rows.size(), 1u);
-  EXPECT_EQ(rows[0].error, "La versión de Sorvel es diferente al valor de la constante:3.2, 3.1");
+  EXPECT_EQ(rows[0].error,
+            "Error general, al consultar versión Sorvel.\nthe post was interrupted because the service is stopping: "
+            "Callback aborted");
 }
 
 TEST_F(ProgramTest, ReportsReadinessAndEndsPromptlyOnSigtermWhenIdle) {

@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <stop_token>
+#include <thread>
 
 #include "fixtures/sorvel/sorvel_sim.h"
 #include "fixtures/sorvel/test_certificate_authority.h"
@@ -289,6 +291,44 @@ TEST_F(HttpsClientTest, GivesUpWhenTheServerStaysSilentPastTheInactivityLimit) {
   EXPECT_EQ(outcome.message().find(kSecret), std::string::npos);
   // The client recovers on the next post.
   EXPECT_EQ(client.Post(Url(), Envelope("<a/>", "Productos")).status(), 200);
+}
+
+TEST_F(HttpsClientTest, APlatformThatTricklesItsReplyIsCutOffAtTheTotalLimit) {
+  // Never silent for the inactivity limit, never done.
+  StartSim().Script("Clientes", MethodScript::Trickled(std::chrono::milliseconds(200), std::string(1000, 'O')));
+  ClientSettings settings = TrustingSettings();
+  settings.inactivity_limit = std::chrono::seconds(1);
+  settings.total_limit = std::chrono::seconds(2);
+  CurlHttpsClient client(settings);
+  const auto start = std::chrono::steady_clock::now();
+  PostOutcome outcome = client.Post(Url(), Envelope("<a/>", "Clientes"));
+  const auto took = std::chrono::steady_clock::now() - start;
+  ASSERT_FALSE(outcome.replied());
+  EXPECT_EQ(outcome.error(), TransportError::kTimeout) << outcome.message();
+  EXPECT_GE(took, std::chrono::milliseconds(1900));
+  EXPECT_LT(took, std::chrono::seconds(4));
+}
+
+TEST_F(HttpsClientTest, AStopRequestInterruptsThePostInProgressAndTheNextOnes) {
+  StartSim().Script("Clientes", MethodScript::Trickled(std::chrono::milliseconds(200), std::string(1000, 'O')));
+  std::stop_source stop;
+  CurlHttpsClient client(TrustingSettings(), stop.get_token());
+  std::thread stopper([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    stop.request_stop();
+  });
+  const auto start = std::chrono::steady_clock::now();
+  PostOutcome outcome = client.Post(Url(), Envelope("<a/>", "Clientes"));
+  const auto took = std::chrono::steady_clock::now() - start;
+  stopper.join();
+  ASSERT_FALSE(outcome.replied());
+  EXPECT_EQ(outcome.error(), TransportError::kInterrupted) << outcome.message();
+  EXPECT_LT(took, std::chrono::milliseconds(2000));
+  EXPECT_EQ(outcome.message().find(kSecret), std::string::npos);
+
+  PostOutcome later = client.Post(Url(), Envelope("<a/>", "Productos"));
+  EXPECT_EQ(later.error(), TransportError::kInterrupted);
+  EXPECT_EQ(sim_->Requests().size(), 1u);
 }
 
 TEST_F(HttpsClientTest, CarriesAMegabyteEachWay) {

@@ -1,4 +1,5 @@
-// APITarvQorin killed while a post waits: after a restart every pending change reaches the platform.
+// APITarvQorin killed, or stopped, while a post waits: after a restart every pending change reaches
+// the platform.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <signal.h>
@@ -13,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -74,6 +76,21 @@ class ServiceRun {
     waitpid(pid_, nullptr, 0);
     pid_ = 0;
   }
+  void Terminate() { kill(pid_, SIGTERM); }
+
+  // Waits at most `limit` for the program to end; its exit status, or -1 when it still runs.
+  int WaitExit(milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < deadline) {
+      int status = 0;
+      if (waitpid(pid_, &status, WNOHANG) == pid_) {
+        pid_ = 0;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+      }
+      std::this_thread::sleep_for(milliseconds(10));
+    }
+    return -1;
+  }
 
  private:
   pid_t pid_ = 0;
@@ -107,6 +124,39 @@ TEST_F(RestartTest, KillDuringAPostLosesNoChange) {
   EXPECT_NE(posts[1].xml.find("guila"), std::string::npos);
   EXPECT_NE(posts[2].xml.find("La Roca"), std::string::npos);
   EXPECT_NE(posts[3].xml.find("Cliente mayorista 101"), std::string::npos);
+}
+
+TEST_F(RestartTest, SigtermDuringATricklingPostEndsTheProgramSoonAndTheChangeIsSentAfterTheRestart) {
+  const auto program = service_.program_folder() / "APITarvQorin";
+  std::filesystem::copy_file(TARV_SERVICE_PROGRAM, program);
+  std::ofstream(service_.program_folder() / "puerto.txt") << FreeLoopbackPort() << "\r\n";
+  const auto ca_file = service_.program_folder() / "ca.pem";
+  Queue("CLIENTES", 2);
+  // A platform that sends a byte of its reply every second: never silent, never done.
+  ReplyInTurn("Clientes", {MethodScript::Trickled(seconds(1), std::string(1000, 'O'))});
+
+  {
+    ServiceRun first(program, ca_file);
+    ASSERT_TRUE(first.started());
+    ASSERT_TRUE(Eventually([&] { return !Posts("Clientes").empty(); }, seconds(30)));
+    std::this_thread::sleep_for(milliseconds(1500));  // mid-reply
+    const auto asked = std::chrono::steady_clock::now();
+    first.Terminate();
+    EXPECT_EQ(first.WaitExit(seconds(5)), 0);
+    const auto took = std::chrono::duration_cast<milliseconds>(std::chrono::steady_clock::now() - asked);
+    RecordProperty("sigterm_to_exit_ms", std::to_string(took.count()));
+    std::cout << "SIGTERM to exit during a trickling post: " << took.count() << " ms" << std::endl;
+  }
+  EXPECT_EQ(EventCount("CLIENTES", 2), 1);
+  const std::vector<std::string> rows = LogTexts();
+  ASSERT_FALSE(rows.empty());
+  EXPECT_NE(rows.back().find("the post was interrupted because the service is stopping"), std::string::npos)
+      << rows.back();
+
+  ServiceRun second(program, ca_file);
+  ASSERT_TRUE(Eventually([&] { return Posts("Clientes").size() >= 2; }, seconds(30)));
+  ASSERT_TRUE(Eventually([&] { return EventCount("CLIENTES", 2) == 0; }, seconds(30)));
+  EXPECT_NE(Posts("Clientes")[1].xml.find("guila"), std::string::npos);
 }
 
 }  // namespace
