@@ -20,7 +20,8 @@ using tarv::service::ProgramArguments;
 // "/INSTALL" or "/UNINSTALL": registers or removes the unit, and starts nothing else.
 int RunUnitSwitch(const ProgramArguments& arguments) {
   tarv::service::SystemctlManager manager;
-  tarv::service::ServiceUnit unit(manager);
+  tarv::service::SystemAccounts accounts;
+  tarv::service::ServiceUnit unit(manager, accounts, tarv::service::ServiceUnit::UserFromEnvironment());
   const bool install = arguments.action == ProgramAction::kInstall;
   const std::string error = install ? unit.Install(tarv::service::ProgramPath()) : unit.Uninstall();
   if (!error.empty()) {

@@ -18,7 +18,7 @@ void ServiceTick::TemporizadorTimer(std::stop_token stop) {
     return;
   }
   status_.Write(StatusFile::Success());
-  if (!platform_.RevisarVersion(database_)) return;
+  if (stop.stop_requested() || !platform_.RevisarVersion(database_)) return;
   for (const SendCycle& cycle : cycles_) {
     if (stop.stop_requested()) return;
     cycle(stop);

@@ -1,5 +1,6 @@
 #include "service/service_unit.h"
 
+#include <cstdlib>
 #include <fstream>
 #include <system_error>
 
@@ -16,6 +17,7 @@ bool HasUnsafeCharacter(const std::string& text) {
 }
 
 // A path in a unit setting: "%" starts a specifier, so it is doubled.
+// (A path in a list setting is quoted as well: see QuotedPath.)
 std::string EscapeSpecifiers(const std::string& path) {
   std::string out;
   for (const char c : path) {
@@ -32,6 +34,17 @@ std::string QuotedCommand(const std::string& path) {
   for (const char c : EscapeSpecifiers(path)) {
     if (c == '"') out += '\\';
     if (c == '$') out += c;
+    out += c;
+  }
+  return out + "\"";
+}
+
+// A path as one word of a list setting (blanks separate the words there): quoted, with a quote
+// escaped and "%" doubled.
+std::string QuotedPath(const std::string& path) {
+  std::string out = "\"";
+  for (const char c : EscapeSpecifiers(path)) {
+    if (c == '"') out += '\\';
     out += c;
   }
   return out + "\"";
@@ -58,12 +71,18 @@ std::string WriteAtomically(const std::filesystem::path& path, const std::string
 
 }  // namespace
 
-ServiceUnit::ServiceUnit(SystemdManager& manager) : manager_(manager) {}
+std::string ServiceUnit::UserFromEnvironment() {
+  const char* user = std::getenv("TARV_SERVICE_USER");
+  return user != nullptr && *user != '\0' ? user : kServiceUser;
+}
 
-std::optional<std::string> ServiceUnit::Text(const std::filesystem::path& program) {
+ServiceUnit::ServiceUnit(SystemdManager& manager, ServiceAccounts& accounts, std::string user)
+    : manager_(manager), accounts_(accounts), user_(std::move(user)) {}
+
+std::optional<std::string> ServiceUnit::Text(const std::filesystem::path& program, const std::string& user) {
   const std::string path = program.string();
   const std::string folder = program.parent_path().string();
-  if (HasUnsafeCharacter(path)) return std::nullopt;
+  if (HasUnsafeCharacter(path) || HasUnsafeCharacter(user)) return std::nullopt;
   return std::string("[Unit]\n") +
          "Description=" + kServiceName + "\n"
          "Wants=network-online.target\n"
@@ -73,6 +92,14 @@ std::optional<std::string> ServiceUnit::Text(const std::filesystem::path& progra
          "Type=notify\n"
          "ExecStart=" + QuotedCommand(path) + "\n"
          "WorkingDirectory=" + EscapeSpecifiers(folder) + "\n"
+         "User=" + EscapeSpecifiers(user) + "\n"
+         "Group=" + EscapeSpecifiers(user) + "\n"
+         "Restart=on-failure\n"
+         "RestartSec=5\n"
+         "NoNewPrivileges=yes\n"
+         "PrivateTmp=yes\n"
+         "ProtectSystem=strict\n"
+         "ReadWritePaths=" + QuotedPath(folder) + "\n"
          "\n"
          "[Install]\n"
          "WantedBy=multi-user.target\n";
@@ -89,8 +116,14 @@ std::string ServiceUnit::NotRunningMessage(const char* action) {
 
 std::string ServiceUnit::Install(const std::filesystem::path& program) {
   if (!manager_.IsRunning()) return NotRunningMessage("instalar");
-  const std::optional<std::string> text = Text(program);
+  const std::optional<std::string> text = Text(program, user_);
   if (!text) return "No se puede instalar el servicio: la ruta del programa contiene caracteres no admitidos.";
+  const std::filesystem::path folder = program.parent_path();
+  std::string account_error;
+  if (!accounts_.EnsureSystemUser(user_, folder, account_error) ||
+      !accounts_.HandOver(folder, user_, account_error)) {
+    return "No se puede instalar el servicio: " + account_error;
+  }
   if (std::string error = WriteAtomically(UnitPath(), *text); !error.empty()) {
     return "No se puede instalar el servicio: " + error;
   }

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "service/service_accounts.h"
 #include "service/systemd_manager.h"
 
 namespace tarv::service {
@@ -16,17 +17,26 @@ class ServiceUnit {
   // The service name, which is also the unit's name without ".service".
   static constexpr const char* kServiceName = "API_TARV_QORIN";
 
-  // `manager` must outlive the unit.
-  explicit ServiceUnit(SystemdManager& manager);
+  // The system user the service runs as.
+  static constexpr const char* kServiceUser = "api_tarv_qorin";
 
-  // The unit text for the program at `program` (an absolute path), run in its own folder, started at
-  // boot, reporting its readiness (Type=notify). Empty when the path cannot be written into a unit
-  // (a control character or a backslash in it).
-  static std::optional<std::string> Text(const std::filesystem::path& program);
+  // kServiceUser, unless the environment variable TARV_SERVICE_USER names another account (tests
+  // and packaging use it).
+  static std::string UserFromEnvironment();
 
-  // Writes the unit for `program` into the unit folder, then reloads systemd and enables the unit.
-  // Returns an empty text on success, else the message to show (systemd not running, unwritable
-  // folder, failing systemctl).
+  // `manager` and `accounts` must outlive the unit; the service runs as `user`.
+  ServiceUnit(SystemdManager& manager, ServiceAccounts& accounts, std::string user = kServiceUser);
+
+  // The unit text for the program at `program` (an absolute path), run as `user` in its own folder,
+  // started at boot, reporting its readiness (Type=notify), restarted after a failure, without new
+  // privileges, with a /tmp of its own and the whole file system read-only but the program's folder.
+  // Empty when the path cannot be written into a unit (a control character or a backslash in it).
+  static std::optional<std::string> Text(const std::filesystem::path& program, const std::string& user);
+
+  // Creates the service's user when missing, gives it the program's folder (Conexion.ini readable by
+  // it alone), writes the unit for `program` into the unit folder, then reloads systemd and enables
+  // the unit. Returns an empty text on success, else the message to show (systemd not running, no
+  // user, unwritable folder, failing systemctl).
   std::string Install(const std::filesystem::path& program);
 
   // Disables the unit, removes its file and reloads systemd. Same result as Install.
@@ -37,6 +47,8 @@ class ServiceUnit {
   std::string NotRunningMessage(const char* action);
 
   SystemdManager& manager_;
+  ServiceAccounts& accounts_;
+  const std::string user_;
 };
 
 }  // namespace tarv::service

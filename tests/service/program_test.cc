@@ -2,6 +2,7 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <pwd.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
@@ -177,7 +178,11 @@ TEST_F(ProgramTest, EachTickConnectsAndChecksTheVersionOnce) {
 
   EXPECT_EQ(ReadFile(service_.status_file()), "Conexion exitosa.\n");
   const auto requests = sim.Requests();
-  const auto rows = service_.LogRows();
+  auto rows = service_.LogRows();
+  // SIGTERM may have cut a version check short: that check's row says so.
+  if (!rows.empty() && rows.back().error.find("interrupted because the service is stopping") != std::string::npos) {
+    rows.pop_back();
+  }
   ASSERT_EQ(rows.size(), requests.size());
   for (const auto& row : rows) {
     EXPECT_EQ(row.modulo, "Windows Service");
@@ -230,8 +235,10 @@ TEST_F(ProgramTest, InstallAndUninstallWriteTheUnitAndStartNothing) {
   const auto systemctl = service_.program_folder() / "systemctl";
   std::ofstream(systemctl) << "#!/bin/sh\necho \"$@\" >> '" << calls.string() << "'\n";
   std::filesystem::permissions(systemctl, std::filesystem::perms(0700));
+  // The account that runs the test stands in for the service's own, so nothing is created.
+  const std::string user = getpwuid(geteuid())->pw_name;
   const std::vector<std::string> environment = {"TARV_SYSTEMCTL=" + systemctl.string(),
-                                                "TARV_UNIT_DIR=" + units.string()};
+                                                "TARV_UNIT_DIR=" + units.string(), "TARV_SERVICE_USER=" + user};
 
   ProgramRun install(program_, {"/INSTALL"}, environment, service_.program_folder());
   ASSERT_EQ(install.WaitExit(seconds(10)), 0) << install.Stderr();
@@ -240,6 +247,8 @@ TEST_F(ProgramTest, InstallAndUninstallWriteTheUnitAndStartNothing) {
   EXPECT_NE(unit.find("ExecStart=\"" + program_.string() + "\"\n"), std::string::npos) << unit;
   EXPECT_NE(unit.find("WorkingDirectory=" + service_.program_folder().string() + "\n"), std::string::npos);
   EXPECT_NE(unit.find("Type=notify\n"), std::string::npos);
+  EXPECT_NE(unit.find("User=" + user + "\n"), std::string::npos);
+  EXPECT_NE(unit.find("Restart=on-failure\n"), std::string::npos);
 
   ProgramRun uninstall(program_, {"/UNINSTALL", "/SILENT"}, environment, service_.program_folder());
   ASSERT_EQ(uninstall.WaitExit(seconds(10)), 0) << uninstall.Stderr();
