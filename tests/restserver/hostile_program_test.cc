@@ -27,6 +27,7 @@ namespace tarv::rest {
 namespace {
 
 namespace fs = std::filesystem;
+using http::testing::Nested;
 using http::testing::RawConnection;
 using http::testing::RawRequest;
 using std::chrono::milliseconds;
@@ -36,14 +37,6 @@ using testing::ScratchFolder;
 
 constexpr char kKey[] = "Clave-Acceso-7Q";
 constexpr char kVersionCall[] = "/qorin/tarv/Metodo/REST_GET_CONSULTAR_VERSION";
-
-std::string Nested(const std::string& open, const std::string& close, size_t levels) {
-  std::string text;
-  text.reserve(levels * (open.size() + close.size()));
-  for (size_t i = 0; i < levels; ++i) text += open;
-  for (size_t i = 0; i < levels; ++i) text += close;
-  return text;
-}
 
 std::string Parameters(const std::vector<std::string>& values) {
   return nlohmann::json{{"_parameters", values}}.dump();

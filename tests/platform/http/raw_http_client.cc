@@ -123,4 +123,12 @@ std::string RawRequest(const std::string& method, const std::string& target,
          "\r\n" + body;
 }
 
+std::string Nested(const std::string& open, const std::string& close, size_t levels) {
+  std::string text;
+  text.reserve(levels * (open.size() + close.size()));
+  for (size_t i = 0; i < levels; ++i) text += open;
+  for (size_t i = 0; i < levels; ++i) text += close;
+  return text;
+}
+
 }  // namespace tarv::http::testing

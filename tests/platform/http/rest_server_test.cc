@@ -19,6 +19,7 @@ namespace {
 
 using std::chrono::milliseconds;
 using std::chrono::seconds;
+using testing::Nested;
 using testing::RawConnection;
 using testing::RawRequest;
 
@@ -307,25 +308,6 @@ TEST_F(RestServerTest, ThirtyThirdConcurrentRequestIsRefused) {
   EXPECT_EQ(accepted->body, "[a][b]");
 }
 
-}  // namespace
-}  // namespace tarv::http
-
-namespace tarv::http {
-namespace {
-
-using std::chrono::milliseconds;
-using std::chrono::seconds;
-using testing::RawConnection;
-using testing::RawRequest;
-
-std::string Nested(const std::string& open, const std::string& close, size_t levels) {
-  std::string text;
-  text.reserve(levels * (open.size() + close.size()));
-  for (size_t i = 0; i < levels; ++i) text += open;
-  for (size_t i = 0; i < levels; ++i) text += close;
-  return text;
-}
-
 TEST_F(RestServerTest, DeepNestingIsRefusedBeforeAnyWork) {
   const std::string deep_xml = Nested("<a>", "</a>", 100000);
   const struct {
@@ -430,32 +412,23 @@ TEST_F(RestServerTest, KeepAliveServesEveryRequestOfAConnection) {
 TEST_F(RestServerTest, NewCallersAreServedRightAfterABurstOfKeptAliveClients) {
   // 32 clients keep their connections busy to the end and leave; the next ones must find the
   // requests, not the connections, counted.
-  std::vector<std::thread> burst;
   std::atomic<int> refused{0};
-  for (int i = 0; i < 32; ++i) {
-    burst.emplace_back([&] {
-      RawConnection connection(server_.port());
-      for (int j = 0; j < 50; ++j) {
-        connection.Send(RawRequest("POST", "/qorin/tarv/Metodo/ECHO/a/b"));
-        std::optional<testing::RawReply> reply = connection.ReadReply(seconds(5));
-        if (!reply || reply->status != 200) ++refused;
-      }
-    });
-  }
-  for (std::thread& client : burst) client.join();
-  EXPECT_EQ(refused.load(), 0);
-  std::vector<std::thread> next;
-  for (int i = 0; i < 8; ++i) {
-    next.emplace_back([&] {
-      RawConnection connection(server_.port());
-      for (int j = 0; j < 50; ++j) {
-        connection.Send(RawRequest("POST", "/qorin/tarv/Metodo/ECHO/a/b"));
-        std::optional<testing::RawReply> reply = connection.ReadReply(seconds(5));
-        if (!reply || reply->status != 200) ++refused;
-      }
-    });
-  }
-  for (std::thread& client : next) client.join();
+  const auto clients = [&](int count) {
+    std::vector<std::thread> threads;
+    for (int i = 0; i < count; ++i) {
+      threads.emplace_back([&] {
+        RawConnection connection(server_.port());
+        for (int j = 0; j < 50; ++j) {
+          connection.Send(RawRequest("POST", "/qorin/tarv/Metodo/ECHO/a/b"));
+          std::optional<testing::RawReply> reply = connection.ReadReply(seconds(5));
+          if (!reply || reply->status != 200) ++refused;
+        }
+      });
+    }
+    for (std::thread& thread : threads) thread.join();
+  };
+  clients(32);
+  clients(8);
   EXPECT_EQ(refused.load(), 0);
 }
 
