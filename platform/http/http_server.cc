@@ -2,6 +2,7 @@
 
 #include <sys/resource.h>
 
+#include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
@@ -53,6 +54,7 @@ class HttpServer::Impl {
         limits_(options_.max_connections, options_.max_connections_per_address),
         workers_(options_.max_concurrent_requests),
         context_{options_, handler_, gate_, workers_, limits_, open_},
+        work_(io_.get_executor()),
         acceptor_(net::make_strand(io_)),
         retry_(acceptor_.get_executor()) {}
 
@@ -103,6 +105,7 @@ class HttpServer::Impl {
     while (!open_.empty() && std::chrono::steady_clock::now() < deadline) {
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
+    work_.reset();
     io_.stop();
     for (std::thread& thread : io_threads_) thread.join();
   }
@@ -149,6 +152,9 @@ class HttpServer::Impl {
   // Declared after what the connections use: destroying the context destroys the connections
   // still queued in it.
   net::io_context io_;
+  // Keeps the I/O threads running while no operation is pending, so that a connection closed by
+  // Stop still gets to wind down.
+  net::executor_work_guard<net::io_context::executor_type> work_;
   tcp::acceptor acceptor_;
   net::steady_timer retry_;
   std::vector<std::thread> io_threads_;
