@@ -80,43 +80,52 @@ TEST(GeneraLogsTest, ATraceHoldsTheFirst64KilobytesOfItsInput) {
   EXPECT_EQ(trace.substr(head.size()), text.substr(0, 65535) + "\n");
 }
 
+// The disk space of the traces in `folder`, in whole 4 KB blocks.
+std::uintmax_t TraceSpace(const fs::path& folder) {
+  std::uintmax_t space = 0;
+  for (const std::string& name : TraceFiles(folder)) {
+    std::error_code removed_meanwhile;
+    const std::uintmax_t size = fs::file_size(folder / name, removed_meanwhile);
+    if (!removed_meanwhile) space += (size + 4095) / 4096 * 4096;
+  }
+  return space;
+}
+
 TEST(TraceFolderTest, TracesStayUnderTheBoundOldestRemovedFirst) {
   ScratchFolder folder;
-  // Traces left by an earlier run, oldest first, and files that are no traces.
+  // Traces left by an earlier run, oldest first (a block each), and files that are no traces.
   const auto now = fs::file_time_type::clock::now();
   for (int i = 0; i < 5; ++i) {
     const std::string name = "Log_metodo_M1Fecha_01_01_24_Hora_00_00_0" + std::to_string(i) + "_00.txt";
     folder.Write(name, std::string(1000, 'v'));
     fs::last_write_time(folder.path() / name, now - std::chrono::hours(10 - i));
   }
-  folder.Write("Log_Fecha_01_01_24_Hora_00_00.txt", std::string(5000, 's'));
+  folder.Write("Log_Fecha_01_01_24_Hora_00_00.txt", std::string(50000, 's'));
   folder.Write("Conexion.ini", "[CONEXION]\n");
 
-  TraceFolder traces(folder.path(), 4000);
+  TraceFolder traces(folder.path(), 20000);
   FixedClock clock;
   TraceSlots slots;
   CallEnvironment environment{folder.path(), slots, clock, &traces};
   clock.now.second = 30;
   TfrmDataModule(environment).GeneraLogs("VERSION", std::string(1500, 'n'));
-  // 5000 + the new trace's 1500 and more: the three oldest go.
-  EXPECT_LE(traces.total(), 4000u);
+  // Six blocks are above the bound: the call waits while the oldest go, until half of it is left.
+  EXPECT_EQ(traces.total(), 2u * 4096);
   EXPECT_EQ(TraceFiles(folder.path()),
-            (std::set<std::string>{"Log_metodo_M1Fecha_01_01_24_Hora_00_00_03_00.txt",
-                                   "Log_metodo_M1Fecha_01_01_24_Hora_00_00_04_00.txt",
+            (std::set<std::string>{"Log_metodo_M1Fecha_01_01_24_Hora_00_00_04_00.txt",
                                    "Log_metodo_M1Fecha_05_03_24_Hora_14_07_30_08.txt"}));
   EXPECT_TRUE(fs::exists(folder.path() / "Log_Fecha_01_01_24_Hora_00_00.txt"));
   EXPECT_TRUE(fs::exists(folder.path() / "Conexion.ini"));
 
-  // A flood of calls keeps the folder within the bound.
-  for (int i = 0; i < 200; ++i) {
+  // A flood of calls keeps the folder within the bound, the newest trace always there.
+  for (int i = 100; i < 300; ++i) {
     clock.now.millisecond = i;
     TfrmDataModule(environment).GeneraLogs("VERSION", std::string(700, 'n'));
+    ASSERT_LE(TraceSpace(folder.path()), 20000u) << i;
+    ASSERT_TRUE(fs::exists(folder.path() / ("Log_metodo_M1Fecha_05_03_24_Hora_14_07_30_" + std::to_string(i) + ".txt")));
   }
-  std::uintmax_t on_disk = 0;
-  for (const std::string& name : TraceFiles(folder.path())) on_disk += fs::file_size(folder.path() / name);
-  EXPECT_EQ(on_disk, traces.total());
-  EXPECT_LE(on_disk, 4000u);
-  EXPECT_TRUE(fs::exists(folder.path() / "Log_metodo_M1Fecha_05_03_24_Hora_14_07_30_199.txt"));
+  // The count never falls behind the folder.
+  EXPECT_GE(traces.total(), TraceSpace(folder.path()));
 }
 
 TEST(ConexionTest, MissingFileNamesItsPath) {
