@@ -45,7 +45,7 @@ std::string Parameters(const std::vector<std::string>& values) {
 // The program in a folder of its own beside a Conexion.ini for a test company that holds the key.
 class HostileProgramTest : public ::testing::Test {
  protected:
-  HostileProgramTest() : port_(FreeLoopbackPort()) {
+  HostileProgramTest() {
     fixture::InstallProductSchema(company_);
     company_.ExecuteSql("DELETE FROM QXTARV_CONFIG WHERE NOMBRE = 'Key'");
     company_.ExecuteSql(std::string("INSERT INTO QXTARV_CONFIG (CONFIG_ID, NOMBRE, VALOR) VALUES (-1, 'Key', '") +
@@ -56,7 +56,6 @@ class HostileProgramTest : public ::testing::Test {
     folder_.Write("Conexion.ini", "[CONEXION]\nLR=R\nSERVIDOR=127.0.0.1\nDATOS=" + company_.data_folder_text() +
                                       "\nEMPRESA=DEMO.fdb\nUSUARIO=" + company_.sysdba().user +
                                       "\nPASSWD=" + company_.sysdba().password + "\n");
-    folder_.Write("puerto.txt", std::to_string(port_));
     fs::copy_file(TARV_PROGRAM, folder_.path() / "APITarvQorin");
     fs::permissions(folder_.path() / "APITarvQorin", fs::perms::owner_all);
   }
@@ -69,6 +68,10 @@ class HostileProgramTest : public ::testing::Test {
   }
 
   void SetUp() override {
+    // Chosen just before the start: the company's set-up takes a while, and a port found free
+    // earlier may be taken meanwhile.
+    port_ = FreeLoopbackPort();
+    folder_.Write("puerto.txt", std::to_string(port_));
     std::string program = (folder_.path() / "APITarvQorin").string();
     std::vector<std::string> environment{"TARV_TICK_INTERVAL_MS=600000"};  // no tick: the REST server is looked at
     for (char** entry = environ; *entry != nullptr; ++entry) {
@@ -81,6 +84,7 @@ class HostileProgramTest : public ::testing::Test {
     ASSERT_EQ(posix_spawn(&pid_, program.c_str(), nullptr, nullptr, argv, envp.data()), 0);
     const auto deadline = std::chrono::steady_clock::now() + seconds(20);
     while (!RawConnection(port_).connected()) {
+      ASSERT_TRUE(Alive()) << "the program ended";
       ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the program does not listen";
       std::this_thread::sleep_for(milliseconds(20));
     }
@@ -120,7 +124,7 @@ class HostileProgramTest : public ::testing::Test {
 
   fixture::TestCompany company_;
   ScratchFolder folder_;
-  int port_;
+  int port_ = 0;
   pid_t pid_ = 0;
 };
 
