@@ -313,13 +313,16 @@ TEST_F(HttpsClientTest, AStopRequestInterruptsThePostInProgressAndTheNextOnes) {
   StartSim().Script("Clientes", MethodScript::Trickled(std::chrono::milliseconds(200), std::string(1000, 'O')));
   std::stop_source stop;
   CurlHttpsClient client(TrustingSettings(), stop.get_token());
+  std::chrono::steady_clock::time_point asked;
   std::thread stopper([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    // Once the platform has the request and is trickling its reply.
+    while (sim_->Requests().empty()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    asked = std::chrono::steady_clock::now();
     stop.request_stop();
   });
-  const auto start = std::chrono::steady_clock::now();
   PostOutcome outcome = client.Post(Url(), Envelope("<a/>", "Clientes"));
-  const auto took = std::chrono::steady_clock::now() - start;
+  const auto took = std::chrono::steady_clock::now() - asked;
   stopper.join();
   ASSERT_FALSE(outcome.replied());
   EXPECT_EQ(outcome.error(), TransportError::kInterrupted) << outcome.message();
