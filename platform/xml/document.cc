@@ -45,4 +45,8 @@ Node Document::OpenRoot(std::string_view root_name) {
   return Node(root);
 }
 
+std::string Document::RootAttribute(std::string_view name) const {
+  return doc_.document_element().attribute(std::string(name).c_str()).value();
+}
+
 }  // namespace tarv::xml

@@ -40,6 +40,11 @@ class Document {
   // document element has another name.
   Node OpenRoot(std::string_view root_name);
 
+  // The value of the document element's attribute `name`, character
+  // references decoded; "" when the document has no element or the element
+  // no such attribute.
+  std::string RootAttribute(std::string_view name) const;
+
  private:
   pugi::xml_document doc_;
 };

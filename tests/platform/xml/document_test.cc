@@ -67,5 +67,18 @@ TEST(DocumentTest, NewTextReplacesTheWholeDocument) {
   EXPECT_EQ(doc.Text(), "<Pedidos></Pedidos>");
 }
 
+TEST(DocumentTest, ReadsAttributesOfTheDocumentElement) {
+  Document doc;
+  EXPECT_EQ(doc.RootAttribute("Version"), "");
+  doc.SetText(
+      "<!DOCTYPE R [<!ENTITY local \"EXPANDED\">]>"
+      "<R Version=\"4.0\" Notes=\"Uno&#13;&#10;Dos &amp; tr&#233;s\" Ref=\"&local;\"><C Inner=\"x\"/></R>");
+  EXPECT_EQ(doc.RootAttribute("Version"), "4.0");
+  EXPECT_EQ(doc.RootAttribute("Notes"), "Uno\r\nDos & tr\u00e9s");
+  EXPECT_EQ(doc.RootAttribute("Ref"), "&local;");
+  EXPECT_EQ(doc.RootAttribute("Inner"), "");
+  EXPECT_EQ(doc.RootAttribute("version"), "");
+}
+
 }  // namespace
 }  // namespace tarv::xml
