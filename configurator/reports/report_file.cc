@@ -1,0 +1,39 @@
+#include "configurator/reports/report_file.h"
+
+#include <optional>
+#include <system_error>
+
+#include "platform/ini/failure_reason.h"
+#include "platform/ini/local_file_system.h"
+#include "platform/ini/text_lines.h"
+#include "platform/xml/document.h"
+#include "platform/xml/xml_error.h"
+
+namespace tarv::reports {
+namespace {
+
+constexpr std::string_view kDescriptionAttribute = "ReportOptions.Description.Text";
+constexpr const char* kNotXml = "el archivo no es XML válido";
+
+}  // namespace
+
+ReportDescription ReadReportDescription(const std::filesystem::path& path) {
+  std::optional<std::string> contents;
+  try {
+    contents = ini::LocalFileSystem().ReadFile(path.string());
+  } catch (const std::system_error& failure) {
+    return {ini::FailureReason(failure.code()), {}};
+  }
+  if (!contents) return {ini::FailureReason(std::make_error_code(std::errc::no_such_file_or_directory)), {}};
+
+  xml::Document report;
+  try {
+    report.SetText(*contents);
+  } catch (const xml::XmlError&) {
+    return {kNotXml, {}};
+  }
+  if (!report.HasRoot()) return {kNotXml, {}};
+  return {{}, ini::TextLines::Parse(report.RootAttribute(kDescriptionAttribute)).lines};
+}
+
+}  // namespace tarv::reports
