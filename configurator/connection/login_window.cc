@@ -7,14 +7,13 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QProxyStyle>
 #include <QPushButton>
-#include <QShortcut>
 #include <QVBoxLayout>
 
 #include "configurator/connection/connection_editor_dialog.h"
 #include "platform/desktop/enter_key.h"
+#include "platform/desktop/menu_key.h"
 #include "platform/desktop/override_cursor.h"
 #include "platform/desktop/window_frame.h"
 
@@ -82,11 +81,7 @@ LoginWindow::LoginWindow(LoginController& login, ConnectionEditorController& edi
   connection_->addAction(new_connection);
   connection_->setContextMenuPolicy(Qt::ActionsContextMenu);
   // The menu key opens the menu from the keyboard; Shift+F10 does too, for keyboards without one.
-  auto* menu_key = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F10), connection_, nullptr, nullptr,
-                                 Qt::WidgetShortcut);
-  connect(menu_key, &QShortcut::activated, this, [this] {
-    QMenu::exec(connection_->actions(), connection_->mapToGlobal(connection_->rect().bottomLeft()));
-  });
+  desktop::OpenActionsMenuOnShiftF10(*connection_);
 
   auto* form = new QFormLayout;
   form->addRow(QStringLiteral("Nombre de &Usuario:"), user_);

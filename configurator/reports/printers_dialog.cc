@@ -6,11 +6,13 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "platform/desktop/window_frame.h"
+
 namespace tarv::reports {
 
 TfmImpresoras::TfmImpresoras(const PrinterList& printers, registry::Registry& registry,
                              desktop::MessageBoxes& boxes, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+    : QDialog(parent, desktop::kTitleOnlyDialogFrame),
       chooser_(printers, registry, boxes),
       printer_box_(new QComboBox(this)) {
   setWindowTitle(QStringLiteral("Lista de Impresoras"));

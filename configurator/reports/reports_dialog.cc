@@ -11,6 +11,8 @@
 #include <QSignalBlocker>
 #include <QStringList>
 
+#include "platform/desktop/menu_key.h"
+
 namespace tarv::reports {
 namespace {
 
@@ -41,6 +43,7 @@ TfmReportes::TfmReportes(const std::filesystem::path& program_folder, desktop::M
   list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   list_->setAlternatingRowColors(true);
   list_->setContextMenuPolicy(Qt::ActionsContextMenu);
+  desktop::OpenActionsMenuOnShiftF10(*list_);
   QAction* refresh = AddListAction(list_, QStringLiteral("Actualizar Lista"), QStringLiteral("ActualizarLista1"),
                                    QKeySequence(Qt::Key_F5));
   preview_ = AddListAction(list_, QStringLiteral("Vista Previa"), QStringLiteral("VistaPrevia1"));

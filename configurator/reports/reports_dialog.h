@@ -12,9 +12,10 @@ class QPushButton;
 namespace tarv::reports {
 
 // The report centre window "Reportes": the list of report files with its pop-up menu
-// ("Actualizar Lista", "Vista Previa", "Eliminar Reporte"; F5 and the Delete key also reach the
-// first and the last), the selected report's description, and the buttons "Modificar" and "Crear Nuevo". Each
-// time it is shown it lists the reports anew. All behaviour is ReportCentre's.
+// ("Actualizar Lista", "Vista Previa", "Eliminar Reporte"; opened also by Shift+F10; F5 and the
+// Delete key also reach the first and the last), the selected report's description, and the
+// buttons "Modificar" and "Crear Nuevo". Each time it is shown it lists the reports anew. All
+// behaviour is ReportCentre's.
 class TfmReportes : public QDialog {
  public:
   // `program_folder` is the folder of the running program. Keeps a reference to `boxes`.
