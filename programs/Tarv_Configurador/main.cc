@@ -12,6 +12,9 @@
 #include "configurator/connection/login_window.h"
 #include "configurator/log/log_page.h"
 #include "configurator/mainwindow/main_window_opener.h"
+#include "configurator/reports/printers_dialog.h"
+#include "configurator/reports/qt_printer_list.h"
+#include "configurator/reports/reports_dialog.h"
 #include "configurator/settings/tfm_param_generales.h"
 #include "platform/desktop/qt_message_boxes.h"
 #include "platform/https/curl_https_client.h"
@@ -29,6 +32,10 @@ int main(int argc, char* argv[]) {
   tarv::https::CurlHttpsClient platform;
   tarv::connection::ConfigQxFile config_qx(files, program_folder.string());
   tarv::connection::CompanyChooserDialog chooser;
+  tarv::reports::QtPrinterList printers;
+  // Made at start like the other windows; only the main window's hidden items open them.
+  tarv::reports::TfmReportes reportes(program_folder, boxes);
+  tarv::reports::TfmImpresoras impresoras(printers, registry, boxes);
   tarv::configurator::MainWindowOpener main_window(
       boxes,
       {.visor_de_eventos =
@@ -39,8 +46,11 @@ int main(int argc, char* argv[]) {
            [&](tarv::fb::Attachment& company) {
              return new tarv::settings::TfmParamGenerales(company, boxes, platform, program_folder);
            },
-       // The report centre and the printer chooser are not built yet: their hidden items open nothing.
-       .hidden_tools = {}},
+       .hidden_tools =
+           [&](tarv::fb::Attachment&) {
+             return tarv::configurator::HiddenTools{.centro_de_reportes = [&] { reportes.exec(); },
+                                                    .configurar_impresora = [&] { impresoras.exec(); }};
+           }},
       [](int exit_status) { QCoreApplication::exit(exit_status); });
   tarv::connection::LoginController login(registry, config_qx, boxes, chooser, main_window);
   tarv::connection::ConnectionEditorController editor(registry, boxes);
