@@ -27,8 +27,9 @@ std::vector<std::string> SplitLines(const std::string& text) {
   return lines;
 }
 
-// The port a line names, or 0 when it is not a whole number from 1 to 65535.
-int PortOf(const std::string& line) {
+}  // namespace
+
+int PortOfLine(const std::string& line) {
   if (line.empty() || line.size() > 5) return 0;
   int port = 0;
   for (char c : line) {
@@ -37,8 +38,6 @@ int PortOf(const std::string& line) {
   }
   return port <= kHighestPort ? port : 0;
 }
-
-}  // namespace
 
 PortFileResult ReadPortFile(const std::string& folder) {
   PortFileResult result;
@@ -62,7 +61,7 @@ PortFileResult ReadPortFile(const std::string& folder) {
 
   std::vector<std::string> lines = SplitLines(text);
   for (const std::string& line : lines) {
-    result.port = PortOf(line);
+    result.port = PortOfLine(line);
     if (result.port == 0) {
       result.outcome = PortFileResult::Outcome::kInvalid;
       result.log_lines.insert(result.log_lines.end(),

@@ -19,6 +19,10 @@ struct PortFileResult {
   std::vector<std::string> log_lines;
 };
 
+// The port that one line of the file names, or 0 when the line is not a whole number from 1 to 65535
+// (decimal digits only, nothing around them).
+int PortOfLine(const std::string& line);
+
 // Reads "<folder>/puerto.txt". Every line must be a whole number from 1 to 65535, and the last one
 // is the port. Lines end with LF, CR LF or CR; a line break ending the last line does not make an
 // empty line, but any empty line is refused.

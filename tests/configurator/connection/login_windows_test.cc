@@ -20,6 +20,7 @@
 #include "configurator/connection/login_controller.h"
 #include "configurator/connection/login_window.h"
 #include "configurator/mainwindow/main_window_opener.h"
+#include "platform/desktop/testing/find_child.h"
 #include "platform/desktop/testing/modal_windows.h"
 #include "platform/desktop/testing/qt_printers.h"
 #include "platform/desktop/testing/recording_message_boxes.h"
@@ -31,13 +32,6 @@ namespace {
 
 using desktop::MessageKind;
 using desktop::RecordedMessage;
-
-template <typename T>
-T& Find(const QWidget& window, const char* name) {
-  T* found = window.findChild<T*>(QString::fromLatin1(name));
-  if (found == nullptr) throw std::runtime_error(std::string("no ") + name);
-  return *found;
-}
 
 QString FocusName() {
   return QApplication::focusWidget() != nullptr ? QApplication::focusWidget()->objectName() : QString("(none)");
@@ -81,9 +75,9 @@ class LoginWindowsTest : public ::testing::Test {
 TEST_F(LoginWindowsTest, AKeyboardLoginChoosesACompanyAndHandsOverToTheMainWindow) {
   const auto window = OpenLogin("sysdba", testing::kLocal);
   EXPECT_EQ(window->windowTitle(), "Bienvenido");
-  auto& user = Find<QLineEdit>(*window, "EditUsuario");
-  auto& connection = Find<QComboBox>(*window, "ComBoxConexion");
-  auto& password = Find<QLineEdit>(*window, "EditContrasenia");
+  auto& user = desktop::FindChild<QLineEdit>(*window, "EditUsuario");
+  auto& connection = desktop::FindChild<QComboBox>(*window, "ComBoxConexion");
+  auto& password = desktop::FindChild<QLineEdit>(*window, "EditContrasenia");
   EXPECT_EQ(user.text(), "sysdba");
   EXPECT_EQ(connection.currentText(), "Local");
   EXPECT_EQ(password.echoMode(), QLineEdit::Password);
@@ -101,7 +95,7 @@ TEST_F(LoginWindowsTest, AKeyboardLoginChoosesACompanyAndHandsOverToTheMainWindo
   std::vector<QString> rows_seen;  // the current row after each typed character
   desktop::WhenModalOpens([&](QWidget& chooser) {
     chooser_title = chooser.windowTitle();
-    auto& grid = Find<QTableWidget>(chooser, "wwDBGrid1");
+    auto& grid = desktop::FindChild<QTableWidget>(chooser, "wwDBGrid1");
     for (const char* typed : {"z", "d"}) {
       QTest::keyClicks(&grid, typed);
       rows_seen.push_back(grid.item(grid.currentRow(), 0)->text());
@@ -117,8 +111,8 @@ TEST_F(LoginWindowsTest, AKeyboardLoginChoosesACompanyAndHandsOverToTheMainWindo
   ASSERT_NE(main_window_.window(), nullptr);
   const configurator::TForm1& main_window = *main_window_.window();
   ASSERT_TRUE(main_window.isVisible());
-  EXPECT_EQ(Find<QLabel>(main_window, "StatusPanel0").text(), "Conectado a << DEMO >>");
-  EXPECT_EQ(Find<QLabel>(main_window, "StatusPanel1").text(), "SYSDBA");
+  EXPECT_EQ(desktop::FindChild<QLabel>(main_window, "StatusPanel0").text(), "Conectado a << DEMO >>");
+  EXPECT_EQ(desktop::FindChild<QLabel>(main_window, "StatusPanel1").text(), "SYSDBA");
   EXPECT_EQ(main_window.statusBar()->toolTip(),
             QString::fromStdString(world_.company.data_folder_text() + "DEMO.fdb"));
   ASSERT_NE(main_window_.company().database, nullptr);
@@ -127,8 +121,8 @@ TEST_F(LoginWindowsTest, AKeyboardLoginChoosesACompanyAndHandsOverToTheMainWindo
 
 TEST_F(LoginWindowsTest, AFailedConnectSaysWhyAndPutsTheFocusOnTheUserName) {
   const auto window = OpenLogin("TARV_ADMIN", testing::kRemote);
-  QTest::keyClicks(&Find<QLineEdit>(*window, "EditContrasenia"), "equivocada");
-  Find<QPushButton>(*window, "btnAceptar").click();
+  QTest::keyClicks(&desktop::FindChild<QLineEdit>(*window, "EditContrasenia"), "equivocada");
+  desktop::FindChild<QPushButton>(*window, "btnAceptar").click();
   EXPECT_EQ(boxes_.messages(), (std::vector<RecordedMessage>{
                                    {MessageKind::kError, "El usuario o la contraseña no son válidos."}}));
   EXPECT_EQ(FocusName(), "EditUsuario");
@@ -142,10 +136,10 @@ TEST_F(LoginWindowsTest, ANewConnectionTypedWithTheKeyboardJoinsTheList) {
   std::vector<QString> focus;  // where each Enter led
   desktop::WhenModalOpens([&](QWidget& editor) {
     title = editor.windowTitle();
-    auto& type = Find<QComboBox>(editor, "cbTipoConexion");
-    auto& server = Find<QLineEdit>(editor, "EditServidor");
-    EXPECT_EQ(Find<QLineEdit>(editor, "EditNombre").text(), "Local");
-    EXPECT_EQ(Find<QLineEdit>(editor, "EditCarpetaDatos").text(), "/srv/Microsip datos/");
+    auto& type = desktop::FindChild<QComboBox>(editor, "cbTipoConexion");
+    auto& server = desktop::FindChild<QLineEdit>(editor, "EditServidor");
+    EXPECT_EQ(desktop::FindChild<QLineEdit>(editor, "EditNombre").text(), "Local");
+    EXPECT_EQ(desktop::FindChild<QLineEdit>(editor, "EditCarpetaDatos").text(), "/srv/Microsip datos/");
     EXPECT_FALSE(server.isEnabled());
     EXPECT_EQ(FocusName(), "cbTipoConexion");
     QTest::keyClick(&type, Qt::Key_Down);  // "Remota"
@@ -153,7 +147,7 @@ TEST_F(LoginWindowsTest, ANewConnectionTypedWithTheKeyboardJoinsTheList) {
     const char* typed[] = {nullptr, "Sucursal Norte", "localhost", nullptr, "/srv/norte/"};
     for (const char* text : typed) {
       if (text != nullptr) QTest::keyClicks(QApplication::focusWidget(), text);
-      if (QApplication::focusWidget() == &Find<QComboBox>(editor, "cbProtocolo")) {
+      if (QApplication::focusWidget() == &desktop::FindChild<QComboBox>(editor, "cbProtocolo")) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);  // "SPX"
       }
@@ -162,13 +156,13 @@ TEST_F(LoginWindowsTest, ANewConnectionTypedWithTheKeyboardJoinsTheList) {
     }
     PressEnter();  // "Aceptar"
   });
-  Find<QAction>(Find<QComboBox>(*window, "ComBoxConexion"), "Nuevaconexin1").trigger();
+  desktop::FindChild<QAction>(desktop::FindChild<QComboBox>(*window, "ComBoxConexion"), "Nuevaconexin1").trigger();
 
   EXPECT_EQ(title, "Nueva conexión");
   EXPECT_EQ(focus, (std::vector<QString>{"EditNombre", "EditServidor", "cbProtocolo", "EditCarpetaDatos",
                                          "btnAceptar"}));
   EXPECT_TRUE(boxes_.messages().empty());
-  EXPECT_NE(Find<QComboBox>(*window, "ComBoxConexion").findText("Sucursal Norte"), -1);
+  EXPECT_NE(desktop::FindChild<QComboBox>(*window, "ComBoxConexion").findText("Sucursal Norte"), -1);
   const std::string stored = world_.folder.Read("registry.reg");
   EXPECT_NE(stored.find("[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsip\\Conexiones\\Sucursal Norte]\n"
                         "\"Tipo de acceso\"=dword:00000000\n\"Protocolo\"=dword:00000002\n"
@@ -186,7 +180,7 @@ TEST_F(LoginWindowsTest, ShiftF10OpensTheConnectionMenuFromTheKeyboard) {
     for (const QAction* action : menu->actions()) items << action->text();
     menu->close();
   });
-  auto& connection = Find<QComboBox>(*window, "ComBoxConexion");
+  auto& connection = desktop::FindChild<QComboBox>(*window, "ComBoxConexion");
   connection.setFocus();
   QTest::keyClick(&connection, Qt::Key_F10, Qt::ShiftModifier);
   EXPECT_EQ(items, (QStringList{"Abrir conexión", "Nueva conexión"}));
@@ -198,15 +192,15 @@ TEST_F(LoginWindowsTest, OpeningAConnectionShowsItAndCancellingWritesNothing) {
   QString title;
   desktop::WhenModalOpens([&](QWidget& editor) {
     title = editor.windowTitle();
-    EXPECT_EQ(Find<QComboBox>(editor, "cbTipoConexion").currentText(), "Remota");
-    EXPECT_EQ(Find<QLineEdit>(editor, "EditNombre").text(), "Remota");
-    EXPECT_FALSE(Find<QLineEdit>(editor, "EditNombre").isEnabled());
-    EXPECT_EQ(Find<QLineEdit>(editor, "EditServidor").text(), "localhost");
-    EXPECT_TRUE(Find<QLineEdit>(editor, "EditServidor").isEnabled());
-    QTest::keyClicks(&Find<QLineEdit>(editor, "EditServidor"), "-otro");
-    Find<QPushButton>(editor, "btnCancelar").click();
+    EXPECT_EQ(desktop::FindChild<QComboBox>(editor, "cbTipoConexion").currentText(), "Remota");
+    EXPECT_EQ(desktop::FindChild<QLineEdit>(editor, "EditNombre").text(), "Remota");
+    EXPECT_FALSE(desktop::FindChild<QLineEdit>(editor, "EditNombre").isEnabled());
+    EXPECT_EQ(desktop::FindChild<QLineEdit>(editor, "EditServidor").text(), "localhost");
+    EXPECT_TRUE(desktop::FindChild<QLineEdit>(editor, "EditServidor").isEnabled());
+    QTest::keyClicks(&desktop::FindChild<QLineEdit>(editor, "EditServidor"), "-otro");
+    desktop::FindChild<QPushButton>(editor, "btnCancelar").click();
   });
-  Find<QAction>(Find<QComboBox>(*window, "ComBoxConexion"), "Abrirconexin1").trigger();
+  desktop::FindChild<QAction>(desktop::FindChild<QComboBox>(*window, "ComBoxConexion"), "Abrirconexin1").trigger();
   EXPECT_EQ(title, "Abrir conexión");
   EXPECT_EQ(world_.folder.Read("registry.reg"), before);
 }
@@ -219,11 +213,11 @@ TEST_F(LoginWindowsTest, TheChooserGivesNoCompanyWhenCancelledOrClosed) {
     std::function<void(QWidget&)> act;
     std::string chosen;
   } cases[] = {
-      {"Cancelar", companies, [](QWidget& w) { Find<QPushButton>(w, "btnCancelar").click(); }, "_NINGUNA_"},
+      {"Cancelar", companies, [](QWidget& w) { desktop::FindChild<QPushButton>(w, "btnCancelar").click(); }, "_NINGUNA_"},
       {"Escape", companies, [](QWidget& w) { QTest::keyClick(&w, Qt::Key_Escape); }, "_NINGUNA_"},
       {"title bar", companies, [](QWidget& w) { w.close(); }, "_NINGUNA_"},
-      {"Aceptar", companies, [](QWidget& w) { Find<QPushButton>(w, "btnAceptar").click(); }, "DEMO"},
-      {"empty list", {}, [](QWidget& w) { QTest::keyClick(&Find<QTableWidget>(w, "wwDBGrid1"), Qt::Key_Return); },
+      {"Aceptar", companies, [](QWidget& w) { desktop::FindChild<QPushButton>(w, "btnAceptar").click(); }, "DEMO"},
+      {"empty list", {}, [](QWidget& w) { QTest::keyClick(&desktop::FindChild<QTableWidget>(w, "wwDBGrid1"), Qt::Key_Return); },
        ""},
   };
   for (const auto& c : cases) {

@@ -1,13 +1,18 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QThread>
+#include <atomic>
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "platform/desktop/gui_thread_message_boxes.h"
 #include "platform/desktop/qt_message_boxes.h"
 #include "platform/desktop/testing/modal_windows.h"
 #include "platform/desktop/testing/qt_printers.h"
@@ -132,6 +137,51 @@ TEST_F(QtMessageBoxesTest, QuestionsOfferSiAndNoAndOnlySiConfirms) {
     EXPECT_EQ(seen.buttons, (QStringList{"&No", "&Sí"}));
     EXPECT_EQ(seen.default_button, "&Sí");
   }
+}
+
+// Recorded boxes that also note the thread each box was shown on.
+class ThreadNotingBoxes : public RecordingMessageBoxes {
+ public:
+  void Information(std::string_view text) override {
+    threads.push_back(QThread::currentThread());
+    RecordingMessageBoxes::Information(text);
+  }
+  bool Confirm(std::string_view text) override {
+    threads.push_back(QThread::currentThread());
+    return RecordingMessageBoxes::Confirm(text);
+  }
+  std::vector<QThread*> threads;
+};
+
+TEST(GuiThreadMessageBoxesTest, BoxesAskedForOnAnotherThreadOpenOnTheApplicationsThread) {
+  QApplication& application = TestApplication();
+  ThreadNotingBoxes shown;
+  shown.AnswerQuestionsWith(true);
+  GuiThreadMessageBoxes boxes(shown);
+
+  std::atomic<bool> done = false;
+  bool answer = false;
+  std::thread work([&] {
+    boxes.Information("Desde el trabajo");
+    answer = boxes.Confirm("¿Seguimos?");
+    done = true;
+  });
+  QElapsedTimer waited;
+  waited.start();
+  while (!done && waited.elapsed() < 10000) {
+    QCoreApplication::processEvents();
+    QThread::msleep(1);
+  }
+  ASSERT_TRUE(done);
+  work.join();
+  // On the application's thread itself, the box is shown straight away.
+  boxes.Information("Desde la ventana");
+
+  EXPECT_TRUE(answer);
+  EXPECT_EQ(shown.messages(), (std::vector<RecordedMessage>{{MessageKind::kInformation, "Desde el trabajo"},
+                                                            {MessageKind::kConfirmation, "¿Seguimos?"},
+                                                            {MessageKind::kInformation, "Desde la ventana"}}));
+  EXPECT_EQ(shown.threads, std::vector<QThread*>(3, application.thread()));
 }
 
 }  // namespace

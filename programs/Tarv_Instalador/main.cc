@@ -1,0 +1,48 @@
+// Tarv_Instalador: the wizard that installs APITarvQorin as the systemd service API_TARV_QORIN.
+
+#include <unistd.h>
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <cstdlib>
+
+#include "configurator/connection/config_qx_file.h"
+#include "platform/desktop/gui_thread_message_boxes.h"
+#include "platform/desktop/qt_message_boxes.h"
+#include "platform/ini/local_file_system.h"
+#include "platform/registry/registry.h"
+#include "platform/svcctl/systemd_service_manager.h"
+#include "platform/svcctl/wait_clock.h"
+#include "setup_wizard/hidden_login.h"
+#include "setup_wizard/service_control.h"
+#include "setup_wizard/shell_script_runner.h"
+#include "setup_wizard/wizard_controller.h"
+#include "setup_wizard/wizard_window.h"
+
+int main(int argc, char* argv[]) {
+  QApplication application(argc, argv);
+  QCoreApplication::setApplicationName(QStringLiteral("Qorin"));
+  const std::string folder = QCoreApplication::applicationDirPath().toStdString();
+
+  tarv::desktop::QtMessageBoxes shown_boxes;
+  tarv::desktop::GuiThreadMessageBoxes boxes(shown_boxes);
+  tarv::ini::LocalFileSystem files;
+  tarv::registry::Registry registry(tarv::registry::RegistryPathFromEnvironment());
+  tarv::connection::ConfigQxFile config_qx(files, folder);
+  tarv::setup_wizard::HiddenLogin login(registry, config_qx, boxes);
+  tarv::svcctl::SystemdServiceManager services;
+  tarv::svcctl::SteadyWaitClock clock;
+  tarv::setup_wizard::ServiceControl service_control(services, clock);
+  tarv::setup_wizard::ShellScriptRunner scripts(clock);
+  tarv::setup_wizard::WizardController wizard({.wizard_folder = folder,
+                                               .running_as_root = geteuid() == 0,
+                                               .boxes = boxes,
+                                               .files = files,
+                                               .login = login,
+                                               .service_control = service_control,
+                                               .scripts = scripts});
+  if (!wizard.Create()) return EXIT_FAILURE;
+  tarv::setup_wizard::WizardWindow window(wizard);
+  window.show();
+  return application.exec();
+}

@@ -1,0 +1,36 @@
+// Running the wizard's shell scripts (prepser.sh, instalar.sh) and waiting for them.
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+
+#include "platform/svcctl/wait_clock.h"
+
+namespace tarv::setup_wizard {
+
+class ShellScriptRunner {
+ public:
+  // A script still running after this long is ended: stopping the service inside it may take systemd's
+  // own stop time-out (90 seconds by default), and more never helps.
+  static constexpr std::chrono::seconds kLongestRun{180};
+  // How often a running script is looked at.
+  static constexpr std::chrono::milliseconds kPollInterval{50};
+
+  // `clock` must outlive the runner.
+  explicit ShellScriptRunner(svcctl::WaitClock& clock);
+
+  // Runs `script` with /bin/sh as the program's only argument (no command line is built, so no
+  // character of the path is read by a shell), in the script's folder, with no input and with its
+  // output and errors kept, and waits for it. A script still running after kLongestRun is ended
+  // together with every process it started.
+  //
+  // Returns an empty text when the script ended with exit code 0; otherwise why it failed, in Spanish,
+  // with the end of what it wrote (e.g. "instalar.sh terminó con el código 1: No se puede ...").
+  std::string Run(const std::filesystem::path& script);
+
+ private:
+  svcctl::WaitClock& clock_;
+};
+
+}  // namespace tarv::setup_wizard

@@ -1,0 +1,36 @@
+// Tarv_Instalador itself, run from a scratch folder without a screen: it finds Servicio.ini beside
+// itself, creates its hidden login (which keeps ConfigQX.ini there) and waits on its first panel.
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "fixtures/testing/desktop_program_run.h"
+#include "fixtures/testing/scratch_folder.h"
+
+namespace tarv::setup_wizard {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(WizardProgramTest, StartsWithTheFilesShippedBesideIt) {
+  if (geteuid() != 0) GTEST_SKIP() << "the wizard runs as root only; without it, it says so and ends";
+  fixture::ScratchFolder folder;
+  const fs::path program = folder.path() / "Tarv_Instalador";
+  fs::copy_file(TARV_PROGRAM, program);
+  fs::copy_file(fs::path(TARV_PROGRAM).parent_path() / "Servicio.ini", folder.path() / "Servicio.ini");
+  folder.Write("registry.reg",
+               "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsip\\Conexiones\\Local]\n\"Tipo de acceso\"=dword:00000001\n");
+  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  setenv("TARV_REGISTRY", folder.PathOf("registry.reg").c_str(), 1);
+
+  const fixture::DesktopProgramRun run = fixture::RunDesktopProgramUntil(program, folder.path() / "ConfigQX.ini");
+  ASSERT_TRUE(run.started);
+  EXPECT_TRUE(run.still_running);
+  EXPECT_EQ(folder.Read("ConfigQX.ini"), "[CONEXION]\nUSUARIO=SYSDBA\nCONEXION=0\n");
+}
+
+}  // namespace
+}  // namespace tarv::setup_wizard
