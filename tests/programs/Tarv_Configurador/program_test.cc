@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -20,12 +19,7 @@ TEST(ConfiguratorProgramTest, TheLoginStartsAndWritesConfigQxBesideTheProgram) {
   const fs::path program = folder.path() / "Tarv_Configurador";
   fs::copy_file(TARV_PROGRAM, program);
   fs::permissions(program, fs::perms::owner_all);
-
-  folder.Write("registry.reg",
-               "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsip\\Conexiones\\Local]\n\"Tipo de acceso\"=dword:00000001\n");
-  setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  setenv("TARV_REGISTRY", folder.PathOf("registry.reg").c_str(), 1);
-  const fixture::DesktopProgramRun run = fixture::RunDesktopProgramUntil(program, folder.path() / "ConfigQX.ini");
+  const fixture::DesktopProgramRun run = fixture::RunUntilConfigQxIsKept(folder, program);
   ASSERT_TRUE(run.started);
   EXPECT_TRUE(run.still_running);
   EXPECT_EQ(folder.Read("ConfigQX.ini"), "[CONEXION]\nUSUARIO=SYSDBA\nCONEXION=0\n");

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 
 #include "fixtures/testing/desktop_program_run.h"
@@ -21,12 +20,7 @@ TEST(WizardProgramTest, StartsWithTheFilesShippedBesideIt) {
   const fs::path program = folder.path() / "Tarv_Instalador";
   fs::copy_file(TARV_PROGRAM, program);
   fs::copy_file(fs::path(TARV_PROGRAM).parent_path() / "Servicio.ini", folder.path() / "Servicio.ini");
-  folder.Write("registry.reg",
-               "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsip\\Conexiones\\Local]\n\"Tipo de acceso\"=dword:00000001\n");
-  setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  setenv("TARV_REGISTRY", folder.PathOf("registry.reg").c_str(), 1);
-
-  const fixture::DesktopProgramRun run = fixture::RunDesktopProgramUntil(program, folder.path() / "ConfigQX.ini");
+  const fixture::DesktopProgramRun run = fixture::RunUntilConfigQxIsKept(folder, program);
   ASSERT_TRUE(run.started);
   EXPECT_TRUE(run.still_running);
   EXPECT_EQ(folder.Read("ConfigQX.ini"), "[CONEXION]\nUSUARIO=SYSDBA\nCONEXION=0\n");
