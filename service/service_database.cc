@@ -23,14 +23,6 @@ void CommitIfActive(fb::Transaction& transaction) {
 
 }  // namespace
 
-std::string ReadPrefer(fb::Transaction& read, std::string_view nombre) {
-  fb::Statement query(read, "SELECT VALOR FROM QXTARV_CONFIG WHERE NOMBRE = :NOMBRE ");
-  query.SetText("NOMBRE", nombre);
-  std::string valor;
-  fb::ReadFirstRow(query, [&](const fb::Statement& row) { valor = row.GetText("VALOR"); });
-  return valor;
-}
-
 ServiceDatabase::ServiceDatabase(ini::FileSystem& files, std::string program_folder)
     : files_(files), program_folder_(std::move(program_folder)) {}
 
@@ -73,16 +65,7 @@ void ServiceDatabase::CerrarTrans() { CommitIfActive(tr_trans_); }
 std::string ServiceDatabase::GetPrefer(std::string_view nombre) {
   // The version check reads before any cycle has started trTrans; that read gets a transaction of its
   // own, so no read transaction is left open until the next tick.
-  const bool own_transaction = !tr_trans_.IsActive();
-  if (own_transaction) tr_trans_.Start();
-  try {
-    std::string valor = ReadPrefer(tr_trans_, nombre);
-    if (own_transaction) tr_trans_.Commit();
-    return valor;
-  } catch (...) {
-    if (own_transaction) RollbackIfActive(tr_trans_);
-    throw;
-  }
+  return preferences_.GetPrefer(nombre);
 }
 
 void ServiceDatabase::RegistraLog(std::string_view log) {

@@ -12,6 +12,7 @@
 #include "service/preferences.h"
 #include "service/server_clock.h"
 #include "service/service_log.h"
+#include "service/transaction_preferences.h"
 
 namespace tarv::service {
 
@@ -76,6 +77,7 @@ class ServiceDatabase : public Preferences, public ServiceLog {
   fb::Attachment attachment_;
   fb::Transaction tr_trans_{attachment_};
   fb::Transaction tr_trans_aux_{attachment_};
+  TransactionPreferences preferences_{tr_trans_};
   // The time of a log row: the server's clock, read afresh outside a batch.
   fb::Timestamp ServerTime();
 
@@ -83,10 +85,6 @@ class ServiceDatabase : public Preferences, public ServiceLog {
   std::optional<ServerClock> batch_clock_;  // the reading carried forward within a batch
   fb::ConnectionParams connection_params_;
 };
-
-// The VALOR of the settings row `nombre` read in `read`, which must be active; empty when missing. Throws
-// fb::Error.
-std::string ReadPrefer(fb::Transaction& read, std::string_view nombre);
 
 }  // namespace tarv::service
 

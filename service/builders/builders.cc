@@ -3,6 +3,8 @@
 #include <exception>
 #include <utility>
 
+#include "configurator/documents/articulos.h"
+#include "configurator/documents/clientes.h"
 #include "service/platform_envelope.h"
 
 namespace tarv::service::builders {
@@ -11,7 +13,8 @@ Builders::Builders(fb::Transaction& read, std::function<void()> restart_read)
     : read_(read),
       restart_read_(std::move(restart_read)),
       catalogue_texts_(read),
-      free_fields_(read, catalogue_texts_) {}
+      free_fields_(read, catalogue_texts_),
+      article_customer_items_(read, catalogue_texts_, free_fields_, kServiceDialect) {}
 
 void Builders::BeginCycle() { ForgetKeptValues(); }
 
@@ -37,6 +40,24 @@ std::string Builders::Build(std::string& error, const std::function<std::string(
     // shows again on the next tick's connect.
   }
   return {};
+}
+
+std::string Builders::EnviarArticulo(int articulo_id, std::string& error) {
+  return Build(error, [&] {
+    xml::Document doc;
+    doc.SetText("<Articulos></Articulos>");
+    article_customer_items_.AddArticulo(articulo_id, configurator::Articulos::GetArticulos(doc));
+    return doc.Text();
+  });
+}
+
+std::string Builders::EnviarCliente(int cliente_id, std::string& error) {
+  return Build(error, [&] {
+    xml::Document doc;
+    doc.SetText("<Clientes></Clientes>");
+    article_customer_items_.AddCliente(cliente_id, configurator::Clientes::GetClientes(doc));
+    return doc.Text();
+  });
 }
 
 }  // namespace tarv::service::builders

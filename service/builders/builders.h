@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/firebird/transaction.h"
+#include "service/builders/article_customer_items.h"
 #include "service/builders/catalogue_texts.h"
 #include "service/builders/free_fields.h"
 
@@ -61,6 +62,7 @@ class Builders {
   std::function<void()> restart_read_;
   CatalogueTexts catalogue_texts_;
   FreeFieldReader free_fields_;
+  ArticleCustomerItems article_customer_items_;
 };
 
 // The "UltimasFechasCompras" text of one purchase, one entry per article, and

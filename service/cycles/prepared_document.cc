@@ -1,7 +1,5 @@
 #include "service/cycles/prepared_document.h"
 
-#include <stdexcept>
-
 #include "platform/firebird/first_row.h"
 #include "platform/firebird/statement.h"
 #include "service/service_database.h"
@@ -22,12 +20,6 @@ std::optional<std::string> DisplayText(const CycleMember& member, fb::Transactio
 }
 
 }  // namespace
-
-std::string PostSettings::GetPrefer(std::string_view nombre) {
-  if (nombre == "UrlWebservice") return url_;
-  if (nombre == "Key") return key_;
-  throw std::logic_error("A post reads no setting " + std::string(nombre));
-}
 
 PreparedDocument PrepareDocument(const CycleMember& member, fb::Transaction& read, builders::Builders& builders,
                                  int element_id) {

@@ -9,23 +9,9 @@
 #include "platform/firebird/transaction.h"
 #include "service/builders/builders.h"
 #include "service/cycles/cycle_member.h"
-#include "service/preferences.h"
+#include "service/post_settings.h"
 
 namespace tarv::service::cycles {
-
-// The two settings rows a post reads, "UrlWebservice" and "Key", as read with the document.
-class PostSettings : public Preferences {
- public:
-  PostSettings() = default;
-  PostSettings(std::string url, std::string key) : url_(std::move(url)), key_(std::move(key)) {}
-
-  // The value read for "UrlWebservice" or "Key"; throws std::logic_error for any other name.
-  std::string GetPrefer(std::string_view nombre) override;
-
- private:
-  std::string url_;
-  std::string key_;
-};
 
 struct PreparedDocument {
   // The element's name, folio or id as the log rows show it; nullopt when the member drops events whose
@@ -34,7 +20,7 @@ struct PreparedDocument {
   // The document, or the builder's error (then `xml` is empty and the settings are not read).
   std::string xml;
   std::string builder_error;
-  PostSettings settings;
+  PostSettings settings;  // as read with the document
 };
 
 // Reads in `read` (active) what the send of `element_id` needs: the display text, the document built by

@@ -1,0 +1,20 @@
+// The root functions of the small catalogue documents.
+#include "configurator/documents/catalogos.h"
+
+// Get<Root>(): the root element <Root> as the unit's root class.
+#define TARV_ROOT_FUNCTION(Root) \
+  Root::TXML##Root##Type Root::Get##Root(xml::Document& doc) { return TXML##Root##Type(doc.OpenRoot(#Root)); }
+
+namespace tarv::configurator {
+
+TARV_ROOT_FUNCTION(TiposClientes)
+TARV_ROOT_FUNCTION(ZonasClientes)
+TARV_ROOT_FUNCTION(ViasEmbarque)
+TARV_ROOT_FUNCTION(Cobradores)
+TARV_ROOT_FUNCTION(Vendedores)
+TARV_ROOT_FUNCTION(CondicionesPago)
+TARV_ROOT_FUNCTION(Monedas)
+TARV_ROOT_FUNCTION(ListasPrecio)
+TARV_ROOT_FUNCTION(Almacenes)
+
+}  // namespace tarv::configurator
