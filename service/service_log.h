@@ -6,8 +6,9 @@
 
 namespace tarv::service {
 
-// The log of the outbound service: one row of QXTARV_LOGS per message, module "Windows Service".
-// The service database implements it; tests may stand in for it.
+// Where the outcome of the platform requests is written: for the outbound service one row of QXTARV_LOGS
+// per message, module "Windows Service" (the service database implements it); for the configurator's
+// initial load one line of its page. Tests may stand in for it.
 class ServiceLog {
  public:
   virtual ~ServiceLog() = default;

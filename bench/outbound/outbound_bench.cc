@@ -8,9 +8,6 @@
 //
 // Needs the local Firebird server and ISC_USER/ISC_PASSWORD. The platform runs in this process, so the
 // peak memory includes it and the test company's set-up; the growth during the tick is printed too.
-#include <sys/resource.h>
-
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <exception>
@@ -22,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "bench/support/large_jpeg.h"
 #include "fixtures/sorvel/sorvel_sim.h"
 #include "fixtures/sorvel/test_certificate_authority.h"
 #include "platform/firebird/attachment.h"
@@ -43,46 +41,15 @@ using Clock = std::chrono::steady_clock;
 constexpr int kPerKind = 100;
 constexpr std::size_t kPictureBytes = 50 * 1024;
 
-long PeakKilobytes() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_maxrss;
-}
-
 double SecondsSince(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-// A JPEG of `size` bytes: the seed's 16x16 picture with a comment segment after its start marker.
-std::string LargeJpeg(const tarv::fixture::TestCompany& company, std::size_t size) {
-  tarv::fb::Attachment attachment(company.CompanyAsSysdba());
-  tarv::fb::Transaction read(attachment);
-  read.Start();
-  tarv::fb::Statement picture(read, "SELECT IMAGEN FROM IMAGENES_ARTICULOS WHERE ARTICULO_ID = 1");
-  picture.Open();
-  if (!picture.Fetch()) throw std::runtime_error("the seed has no picture for article 1");
-  const std::string jpeg = picture.GetBinary("IMAGEN");
-  picture.Close();
-  read.Commit();
-  std::string result = jpeg.substr(0, 2);  // start of image
-  std::size_t comment = size > jpeg.size() + 4 ? size - jpeg.size() - 4 : 0;
-  while (comment > 0) {
-    const std::size_t part = std::min<std::size_t>(comment, 65533);
-    result += "\xFF\xFE";
-    result += static_cast<char>((part + 2) >> 8);
-    result += static_cast<char>((part + 2) & 0xFF);
-    result.append(part, 'x');
-    comment -= part;
-  }
-  result += jpeg.substr(2);
-  return result;
 }
 
 // Queues 100 changes of each kind through the ERP's own tables, so that the triggers queue them.
 void QueueChanges(tarv::service::testing::ServiceCompany& service) {
   service.SetPrefer("OpcClientes", "O");
   auto& company = service.company();
-  const std::string jpeg = LargeJpeg(company, kPictureBytes);
+  const std::string jpeg = tarv::bench::LargeJpeg(company, kPictureBytes);
 
   tarv::fb::Attachment attachment(company.CompanyAsSysdba());
   tarv::fb::Transaction write(attachment);
@@ -219,11 +186,11 @@ int main() {
       });
     }
     tarv::service::ServiceTick tick(database, status, platform, std::move(timed));
-    const long peak_before = PeakKilobytes();
+    const long peak_before = tarv::bench::PeakKilobytes();
     const Clock::time_point tick_start = Clock::now();
     tick.TemporizadorTimer(std::stop_source().get_token());
     const double tick_seconds = SecondsSince(tick_start);
-    const long peak_after = PeakKilobytes();
+    const long peak_after = tarv::bench::PeakKilobytes();
     database.Desconectar();
 
     const auto requests = sim.Requests();

@@ -14,7 +14,7 @@ struct ClientSettings {
   std::string content_type = "application/json";
   std::string accept = "application/json";
   std::string user_agent = "SecureBlackbox";
-  std::string connection = "keep-Alive";
+  std::string connection = "keep-Alive";  // empty: no Connection header
   HttpVersion http_version = HttpVersion::k1_1;
 
   // A connection attempt, and a transfer that moves no byte, may last this long before the post fails

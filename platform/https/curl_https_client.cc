@@ -9,6 +9,7 @@
 #include <optional>
 #include <sstream>
 #include <utility>
+#include <vector>
 
 namespace tarv::https {
 namespace {
@@ -144,11 +145,10 @@ class CurlHttpsClient::Handle {
     InitCurlOnce();
     curl_ = curl_easy_init();
     if (!curl_) return;
-    for (const std::string& header :
-         {"Content-Type: " + settings_.content_type, "Accept: " + settings_.accept,
-          "Connection: " + settings_.connection, std::string("Expect:")}) {
-      headers_ = curl_slist_append(headers_, header.c_str());
-    }
+    std::vector<std::string> headers = {"Content-Type: " + settings_.content_type, "Accept: " + settings_.accept,
+                                        "Expect:"};
+    if (!settings_.connection.empty()) headers.push_back("Connection: " + settings_.connection);
+    for (const std::string& header : headers) headers_ = curl_slist_append(headers_, header.c_str());
     SetFixedOptions();
   }
 

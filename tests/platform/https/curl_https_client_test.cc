@@ -280,6 +280,25 @@ TEST_F(HttpsClientTest, ReusesOneConnectionForConsecutivePosts) {
   EXPECT_EQ(sim_->ConnectionCount(), 2u);
 }
 
+TEST_F(HttpsClientTest, WithoutAConnectionValueSendsNoConnectionHeader) {
+  StartSim();
+  ClientSettings settings = TrustingSettings();
+  settings.http_version = HttpVersion::k1_0;
+  settings.connection.clear();
+  CurlHttpsClient client(settings);
+  for (int i = 0; i < 3; ++i) {
+    const PostOutcome outcome = client.Post(Url(), Envelope("<a/>", "Clientes"));
+    ASSERT_TRUE(outcome.replied()) << outcome.message();
+    EXPECT_EQ(outcome.body(), "OK");
+  }
+  for (const sorvel::RecordedRequest& request : sim_->Requests()) {
+    EXPECT_EQ(request.headers.count("Connection"), 0u);
+    EXPECT_EQ(request.version, "HTTP/1.0");
+  }
+  // Without keep-alive asked for, every HTTP/1.0 post has a connection of its own.
+  EXPECT_EQ(sim_->ConnectionCount(), 3u);
+}
+
 TEST_F(HttpsClientTest, GivesUpWhenTheServerStaysSilentPastTheInactivityLimit) {
   StartSim().Script("Clientes", MethodScript::Delayed(std::chrono::seconds(3)));
   ClientSettings settings = TrustingSettings();

@@ -1,0 +1,48 @@
+#ifndef TARV_CONFIGURATOR_INITIALLOAD_BLOCK_FILLERS_H_
+#define TARV_CONFIGURATOR_INITIALLOAD_BLOCK_FILLERS_H_
+
+#include <string>
+#include <string_view>
+
+#include "platform/firebird/transaction.h"
+#include "platform/xml/document.h"
+#include "service/builders/article_customer_items.h"
+#include "service/builders/catalogue_texts.h"
+#include "service/builders/free_fields.h"
+
+namespace tarv::configurator::initialload {
+
+// The fillers of the block uploads: each appends the item of one id to the
+// block's document, reading in the upload's read transaction. Names of
+// related catalogue rows and free-field definitions are read once per upload.
+// Every filler throws on failure; what it appended before stays.
+class BlockFillers {
+ public:
+  // `read` must outlive this object and be active whenever a filler runs.
+  explicit BlockFillers(fb::Transaction& read);
+
+  // EnviarCliente: the customer's "Cliente" (none without a main address or a
+  // customer type) into a "Clientes" document.
+  void Cliente(int cliente_id, xml::Document& doc);
+  // EnviarArticulo: the article's "Articulo" into an "Articulos" document.
+  void Articulo(int articulo_id, xml::Document& doc);
+  // EnviarArticuloKit: the kit's "Articulo_kit" (none when the article is not
+  // a kit) into an "Articulos_kit" document, with its components' units
+  // written with two decimals.
+  void ArticuloKit(int articulo_id, xml::Document& doc);
+
+ private:
+  fb::Transaction& read_;
+  service::builders::CatalogueTexts texts_;
+  service::builders::FreeFieldReader free_fields_;
+  service::builders::ArticleCustomerItems items_;
+};
+
+// A decimal number as text ("2", "-1.005", "0.33333") written with exactly
+// two decimals, rounded half away from zero ("2.00", "-1.01", "0.33"). Throws
+// std::invalid_argument for any other text.
+std::string TwoDecimals(std::string_view decimal);
+
+}  // namespace tarv::configurator::initialload
+
+#endif  // TARV_CONFIGURATOR_INITIALLOAD_BLOCK_FILLERS_H_

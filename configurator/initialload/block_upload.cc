@@ -1,0 +1,211 @@
+#include "configurator/initialload/block_upload.h"
+
+#include <algorithm>
+#include <exception>
+#include <future>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/firebird/first_row.h"
+#include "platform/firebird/statement.h"
+#include "service/platform_envelope.h"
+
+namespace tarv::configurator::initialload {
+namespace {
+
+// The first column of the first row of `sql` run with `param` = `value` (no
+// parameter when `param` is empty) as an integer; 0 for no row or NULL.
+long ReadNumber(fb::Transaction& read, const std::string& sql, std::string_view param = {}, int value = 0) {
+  fb::Statement query(read, sql);
+  if (!param.empty()) query.SetInt(param, value);
+  long number = 0;
+  fb::ReadFirstRow(query, [&](const fb::Statement& row) { number = static_cast<long>(row.GetInt(row.FieldName(0))); });
+  return number;
+}
+
+// The request body of `xml` as a log line may show it: with an empty key.
+std::string LoggedBody(std::string_view xml, std::string_view metodo) {
+  return service::PlatformEnvelope::ForDocument(service::RemoveAmpPercent(xml), "", std::string(metodo)).Body();
+}
+
+// One upload of a block kind: its counters and its steps. The post of a
+// block goes out on a thread of its own while the next block is read and
+// filled; its outcome is taken before the next post, so the posts, the
+// resume points and the lines keep the order of the blocks.
+class BlockPass {
+ public:
+  BlockPass(const BlockKind& kind, LoadSession& session)
+      : kind_(kind), session_(session), fillers_(session.trTrans()) {}
+
+  void Run();
+
+ private:
+  // A block's post that is out, and what its outcome needs.
+  struct PendingPost {
+    std::future<service::PostedDocument> reply;
+    int last_id = 0;       // the block's last id
+    long new_rows = 0;     // its rows not sent by an earlier block
+    std::string logged_body;
+  };
+
+  // The blocks of the pass, with the closing lines of a complete pass.
+  void SendBlocks();
+  // The ids of the next block, starting at `start`.
+  std::vector<int> ReadBlock(fb::Statement& block, int start);
+  // Fills the document of `ids`. False on a stop request, or after a filler
+  // failure with its line in `filler_error`: the upload ends there.
+  bool Fill(const std::vector<int>& ids, xml::Document& doc, std::string& filler_error);
+  // Starts the post of a block's document.
+  void StartPost(std::string text, long new_rows);
+  // Takes the outcome of the post that is out, if any, and logs it. Throws
+  // service::PlatformTransportError when it got no reply.
+  void FinishPost();
+
+  const BlockKind& kind_;
+  LoadSession& session_;
+  BlockFillers fillers_;
+  int last_ = 0;           // the last id read
+  long blocks_ = 0;        // the blocks posted
+  long rows_ = 0;          // the rows filled, repeats included
+  long sent_ = 0;          // the rows posted, repeats not included
+  long to_send_ = 0;       // the rows there were to send when the pass began
+  std::string last_body_;  // the body of the last post, with an empty key
+  std::optional<PendingPost> pending_;
+};
+
+void BlockPass::Run() {
+  try {
+    SendBlocks();
+  } catch (const std::exception& e) {
+    std::string message = e.what();
+    // A post still out went out before this failure: its outcome comes first,
+    // and a failure of its own is the first failure.
+    try {
+      FinishPost();
+    } catch (const std::exception& post_failure) {
+      message = post_failure.what();
+    }
+    session_.RestartAfterFailure();
+    std::string line =
+        std::string(kind_.general) + "\n" + (ConnectionLost(message) ? std::string(kind_.general_lost) : message);
+    if (kind_.general_shows_body) line += ".Json:" + last_body_;
+    session_.RegistraLog(line);
+  }
+}
+
+void BlockPass::SendBlocks() {
+  session_.IniciarTrans();
+  const LoadSettings& settings = session_.settings();
+  fb::Transaction& read = session_.trTrans();
+  const long highest = ReadNumber(read, kind_.max_sql(settings));
+  last_ = static_cast<int>(ReadNumber(read, std::string(kind_.resume_sql)));
+  to_send_ = ReadNumber(read, kind_.count_sql(settings), kind_.id_param, last_);
+  session_.report().Progress(kind_.upload, 0, to_send_);
+
+  fb::Statement block(read, kind_.block_sql(settings));
+  bool at_end = last_ == highest;
+  for (bool first = true; !at_end && last_ < highest; first = false) {
+    if (session_.stop_requested()) return FinishPost();
+    // A block of one row after the first would hold only the last row again.
+    const int before = last_;
+    const std::vector<int> ids = ReadBlock(block, settings.num_reg == 1 && !first ? before + 1 : before);
+    if (ids.empty() || ids.back() <= before) {
+      // No row beyond the last id: the rows above it have gone since the
+      // highest id was read, so this pass has sent every row there is.
+      at_end = true;
+      break;
+    }
+    xml::Document doc;
+    doc.SetText(kind_.empty_document);
+    std::string filler_error;
+    const bool filled = Fill(ids, doc, filler_error);
+    FinishPost();
+    if (!filled) {
+      if (!filler_error.empty()) session_.RegistraLog(filler_error);
+      return;
+    }
+    long new_rows = 0;
+    for (const int id : ids) new_rows += first || id > before ? 1 : 0;
+    StartPost(doc.Text(), new_rows);
+    at_end = last_ == highest;
+  }
+  FinishPost();
+  if (at_end) {
+    session_.RegistraUltId(0, kind_.catalogo);
+    session_.RegistraLog(std::string(kind_.total) + std::to_string(rows_));
+    session_.RegistraLog("El proceso término correctamente.");
+  }
+  session_.CerrarTrans();
+}
+
+std::vector<int> BlockPass::ReadBlock(fb::Statement& block, int start) {
+  std::vector<int> ids;
+  block.SetInt(kind_.id_param, start);
+  block.Open();
+  while (block.Fetch()) ids.push_back(static_cast<int>(block.GetInt(kind_.id_param)));
+  return ids;
+}
+
+bool BlockPass::Fill(const std::vector<int>& ids, xml::Document& doc, std::string& filler_error) {
+  for (const int id : ids) {
+    if (session_.stop_requested()) return false;
+    last_ = id;
+    try {
+      (fillers_.*kind_.fill)(id, doc);
+    } catch (const std::exception& e) {
+      std::string error = std::string(kind_.messages.filler_prefix) + e.what();
+      if (kind_.messages.filler_error_shows_id) error += std::to_string(id);
+      if (ConnectionLost(e.what())) error = kind_.messages.filler_lost;
+      session_.RestartAfterFailure();
+      filler_error = std::string(kind_.messages.filler_error_logged) + error;
+      return false;
+    }
+    ++rows_;
+  }
+  return true;
+}
+
+void BlockPass::StartPost(std::string text, long new_rows) {
+  PendingPost& post = pending_.emplace();
+  post.last_id = last_;
+  post.new_rows = new_rows;
+  post.logged_body = LoggedBody(text, kind_.metodo);
+  post.reply = std::async(std::launch::async, [this, text = std::move(text)] {
+    return session_.Post(text, kind_.metodo);
+  });
+}
+
+void BlockPass::FinishPost() {
+  if (!pending_) return;
+  PendingPost post = std::move(*pending_);
+  pending_.reset();
+  last_body_ = std::move(post.logged_body);
+  const service::PostedDocument posted = post.reply.get();
+  ++blocks_;
+  sent_ += post.new_rows;
+  session_.report().Progress(kind_.upload, std::min(sent_, to_send_), to_send_);
+  const std::string status = std::to_string(posted.status);
+  switch (posted.outcome) {
+    case service::ReplyOutcome::kAccepted:
+      session_.RegistraUltId(post.last_id, kind_.catalogo);
+      session_.RegistraLog("El bloque " + std::to_string(blocks_) + std::string(kind_.messages.block_accepted_tail));
+      break;
+    case service::ReplyOutcome::kRejected:
+      session_.RegistraLog(std::string(kind_.messages.rejected) +
+                           (kind_.messages.rejected_shows_status ? status + ", " : "") + posted.reply + ".Json:" +
+                           posted.logged_body);
+      break;
+    case service::ReplyOutcome::kNotDelivered:
+      session_.RegistraLog(std::string(kind_.messages.not_delivered) + status +
+                           std::string(kind_.messages.not_delivered_join) + posted.reply + ".Json:" +
+                           posted.logged_body);
+      break;
+  }
+}
+
+}  // namespace
+
+void BuscarBloques(const BlockKind& kind, LoadSession& session) { BlockPass(kind, session).Run(); }
+
+}  // namespace tarv::configurator::initialload

@@ -1,0 +1,62 @@
+#include "configurator/initialload/catalogue_upload.h"
+
+#include <exception>
+#include <string>
+
+namespace tarv::configurator::initialload {
+namespace {
+
+// The filler: the catalogue's document text, or "" with `error` set.
+std::string FillDocument(const CatalogueMember& member, LoadSession& session, xml::Document& doc, int& count,
+                         std::string& error) {
+  try {
+    fb::Statement rows(session.trTrans(), member.sql);
+    rows.Open();
+    member.fill(rows, doc, count);
+    return doc.Text();
+  } catch (const std::exception& e) {
+    error = ConnectionLost(e.what()) ? std::string(member.filler_lost)
+                                     : std::string(member.filler_prefix) + e.what();
+    session.RestartAfterFailure();
+    return {};
+  }
+}
+
+}  // namespace
+
+void BuscarCatalogo(const CatalogueMember& member, LoadSession& session) {
+  try {
+    session.IniciarTrans();
+    int count = 0;
+    std::string error;
+    xml::Document doc;
+    doc.SetText(member.empty_document);
+    const std::string text = FillDocument(member, session, doc, count, error);
+    if (!error.empty()) {
+      session.RegistraLog(std::string(member.filler_error_logged) + error);
+      return;
+    }
+    session.report().Progress(member.upload, 0, count);
+    const service::PostedDocument posted = session.Post(text, "CargaInicial");
+    session.report().Progress(member.upload, count, count);
+    const std::string outcome = std::to_string(posted.status) + ", " + posted.reply;
+    switch (posted.outcome) {
+      case service::ReplyOutcome::kAccepted:
+        session.RegistraLog(std::string(member.accepted) + "\rTotal de enviados:" + std::to_string(count));
+        break;
+      case service::ReplyOutcome::kRejected:
+        session.RegistraLog(std::string(member.rejected) + outcome);
+        break;
+      case service::ReplyOutcome::kNotDelivered:
+        session.RegistraLog(std::string(member.not_delivered) + outcome);
+        break;
+    }
+    session.CerrarTrans();
+  } catch (const std::exception& e) {
+    session.RestartAfterFailure();
+    session.RegistraLog(std::string(member.general) + "\n" +
+                        (ConnectionLost(e.what()) ? std::string(member.general_lost) : std::string(e.what())));
+  }
+}
+
+}  // namespace tarv::configurator::initialload

@@ -1,0 +1,69 @@
+#include "configurator/initialload/initial_load.h"
+
+#include <exception>
+#include <optional>
+#include <string>
+
+#include "configurator/initialload/block_kinds.h"
+#include "configurator/initialload/catalogue_members.h"
+#include "configurator/initialload/load_session.h"
+
+namespace tarv::configurator::initialload {
+namespace {
+
+// One upload of the run: a small catalogue or a block upload.
+struct Upload {
+  const CatalogueMember* catalogue = nullptr;
+  const BlockKind* blocks = nullptr;
+};
+
+// The uploads, in the order of the run.
+const Upload kUploads[] = {
+    {.catalogue = &kListasPrecio},   {.catalogue = &kMonedas},       {.catalogue = &kViasEmbarque},
+    {.catalogue = &kVendedores},     {.catalogue = &kCobradores},    {.catalogue = &kCondicionesPago},
+    {.catalogue = &kZonaClientes},   {.catalogue = &kTipoClientes},  {.blocks = &kClientes},
+    {.catalogue = &kAlmacenes},      {.blocks = &kArticulos},        {.blocks = &kArticulosKits},
+};
+
+// BuscarPGenerales: the run's settings, or false when the run must not go on
+// (the reason logged).
+bool BuscarPGenerales(LoadSession& session) {
+  try {
+    session.IniciarTrans();
+    std::optional<LoadSettings> settings = ReadLoadSettings(session.preferences(), session.report());
+    if (!settings) return false;
+    session.set_settings(std::move(*settings));
+    session.CerrarTrans();
+    return true;
+  } catch (const std::exception& e) {
+    session.RestartAfterFailure();
+    session.RegistraLog(ConnectionLost(e.what()) ? std::string("La conexión de internet se perdió, parámetros generales.")
+                                                 : "Parámetros generales, " + std::string(e.what()));
+    return false;
+  }
+}
+
+}  // namespace
+
+https::ClientSettings InitialLoadClientSettings() {
+  https::ClientSettings settings = https::ClientSettings::FromEnvironment();
+  settings.http_version = https::HttpVersion::k1_0;
+  settings.connection.clear();
+  return settings;
+}
+
+void RunInitialLoad(fb::Attachment& company, https::HttpsClient& transport, LoadReport& report,
+                    std::stop_token stop) {
+  LoadSession session(company, transport, report, std::move(stop));
+  if (!BuscarPGenerales(session) || !session.RevisarVersion()) return;
+  for (const Upload& upload : kUploads) {
+    if (session.stop_requested()) return;
+    if (upload.catalogue) {
+      BuscarCatalogo(*upload.catalogue, session);
+    } else {
+      BuscarBloques(*upload.blocks, session);
+    }
+  }
+}
+
+}  // namespace tarv::configurator::initialload
