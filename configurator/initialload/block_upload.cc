@@ -125,6 +125,7 @@ void BlockPass::SendBlocks() {
       if (!filler_error.empty()) session_.RegistraLog(filler_error);
       return;
     }
+    if (session_.stop_requested()) return;
     long new_rows = 0;
     for (const int id : ids) new_rows += first || id > before ? 1 : 0;
     StartPost(doc.Text(), new_rows);

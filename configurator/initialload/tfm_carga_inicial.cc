@@ -93,7 +93,7 @@ TfmCargaInicial::TfmCargaInicial(fb::Attachment& company, desktop::MessageBoxes&
 }
 
 TfmCargaInicial::~TfmCargaInicial() {
-  if (watched_window_ != nullptr) watched_window_->removeEventFilter(this);
+  if (watched_window_) watched_window_->removeEventFilter(this);
   // The run's calls post work to this page, which must still be whole.
   controller_.StopAndWait();
 }
@@ -104,7 +104,7 @@ void TfmCargaInicial::showEvent(QShowEvent* event) {
   // Closing the window that holds the page during a run asks as closing the page does.
   QWidget* holder = window();
   if (holder != this && holder != watched_window_) {
-    if (watched_window_ != nullptr) watched_window_->removeEventFilter(this);
+    if (watched_window_) watched_window_->removeEventFilter(this);
     holder->installEventFilter(this);
     watched_window_ = holder;
   }

@@ -1,6 +1,7 @@
 #ifndef TARV_CONFIGURATOR_INITIALLOAD_TFM_CARGA_INICIAL_H_
 #define TARV_CONFIGURATOR_INITIALLOAD_TFM_CARGA_INICIAL_H_
 
+#include <QPointer>
 #include <QWidget>
 
 #include "configurator/initialload/carga_inicial_controller.h"
@@ -62,7 +63,7 @@ class TfmCargaInicial : public QWidget, private CargaInicialController::Listener
   QLabel* upload_ = nullptr;
   QProgressBar* progress_ = nullptr;
   QPlainTextEdit* data_memo_ = nullptr;
-  QObject* watched_window_ = nullptr;    // the window whose closing asks first
+  QPointer<QWidget> watched_window_;       // the window whose closing asks first
   QEventLoop* waiting_for_end_ = nullptr;  // while MayClose waits
 };
 

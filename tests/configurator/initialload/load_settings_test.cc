@@ -1,0 +1,114 @@
+#include "configurator/initialload/load_settings.h"
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace tarv::configurator::initialload {
+namespace {
+
+// Settings rows in memory; a missing row reads as empty.
+class MemoryPreferences : public service::Preferences {
+ public:
+  explicit MemoryPreferences(std::map<std::string, std::string> rows) : rows_(std::move(rows)) {}
+  std::string GetPrefer(std::string_view nombre) override {
+    const auto found = rows_.find(std::string(nombre));
+    return found == rows_.end() ? std::string() : found->second;
+  }
+
+ private:
+  std::map<std::string, std::string> rows_;
+};
+
+class RecordingLog : public service::ServiceLog {
+ public:
+  void RegistraLog(std::string_view log) override { lines.emplace_back(log); }
+  std::vector<std::string> lines;
+};
+
+std::map<std::string, std::string> Complete() {
+  return {{"UrlWebservice", "https://sorvel.example/"}, {"Key", "k1"}, {"Num_Reg", "100"}, {"OpcClientes", "O"}};
+}
+
+TEST(LoadSettingsTest, ReadsTheSettingsOfARun) {
+  MemoryPreferences preferences(Complete());
+  RecordingLog log;
+  const std::optional<LoadSettings> settings = ReadLoadSettings(preferences, log);
+  ASSERT_TRUE(settings);
+  EXPECT_EQ(settings->url, "https://sorvel.example/api/api.php");
+  EXPECT_EQ(settings->key, "k1");
+  EXPECT_EQ(settings->opc_cli, "O");
+  EXPECT_EQ(settings->num_reg, 100);
+  EXPECT_TRUE(log.lines.empty());
+}
+
+TEST(LoadSettingsTest, AppendsTheScriptToTheAddressOnlyWhenMissing) {
+  struct Case {
+    std::string stored;
+    std::string url;
+  } cases[] = {
+      {"https://sorvel.example/", "https://sorvel.example/api/api.php"},
+      {"https://sorvel.example", "https://sorvel.exampleapi/api.php"},
+      {"https://sorvel.example/api/api.php?x=1", "https://sorvel.example/api/api.php?x=1"},
+      {"https://sorvel.example/API/API.PHP", "https://sorvel.example/API/API.PHPapi/api.php"},
+  };
+  for (const Case& c : cases) {
+    auto rows = Complete();
+    rows["UrlWebservice"] = c.stored;
+    MemoryPreferences preferences(rows);
+    RecordingLog log;
+    const std::optional<LoadSettings> settings = ReadLoadSettings(preferences, log);
+    ASSERT_TRUE(settings) << c.stored;
+    EXPECT_EQ(settings->url, c.url);
+  }
+}
+
+TEST(LoadSettingsTest, AnEmptyCustomerOptionMeansTheListedTypes) {
+  auto rows = Complete();
+  rows.erase("OpcClientes");
+  MemoryPreferences preferences(rows);
+  RecordingLog log;
+  EXPECT_EQ(ReadLoadSettings(preferences, log)->opc_cli, "T");
+}
+
+TEST(LoadSettingsTest, AMissingSettingStopsTheRunWithItsMessage) {
+  struct Case {
+    std::string name;
+    std::string value;
+    std::string message;
+  } cases[] = {
+      {"UrlWebservice", "", "En el configurador, NO se ha indicado la url del servicio de Sorvel."},
+      {"Key", "", "En el configurador, NO se ha indicado el key del servicio de Sorvel."},
+      {"Num_Reg", "", "En el configurador, NO se ha indicado número de registros a enviar en carga inicial."},
+      {"Num_Reg", "0", "En el configurador, NO se ha indicado número de registros a enviar en carga inicial."},
+      {"Num_Reg", "abc", "En el configurador, NO se ha indicado número de registros a enviar en carga inicial."},
+      {"Num_Reg", "99999999999", "En el configurador, NO se ha indicado número de registros a enviar en carga inicial."},
+  };
+  for (const Case& c : cases) {
+    auto rows = Complete();
+    rows[c.name] = c.value;
+    MemoryPreferences preferences(rows);
+    RecordingLog log;
+    EXPECT_FALSE(ReadLoadSettings(preferences, log)) << c.name << "=" << c.value;
+    EXPECT_EQ(log.lines, std::vector<std::string>{c.message}) << c.name << "=" << c.value;
+  }
+}
+
+TEST(LoadSettingsTest, ANumberOfRowsIsAWholeNumberAsWritten) {
+  struct Case {
+    std::string stored;
+    int value;
+  } cases[] = {{"-5", -5}, {"007", 7}, {"+12", 12}, {"1", 1}, {"12a", 0}, {" 12", 0}, {"+-3", 0}, {"1.5", 0}};
+  for (const Case& c : cases) EXPECT_EQ(BlockSizeOf(c.stored), c.value) << c.stored;
+  auto rows = Complete();
+  rows["Num_Reg"] = "-5";
+  MemoryPreferences preferences(rows);
+  RecordingLog log;
+  EXPECT_EQ(ReadLoadSettings(preferences, log)->num_reg, -5);
+}
+
+}  // namespace
+}  // namespace tarv::configurator::initialload
