@@ -45,17 +45,18 @@ TfmCargaInicial::TfmCargaInicial(fb::Attachment& company, desktop::MessageBoxes&
   setObjectName(QStringLiteral("fmCargaInicial"));
   setWindowTitle(QStringLiteral("Carga inicial"));
 
-  auto* header_text = new QVBoxLayout;
-  header_text->addWidget(new QLabel(QStringLiteral(
-      "Proceso que envía información de los siguientes catálogos: listas de precio, monedas, vías de embarque, "
-      "vendedores,")));
-  header_text->addWidget(new QLabel(QStringLiteral(
-      "cobradores, zonas de clientes, tipos de clientes, clientes, almacenes, artículos desde inicio de operación "
-      "de Microsip a Sorvel.")));
+  // The header's two lines as one text, which a narrow page wraps instead of widening the main window.
+  auto* header_text = new QLabel(
+      QStringLiteral("Proceso que envía información de los siguientes catálogos: listas de precio, monedas, vías "
+                     "de embarque, vendedores,") +
+      QLatin1Char(' ') +
+      QStringLiteral("cobradores, zonas de clientes, tipos de clientes, clientes, almacenes, artículos desde inicio "
+                     "de operación de Microsip a Sorvel."));
+  header_text->setWordWrap(true);
   button1_ = new QPushButton(QStringLiteral("&Enviar"));
   button1_->setObjectName(QStringLiteral("Button1"));
   auto* header = new QHBoxLayout;
-  header->addLayout(header_text, 1);
+  header->addWidget(header_text, 1);
   header->addWidget(button1_, 0, Qt::AlignVCenter);
 
   upload_ = new QLabel(QStringLiteral("Sin envío en curso."));
