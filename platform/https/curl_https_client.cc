@@ -215,6 +215,9 @@ class CurlHttpsClient::Handle {
     curl_easy_setopt(curl_, CURLOPT_HTTP_VERSION,
                      static_cast<long>(settings_.http_version == HttpVersion::k1_0 ? CURL_HTTP_VERSION_1_0
                                                                                    : CURL_HTTP_VERSION_1_1));
+    // HTTP/1.0 keeps no connection: each post opens its own. A server may still leave one open after
+    // its reply and close it later, and a post sent on it then would fail.
+    curl_easy_setopt(curl_, CURLOPT_FORBID_REUSE, settings_.http_version == HttpVersion::k1_0 ? 1L : 0L);
     curl_easy_setopt(curl_, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
     curl_easy_setopt(curl_, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(curl_, CURLOPT_SSL_VERIFYHOST, 2L);

@@ -10,9 +10,9 @@
 namespace tarv::https {
 
 // The real HttpsClient, over libcurl: HTTP/1.1 with keep-alive (consecutive posts of one object reuse
-// the connection while the server keeps it open) or HTTP/1.0 as the settings say; TLS 1.2 or later, the
-// server's certificate chain and host name verified against the system's roots plus
-// `ClientSettings::extra_ca_file`. No proxy, no redirects, no TLS session resumption, no
+// the connection while the server keeps it open) or HTTP/1.0 with a connection per post, as the settings
+// say; TLS 1.2 or later, the server's certificate chain and host name verified against the system's roots
+// plus `ClientSettings::extra_ca_file`. No proxy, no redirects, no TLS session resumption, no
 // "Expect: 100-continue". A post ends at the latest after `ClientSettings::total_limit`, and within about
 // a second of a stop request on the client's token.
 //

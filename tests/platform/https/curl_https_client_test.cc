@@ -280,13 +280,14 @@ TEST_F(HttpsClientTest, ReusesOneConnectionForConsecutivePosts) {
   EXPECT_EQ(sim_->ConnectionCount(), 2u);
 }
 
-TEST_F(HttpsClientTest, WithoutAConnectionValueSendsNoConnectionHeader) {
+TEST_F(HttpsClientTest, Http10WithoutAConnectionValueSendsNoConnectionHeaderAndAConnectionPerPost) {
   StartSim();
   ClientSettings settings = TrustingSettings();
   settings.http_version = HttpVersion::k1_0;
   settings.connection.clear();
   CurlHttpsClient client(settings);
-  for (int i = 0; i < 3; ++i) {
+  constexpr int kPosts = 30;
+  for (int i = 0; i < kPosts; ++i) {
     const PostOutcome outcome = client.Post(Url(), Envelope("<a/>", "Clientes"));
     ASSERT_TRUE(outcome.replied()) << outcome.message();
     EXPECT_EQ(outcome.body(), "OK");
@@ -295,8 +296,8 @@ TEST_F(HttpsClientTest, WithoutAConnectionValueSendsNoConnectionHeader) {
     EXPECT_EQ(request.headers.count("Connection"), 0u);
     EXPECT_EQ(request.version, "HTTP/1.0");
   }
-  // Without keep-alive asked for, every HTTP/1.0 post has a connection of its own.
-  EXPECT_EQ(sim_->ConnectionCount(), 3u);
+  // The server leaves some of them open after its reply; none is used again.
+  EXPECT_EQ(sim_->ConnectionCount(), static_cast<std::size_t>(kPosts));
 }
 
 TEST_F(HttpsClientTest, GivesUpWhenTheServerStaysSilentPastTheInactivityLimit) {
