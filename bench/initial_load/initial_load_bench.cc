@@ -32,6 +32,7 @@
 #include <nlohmann/json.hpp>
 
 #include "bench/support/large_jpeg.h"
+#include "bench/support/measures.h"
 #include "configurator/initialload/initial_load.h"
 #include "platform/firebird/attachment.h"
 #include "platform/firebird/statement.h"
@@ -41,15 +42,15 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using tarv::bench::Clock;
+using tarv::bench::SecondsSince;
+using tarv::bench::TimedTransport;
 
 constexpr int kSmall = 1250;
 constexpr int kLarge = 5000;
 constexpr std::size_t kPictureBytes = 20 * 1024;
 constexpr int kArticleBase = 100000;
 constexpr int kCustomerBase = 200000;
-
-double SecondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 // The substitute platform as a program of its own, stopped on destruction.
 class SimProcess {
@@ -188,28 +189,6 @@ class CountingReport : public tarv::configurator::initialload::LoadReport {
   std::mutex mutex_;
   long lines_ = 0;
   std::vector<std::string> failures_;
-};
-
-// The HTTPS client, timed: the run's share of waiting for the platform.
-class TimedTransport : public tarv::https::HttpsClient {
- public:
-  explicit TimedTransport(tarv::https::HttpsClient& inner) : inner_(inner) {}
-
-  tarv::https::PostOutcome Post(const std::string& url, const std::string& body) override {
-    const Clock::time_point start = Clock::now();
-    tarv::https::PostOutcome outcome = inner_.Post(url, body);
-    seconds_ += SecondsSince(start);
-    ++posts_;
-    return outcome;
-  }
-
-  double seconds() const { return seconds_; }
-  long posts() const { return posts_; }
-
- private:
-  tarv::https::HttpsClient& inner_;
-  double seconds_ = 0;
-  long posts_ = 0;
 };
 
 struct RunFigures {

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "bench/support/large_jpeg.h"
+#include "bench/support/measures.h"
 #include "fixtures/sorvel/sorvel_sim.h"
 #include "fixtures/sorvel/test_certificate_authority.h"
 #include "platform/firebird/attachment.h"
@@ -36,14 +37,12 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using tarv::bench::Clock;
+using tarv::bench::SecondsSince;
+using tarv::bench::TimedTransport;
 
 constexpr int kPerKind = 100;
 constexpr std::size_t kPictureBytes = 50 * 1024;
-
-double SecondsSince(Clock::time_point start) {
-  return std::chrono::duration<double>(Clock::now() - start).count();
-}
 
 // Queues 100 changes of each kind through the ERP's own tables, so that the triggers queue them.
 void QueueChanges(tarv::service::testing::ServiceCompany& service) {
@@ -112,25 +111,6 @@ END)");
   // Order status changes, in a transaction of their own as an ERP user would save them.
   company.ExecuteSql("UPDATE DOCTOS_VE SET ESTATUS = 'S' WHERE DOCTO_VE_ID BETWEEN 3001 AND 3100");
 }
-
-// The service's HTTPS client, timed: the tick's share of waiting for the platform.
-class TimedTransport : public tarv::https::HttpsClient {
- public:
-  explicit TimedTransport(tarv::https::HttpsClient& inner) : inner_(inner) {}
-
-  tarv::https::PostOutcome Post(const std::string& url, const std::string& body) override {
-    const Clock::time_point start = Clock::now();
-    tarv::https::PostOutcome outcome = inner_.Post(url, body);
-    seconds_ += SecondsSince(start);
-    return outcome;
-  }
-
-  double seconds() const { return seconds_; }
-
- private:
-  tarv::https::HttpsClient& inner_;
-  double seconds_ = 0;
-};
 
 // The number of rows left in the event queue and in the purchase queue.
 long LeftInQueues(const tarv::fixture::TestCompany& company) {

@@ -1,7 +1,5 @@
 #include "bench/support/large_jpeg.h"
 
-#include <sys/resource.h>
-
 #include <algorithm>
 #include <stdexcept>
 
@@ -33,12 +31,6 @@ std::string LargeJpeg(const fixture::TestCompany& company, std::size_t size) {
   }
   result += jpeg.substr(2);
   return result;
-}
-
-long PeakKilobytes() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_maxrss;
 }
 
 }  // namespace tarv::bench

@@ -13,9 +13,6 @@ namespace tarv::bench {
 // marker. Throws when the company has no such picture.
 std::string LargeJpeg(const fixture::TestCompany& company, std::size_t size);
 
-// The peak resident memory of this process so far, in kilobytes.
-long PeakKilobytes();
-
 }  // namespace tarv::bench
 
 #endif  // TARV_BENCH_SUPPORT_LARGE_JPEG_H_

@@ -1,31 +1,17 @@
 #include "configurator/initialload/text_cleanup.h"
 
-#include <cstdio>
+#include "service/escape_string.h"
 
 namespace tarv::configurator::initialload {
 
 std::string EscapeString(std::string_view value) {
+  // The minimal JSON escape writes no slash of its own, so the slashes escaped after it are the value's.
+  const std::string escaped = service::EscapeJsonMinimal(value);
   std::string out;
-  out.reserve(value.size());
-  for (const char c : value) {
-    switch (c) {
-      case '\b': out += "\\b"; break;
-      case '\t': out += "\\t"; break;
-      case '\n': out += "\\n"; break;
-      case '\f': out += "\\f"; break;
-      case '\r': out += "\\r"; break;
-      case '"': out += "\\\""; break;
-      case '/': out += "\\/"; break;
-      case '\\': out += "\\\\"; break;
-      default:
-        if (static_cast<unsigned char>(c) < 32) {
-          char unit[7];
-          std::snprintf(unit, sizeof unit, "\\u%04X", static_cast<unsigned>(static_cast<unsigned char>(c)));
-          out += unit;
-        } else {
-          out += c;
-        }
-    }
+  out.reserve(escaped.size());
+  for (const char c : escaped) {
+    if (c == '/') out += '\\';
+    out += c;
   }
   return out;
 }
