@@ -13,8 +13,14 @@
 namespace tarv::configurator::initialload {
 namespace {
 
-// The article query with the line that keeps kits only after its WHERE line.
-const std::string kKitSql = std::string(kArticleSql) + "\nAND A.ES_JUEGO = 'S' ";
+// The article's main query with the line that keeps kits only.
+constexpr std::string_view kKitSql =
+    "SELECT A.ES_JUEGO,  A.ARTICULO_ID, A.NOMBRE, A.UNIDAD_VENTA, A.CONTENIDO_UNIDAD_COMPRA, \n"
+    "A.ES_ALMACENABLE, A.NOTAS_VENTAS, L.NOMBRE LINEA, A.ESTATUS \n"
+    "FROM ARTICULOS A  \n"
+    "LEFT JOIN LINEAS_ARTICULOS L ON (A.LINEA_ARTICULO_ID = L.LINEA_ARTICULO_ID) \n"
+    "WHERE (A.ARTICULO_ID = :ARTICULO_ID) \n"
+    "AND A.ES_JUEGO = 'S' ";
 
 constexpr std::string_view kComponentsSql =
     "SELECT COMPONENTE_ID, UNIDADES \n"
@@ -54,7 +60,15 @@ std::string TwoDecimals(std::string_view decimal) {
 }
 
 BlockFillers::BlockFillers(fb::Transaction& read)
-    : read_(read), texts_(read), free_fields_(read, texts_), items_(read, texts_, free_fields_, kInitialLoadDialect) {}
+    : read_(read),
+      texts_(read),
+      free_fields_(read, texts_),
+      lookups_(read, free_fields_),
+      items_(lookups_, texts_, kInitialLoadDialect) {}
+
+void BlockFillers::ReadCustomers(const std::vector<int>& ids) { lookups_.ReadCustomers(ids); }
+
+void BlockFillers::ReadArticles(const std::vector<int>& ids) { lookups_.ReadArticles(ids); }
 
 void BlockFillers::Cliente(int cliente_id, xml::Document& doc) { items_.AddCliente(cliente_id, Clientes::GetClientes(doc)); }
 

@@ -3,7 +3,9 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "configurator/initialload/block_lookups.h"
 #include "platform/firebird/transaction.h"
 #include "platform/xml/document.h"
 #include "service/builders/article_customer_items.h"
@@ -13,13 +15,20 @@
 namespace tarv::configurator::initialload {
 
 // The fillers of the block uploads: each appends the item of one id to the
-// block's document, reading in the upload's read transaction. Names of
-// related catalogue rows and free-field definitions are read once per upload.
-// Every filler throws on failure; what it appended before stays.
+// block's document, reading in the upload's read transaction. The customers
+// and articles of a block are read for the whole block first (ReadCustomers,
+// ReadArticles); names of related catalogue rows and free-field definitions
+// are read once per upload. Every member throws on failure; what a filler
+// appended before stays.
 class BlockFillers {
  public:
   // `read` must outlive this object and be active whenever a filler runs.
   explicit BlockFillers(fb::Transaction& read);
+
+  // Reads the customers, or the articles, of a block (`ids` ascending) before
+  // their fillers run.
+  void ReadCustomers(const std::vector<int>& ids);
+  void ReadArticles(const std::vector<int>& ids);
 
   // EnviarCliente: the customer's "Cliente" (none without a main address or a
   // customer type) into a "Clientes" document.
@@ -35,6 +44,7 @@ class BlockFillers {
   fb::Transaction& read_;
   service::builders::CatalogueTexts texts_;
   service::builders::FreeFieldReader free_fields_;
+  BlockLookups lookups_;
   service::builders::ArticleCustomerItems items_;
 };
 

@@ -106,6 +106,7 @@ const BlockKind kClientes{
     .id_param = "CLIENTE_ID",
     .empty_document = "<Clientes></Clientes>",
     .metodo = "Clientes",
+    .read_block = &BlockFillers::ReadCustomers,
     .fill = &BlockFillers::Cliente,
     .messages =
         {
@@ -135,6 +136,7 @@ const BlockKind kArticulos{
     .id_param = "ARTICULO_ID",
     .empty_document = "<Articulos></Articulos>",
     .metodo = "Productos",
+    .read_block = &BlockFillers::ReadArticles,
     .fill = &BlockFillers::Articulo,
     .messages = kArticleMessages,
     .total = "Total de artículos enviados:",

@@ -149,22 +149,25 @@ std::vector<int> BlockPass::ReadBlock(fb::Statement& block, int start) {
 }
 
 bool BlockPass::Fill(const std::vector<int>& ids, xml::Document& doc, std::string& filler_error) {
-  for (const int id : ids) {
-    if (session_.stop_requested()) return false;
-    last_ = id;
-    try {
+  // A failure to read the block counts as one of its first row.
+  int current = ids.front();
+  try {
+    if (kind_.read_block != nullptr) (fillers_.*kind_.read_block)(ids);
+    for (const int id : ids) {
+      if (session_.stop_requested()) return false;
+      current = last_ = id;
       (fillers_.*kind_.fill)(id, doc);
-    } catch (const std::exception& e) {
-      std::string error = std::string(kind_.messages.filler_prefix) + e.what();
-      if (kind_.messages.filler_error_shows_id) error += std::to_string(id);
-      if (ConnectionLost(e.what())) error = kind_.messages.filler_lost;
-      session_.RestartAfterFailure();
-      filler_error = std::string(kind_.messages.filler_error_logged) + error;
-      return false;
+      ++rows_;
     }
-    ++rows_;
+    return true;
+  } catch (const std::exception& e) {
+    std::string error = std::string(kind_.messages.filler_prefix) + e.what();
+    if (kind_.messages.filler_error_shows_id) error += std::to_string(current);
+    if (ConnectionLost(e.what())) error = kind_.messages.filler_lost;
+    session_.RestartAfterFailure();
+    filler_error = std::string(kind_.messages.filler_error_logged) + error;
+    return false;
   }
-  return true;
 }
 
 void BlockPass::StartPost(std::string text, long new_rows) {

@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "configurator/initialload/block_fillers.h"
 #include "configurator/initialload/load_session.h"
@@ -47,6 +48,9 @@ struct BlockKind {
   std::string_view id_param;  // also the id's column in the block query
   std::string_view empty_document;
   std::string_view metodo;
+  // Reads what the block's fillers need, for all its ids at once; none for a
+  // kind whose filler reads by itself.
+  void (BlockFillers::*read_block)(const std::vector<int>& ids) = nullptr;
   // The filler: appends the item of one id to the block's document.
   void (BlockFillers::*fill)(int id, xml::Document& doc) = nullptr;
   BlockMessages messages;

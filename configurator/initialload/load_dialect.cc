@@ -33,16 +33,8 @@ constexpr std::string_view kPaymentTermsSql =
 
 std::string Escaped(std::string_view value) { return EscapeString(TrimControlAndBlank(value)); }
 
-const std::string_view kArticleSql =
-    "SELECT A.ES_JUEGO,  A.ARTICULO_ID, A.NOMBRE, A.UNIDAD_VENTA, A.CONTENIDO_UNIDAD_COMPRA, \n"
-    "A.ES_ALMACENABLE, A.NOTAS_VENTAS, L.NOMBRE LINEA, A.ESTATUS \n"
-    "FROM ARTICULOS A  \n"
-    "LEFT JOIN LINEAS_ARTICULOS L ON (A.LINEA_ARTICULO_ID = L.LINEA_ARTICULO_ID) \n"
-    "WHERE (A.ARTICULO_ID = :ARTICULO_ID) ";
-
 const service::builders::PayloadDialect kInitialLoadDialect{
     .escaped = Escaped,
-    .article_sql = kArticleSql,
     .article_impuesto = EscapedUntrimmed,
     .article_notas = ValidEscaped,
     .article_estatus = service::builders::Raw,

@@ -19,9 +19,6 @@ std::string Escaped(std::string_view value);
 // escaped, and a customer's free fields before its keys.
 extern const service::builders::PayloadDialect kInitialLoadDialect;
 
-// The article's main query of the initial load (its kits add a line).
-extern const std::string_view kArticleSql;
-
 }  // namespace tarv::configurator::initialload
 
 #endif  // TARV_CONFIGURATOR_INITIALLOAD_LOAD_DIALECT_H_

@@ -3,25 +3,22 @@
 
 #include "configurator/documents/articulos.h"
 #include "configurator/documents/clientes.h"
-#include "platform/firebird/transaction.h"
 #include "service/builders/catalogue_texts.h"
-#include "service/builders/free_fields.h"
+#include "service/builders/item_lookups.h"
 #include "service/builders/payload_dialect.h"
 
 namespace tarv::service::builders {
 
-// Reads one article or customer of the company database, with everything that
-// hangs on it (keys, price, tax, picture, free fields, components, names of
-// related catalogue rows), and appends its item to a document, its values in
-// the forms of a dialect. The service builds a document per element; the
-// initial load appends many elements to one document.
+// Appends the item of one article or customer to a document: its values as
+// `lookups` reads them (with everything that hangs on the element: keys,
+// price, tax, picture, free fields, components) and the names of related
+// catalogue rows, in the forms of a dialect. The service builds a document per
+// element; the initial load appends a block of elements to one document.
 class ArticleCustomerItems {
  public:
-  // Everything must outlive this object. `read` must be active whenever an
-  // item is added; `texts` and `free_fields` keep what they read until their
-  // owner forgets it.
-  ArticleCustomerItems(fb::Transaction& read, CatalogueTexts& texts, FreeFieldReader& free_fields,
-                       const PayloadDialect& dialect);
+  // Everything must outlive this object. `texts` keeps what it reads until
+  // its owner forgets it.
+  ArticleCustomerItems(ItemLookups& lookups, CatalogueTexts& texts, const PayloadDialect& dialect);
 
   // Appends the "Articulo" of article `articulo_id` to `articulos`; nothing
   // when there is no such article. Throws on a database failure, on a stored
@@ -35,9 +32,8 @@ class ArticleCustomerItems {
   void AddCliente(int cliente_id, configurator::Clientes::TXMLClientesType clientes);
 
  private:
-  fb::Transaction& read_;
+  ItemLookups& lookups_;
   CatalogueTexts& texts_;
-  FreeFieldReader& free_fields_;
   const PayloadDialect& dialect_;
 };
 

@@ -29,15 +29,18 @@ bool IsJpeg(std::string_view bytes) {
 std::optional<std::string> GuardarImagen(fb::Transaction& read, int articulo_id) {
   fb::Statement picture(read, kFirstPictureSql);
   picture.SetInt("ARTICULO_ID", articulo_id);
-  std::string bytes;
-  if (!fb::ReadFirstRow(picture, [&](const fb::Statement& row) { bytes = row.GetBinary("IMAGEN"); })) {
-    return std::nullopt;
-  }
-  if (bytes.empty()) return std::string();
-  if (!IsJpeg(bytes)) {
+  std::optional<std::string> stored;
+  fb::ReadFirstRow(picture, [&](const fb::Statement& row) { stored = row.GetBinary("IMAGEN"); });
+  return PictureBase64(articulo_id, stored);
+}
+
+std::optional<std::string> PictureBase64(int articulo_id, const std::optional<std::string>& stored) {
+  if (!stored) return std::nullopt;
+  if (stored->empty()) return std::string();
+  if (!IsJpeg(*stored)) {
     throw std::runtime_error("La imagen del artículo " + std::to_string(articulo_id) + " no es una imagen JPEG.");
   }
-  return base64::BinToStr(bytes);
+  return base64::BinToStr(*stored);
 }
 
 }  // namespace tarv::service::builders

@@ -17,6 +17,9 @@ namespace tarv::service::builders {
 // fb::Error when the database fails.
 std::optional<std::string> GuardarImagen(fb::Transaction& read, int articulo_id);
 
+// The same from the stored bytes of the first picture (nullopt: the article has no picture row).
+std::optional<std::string> PictureBase64(int articulo_id, const std::optional<std::string>& stored);
+
 }  // namespace tarv::service::builders
 
 #endif  // TARV_SERVICE_BUILDERS_ARTICLE_PICTURE_H_

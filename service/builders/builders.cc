@@ -14,7 +14,8 @@ Builders::Builders(fb::Transaction& read, std::function<void()> restart_read)
       restart_read_(std::move(restart_read)),
       catalogue_texts_(read),
       free_fields_(read, catalogue_texts_),
-      article_customer_items_(read, catalogue_texts_, free_fields_, kServiceDialect) {}
+      lookups_(read, free_fields_),
+      article_customer_items_(lookups_, catalogue_texts_, kServiceDialect) {}
 
 void Builders::BeginCycle() { ForgetKeptValues(); }
 

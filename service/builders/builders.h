@@ -7,6 +7,7 @@
 #include "platform/firebird/transaction.h"
 #include "service/builders/article_customer_items.h"
 #include "service/builders/catalogue_texts.h"
+#include "service/builders/element_lookups.h"
 #include "service/builders/free_fields.h"
 
 namespace tarv::service::builders {
@@ -62,6 +63,7 @@ class Builders {
   std::function<void()> restart_read_;
   CatalogueTexts catalogue_texts_;
   FreeFieldReader free_fields_;
+  ElementLookups lookups_;
   ArticleCustomerItems article_customer_items_;
 };
 

@@ -10,9 +10,9 @@ const std::string& CatalogueTexts::Text(std::string_view sql, std::string_view p
   return texts_.Get({std::string(sql), id}, [&] { return FirstText(read_, sql, param, id); });
 }
 
-std::string CatalogueTexts::TextOf(std::string_view sql, const fb::Statement& source, std::string_view param) {
+std::string CatalogueTexts::TextOf(std::string_view sql, const TextRow& source, std::string_view param) {
   if (source.IsNull(param)) return {};
-  return Text(sql, param, source.GetInt(param));
+  return Text(sql, param, source.Int(param));
 }
 
 void CatalogueTexts::Forget() { texts_.Clear(); }

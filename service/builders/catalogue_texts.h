@@ -6,9 +6,9 @@
 #include <string_view>
 #include <utility>
 
-#include "platform/firebird/statement.h"
 #include "platform/firebird/transaction.h"
 #include "service/builders/cycle_cache.h"
+#include "service/builders/text_row.h"
 
 namespace tarv::service::builders {
 
@@ -24,9 +24,9 @@ class CatalogueTexts {
   // row or the value is NULL. Read once per (`sql`, `id`) until Forget().
   const std::string& Text(std::string_view sql, std::string_view param, std::int64_t id);
 
-  // The same with the id taken from the field `param` of the current row of
-  // `source`. A NULL id names no row: "", and nothing is read.
-  std::string TextOf(std::string_view sql, const fb::Statement& source, std::string_view param);
+  // The same with the id taken from the column `param` of `source`. A NULL id
+  // names no row: "", and nothing is read.
+  std::string TextOf(std::string_view sql, const TextRow& source, std::string_view param);
 
   // Forgets every text read.
   void Forget();

@@ -1,5 +1,6 @@
 #include "service/builders/free_fields.h"
 
+#include <algorithm>
 #include <set>
 #include <stdexcept>
 
@@ -60,8 +61,11 @@ std::string TipoCampo(std::string_view tipo_letter) {
   return "";
 }
 
-std::string FreeFieldValuesSql(fb::Transaction& read, const FreeFieldOwner& owner,
-                               const std::vector<std::string>& columns) {
+namespace {
+
+// "<column 0> AS V0, <column 1> AS V1 ...", every column checked as FreeFieldValuesSql says.
+std::string CheckedValueColumns(fb::Transaction& read, const FreeFieldOwner& owner,
+                                const std::vector<std::string>& columns) {
   const std::set<std::string> known = ColumnsOf(read, owner.values_table);
   std::string selected;
   for (std::size_t i = 0; i < columns.size(); ++i) {
@@ -73,42 +77,87 @@ std::string FreeFieldValuesSql(fb::Transaction& read, const FreeFieldOwner& owne
     if (i > 0) selected += ", ";
     selected += std::string(name) + " AS " + ValueAlias(i);
   }
-  return "SELECT " + selected + " FROM " + std::string(owner.values_table) + " WHERE " +
-         std::string(owner.key_column) + " = :" + std::string(owner.key_column) + " ";
+  return selected;
+}
+
+// The alias of the element's id in the values query of a range of elements.
+constexpr std::string_view kRangeKey = "ELEMENTO";
+
+// The values query of one element, selecting `selected`.
+std::string ElementValuesSql(const FreeFieldOwner& owner, const std::string& selected) {
+  const std::string key(owner.key_column);
+  return "SELECT " + selected + " FROM " + std::string(owner.values_table) + " WHERE " + key + " = :" + key + " ";
+}
+
+// The values query of the elements from :PRIMERO to :ULTIMO, selecting their id and `selected`.
+std::string RangeValuesSql(const FreeFieldOwner& owner, const std::string& selected) {
+  const std::string key(owner.key_column);
+  return "SELECT " + key + " AS " + std::string(kRangeKey) + ", " + selected + " FROM " +
+         std::string(owner.values_table) + " WHERE " + key + " BETWEEN :PRIMERO AND :ULTIMO";
+}
+
+}  // namespace
+
+std::string FreeFieldValuesSql(fb::Transaction& read, const FreeFieldOwner& owner,
+                               const std::vector<std::string>& columns) {
+  return ElementValuesSql(owner, CheckedValueColumns(read, owner, columns));
 }
 
 FreeFieldReader::FreeFieldReader(fb::Transaction& read, CatalogueTexts& entries_by_id)
     : read_(read), entries_by_id_(entries_by_id) {}
 
 std::vector<FreeField> FreeFieldReader::Read(const FreeFieldOwner& owner, int element_id) {
-  const Kind& kind = kinds_.Get(std::string(owner.clave_objeto), [&] { return ReadKind(owner); });
+  const Kind& kind = KindOf(owner);
+  if (kind.definitions.empty()) return {};
+  fb::Statement values(read_, kind.values_sql);
+  values.SetInt(owner.key_column, element_id);
   std::vector<FreeField> fields;
-  if (kind.definitions.empty()) return fields;
+  const bool found = fb::ReadFirstRow(values, [&](const fb::Statement& row) { fields = FieldsOf(kind, &row); });
+  return found ? fields : FieldsOf(kind, nullptr);
+}
 
-  for (const Definition& definition : kind.definitions) {
+std::map<int, std::vector<FreeField>> FreeFieldReader::ReadBlock(const FreeFieldOwner& owner,
+                                                                 const std::vector<int>& element_ids) {
+  std::map<int, std::vector<FreeField>> fields;
+  if (element_ids.empty()) return fields;
+  const Kind& kind = KindOf(owner);
+  if (!kind.definitions.empty()) {
+    fb::Statement values(read_, kind.range_sql);
+    values.SetInt("PRIMERO", element_ids.front());
+    values.SetInt("ULTIMO", element_ids.back());
+    values.Open();
+    while (values.Fetch()) {
+      const int id = static_cast<int>(values.GetInt(kRangeKey));
+      if (std::binary_search(element_ids.begin(), element_ids.end(), id)) fields[id] = FieldsOf(kind, &values);
+    }
+  }
+  for (const int id : element_ids) {
+    if (!fields.contains(id)) fields[id] = FieldsOf(kind, nullptr);
+  }
+  return fields;
+}
+
+const FreeFieldReader::Kind& FreeFieldReader::KindOf(const FreeFieldOwner& owner) {
+  return kinds_.Get(std::string(owner.clave_objeto), [&] { return ReadKind(owner); });
+}
+
+std::vector<FreeField> FreeFieldReader::FieldsOf(const Kind& kind, const fb::Statement* values) {
+  std::vector<FreeField> fields;
+  for (std::size_t i = 0; i < kind.definitions.size(); ++i) {
+    const Definition& definition = kind.definitions[i];
     FreeField& field = fields.emplace_back();
     field.tipo = definition.tipo;
     field.nombre = definition.nombre;
     field.is_list = definition.is_list;
-  }
-  // A list column holds the chosen entry's LISTA_ATRIB_ID; none counts as 0,
-  // and so does an element without a row of values.
-  std::vector<std::int64_t> chosen(fields.size(), 0);
-  fb::Statement values(read_, kind.values_sql);
-  values.SetInt(owner.key_column, element_id);
-  fb::ReadFirstRow(values, [&](const fb::Statement& row) {
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-      if (fields[i].is_list) {
-        chosen[i] = row.GetInt(ValueAlias(i));
-      } else {
-        fields[i].valor = row.GetText(ValueAlias(i));
-      }
+    if (!field.is_list) {
+      if (values != nullptr) field.valor = values->GetText(ValueAlias(i));
+      continue;
     }
-  });
-  for (std::size_t i = 0; i < fields.size(); ++i) {
-    if (!fields[i].is_list) continue;
-    for (const ListEntry& entry : kind.definitions[i].entries) fields[i].entries.push_back(entry.valor_desplegado);
-    fields[i].seleccionado = ChosenEntry(kind.definitions[i], chosen[i]);
+    // A list column holds the chosen entry's LISTA_ATRIB_ID; none counts as 0,
+    // and so does an element without a row of values.
+    const std::int64_t chosen = values != nullptr ? values->GetInt(ValueAlias(i)) : 0;
+    for (const ListEntry& entry : definition.entries) field.entries.push_back(entry.valor_desplegado);
+    field.seleccionado = ChosenEntry(definition, chosen);
   }
   return fields;
 }
@@ -132,7 +181,9 @@ FreeFieldReader::Kind FreeFieldReader::ReadKind(const FreeFieldOwner& owner) {
   }
   if (kind.definitions.empty()) return kind;
 
-  kind.values_sql = FreeFieldValuesSql(read_, owner, columns);
+  const std::string selected = CheckedValueColumns(read_, owner, columns);
+  kind.values_sql = ElementValuesSql(owner, selected);
+  kind.range_sql = RangeValuesSql(owner, selected);
   fb::Statement entries(read_, kListEntriesSql);
   for (std::size_t i = 0; i < kind.definitions.size(); ++i) {
     if (!kind.definitions[i].is_list) continue;

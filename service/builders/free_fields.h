@@ -2,6 +2,7 @@
 #define TARV_SERVICE_BUILDERS_FREE_FIELDS_H_
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -64,6 +65,10 @@ class FreeFieldReader {
   // column name refused by FreeFieldValuesSql.
   std::vector<FreeField> Read(const FreeFieldOwner& owner, int element_id);
 
+  // The free fields of every element of `element_ids` (ascending, of `owner`'s
+  // kind), read with one query for the range they span. Throws as Read does.
+  std::map<int, std::vector<FreeField>> ReadBlock(const FreeFieldOwner& owner, const std::vector<int>& element_ids);
+
   // Forgets the definitions read.
   void Forget();
 
@@ -78,13 +83,20 @@ class FreeFieldReader {
     bool is_list = false;
     std::vector<ListEntry> entries;  // a list: every entry, in the order the database gives
   };
-  // A kind's definitions and the statement that reads all their values.
+  // A kind's definitions and the statements that read all their values, of
+  // one element and of a range of elements.
   struct Kind {
     std::vector<Definition> definitions;
     std::string values_sql;  // "" when there are no definitions
+    std::string range_sql;   // "" when there are no definitions
   };
 
+  // The definitions of `owner`'s kind, read once until Forget().
+  const Kind& KindOf(const FreeFieldOwner& owner);
   Kind ReadKind(const FreeFieldOwner& owner);
+  // The fields of `kind` with the values of `values` (its current row), or
+  // without values when it is null.
+  std::vector<FreeField> FieldsOf(const Kind& kind, const fb::Statement* values);
   // The displayed text of the list entry `chosen` of `definition`.
   std::string ChosenEntry(const Definition& definition, std::int64_t chosen) const;
 

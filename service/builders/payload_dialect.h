@@ -12,14 +12,12 @@ using ValueForm = std::string (*)(std::string_view value);
 
 // What sets apart two programs that fill the same article and customer
 // documents: the service's builders and the configurator's initial load. All
-// else (elements, their order, lookups, free fields, pictures) is shared.
+// else (elements, their order, values, free fields, pictures) is shared.
 struct PayloadDialect {
   // Trimmed and escaped with the program's own EscapeString: the form of most
   // texts.
   ValueForm escaped = nullptr;
 
-  // The article's main query, one row for :ARTICULO_ID.
-  std::string_view article_sql;
   // The forms of the article's Impuesto, Notas (NOTAS_VENTAS), Estatus and of
   // the ClaveAlterna of its alternate keys.
   ValueForm article_impuesto = nullptr;
