@@ -4,6 +4,7 @@
 
 #include "platform/firebird/statement.h"
 #include "service/builders/article_picture.h"
+#include "service/builders/element_lookups.h"
 
 namespace tarv::configurator::initialload {
 namespace {
@@ -16,12 +17,8 @@ using service::builders::ListPrice;
 using service::builders::TextRow;
 
 // Every statement reads the elements from :PRIMERO to :ULTIMO.
-constexpr std::string_view kArticlesSql =
-    "SELECT A.ES_JUEGO, A.ARTICULO_ID, A.NOMBRE, A.UNIDAD_VENTA, A.CONTENIDO_UNIDAD_COMPRA, \n"
-    "A.ES_ALMACENABLE, A.NOTAS_VENTAS, L.NOMBRE LINEA, A.ESTATUS \n"
-    "FROM ARTICULOS A \n"
-    "LEFT JOIN LINEAS_ARTICULOS L ON (A.LINEA_ARTICULO_ID = L.LINEA_ARTICULO_ID) \n"
-    "WHERE A.ARTICULO_ID BETWEEN :PRIMERO AND :ULTIMO";
+const std::string kArticlesSql =
+    std::string(service::builders::kArticleSelection) + "WHERE A.ARTICULO_ID BETWEEN :PRIMERO AND :ULTIMO";
 constexpr std::string_view kArticleKeysSql =
     "SELECT A.ARTICULO_ID, A.CLAVE_ARTICULO FROM CLAVES_ARTICULOS A \n"
     "WHERE A.ARTICULO_ID BETWEEN :PRIMERO AND :ULTIMO AND A.ROL_CLAVE_ART_ID = 17";
@@ -60,19 +57,8 @@ constexpr std::string_view kComponentsSql =
     "CROSS JOIN LISTA_COMPONENTES(A.ARTICULO_ID, 'N') C \n"
     "WHERE A.ARTICULO_ID BETWEEN :PRIMERO AND :ULTIMO";
 
-constexpr std::string_view kCustomersSql =
-    "SELECT A.CLIENTE_ID, A.NOMBRE, A.NOTAS, A.CONTACTO1, A.CONTACTO2, B.RFC_CURP, C.NOMBRE TIPO_CLIENTE, "
-    "A.ESTATUS, \n"
-    "D.NOMBRE ZONA_CLIENTE, B.CALLE, B.COLONIA, B.TELEFONO1, B.TELEFONO2, B.FAX, B.EMAIL, \n"
-    "B.CIUDAD_ID, B.ESTADO_ID, B.PAIS_ID, A.LIMITE_CREDITO, A.MONEDA_ID, A.COND_PAGO_ID, A.COBRADOR_ID, "
-    "A.VENDEDOR_ID, \n"
-    "B.CODIGO_POSTAL, B.VIA_EMBARQUE_ID, B.NOMBRE_CALLE, B.NUM_EXTERIOR, B.NUM_INTERIOR, B.POBLACION, "
-    "B.REFERENCIA \n"
-    "FROM CLIENTES A \n"
-    "INNER JOIN DIRS_CLIENTES B ON (B.CLIENTE_ID = A.CLIENTE_ID AND B.ES_DIR_PPAL = 'S') \n"
-    "INNER JOIN TIPOS_CLIENTES C ON (C.TIPO_CLIENTE_ID = A.TIPO_CLIENTE_ID) \n"
-    "LEFT JOIN ZONAS_CLIENTES D ON (D.ZONA_CLIENTE_ID = A.ZONA_CLIENTE_ID) \n"
-    "WHERE A.CLIENTE_ID BETWEEN :PRIMERO AND :ULTIMO";
+const std::string kCustomersSql =
+    std::string(service::builders::kCustomerSelection) + "WHERE A.CLIENTE_ID BETWEEN :PRIMERO AND :ULTIMO";
 constexpr std::string_view kCustomerKeysSql =
     "SELECT A.CLIENTE_ID, A.CLAVE_CLIENTE FROM CLAVES_CLIENTES A \n"
     "WHERE A.CLIENTE_ID BETWEEN :PRIMERO AND :ULTIMO AND A.ROL_CLAVE_CLI_ID = 2";
@@ -113,7 +99,7 @@ void BlockLookups::Forget() {
 
 void BlockLookups::ReadArticles(const std::vector<int>& ids) {
   Forget();
-  main_ = ReadRows(std::string(kArticlesSql), "ARTICULO_ID", ids);
+  main_ = ReadRows(kArticlesSql, "ARTICULO_ID", ids);
   keys_ = ReadRows(std::string(kArticleKeysSql), "ARTICULO_ID", ids);
   prices_ = ReadRows(std::string(kListPricesSql), "ARTICULO_ID", ids);
   taxes_ = ReadRows(std::string(kTaxesSql), "ARTICULO_ID", ids);
@@ -136,7 +122,7 @@ void BlockLookups::ReadArticles(const std::vector<int>& ids) {
 
 void BlockLookups::ReadCustomers(const std::vector<int>& ids) {
   Forget();
-  main_ = ReadRows(std::string(kCustomersSql), "CLIENTE_ID", ids);
+  main_ = ReadRows(kCustomersSql, "CLIENTE_ID", ids);
   keys_ = ReadRows(std::string(kCustomerKeysSql), "CLIENTE_ID", ids);
   alternate_keys_ = ReadRows(std::string(kCustomerAlternateKeysSql), "CLIENTE_ID", ids);
   free_field_values_ = free_fields_.ReadBlock(service::builders::kCustomerFields, ids);

@@ -1,5 +1,6 @@
 #include "service/builders/element_lookups.h"
 
+#include <string>
 #include <string_view>
 
 #include "platform/firebird/first_row.h"
@@ -8,14 +9,29 @@
 #include "service/builders/lookup.h"
 
 namespace tarv::service::builders {
-namespace {
 
-constexpr std::string_view kArticleSql =
+const std::string_view kArticleSelection =
     "SELECT A.ES_JUEGO, A.ARTICULO_ID, A.NOMBRE, A.UNIDAD_VENTA, A.CONTENIDO_UNIDAD_COMPRA, \n"
     "A.ES_ALMACENABLE, A.NOTAS_VENTAS, L.NOMBRE LINEA, A.ESTATUS \n"
     "FROM ARTICULOS A  \n"
-    "LEFT JOIN LINEAS_ARTICULOS L ON (A.LINEA_ARTICULO_ID = L.LINEA_ARTICULO_ID) \n"
-    "WHERE (A.ARTICULO_ID = :ARTICULO_ID) ";
+    "LEFT JOIN LINEAS_ARTICULOS L ON (A.LINEA_ARTICULO_ID = L.LINEA_ARTICULO_ID) \n";
+
+const std::string_view kCustomerSelection =
+    "SELECT A.CLIENTE_ID, A.NOMBRE, A.NOTAS, A.CONTACTO1, A.CONTACTO2, B.RFC_CURP, C.NOMBRE TIPO_CLIENTE, "
+    "A.ESTATUS, C.NOMBRE TIPO_CLIENTE, \n"
+    "D.NOMBRE ZONA_CLIENTE, B.CALLE, B.COLONIA, B.TELEFONO1, B.TELEFONO2, B.FAX, B.EMAIL, \n"
+    "B.CIUDAD_ID, B.ESTADO_ID, B.PAIS_ID, A.LIMITE_CREDITO, A.MONEDA_ID,  A.COND_PAGO_ID, A.COBRADOR_ID, "
+    "A.VENDEDOR_ID, \n"
+    "B.CODIGO_POSTAL, B.VIA_EMBARQUE_ID, B.NOMBRE_CALLE, B.NUM_EXTERIOR, B.NUM_INTERIOR, B.POBLACION, "
+    "B.REFERENCIA \n"
+    "FROM CLIENTES A \n"
+    "INNER JOIN DIRS_CLIENTES B ON (B.CLIENTE_ID = A.CLIENTE_ID AND B.ES_DIR_PPAL = 'S') \n"
+    "INNER JOIN TIPOS_CLIENTES C ON (C.TIPO_CLIENTE_ID = A.TIPO_CLIENTE_ID) \n"
+    "LEFT JOIN ZONAS_CLIENTES D ON (D.ZONA_CLIENTE_ID = A.ZONA_CLIENTE_ID) \n";
+
+namespace {
+
+const std::string kArticleSql = std::string(kArticleSelection) + "WHERE (A.ARTICULO_ID = :ARTICULO_ID) ";
 constexpr std::string_view kArticleKeySql =
     "SELECT A.CLAVE_ARTICULO FROM CLAVES_ARTICULOS A WHERE A.ARTICULO_ID = :ARTICULO_ID AND A.ROL_CLAVE_ART_ID = 17";
 constexpr std::string_view kListPriceSql =
@@ -40,19 +56,7 @@ constexpr std::string_view kComponentsSql =
     "SELECT COMPONENTE_ID, UNIDADES \n"
     "FROM LISTA_COMPONENTES(:ARTICULO_ID, 'N') ";
 
-constexpr std::string_view kCustomerSql =
-    "SELECT A.CLIENTE_ID, A.NOMBRE, A.NOTAS, A.CONTACTO1, A.CONTACTO2, B.RFC_CURP, C.NOMBRE TIPO_CLIENTE, "
-    "A.ESTATUS, C.NOMBRE TIPO_CLIENTE, \n"
-    "D.NOMBRE ZONA_CLIENTE, B.CALLE, B.COLONIA, B.TELEFONO1, B.TELEFONO2, B.FAX, B.EMAIL, \n"
-    "B.CIUDAD_ID, B.ESTADO_ID, B.PAIS_ID, A.LIMITE_CREDITO, A.MONEDA_ID,  A.COND_PAGO_ID, A.COBRADOR_ID, "
-    "A.VENDEDOR_ID, \n"
-    "B.CODIGO_POSTAL, B.VIA_EMBARQUE_ID, B.NOMBRE_CALLE, B.NUM_EXTERIOR, B.NUM_INTERIOR, B.POBLACION, "
-    "B.REFERENCIA \n"
-    "FROM CLIENTES A \n"
-    "INNER JOIN DIRS_CLIENTES B ON (B.CLIENTE_ID = A.CLIENTE_ID AND B.ES_DIR_PPAL = 'S') \n"
-    "INNER JOIN TIPOS_CLIENTES C ON (C.TIPO_CLIENTE_ID = A.TIPO_CLIENTE_ID) \n"
-    "LEFT JOIN ZONAS_CLIENTES D ON (D.ZONA_CLIENTE_ID = A.ZONA_CLIENTE_ID) \n"
-    "WHERE A.CLIENTE_ID = :CLIENTE_ID ";
+const std::string kCustomerSql = std::string(kCustomerSelection) + "WHERE A.CLIENTE_ID = :CLIENTE_ID ";
 constexpr std::string_view kCustomerKeySql =
     "SELECT A.CLAVE_CLIENTE FROM CLAVES_CLIENTES A WHERE A.CLIENTE_ID = :CLIENTE_ID AND A.ROL_CLAVE_CLI_ID = 2";
 constexpr std::string_view kCustomerAlternateKeysSql =

@@ -1,11 +1,18 @@
 #ifndef TARV_SERVICE_BUILDERS_ELEMENT_LOOKUPS_H_
 #define TARV_SERVICE_BUILDERS_ELEMENT_LOOKUPS_H_
 
+#include <string_view>
+
 #include "platform/firebird/transaction.h"
 #include "service/builders/free_fields.h"
 #include "service/builders/item_lookups.h"
 
 namespace tarv::service::builders {
+
+// The select lists and joins of the article's and the customer's main queries, each up to its WHERE line
+// (see ItemLookups::ArticleRows and CustomerRows); a reader of a block of elements adds its own.
+extern const std::string_view kArticleSelection;
+extern const std::string_view kCustomerSelection;
 
 // ItemLookups that ask the company database for each element as it comes, with one query per lookup:
 // what the send cycles do, one changed element at a time.
