@@ -107,10 +107,12 @@ void BlockPass::SendBlocks() {
   bool at_end = last_ == highest;
   for (bool first = true; !at_end && last_ < highest; first = false) {
     if (session_.stop_requested()) return FinishPost();
-    // A block of one row after the first would hold only the last row again.
+    // A block of one row after the first would hold only the last row again:
+    // it starts after it. The first starts with the resume point's row.
+    const bool one_row_blocks = settings.num_reg == 1;
     const int before = last_;
-    const std::vector<int> ids = ReadBlock(block, settings.num_reg == 1 && !first ? before + 1 : before);
-    if (ids.empty() || ids.back() <= before) {
+    const std::vector<int> ids = ReadBlock(block, one_row_blocks && !first ? before + 1 : before);
+    if (ids.empty() || (ids.back() <= before && !(one_row_blocks && first))) {
       // No row beyond the last id: the rows above it have gone since the
       // highest id was read, so this pass has sent every row there is.
       at_end = true;

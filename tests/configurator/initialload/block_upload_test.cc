@@ -168,6 +168,18 @@ TEST_F(BlockUploadTest, ABlockSizeOfOneSendsEachRowOnceAndEnds) {
               ElementsAre("Total de artículos enviados:7", "Total de artículos kits enviados:2"));
 }
 
+TEST_F(BlockUploadTest, ABlockSizeOfOneResumesWithTheLastAcceptedRowAndGoesOn) {
+  NoCustomers();
+  SetPrefer("Num_Reg", "1");
+  company().ExecuteSql("INSERT INTO QXTARV_ULT_REG (ULT_REG_ID, ELEMENTO_ID, NOM_TABLA, PROCESO_ID) "
+                       "VALUES (9001, 3, 'ARTICULOS', 0)");
+  Run();
+  EXPECT_THAT(Blocks("Productos"),
+              ElementsAre(ElementsAre(3), ElementsAre(4), ElementsAre(5), ElementsAre(6), ElementsAre(7)));
+  EXPECT_THAT(LinesWith("Total de artículos enviados"), ElementsAre("Total de artículos enviados:5"));
+  EXPECT_EQ(ResumePoint("ARTICULOS"), 0);
+}
+
 TEST_F(BlockUploadTest, RowsThatVanishDuringThePassEndIt) {
   NoCustomers();
   SetPrefer("Num_Reg", "2");
