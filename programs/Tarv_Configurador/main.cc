@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QWidget>
 #include <filesystem>
 
 #include "configurator/connection/company_chooser_dialog.h"
@@ -10,6 +9,7 @@
 #include "configurator/connection/connection_editor.h"
 #include "configurator/connection/login_controller.h"
 #include "configurator/connection/login_window.h"
+#include "configurator/initialload/tfm_carga_inicial.h"
 #include "configurator/log/log_page.h"
 #include "configurator/mainwindow/main_window_opener.h"
 #include "configurator/reports/printers_dialog.h"
@@ -40,8 +40,10 @@ int main(int argc, char* argv[]) {
       boxes,
       {.visor_de_eventos =
            [&](tarv::fb::Attachment& company) { return new tarv::configurator::TfmLog(company, boxes); },
-       // The initial load page is not built yet: its item shows an empty page.
-       .carga_inicial = [](tarv::fb::Attachment&) { return new QWidget; },
+       .carga_inicial =
+           [&](tarv::fb::Attachment& company) {
+             return new tarv::configurator::initialload::TfmCargaInicial(company, boxes);
+           },
        .parametros_generales =
            [&](tarv::fb::Attachment& company) {
              return new tarv::settings::TfmParamGenerales(company, boxes, platform, program_folder);
