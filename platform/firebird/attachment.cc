@@ -73,6 +73,8 @@ void Attachment::Create(const ConnectionParams& params, const CreateOptions& opt
 
 void Attachment::Open(const ConnectionParams& params, const CreateOptions* create) {
   Disconnect();
+  embedded_ = false;
+  lost_ = false;
   database_ = params.database;
   codec_ = TextCodec(params.lc_ctype);
   switch (params.providers) {
@@ -81,6 +83,7 @@ void Attachment::Open(const ConnectionParams& params, const CreateOptions* creat
       break;
     case Providers::kEmbeddedOnly:
       attachment_ = OpenWith(params, create, ProviderConfig("Engine12", 0));
+      embedded_ = true;
       break;
     case Providers::kLocalServerFirst:
       // The client library itself does not go on to the next provider when the first finds no server
@@ -90,6 +93,7 @@ void Attachment::Open(const ConnectionParams& params, const CreateOptions* creat
       } catch (const Error& error) {
         if (!error.IsNetworkFailure()) throw;
         attachment_ = OpenWith(params, create, ProviderConfig("Engine12", 0));
+        embedded_ = true;
       }
       break;
   }
@@ -129,11 +133,18 @@ void Attachment::AbandonTransactions() {
 void Attachment::Disconnect() {
   if (attachment_ == nullptr) return;
   AbandonTransactions();
-  statement_cache_.Clear();
-  Status status;
-  attachment_->detach(&status);  // releases the interface on success
-  if (status.Failed()) attachment_->release();
+  if (lost_) {
+    // Closed on this side already (MarkLost); the server has nothing left to be told.
+    statement_cache_.Abandon();
+    attachment_->release();
+  } else {
+    statement_cache_.Clear();
+    Status status;
+    attachment_->detach(&status);  // releases the interface on success
+    if (status.Failed()) attachment_->release();
+  }
   attachment_ = nullptr;
+  lost_ = false;
 }
 
 void Attachment::Drop() {
@@ -146,8 +157,40 @@ void Attachment::Drop() {
   attachment_ = nullptr;
 }
 
+bool Attachment::Answers() {
+  if (attachment_ == nullptr || lost_) return false;
+  Status status;
+  attachment_->ping(&status);
+  if (status.Failed()) MarkLost();
+  return !lost_;
+}
+
+void Attachment::Check(Status& status) {
+  try {
+    status.Check(codec_);
+  } catch (const Error& error) {
+    NoteFailure(error);
+    throw;
+  }
+}
+
+void Attachment::NoteFailure(const Error& error) {
+  if (error.IsConnectionLost()) MarkLost();
+}
+
+void Attachment::MarkLost() {
+  if (lost_ || attachment_ == nullptr) return;
+  lost_ = true;
+  // A server that has ended a connection may leave its socket open and never answer on it again:
+  // the client's side of it is closed, so that whatever still reaches it (a rollback, the release
+  // of a transaction) fails at once instead of waiting for ever.
+  Status status;
+  attachment_->cancelOperation(&status, fb_cancel_abort);
+}
+
 Firebird::IAttachment* Attachment::handle() const {
   if (attachment_ == nullptr) throw Error("The database is not connected.");
+  if (lost_) throw ConnectionLostError();
   return attachment_;
 }
 

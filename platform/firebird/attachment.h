@@ -15,6 +15,8 @@ class IAttachment;
 
 namespace tarv::fb {
 
+class Error;
+class Status;
 class Transaction;
 
 // One connection to one database. Transactions (any number, Transaction) and statements (Statement) run
@@ -58,13 +60,35 @@ class Attachment {
 
   bool IsConnected() const { return attachment_ != nullptr; }
 
+  // Asks the server whether the connection still serves (one round trip). False when not connected
+  // or when the connection is broken (the server restarted, or an administrator ended it); the
+  // connection then counts as lost. Never throws.
+  bool Answers();
+
+  // True once a call on the present connection has reported it gone (Error::IsConnectionLost()).
+  // Nothing more is asked of the server on a lost connection: the client library may wait for ever
+  // for the answer to a request sent after the server ended the connection. Its transactions,
+  // statements and cursors are only let go, and its own calls fail at once.
+  bool lost() const { return lost_; }
+
+  // For Transaction, Statement and the BLOB helpers: throws Error for a failed call on this
+  // connection (its text converted with codec()), after noting a lost connection. Does nothing when
+  // the call succeeded.
+  void Check(Status& status);
+  // Notes `error`, raised by a call on this connection: a lost connection counts as lost from now on.
+  void NoteFailure(const Error& error);
+
+  // True when the present connection was opened by the embedded engine inside this process (a local
+  // database with no server answering), which holds the database file for as long as it stays open.
+  bool embedded() const { return embedded_; }
+
   // The database name of the last Connect() or Create(), as given.
   const std::string& database() const { return database_; }
 
   // Converts text between the program (UTF-8) and this connection's character set.
   const TextCodec& codec() const { return codec_; }
 
-  // For Transaction and Statement: the open connection (throws Error when not connected), and a number
+  // For Transaction and Statement: the open connection (throws Error when not connected or lost), and a number
   // that changes with every connect, so that a statement prepared on an earlier connection is prepared
   // again.
   Firebird::IAttachment* handle() const;
@@ -85,11 +109,15 @@ class Attachment {
   Firebird::IAttachment* OpenWith(const ConnectionParams& params, const CreateOptions* create,
                                   const std::string& config) const;
   void AbandonTransactions();
+  // The present connection is gone: closes this side of it.
+  void MarkLost();
 
   Firebird::IAttachment* attachment_ = nullptr;
   std::string database_;
   TextCodec codec_;
   std::uint64_t generation_ = 0;
+  bool embedded_ = false;
+  bool lost_ = false;
   std::vector<Transaction*> transactions_;
   StatementCache statement_cache_{kIdleStatementLimit};
 };

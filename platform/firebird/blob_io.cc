@@ -36,37 +36,37 @@ class BlobGuard {
 }  // namespace
 
 ISC_QUAD WriteBlob(Transaction& transaction, std::string_view bytes) {
-  const TextCodec& codec = transaction.attachment().codec();
+  Attachment& attachment = transaction.attachment();
   ISC_QUAD id{};
   Status status;
-  BlobGuard blob(transaction.attachment().handle()->createBlob(&status, transaction.handle(), &id, 0, nullptr));
-  status.Check(codec);
+  BlobGuard blob(attachment.handle()->createBlob(&status, transaction.handle(), &id, 0, nullptr));
+  attachment.Check(status);
   for (size_t pos = 0; pos < bytes.size(); pos += kSegmentSize) {
     const size_t length = std::min(kSegmentSize, bytes.size() - pos);
     blob.get()->putSegment(&status, static_cast<unsigned>(length), bytes.data() + pos);
-    status.Check(codec);
+    attachment.Check(status);
   }
   blob.Close(status);
-  status.Check(codec);
+  attachment.Check(status);
   return id;
 }
 
 std::string ReadBlob(Transaction& transaction, ISC_QUAD id) {
-  const TextCodec& codec = transaction.attachment().codec();
+  Attachment& attachment = transaction.attachment();
   Status status;
-  BlobGuard blob(transaction.attachment().handle()->openBlob(&status, transaction.handle(), &id, 0, nullptr));
-  status.Check(codec);
+  BlobGuard blob(attachment.handle()->openBlob(&status, transaction.handle(), &id, 0, nullptr));
+  attachment.Check(status);
   std::string content;
   char segment[kSegmentSize];
   for (;;) {
     unsigned length = 0;
     const int result = blob.get()->getSegment(&status, sizeof segment, segment, &length);
-    status.Check(codec);
+    attachment.Check(status);
     if (result != Firebird::IStatus::RESULT_OK && result != Firebird::IStatus::RESULT_SEGMENT) break;
     content.append(segment, length);
   }
   blob.Close(status);
-  status.Check(codec);
+  attachment.Check(status);
   return content;
 }
 

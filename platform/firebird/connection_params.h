@@ -27,6 +27,9 @@ struct ConnectionParams {
   Providers providers = Providers::kClientDefault;
   // With kLocalServerFirst: the local server's TCP port; 0 for the client library's configured one.
   int local_server_port = 0;
+
+  // Equal parameters open the same database as the same user in the same way.
+  bool operator==(const ConnectionParams&) const = default;
 };
 
 // How a new database is made.

@@ -16,4 +16,15 @@ bool Error::IsDeadlockOrLockConflict() const {
          HasCode(error_code::kUpdateConflict) || HasCode(error_code::kLockTimeout);
 }
 
+Error ConnectionLostError() {
+  return Error("The connection to the database is lost.", {error_code::kAttachmentShutdown});
+}
+
+bool Error::IsConnectionLost() const {
+  return HasCode(error_code::kAttachmentShutdown) || HasCode(error_code::kShutdown) ||
+         HasCode(error_code::kConnectionLost) || HasCode(error_code::kNetworkError) ||
+         HasCode(error_code::kNetworkRead) || HasCode(error_code::kNetworkWrite) ||
+         HasCode(error_code::kLostDbConnection);
+}
+
 }  // namespace tarv::fb

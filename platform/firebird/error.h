@@ -16,6 +16,12 @@ inline constexpr std::int64_t kDeadlock = 335544336;          // isc_deadlock
 inline constexpr std::int64_t kLockConflict = 335544345;      // isc_lock_conflict
 inline constexpr std::int64_t kUpdateConflict = 335544451;    // isc_update_conflict
 inline constexpr std::int64_t kLockTimeout = 335544510;       // isc_lock_timeout
+inline constexpr std::int64_t kShutdown = 335544528;          // isc_shutdown: the database was shut down
+inline constexpr std::int64_t kConnectionLost = 335544648;    // isc_conn_lost
+inline constexpr std::int64_t kNetworkRead = 335544726;       // isc_net_read_err
+inline constexpr std::int64_t kNetworkWrite = 335544727;      // isc_net_write_err
+inline constexpr std::int64_t kLostDbConnection = 335544741;  // isc_lost_db_connection
+inline constexpr std::int64_t kAttachmentShutdown = 335544856;  // isc_att_shutdown: the server ended it
 }  // namespace error_code
 
 // Every failure of this layer. what() is the whole message as Firebird prints it: each line of the status
@@ -38,8 +44,15 @@ class Error : public std::runtime_error {
   // record, and the work may succeed when tried again later.
   bool IsDeadlockOrLockConflict() const;
 
+  // True when the connection is gone: the server ended it (an administrator, a shutdown) or cannot
+  // be reached any more.
+  bool IsConnectionLost() const;
+
  private:
   std::vector<std::int64_t> codes_;
 };
+
+// The failure of a call on a connection already known to be lost (Attachment::lost()).
+Error ConnectionLostError();
 
 }  // namespace tarv::fb

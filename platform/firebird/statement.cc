@@ -35,13 +35,14 @@ void Statement::Unprepare() {
   input_ = nullptr;
   if (statement_ == nullptr) return;
   Attachment& attachment = transaction_.attachment();
-  const bool current = attachment.IsConnected() && prepared_generation_ == attachment.generation();
+  const bool current =
+      attachment.IsConnected() && !attachment.lost() && prepared_generation_ == attachment.generation();
   if (current && reusable_) {
     attachment.statement_cache().GiveBack(prepared_text_, statement_);
   } else {
     Status status;
-    // On the connection it was prepared on, the server frees it; a handle of an earlier connection is
-    // only released.
+    // On the connection it was prepared on, the server frees it; a handle of an earlier or a lost
+    // connection is only released.
     if (current) statement_->free(&status);
     if (!current || status.Failed()) statement_->release();
   }
@@ -51,7 +52,7 @@ void Statement::Unprepare() {
 
 void Statement::CheckUse(Status& status) {
   if (status.Failed()) reusable_ = false;
-  status.Check(Codec());
+  transaction_.attachment().Check(status);
 }
 
 void Statement::Prepare() {
@@ -60,8 +61,13 @@ void Statement::Prepare() {
   Unprepare();
 
   prepared_text_ = Codec().ToDatabase(sql_);
-  statement_ = attachment.statement_cache().Acquire(attachment.handle(), transaction_.handle(), prepared_text_,
-                                                    Codec());
+  try {
+    statement_ = attachment.statement_cache().Acquire(attachment.handle(), transaction_.handle(), prepared_text_,
+                                                      Codec());
+  } catch (const Error& error) {
+    attachment.NoteFailure(error);
+    throw;
+  }
   prepared_generation_ = attachment.generation();
   try {
     // The type and the metadata come from the handle (prefetched when it was prepared), so they match
@@ -134,9 +140,9 @@ void Statement::Close() {
   has_row_ = false;
   if (cursor_ == nullptr) return;
   Status status;
-  cursor_->close(&status);  // releases the interface on success
   // A cursor whose transaction or connection has ended cannot be closed any more; it is only released.
-  if (status.Failed()) {
+  if (!transaction_.attachment().lost()) cursor_->close(&status);  // releases the interface on success
+  if (transaction_.attachment().lost() || status.Failed()) {
     cursor_->release();
     reusable_ = false;
   }
@@ -147,13 +153,13 @@ std::uint64_t Statement::AffectedRows() const {
   if (!affected_rows_) {
     // Only a successful Execute() empties the count, and its handle stays with this statement until the
     // next run. The handle can only tell its count on the connection it ran on.
-    const Attachment& attachment = transaction_.attachment();
-    if (!attachment.IsConnected() || prepared_generation_ != attachment.generation()) {
+    Attachment& attachment = transaction_.attachment();
+    if (!attachment.IsConnected() || attachment.lost() || prepared_generation_ != attachment.generation()) {
       throw Error("The connection that ran the statement has ended; its row count is lost.");
     }
     Status status;
     const std::uint64_t count = statement_->getAffectedRecords(&status);
-    status.Check(Codec());
+    attachment.Check(status);
     affected_rows_ = count;
   }
   return *affected_rows_;

@@ -19,9 +19,7 @@ void Free(Firebird::IStatement* statement) {
 
 StatementCache::StatementCache(std::size_t capacity) : capacity_(capacity) {}
 
-StatementCache::~StatementCache() {
-  for (const Idle& idle : idle_) idle.statement->release();
-}
+StatementCache::~StatementCache() { Abandon(); }
 
 Firebird::IStatement* StatementCache::Acquire(Firebird::IAttachment* attachment,
                                               Firebird::ITransaction* transaction, const std::string& text,
@@ -54,6 +52,12 @@ void StatementCache::GiveBack(const std::string& text, Firebird::IStatement* sta
 
 void StatementCache::Clear() {
   for (const Idle& idle : idle_) Free(idle.statement);
+  idle_.clear();
+  by_text_.clear();
+}
+
+void StatementCache::Abandon() {
+  for (const Idle& idle : idle_) idle.statement->release();
   idle_.clear();
   by_text_.clear();
 }

@@ -44,9 +44,12 @@ class StatementCache {
   // whose last use did not fail, as idle.
   void GiveBack(const std::string& text, Firebird::IStatement* statement);
 
-  // Frees every idle handle on the server (a handle that cannot be freed, e.g. on a lost connection, is
-  // only released). Never throws.
+  // Frees every idle handle on the server (a handle that cannot be freed is only released). Never
+  // throws.
   void Clear();
+
+  // Lets go of every idle handle without asking the server: for a connection that is lost.
+  void Abandon();
 
   // For tests and measurements: idle handles now, and since construction the handles prepared and the
   // ones handed out again from the cache.

@@ -49,31 +49,36 @@ void Transaction::Start() {
   Status status;
   Firebird::ITransaction* transaction =
       attachment_.handle()->startTransaction(&status, static_cast<unsigned>(tpb.size()), tpb.data());
-  status.Check(attachment_.codec());
+  attachment_.Check(status);
   transaction_ = transaction;
 }
 
 void Transaction::Commit() {
   Status status;
   handle()->commit(&status);  // releases the interface on success
-  status.Check(attachment_.codec());
+  attachment_.Check(status);
   transaction_ = nullptr;
 }
 
 void Transaction::Rollback() {
-  Firebird::ITransaction* transaction = handle();
+  Firebird::ITransaction* transaction = transaction_;
+  if (transaction == nullptr) throw Error("The transaction is not active.");
+  if (attachment_.lost()) {
+    Abandon();  // the server has ended it with the connection
+    throw ConnectionLostError();
+  }
   Status status;
   transaction->rollback(&status);  // releases the interface on success
   // A transaction that the server cannot roll back (a lost connection) is over all the same.
   if (status.Failed()) transaction->release();
   transaction_ = nullptr;
-  status.Check(attachment_.codec());
+  attachment_.Check(status);
 }
 
 void Transaction::CommitRetaining() {
   Status status;
   handle()->commitRetaining(&status);
-  status.Check(attachment_.codec());
+  attachment_.Check(status);
 }
 
 void Transaction::ExecuteAsGiven(std::string_view sql) {
@@ -82,19 +87,20 @@ void Transaction::ExecuteAsGiven(std::string_view sql) {
   Status status;
   attachment_.handle()->execute(&status, handle(), static_cast<unsigned>(text.size()), text.c_str(),
                                 SQL_DIALECT_V6, nullptr, nullptr, nullptr, nullptr);
-  status.Check(attachment_.codec());
+  attachment_.Check(status);
 }
 
 Firebird::ITransaction* Transaction::handle() const {
   if (transaction_ == nullptr) throw Error("The transaction is not active.");
+  attachment_.handle();  // throws when the connection is lost
   return transaction_;
 }
 
 void Transaction::Abandon() {
   if (transaction_ == nullptr) return;
   Status status;
-  transaction_->rollback(&status);
-  if (status.Failed()) transaction_->release();
+  if (!attachment_.lost()) transaction_->rollback(&status);  // releases the interface on success
+  if (attachment_.lost() || status.Failed()) transaction_->release();
   transaction_ = nullptr;
 }
 

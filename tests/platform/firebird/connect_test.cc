@@ -106,6 +106,55 @@ TEST_F(ConnectTest, LocalConnectionTakesTheServersRefusal) {
   EXPECT_TRUE(ConnectFailure(params).IsLoginFailure());
 }
 
+// The server's id of the connection.
+std::int64_t ConnectionId(Attachment& attachment) {
+  Transaction transaction(attachment);
+  transaction.Start();
+  Statement select(transaction, "SELECT CURRENT_CONNECTION AS ID FROM RDB$DATABASE");
+  select.Open();
+  select.Fetch();
+  return select.GetInt("ID");
+}
+
+TEST_F(ConnectTest, AConnectionEndedByTheServerIsLetGoWithoutAskingItAgain) {
+  // After the server has ended a connection, the client library can wait for ever for the answer
+  // to a further request on it (a rollback after a failed statement), and then refuses every new
+  // connection of the process. Once a call reports the connection gone, nothing more goes out.
+  Attachment attachment(database_.Params());
+  const std::int64_t id = ConnectionId(attachment);  // leaves a prepared statement for reuse
+  Transaction work(attachment);
+  work.Start();
+  {
+    Attachment administrator(database_.Params());
+    Transaction end(administrator);
+    end.Start();
+    Statement kill(end, "DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = :ID");
+    kill.SetInt("ID", id);
+    kill.Execute();
+    end.Commit();
+  }
+  try {
+    Statement select(work, "SELECT CURRENT_CONNECTION AS ID FROM RDB$DATABASE");
+    select.Open();
+    select.Fetch();
+    FAIL() << "a statement ran on a connection the server had ended";
+  } catch (const Error& error) {
+    EXPECT_TRUE(error.IsConnectionLost()) << error.what();
+  }
+  EXPECT_TRUE(attachment.lost());
+  EXPECT_FALSE(attachment.Answers());
+  try {
+    work.Rollback();
+    FAIL() << "a rollback on a lost connection succeeded";
+  } catch (const Error& error) {
+    EXPECT_TRUE(error.IsConnectionLost()) << error.what();
+  }
+  EXPECT_FALSE(work.IsActive());
+  attachment.Disconnect();
+  Attachment fresh(database_.Params());  // the process still connects
+  EXPECT_GT(ConnectionId(fresh), 0);
+}
+
 class EmbeddedTest : public ::testing::Test {
  protected:
   // A database of the embedded engine, in the test database's folder.
