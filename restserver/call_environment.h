@@ -1,9 +1,11 @@
 // What every REST call reaches outside itself: the program's folder (Conexion.ini and the trace
-// files), the host's trace slots, the bound of the trace files and the local clock.
+// files), the host's trace slots, the local clock, the open connections to the company database
+// and to the ERP's users database that the calls share, and the bound of the trace files.
 #pragma once
 
 #include <filesystem>
 
+#include "restserver/attachment_pool.h"
 #include "restserver/trace_folder.h"
 #include "restserver/trace_slots.h"
 #include "restserver/wall_clock.h"
@@ -14,6 +16,8 @@ struct CallEnvironment {
   std::filesystem::path program_folder;
   TraceSlots& trace_slots;
   const WallClock& clock;
+  AttachmentPool& company_attachments;
+  AttachmentPool& users_attachments;
   // Counts the traces written and removes the oldest beyond its bound; none: no bound.
   TraceFolder* trace_folder = nullptr;
 };

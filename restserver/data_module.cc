@@ -30,10 +30,11 @@ fb::Timestamp ToTimestamp(const LocalTime& time) {
 
 TfrmDataModule::TfrmDataModule(const CallEnvironment& environment) : environment_(environment) {}
 
-TfrmDataModule::~TfrmDataModule() {
-  CerrarTrans();
-  ib_database2_.Disconnect();
-  ib_database1_.Disconnect();
+TfrmDataModule::~TfrmDataModule() { CerrarTrans(); }
+
+fb::Transaction& TfrmDataModule::trTrans() {
+  if (!tr_trans_) throw fb::Error("The database is not connected.");
+  return *tr_trans_;
 }
 
 std::string TfrmDataModule::ConexionIniPath() const {
@@ -55,13 +56,18 @@ void TfrmDataModule::GeneraLogs(std::string_view metodo, std::string_view candea
 
 bool TfrmDataModule::Conexion(std::string& error) {
   std::string path = ConexionIniPath();
+  CerrarTrans();
+  tr_trans_.reset();
+  ib_database1_.reset();
   try {
     std::error_code ignored;
     if (!std::filesystem::is_regular_file(path, ignored)) {
       error = "Verifique que exista el archivo Conexion.ini en la siguiente ruta: " + path + "\\ BD:";
       return false;
     }
-    ib_database1_.Connect(connection::CompanyConnectionParams(ReadConexionIni(path)));
+    ib_database1_.emplace(environment_.company_attachments.Borrow(
+        connection::CompanyConnectionParams(ReadConexionIni(path))));
+    tr_trans_.emplace(ib_database1_->attachment());
     return true;
   } catch (const fb::Error& failure) {
     error = connection::MensajesErrorConexion(failure, connection::MessageVariant::kRestServer) + " BD:";
@@ -74,18 +80,19 @@ bool TfrmDataModule::Conexion(std::string& error) {
 }
 
 void TfrmDataModule::RestartTrans() {
-  if (tr_trans_.IsActive()) tr_trans_.Rollback();
-  tr_trans_.Start();
+  fb::Transaction& transaction = trTrans();
+  if (transaction.IsActive()) transaction.Rollback();
+  transaction.Start();
 }
 
 std::string TfrmDataModule::BuscaUsuario(std::string_view usuario, std::string& error) {
   std::string lr;
-  ib_database2_.Disconnect();
+  std::optional<AttachmentPool::Lease> ib_database2;
   try {
     connection::ConexionIni ini = ReadConexionIni(ConexionIniPath());
     lr = ini.lr;
-    ib_database2_.Connect(connection::UsersConnectionParams(ini));
-    fb::Transaction tr_empresas(ib_database2_);
+    ib_database2.emplace(environment_.users_attachments.Borrow(connection::UsersConnectionParams(ini)));
+    fb::Transaction tr_empresas(ib_database2->attachment());
     tr_empresas.Start();
     fb::Statement ds_usuarios(tr_empresas,
                               "SELECT USUARIO_ID, NOMBRE FROM USUARIOS "
@@ -98,7 +105,7 @@ std::string TfrmDataModule::BuscaUsuario(std::string_view usuario, std::string& 
     return "SYSDBA";
   } catch (const std::exception& failure) {
     error = std::string(failure.what()) + " BD:" + lr;
-    ib_database2_.Disconnect();
+    if (ib_database2) ib_database2->Discard();
     return "SYSDBA";
   }
 }
@@ -107,14 +114,15 @@ void TfrmDataModule::LogErrores(std::string_view modulo, std::string_view mensaj
                                 std::string& error) {
   try {
     RestartTrans();
-    fb::Statement ib_query(tr_trans_,
+    fb::Transaction& tr_trans = trTrans();
+    fb::Statement ib_query(tr_trans,
                            "INSERT INTO QXTARV_LOGS (LOG_ID, MODULO, ERROR, FECHA_HORA) "
                            "VALUES (-1, :MODULO, :ERROR, :FECHA_HORA); ");
     ib_query.SetText("MODULO", modulo);
     ib_query.SetText("ERROR", mensaje);
     ib_query.SetTimestamp("FECHA_HORA", ToTimestamp(environment_.clock.Now()));
     ib_query.Execute();
-    if (tr_trans_.IsActive()) tr_trans_.Commit();
+    if (tr_trans.IsActive()) tr_trans.Commit();
   } catch (const std::exception& failure) {
     std::string message = failure.what();
     if (message.find("Table unknown") != std::string::npos) {
@@ -127,11 +135,13 @@ void TfrmDataModule::LogErrores(std::string_view modulo, std::string_view mensaj
 }
 
 void TfrmDataModule::CerrarTrans() {
-  if (!tr_trans_.IsActive()) return;
+  if (!tr_trans_ || !tr_trans_->IsActive()) return;
   try {
-    tr_trans_.Rollback();
+    tr_trans_->Rollback();
   } catch (const std::exception&) {
-    // A connection the server has dropped leaves nothing to roll back.
+    // A connection the server has dropped leaves nothing to roll back; one that refused the
+    // rollback may still hold the call's work, so it is not lent to another call.
+    ib_database1_->Discard();
   }
 }
 

@@ -1,14 +1,15 @@
 // TfrmDataModule: the data module of one REST call. Each call makes its own, uses it on its own
 // thread and frees it before replying; nothing in it is shared between calls. It holds the
-// connection to the company database (IBDatabase1) with the call's transaction (trTrans), the
-// connection to the ERP's users database (IBDatabase2), and the frame's general operations.
+// connection to the company database (IBDatabase1), borrowed from the server's pool for the call,
+// with the call's transaction (trTrans), and the frame's general operations.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
-#include "platform/firebird/attachment.h"
 #include "platform/firebird/transaction.h"
+#include "restserver/attachment_pool.h"
 #include "restserver/call_environment.h"
 
 namespace tarv::rest {
@@ -19,16 +20,17 @@ inline constexpr size_t kTraceInputLimit = 64 * 1024;
 class TfrmDataModule {
  public:
   explicit TfrmDataModule(const CallEnvironment& environment);
-  // Rolls back what is open and disconnects both databases; never throws.
+  // Rolls back what is open and gives the company database back to the pool, which closes it
+  // instead when the rollback failed; never throws.
   ~TfrmDataModule();
 
   TfrmDataModule(const TfrmDataModule&) = delete;
   TfrmDataModule& operator=(const TfrmDataModule&) = delete;
 
-  // The company database and the call's transaction, for the method bodies. Statements on trTrans
-  // are the body's own locals and must be gone before the body returns.
-  fb::Attachment& IBDatabase1() { return ib_database1_; }
-  fb::Transaction& trTrans() { return tr_trans_; }
+  // The call's transaction on the company database, for the method bodies. Throws fb::Error while
+  // the database is not connected (before Conexion, or after it failed). Statements on trTrans are
+  // the body's own locals and must be gone before the body returns.
+  fb::Transaction& trTrans();
 
   // Writes the request trace "Log_metodo_M<k><stamp>.txt" beside the program through a free trace
   // slot k: the lines `metodo` + ": Fecha y hora de proceso: " + stamp, "Valor entrada: " and
@@ -38,16 +40,20 @@ class TfrmDataModule {
   void GeneraLogs(std::string_view metodo, std::string_view candea);
 
   // Connects IBDatabase1 to the company database named by Conexion.ini beside the program, read
-  // afresh. Returns false with `error` set to the reason + " BD:" when the file is missing or the
-  // connection fails (the reason is one of the fixed connect-error texts); never holds a password.
+  // afresh: an open attachment of exactly these connection parameters from the pool, or a new
+  // connection. Returns false with `error` set to the reason + " BD:" when the file is missing or
+  // the connection fails (the reason is one of the fixed connect-error texts); never holds a
+  // password.
   bool Conexion(std::string& error);
 
-  // Rolls back trTrans when active, then starts it.
+  // Rolls back trTrans when active, then starts it. Throws fb::Error while not connected.
   void RestartTrans();
 
   // The ERP user's name as stored in the users database when a user named `usuario` (letter case
-  // ignored) exists there, otherwise "SYSDBA". On a failure of the lookup `error` := the failure's
-  // message + " BD:" + the LR value of Conexion.ini, and the result is "SYSDBA".
+  // ignored) exists there, otherwise "SYSDBA". The users database is named by Conexion.ini, read
+  // afresh, and borrowed from its pool for the lookup alone. On a failure of the lookup `error` :=
+  // the failure's message + " BD:" + the LR value of Conexion.ini, the attachment is closed, and
+  // the result is "SYSDBA".
   std::string BuscaUsuario(std::string_view usuario, std::string& error);
 
   // Writes one row (module, message, now) into QXTARV_LOGS in trTrans, after rolling back what
@@ -55,7 +61,8 @@ class TfrmDataModule {
   // the fixed text for a missing table, otherwise `error` + "- Error al crear log. " + the message.
   void LogErrores(std::string_view modulo, std::string_view mensaje, std::string& error);
 
-  // Ends trTrans, rolling back what is open. Never throws.
+  // Ends trTrans, rolling back what is open. Never throws; when the rollback fails, the company
+  // database is closed at the end of the call instead of going back to the pool.
   void CerrarTrans();
 
   // The `no_param`-th text enclosed in double quotes in `parametro` (pairs counted from 1, quotes
@@ -66,9 +73,9 @@ class TfrmDataModule {
   std::string ConexionIniPath() const;
 
   const CallEnvironment& environment_;
-  fb::Attachment ib_database1_;
-  fb::Transaction tr_trans_{ib_database1_};
-  fb::Attachment ib_database2_;
+  // Declared in this order so that the transaction ends before its attachment goes back.
+  std::optional<AttachmentPool::Lease> ib_database1_;
+  std::optional<fb::Transaction> tr_trans_;
 };
 
 }  // namespace tarv::rest

@@ -1,7 +1,9 @@
 // The REST server of APITarvQorin as the program starts it: the host of "/qorin/tarv/" with the
-// server class Metodo, the shared trace slots and the clock of its log files.
+// server class Metodo, the shared trace slots and trace folder, the clock of its log files and the
+// pools of open connections to the company and users databases.
 #pragma once
 
+#include "restserver/attachment_pool.h"
 #include "restserver/call_environment.h"
 #include "restserver/rest_host.h"
 #include "restserver/trace_slots.h"
@@ -25,10 +27,15 @@ class RestServer {
   // The request-trace slots shared by the calls.
   TraceSlots& trace_slots() { return trace_slots_; }
 
+  // The calls' connections to the company database.
+  const AttachmentPool& company_attachments() const { return company_attachments_; }
+
  private:
   SystemWallClock system_clock_;
   TraceSlots trace_slots_;
   TraceFolder trace_folder_;
+  AttachmentPool company_attachments_{AttachmentPool::Options{}};
+  AttachmentPool users_attachments_{AttachmentPool::Options{}};
   CallEnvironment environment_;
   RestHost host_;
 };

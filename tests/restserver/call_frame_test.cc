@@ -34,7 +34,8 @@ TEST(GeneraLogsTest, WritesTheTraceThroughAFreeSlot) {
   ScratchFolder folder;
   FixedClock clock;
   TraceSlots slots;
-  CallEnvironment environment{folder.path(), slots, clock};
+  testing::TestPools pools;
+  CallEnvironment environment{folder.path(), slots, clock, pools.company, pools.users};
   EXPECT_EQ(slots.Claim(), 1);  // slot 1 is busy: the trace goes through slot 2
   TfrmDataModule dm(environment);
   dm.GeneraLogs("GET_PEDIDOS", "FECHA_INICIO: 01/01/2024");
@@ -49,7 +50,8 @@ TEST(GeneraLogsTest, MillisecondsHaveAtLeastTwoDigits) {
   FixedClock clock;
   clock.now.millisecond = 123;
   TraceSlots slots;
-  CallEnvironment environment{folder.path(), slots, clock};
+  testing::TestPools pools;
+  CallEnvironment environment{folder.path(), slots, clock, pools.company, pools.users};
   TfrmDataModule(environment).GeneraLogs("VERSION", "");
   EXPECT_EQ(TraceFiles(folder.path()),
             (std::set<std::string>{"Log_metodo_M1Fecha_05_03_24_Hora_14_07_09_123.txt"}));
@@ -60,7 +62,8 @@ TEST(GeneraLogsTest, AllSlotsHeldWritesNothing) {
   FixedClock clock;
   TraceSlots slots;
   for (int i = 0; i < TraceSlots::kCount; ++i) slots.Claim();
-  CallEnvironment environment{folder.path(), slots, clock};
+  testing::TestPools pools;
+  CallEnvironment environment{folder.path(), slots, clock, pools.company, pools.users};
   TfrmDataModule(environment).GeneraLogs("VERSION", "");
   EXPECT_TRUE(TraceFiles(folder.path()).empty());
 }
@@ -69,7 +72,8 @@ TEST(GeneraLogsTest, ATraceHoldsTheFirst64KilobytesOfItsInput) {
   ScratchFolder folder;
   FixedClock clock;
   TraceSlots slots;
-  CallEnvironment environment{folder.path(), slots, clock};
+  testing::TestPools pools;
+  CallEnvironment environment{folder.path(), slots, clock, pools.company, pools.users};
   // "ñ" is two bytes: byte 65536 would fall inside one.
   std::string text = "a";
   for (int i = 0; i < 50000; ++i) text += "\xC3\xB1";
@@ -106,7 +110,8 @@ TEST(TraceFolderTest, TracesStayUnderTheBoundOldestRemovedFirst) {
   TraceFolder traces(folder.path(), 20000);
   FixedClock clock;
   TraceSlots slots;
-  CallEnvironment environment{folder.path(), slots, clock, &traces};
+  testing::TestPools pools;
+  CallEnvironment environment{folder.path(), slots, clock, pools.company, pools.users, &traces};
   clock.now.second = 30;
   TfrmDataModule(environment).GeneraLogs("VERSION", std::string(1500, 'n'));
   // Six blocks are above the bound: the call waits while the oldest go, until half of it is left.
@@ -132,7 +137,8 @@ TEST(ConexionTest, MissingFileNamesItsPath) {
   ScratchFolder folder;
   FixedClock clock;
   TraceSlots slots;
-  CallEnvironment environment{folder.path(), slots, clock};
+  testing::TestPools pools;
+  CallEnvironment environment{folder.path(), slots, clock, pools.company, pools.users};
   TfrmDataModule dm(environment);
   std::string error;
   EXPECT_FALSE(dm.Conexion(error));

@@ -104,7 +104,8 @@ class FrameDatabaseTest : public ::testing::Test {
   ScratchFolder folder_;
   FixedClock clock_;
   TraceSlots slots_;
-  CallEnvironment environment_{folder_.path(), slots_, clock_};
+  testing::TestPools pools_;
+  CallEnvironment environment_{folder_.path(), slots_, clock_, pools_.company, pools_.users};
   MetodoMethod probe_{"REST_PRUEBA", {{"KEY"}, {"ACCION"}}, "PRUEBA", "REST_PRUEBA: ", true,
                       ProbeTrace, ProbeBody};
   std::unique_ptr<RestHost> host_;

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 
+#include "restserver/attachment_pool.h"
 #include "restserver/wall_clock.h"
 
 namespace tarv::rest::testing {
@@ -26,6 +27,12 @@ class FixedClock : public WallClock {
  public:
   LocalTime Now() const override { return now; }
   LocalTime now{2024, 3, 5, 14, 7, 9, 8};
+};
+
+// The attachment pools of a call environment, with the server's limits.
+struct TestPools {
+  AttachmentPool company{AttachmentPool::Options{}};
+  AttachmentPool users{AttachmentPool::Options{}};
 };
 
 // A port on 127.0.0.1 that nothing listens on at the moment of the call.

@@ -1,5 +1,6 @@
 // The method table of Metodo: names, parameters and the request-trace texts.
 #include "restserver/metodo.h"
+#include "tests/restserver/host_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -71,7 +72,8 @@ TEST(MetodoTableTest, ParametersAndTraces) {
 TEST(MetodoTableTest, PublishedAsUpdateMethods) {
   TraceSlots slots;
   SystemWallClock clock;
-  CallEnvironment environment{".", slots, clock};
+  testing::TestPools pools;
+  CallEnvironment environment{".", slots, clock, pools.company, pools.users};
   http::ServerClass metodo = MetodoClass(environment);
   EXPECT_EQ(metodo.name, "Metodo");
   ASSERT_EQ(metodo.methods.size(), MetodoMethods().size());
