@@ -3,6 +3,7 @@
 
 #include "restserver/orders/sales_customer_checks.h"
 #include "restserver/writers/free_fields.h"
+#include "restserver/writers/sales_document_writer.h"
 
 namespace tarv::rest {
 
@@ -25,6 +26,9 @@ struct SalesMethod {
   // Orders: a free-field row that cannot be inserted fails the item; quotes
   // ignore it (a rewritten quote has its row already).
   bool free_field_row_required;
+  // Orders take their folio just before the commit; quotes as the header is
+  // written, since the insert trigger of a quote records its folio.
+  FolioTiming folio_timing;
 
   const char* header_failure_prefix;      // before the header writer's reason
   const char* free_field_failure_prefix;  // before a free field's failure; nullptr: the record's texts

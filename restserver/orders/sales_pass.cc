@@ -95,6 +95,7 @@ PassResult SalesPass::Run(const Pedidos_XML::TXMLNuevoPedidoType& item) {
       // The connection is gone; the server drops what the transaction held.
     }
   }
+  writer_.ReleaseFolioTurn();
   result.folio = folio_;
   result.error = error_;
   result.purchase_order_recorded = purchase_order_recorded_;
@@ -130,7 +131,9 @@ void SalesPass::Steps(const Pedidos_XML::TXMLNuevoPedidoType& item) {
   SalesLines(transaction_, writer_).Write(item.Get_Detalles(), docto_ve_id_, almacen_id_, error_);
   if (!error_.empty()) return;
   Close(encabezado);
-  if (error_.empty()) guard.Release();
+  if (!error_.empty()) return;
+  guard.Release();
+  Record();
 }
 
 void SalesPass::LookUpDocumentToUpdate() {
@@ -294,6 +297,7 @@ bool SalesPass::WriteHeader(const Pedidos_XML::TXMLEncabezadoType& encabezado) {
   header.vendedor_id = vendedor_id_;
   header.id_fol_cot = quote_id_;
   header.suc_id = sucursal_id_;
+  header.folio_timing = method_.folio_timing;
 
   std::string write_error;
   if (!Updating()) {
@@ -343,10 +347,19 @@ void SalesPass::Close(const Pedidos_XML::TXMLEncabezadoType& encabezado) {
   } catch (const std::exception& failure) {
     error_ = method_.free_field_failure_prefix != nullptr ? method_.free_field_failure_prefix + FailureText(failure)
                                                           : RecordFailure(failure);
-    return;
   }
+}
 
+void SalesPass::Record() {
   if (Updating()) return;  // a rewritten quote is recorded already
+  if (method_.folio_timing == FolioTiming::kBeforeCommit) {
+    std::string folio_error;
+    folio_ = writer_.TakeFolio(folio_error);
+    if (!folio_error.empty()) {
+      error_ = method_.header_failure_prefix + folio_error;
+      return;
+    }
+  }
   try {
     ExecuteSql(transaction_, kRecordDocument,
                {{"PEDIDO_ID", std::int64_t{docto_ve_id_}},

@@ -32,7 +32,9 @@ struct PassResult {
 // lines checked and written, document applied, linked to its quote, given
 // its free fields and recorded in QXTARV_PEDIDOS, then committed. Any failure
 // on the way, a database error included, rolls back the whole item and is
-// reported in its result; nothing of a failed item stays.
+// reported in its result; nothing of a failed item stays. An order takes its
+// folio only at the end, so that other orders of its series wait for it no
+// longer than its last writes and its commit.
 class SalesPass {
  public:
   SalesPass(const SalesMethod& method, fb::Transaction& transaction, const WallClock& clock, UserDirectory& users);
@@ -57,9 +59,11 @@ class SalesPass {
   void CheckQuoteOfOrder();
   // Writes or rewrites the header; false without a document id.
   bool WriteHeader(const Pedidos_XML::TXMLEncabezadoType& encabezado);
-  // Applies the document, links its quote, writes its free fields and its
-  // QXTARV_PEDIDOS row.
+  // Applies the document, links its quote and writes its free fields.
   void Close(const Pedidos_XML::TXMLEncabezadoType& encabezado);
+  // Gives a new order its folio and writes the new document's QXTARV_PEDIDOS
+  // row: the last writes before the commit.
+  void Record();
   bool Updating() const { return method_.folio_names_document_to_update && !folio_cotizacion_.empty(); }
 
   const SalesMethod& method_;

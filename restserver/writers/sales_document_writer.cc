@@ -1,11 +1,14 @@
 #include "restserver/writers/sales_document_writer.h"
 
 #include <chrono>
+#include <cstdio>
 #include <stdexcept>
 #include <vector>
 
 #include "platform/firebird/error.h"
+#include "platform/firebird/first_row.h"
 #include "platform/firebird/statement.h"
+#include "platform/firebird/attachment.h"
 #include "platform/firebird/transaction.h"
 #include "restserver/writers/notes_text.h"
 #include "restserver/writers/sql_values.h"
@@ -144,6 +147,12 @@ double CommittedUnits(fb::Transaction& tx, const SalesLine& line) {
 
 }  // namespace
 
+std::string StandInFolio(int docto_ve_id) {
+  char text[10];
+  std::snprintf(text, sizeof text, "%08X~", static_cast<unsigned>(docto_ve_id));
+  return text;
+}
+
 std::string FolioText(std::string_view serie, long long number) {
   std::string digits = std::to_string(number);
   const std::size_t width = 9 > CharacterCount(serie) ? 9 - CharacterCount(serie) : 0;
@@ -154,8 +163,9 @@ std::string FolioText(std::string_view serie, long long number) {
 SalesDocumentWriter::SalesDocumentWriter(fb::Transaction& transaction, const WallClock& clock)
     : transaction_(transaction), clock_(clock) {}
 
-int SalesDocumentWriter::NuevoPedido(const SalesHeader& h, std::string& error, std::string& folio) const {
+int SalesDocumentWriter::NuevoPedido(const SalesHeader& h, std::string& error, std::string& folio) {
   error.clear();
+  pending_.reset();
   try {
     const HeaderBasis basis = CheckHeader(transaction_, clock_, h);
     std::int64_t sucursal_id = h.suc_id;
@@ -168,12 +178,32 @@ int SalesDocumentWriter::NuevoPedido(const SalesHeader& h, std::string& error, s
       }
     }
     const int docto_ve_id = NewDoctoId(transaction_);
-    folio = AsignaFolioFacVe(h.serie, h.tipo_docto, h.almacen_id, error);
+    std::optional<FolioCounter> later;
+    if (h.folio_timing == FolioTiming::kBeforeCommit) {
+      try {
+        later = CounterOf(h.serie, h.tipo_docto, h.almacen_id);
+      } catch (const std::exception& e) {
+        error = FailureText(e);
+      }
+    } else {
+      folio = AsignaFolioFacVe(h.serie, h.tipo_docto, h.almacen_id, error);
+    }
     if (!error.empty()) {
       if (error != kBusyNetworkMessage) error = "Serie: " + error;
       return 0;
     }
-    if (ExisteFolio(folio, h.tipo_docto, error)) {
+    for (;;) {
+      if (later) folio = FolioText(later->serie, later->next_number);
+      if (!ExisteFolio(folio, h.tipo_docto, error)) break;
+      // A document committed since the counter was read may hold the folio; the counter has then
+      // moved on, and its next folio is the one to check.
+      if (later) {
+        const FolioCounter again = CounterOf(h.serie, h.tipo_docto, h.almacen_id);
+        if (again.next_number != later->next_number) {
+          later = again;
+          continue;
+        }
+      }
       error = "Existe Serie: " + error;
       return 0;
     }
@@ -181,7 +211,7 @@ int SalesDocumentWriter::NuevoPedido(const SalesHeader& h, std::string& error, s
                {{"DOCTO_VE_ID", std::int64_t{docto_ve_id}},
                 {"TIPO_DOCTO", h.tipo_docto},
                 {"SUCURSAL_ID", sucursal_id},
-                {"FOLIO", folio},
+                {"FOLIO", later ? StandInFolio(docto_ve_id) : folio},
                 {"CLAVE_CLIENTE", h.clave_cliente},
                 {"CLIENTE_ID", std::int64_t{h.cliente_id}},
                 {"DIR_CLI_ID", basis.dir_cli_id},
@@ -195,11 +225,33 @@ int SalesDocumentWriter::NuevoPedido(const SalesHeader& h, std::string& error, s
                 {"VENDEDOR_ID", IdOrNull(h.vendedor_id)},
                 {"VIA_EMBARQUE_ID", IdOrNull(h.via_embarque_id)},
                 {"USUARIO_CREADOR", h.usuario_creador}});
+    if (later) pending_ = PendingFolio{*later, h.tipo_docto, docto_ve_id};
     error.clear();
     return docto_ve_id;
   } catch (const std::exception& e) {
     error = FailureText(e);
     return 0;
+  }
+}
+
+std::string SalesDocumentWriter::TakeFolio(std::string& error) {
+  if (!pending_) {
+    error = "The document has no folio to take.";
+    return {};
+  }
+  try {
+    const std::string folio = AdvanceInTurn(pending_->counter);
+    if (ExisteFolio(folio, pending_->tipo_docto, error)) {
+      error = "Existe Serie: " + error;
+      return {};
+    }
+    ExecuteSql(transaction_, "UPDATE DOCTOS_VE SET FOLIO = :FOLIO WHERE DOCTO_VE_ID = :DOCTO_VE_ID",
+               {{"FOLIO", folio}, {"DOCTO_VE_ID", std::int64_t{pending_->docto_ve_id}}});
+    pending_.reset();
+    return folio;
+  } catch (const std::exception& e) {
+    error = FailureText(e);
+    return {};
   }
 }
 
@@ -232,17 +284,22 @@ int SalesDocumentWriter::ActualizaPedido(const SalesHeader& h, std::string& erro
 
 namespace {
 
-// Documents of one series that are written at the same time queue on its
-// counter row: each waits until the one before it commits, and that commit
-// fails the waiting update with an update conflict. The update is then run
-// again (the number just committed is visible to it by now), so that a queue
-// of writers is served one after another instead of turned away as busy.
-// Every lost attempt means another document of the series was committed, and
-// the waiters of one commit race without order, so the bound leaves room for
-// twice the 32 requests the server serves at once.
+// Writers of this process take turns on a series (FolioTurns), but an ERP
+// user, or another process on the same database, may hold the counter row: the
+// update then waits until that transaction ends, and its commit fails the
+// waiting update with an update conflict. The update is then run again (the
+// number just committed is visible to it by now), so that the writer is
+// served after the holder instead of turned away as busy. Every lost attempt
+// means another document of the series was committed; the bound leaves room
+// for twice the 32 requests a server serves at once.
 constexpr int kCounterAttempts = 64;
 // The longest a writer keeps trying: the default lock time-out of one wait.
 constexpr std::chrono::seconds kCounterWaitBudget{10};
+
+// How long a writer waits for its turn on a series behind the other writers
+// of this process. A turn lasts from a writer's counter update to its commit,
+// and one writer's update may wait out an ERP user who holds the row.
+constexpr std::chrono::seconds kTurnPatience{30};
 
 // Advances the counter `counter_id` by one; its new value.
 std::int64_t AdvanceCounter(fb::Transaction& transaction, std::int64_t counter_id) {
@@ -265,29 +322,50 @@ std::int64_t AdvanceCounter(fb::Transaction& transaction, std::int64_t counter_i
 
 }  // namespace
 
-std::string SalesDocumentWriter::AsignaFolioFacVe(std::string_view serie_in, std::string_view tipo_docto,
-                                                  int almacen_id, std::string& error) const {
-  try {
-    std::string serie(serie_in);
-    const std::string tipo(tipo_docto);
-    std::int64_t counter_id = 0;
-    if (!serie.empty()) {
-      counter_id = FirstInt(transaction_, kCounterOfSeries, {{"SERIE", serie}, {"TIPO_DOCTO", tipo}}, "FOLIO_VENTAS_ID");
+SalesDocumentWriter::FolioCounter SalesDocumentWriter::CounterOf(std::string_view serie_in,
+                                                                 std::string_view tipo_docto,
+                                                                 int almacen_id) const {
+  FolioCounter counter;
+  counter.serie = serie_in;
+  const std::string tipo(tipo_docto);
+  auto read = [&](const char* sql, SqlParams params) {
+    fb::Statement row(transaction_, sql);
+    Bind(row, params);
+    fb::ReadFirstRow(row, [&](const fb::Statement& first) {
+      counter.id = first.GetInt("FOLIO_VENTAS_ID");
+      counter.next_number = first.GetInt("CONSECUTIVO");
+    });
+  };
+  if (!counter.serie.empty()) {
+    read(kCounterOfSeries, {{"SERIE", counter.serie}, {"TIPO_DOCTO", tipo}});
+  } else {
+    const std::int64_t sucursal_id =
+        FirstInt(transaction_, kBranchOfWarehouse, {{"ALMACEN_ID", std::int64_t{almacen_id}}}, "SUCURSAL_ID");
+    if (sucursal_id > 0) {
+      read(kCounterOfBranch, {{"SERIE", counter.serie}, {"TIPO_DOCTO", tipo}, {"SUCURSAL_ID", sucursal_id}});
     } else {
-      const std::int64_t sucursal_id =
-          FirstInt(transaction_, kBranchOfWarehouse, {{"ALMACEN_ID", std::int64_t{almacen_id}}}, "SUCURSAL_ID");
-      if (sucursal_id > 0) {
-        counter_id = FirstInt(transaction_, kCounterOfBranch,
-                              {{"SERIE", serie}, {"TIPO_DOCTO", tipo}, {"SUCURSAL_ID", sucursal_id}}, "FOLIO_VENTAS_ID");
-      } else {
-        if (tipo == "P" || tipo == "C") serie = tipo;
-        counter_id =
-            FirstInt(transaction_, kCounterOfSeries, {{"SERIE", serie}, {"TIPO_DOCTO", tipo}}, "FOLIO_VENTAS_ID");
-      }
+      if (tipo == "P" || tipo == "C") counter.serie = tipo;
+      read(kCounterOfSeries, {{"SERIE", counter.serie}, {"TIPO_DOCTO", tipo}});
     }
-    if (counter_id == 0) throw std::runtime_error("No existe la serie " + serie + ".");
-    // The counter holds the next number to hand out: the folio is the value before the increment.
-    return FolioText(serie, AdvanceCounter(transaction_, counter_id) - 1);
+  }
+  if (counter.id == 0) throw std::runtime_error("No existe la serie " + counter.serie + ".");
+  return counter;
+}
+
+std::string SalesDocumentWriter::AdvanceInTurn(const FolioCounter& counter) {
+  const std::string& database = transaction_.attachment().database();
+  if (!turn_.Holds(database, counter.id)) {
+    turn_.Release();
+    turn_ = FolioTurns::OfProcess().Take(database, counter.id, kTurnPatience);
+  }
+  // The counter holds the next number to hand out: the folio is the value before the increment.
+  return FolioText(counter.serie, AdvanceCounter(transaction_, counter.id) - 1);
+}
+
+std::string SalesDocumentWriter::AsignaFolioFacVe(std::string_view serie, std::string_view tipo_docto,
+                                                  int almacen_id, std::string& error) {
+  try {
+    return AdvanceInTurn(CounterOf(serie, tipo_docto, almacen_id));
   } catch (const std::exception& e) {
     error = FailureText(e);
     return {};

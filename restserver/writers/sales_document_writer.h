@@ -1,16 +1,30 @@
 #ifndef TARV_RESTSERVER_WRITERS_SALES_DOCUMENT_WRITER_H_
 #define TARV_RESTSERVER_WRITERS_SALES_DOCUMENT_WRITER_H_
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "restserver/wall_clock.h"
+#include "restserver/writers/folio_turns.h"
 
 namespace tarv::fb {
 class Transaction;
 }
 
 namespace tarv::rest {
+
+// When a new header gets its folio.
+enum class FolioTiming {
+  // As the header is written, so that the insert triggers of DOCTOS_VE see it (the product's
+  // trigger records a new quote's folio in the quote's event).
+  kAtHeader,
+  // Just before the caller commits (TakeFolio): the header is written with a stand-in folio unique
+  // to the document, so that the series' counter row is held only for the end of the transaction
+  // instead of from the header on.
+  kBeforeCommit,
+};
 
 // The header values of an order ("P") or a quote ("C").
 struct SalesHeader {
@@ -29,6 +43,7 @@ struct SalesHeader {
   int vendedor_id = 0;      // 0 for none
   int id_fol_cot = 0;       // the quote that ActualizaPedido rewrites
   int suc_id = 0;           // the branch; 0 for the head office "Matriz"
+  FolioTiming folio_timing = FolioTiming::kAtHeader;
 };
 
 // One line of a sales document.
@@ -50,6 +65,10 @@ struct SalesLine {
 // transaction, which the writer never starts, commits or rolls back; a busy
 // database (deadlock, lock or update conflict) is reported as
 // "Red saturada, por favor inténtelo más tarde.".
+//
+// A writer that advances a series' counter does so in its turn among the
+// writers of this process (FolioTurns::OfProcess()) and keeps the turn until
+// ReleaseFolioTurn() or its end: the caller ends its transaction first.
 class SalesDocumentWriter {
  public:
   // `clock` gives the purchase-order date of a header.
@@ -59,7 +78,24 @@ class SalesDocumentWriter {
   // and a folio of `h.serie`, which also goes to `folio` as soon as it is
   // taken. The new DOCTO_VE_ID with `error` cleared, or 0 with the reason in
   // `error`.
-  int NuevoPedido(const SalesHeader& h, std::string& error, std::string& folio) const;
+  //
+  // With FolioTiming::kBeforeCommit the counter is only read: `folio` is the
+  // folio the series would give now, checked against the documents as a
+  // taken folio would be, the header holds a stand-in, and TakeFolio() gives
+  // the document its folio later in the same transaction.
+  int NuevoPedido(const SalesHeader& h, std::string& error, std::string& folio);
+
+  // After NuevoPedido with FolioTiming::kBeforeCommit: takes the next folio of
+  // the header's series, in this writer's turn, and writes it into the
+  // header; returns it. Empty with the reason in `error` when a document of
+  // the type already has it ("Existe Serie: Ya existe un documento con el
+  // folio " + folio) or the series stays busy. Call it as late as the
+  // transaction allows: the counter row is held from here to the commit.
+  std::string TakeFolio(std::string& error);
+
+  // Gives up the turn on the series whose counter this writer advanced; call
+  // it once the transaction has ended.
+  void ReleaseFolioTurn() { turn_.Release(); }
 
   // Rewrites the customer, warehouse, currency, terms, seller, route,
   // delivery date, purchase order and description of the document
@@ -73,7 +109,7 @@ class SalesDocumentWriter {
   // orders and "C" for quotes. Empty with the reason in `error` on failure;
   // `error` is left alone on success.
   std::string AsignaFolioFacVe(std::string_view serie, std::string_view tipo_docto, int almacen_id,
-                               std::string& error) const;
+                               std::string& error);
 
   // True, with `error` naming the folio, when a document of the type already
   // has it; false with `error` cleared otherwise. Database errors throw.
@@ -104,12 +140,40 @@ class SalesDocumentWriter {
   void Crea_Ligas(int id_cotizacion, int pedido_ve_id) const;
 
  private:
+  // The counter row of a series, with the number it would give now.
+  struct FolioCounter {
+    std::int64_t id = 0;
+    std::string serie;  // as the folio starts: after the fall-back to "P" or "C"
+    std::int64_t next_number = 0;
+  };
+  // A header written with a stand-in folio, waiting for TakeFolio().
+  struct PendingFolio {
+    FolioCounter counter;
+    std::string tipo_docto;
+    int docto_ve_id = 0;
+  };
+
+  // The counter row that a document of `tipo_docto` in `serie` from the
+  // warehouse `almacen_id` draws from. Throws "No existe la serie ..." when
+  // there is none, fb::Error on a database failure.
+  FolioCounter CounterOf(std::string_view serie, std::string_view tipo_docto, int almacen_id) const;
+  // Advances `counter` by one in this writer's turn; the folio of the number
+  // it held.
+  std::string AdvanceInTurn(const FolioCounter& counter);
+
   fb::Transaction& transaction_;
   const WallClock& clock_;
+  FolioTurns::Turn turn_;
+  std::optional<PendingFolio> pending_;
 };
 
 // The folio text of `number` in the series `serie`.
 std::string FolioText(std::string_view serie, long long number);
+
+// The folio a header of `docto_ve_id` holds until it takes its own: unique to
+// the document, and unlike every folio of a series, whose last character is a
+// digit.
+std::string StandInFolio(int docto_ve_id);
 
 }  // namespace tarv::rest
 

@@ -1,10 +1,12 @@
 // The order and quote methods end to end: POSTs on 127.0.0.1 reach the passes
 // through the call frame of a company at the product's schema version; replies
-// come back in Latin-1, error rows land in QXTARV_LOGS, and eight copies of
-// one purchase order sent at once make one order.
+// come back in Latin-1, error rows land in QXTARV_LOGS, eight copies of one
+// purchase order sent at once make one order, and 32 orders of one series sent
+// at once get consecutive folios.
 #include <httplib.h>
 #include <sys/stat.h>
 
+#include <latch>
 #include <set>
 #include <string>
 #include <thread>
@@ -15,6 +17,7 @@
 
 #include "fixtures/testing/product_schema_template.h"
 #include "restserver/rest_server.h"
+#include "restserver/writers/sales_document_writer.h"
 #include "tests/restserver/orders/orders_test_support.h"
 
 namespace tarv::rest {
@@ -118,6 +121,34 @@ TEST_F(OrderHttpTest, EightCopiesOfOnePurchaseOrderAtOnceMakeOneOrder) {
   EXPECT_EQ(Value("SELECT COUNT(*) AS V FROM QXTARV_PEDIDOS WHERE ORDEN_COMPRA = 'OC-CONCURRENTE'"), "1");
   EXPECT_EQ(Value("SELECT COUNT(*) AS V FROM DOCTOS_VE WHERE TIPO_DOCTO = 'P' AND FOLIO STARTING WITH 'A0000'"), "1");
   EXPECT_EQ(Value("SELECT COUNT(*) AS V FROM QXTARV_PEDIDOS WHERE PEDIDO_ID < 0"), "0");
+}
+
+TEST_F(OrderHttpTest, ThirtyTwoOrdersOfOneSeriesAtOnceGetConsecutiveFolios) {
+  constexpr int kOrders = 32;
+  const std::string order = Pedidos(Item(KnownCustomer(), Header(), Line()));
+  std::vector<std::string> replies(kOrders);
+  std::latch start(kOrders);
+  std::vector<std::thread> callers;
+  for (std::string& reply : replies) {
+    callers.emplace_back([&] {
+      start.arrive_and_wait();
+      reply = Post("REST_NUEVO_PEDIDO", order);
+    });
+  }
+  for (std::thread& caller : callers) caller.join();
+
+  std::set<std::string> folios, expected;
+  for (const std::string& reply : replies) {
+    EXPECT_EQ(reply, testing::CreatedOrder(FirstFolio(reply)));
+    folios.insert(FirstFolio(reply));
+  }
+  for (int number = 15; number < 15 + kOrders; ++number) expected.insert(FolioText("A", number));
+  EXPECT_EQ(folios, expected);
+  EXPECT_EQ(Value("SELECT CONSECUTIVO AS V FROM FOLIOS_VENTAS WHERE FOLIO_VENTAS_ID = 1"), "47");
+  EXPECT_EQ(Value("SELECT COUNT(*) AS V FROM DOCTOS_VE D JOIN QXTARV_PEDIDOS P ON P.PEDIDO_ID = D.DOCTO_VE_ID "
+                  "WHERE D.FOLIO = P.FOLIO_MICROSIP AND D.FOLIO BETWEEN 'A00000015' AND 'A00000046'"),
+            "32");
+  EXPECT_EQ(Value("SELECT COUNT(*) AS V FROM QXTARV_LOGS"), "0") << "an order was refused";
 }
 
 }  // namespace

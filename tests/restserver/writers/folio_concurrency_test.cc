@@ -1,7 +1,7 @@
-// Eight connections take folios of one series at once: every committed
-// document has its own folio, the counter moves by the number of commits, and
-// a document that loses the race is told the network is busy.
-#include <iostream>
+// Folios of one series taken at once: writers of this process take turns and each commits its
+// own folio; an order holds the series only from its folio to its commit, so an ERP user can take
+// a folio meanwhile, and keeps a folio distinct from the ERP user's either way.
+#include <future>
 #include <latch>
 #include <set>
 #include <string>
@@ -10,79 +10,134 @@
 
 #include <gtest/gtest.h>
 
+#include "fixtures/erp_accounts.h"
 #include "platform/firebird/attachment.h"
+#include "platform/firebird/error.h"
 #include "platform/firebird/transaction.h"
 #include "restserver/writers/sales_document_writer.h"
-#include "restserver/writers/write_failure.h"
 #include "tests/restserver/writers/company_test_support.h"
 
 namespace tarv::rest {
 namespace {
 
-// What one writer saw: its folio when it committed, and the errors of the
-// attempts it lost.
-struct Outcome {
-  std::string folio;
-  std::vector<std::string> errors;
-  bool committed = false;
+SalesHeader SeriesAHeader(FolioTiming timing) {
+  SalesHeader h;
+  h.clave_cliente = "C-0002";
+  h.serie = "A";
+  h.tipo_docto = "P";
+  h.usuario_creador = "TARV_VENTAS";
+  h.cliente_id = 2;
+  h.almacen_id = 1;
+  h.moneda_id = 1;
+  h.cond_pago_id = 2;
+  h.folio_timing = timing;
+  return h;
+}
+
+// An ERP user on a connection of its own who takes the next folio of series A for a document of
+// its own, as the ERP does: the counter row is advanced and held until the commit.
+class ErpUser {
+ public:
+  ErpUser(const fixture::TestCompany& company, fb::TransactionOptions options)
+      : connection_(company.CompanyAs(fixture::kErpAdmin)), transaction_(connection_, options) {
+    transaction_.Start();
+  }
+
+  // Advances the counter and writes the document; its folio. Throws fb::Error.
+  std::string TakeFolio() {
+    fb::Statement advance(transaction_,
+                          "UPDATE FOLIOS_VENTAS SET CONSECUTIVO = CONSECUTIVO + 1 WHERE FOLIO_VENTAS_ID = 1 "
+                          "RETURNING CONSECUTIVO");
+    advance.Execute();
+    const std::string folio = FolioText("A", advance.GetInt("CONSECUTIVO") - 1);
+    fb::Statement document(transaction_,
+                           "INSERT INTO DOCTOS_VE (DOCTO_VE_ID, TIPO_DOCTO, FOLIO, CLIENTE_ID) "
+                           "VALUES (9001, 'P', :FOLIO, 2)");
+    document.SetText("FOLIO", folio);
+    document.Execute();
+    return folio;
+  }
+  void Commit() { transaction_.Commit(); }
+
+ private:
+  fb::Attachment connection_;
+  fb::Transaction transaction_;
 };
 
-// A writer that loses tries again, at most this many times in all.
-constexpr int kAttempts = 8;
+class FolioConcurrencyTest : public testing::CompanyTest {
+ protected:
+  std::string CommittedFolios() {
+    return Committed("SELECT LIST(FOLIO, ' ') AS V FROM (SELECT FOLIO FROM DOCTOS_VE "
+                     "WHERE FOLIO STARTING WITH 'A000' ORDER BY FOLIO)");
+  }
+};
 
-class FolioConcurrencyTest : public testing::CompanyTest {};
-
-TEST_F(FolioConcurrencyTest, EightWritersOnOneSeries) {
+TEST_F(FolioConcurrencyTest, WritersOfThisProcessTakeTurnsOnOneSeries) {
   constexpr int kWriters = 8;
-  std::vector<Outcome> outcomes(kWriters);
+  std::vector<std::string> folios(kWriters);
+  std::vector<std::string> errors(kWriters);
   std::latch start(kWriters);
   std::vector<std::thread> threads;
   for (int i = 0; i < kWriters; ++i) {
     threads.emplace_back([&, i] {
       fb::Attachment connection(company_.CompanyAsSysdba());
       fb::Transaction transaction(connection);
-      SalesHeader h;
-      h.clave_cliente = "C-0002";
-      h.serie = "A";
-      h.tipo_docto = "P";
-      h.usuario_creador = "TARV_VENTAS";
-      h.cliente_id = 2;
-      h.almacen_id = 1;
-      h.moneda_id = 1;
-      h.cond_pago_id = 2;
-      Outcome& outcome = outcomes[i];
+      // Quotes take the folio with the header and hold the series to the commit.
+      SalesDocumentWriter writer(transaction, clock_);
       start.arrive_and_wait();
-      for (int attempt = 0; attempt < kAttempts && !outcome.committed; ++attempt) {
-        transaction.Start();
-        std::string error;
-        if (SalesDocumentWriter(transaction, clock_).NuevoPedido(h, error, outcome.folio) > 0) {
-          transaction.Commit();
-          outcome.committed = true;
-        } else {
-          transaction.Rollback();
-          outcome.errors.push_back(error);
-        }
+      transaction.Start();
+      if (writer.NuevoPedido(SeriesAHeader(FolioTiming::kAtHeader), errors[i], folios[i]) > 0) {
+        transaction.Commit();
+      } else {
+        transaction.Rollback();
       }
+      writer.ReleaseFolioTurn();
     });
   }
   for (std::thread& thread : threads) thread.join();
 
-  std::set<std::string> folios;
-  int commits = 0;
-  int losses = 0;
-  for (const Outcome& outcome : outcomes) {
-    if (outcome.committed) {
-      ++commits;
-      EXPECT_TRUE(folios.insert(outcome.folio).second) << "folio taken twice: " << outcome.folio;
-    }
-    for (const std::string& error : outcome.errors) EXPECT_EQ(error, kBusyNetworkMessage);
-    losses += static_cast<int>(outcome.errors.size());
-  }
-  EXPECT_GE(commits, 1);
-  EXPECT_EQ(Committed("SELECT CONSECUTIVO AS V FROM FOLIOS_VENTAS WHERE FOLIO_VENTAS_ID = 1"), std::to_string(15 + commits));
-  EXPECT_EQ(Committed("SELECT COUNT(DISTINCT FOLIO) AS V FROM DOCTOS_VE WHERE FOLIO STARTING WITH 'A000'"),
-            std::to_string(commits));
-  std::cout << commits << " of " << kWriters << " writers committed; " << losses << " attempts lost the race\n";
+  std::set<std::string> distinct(folios.begin(), folios.end());
+  std::set<std::string> expected;
+  for (int number = 15; number < 15 + kWriters; ++number) expected.insert(FolioText("A", number));
+  EXPECT_EQ(distinct, expected);
+  EXPECT_EQ(errors, std::vector<std::string>(kWriters, ""));
+  EXPECT_EQ(Committed("SELECT CONSECUTIVO AS V FROM FOLIOS_VENTAS WHERE FOLIO_VENTAS_ID = 1"), "23");
+}
+
+TEST_F(FolioConcurrencyTest, AnErpUserTakesAFolioWhileAnOrderIsBeingWritten) {
+  SalesDocumentWriter writer(tx_, clock_);
+  std::string error, folio;
+  const int id = writer.NuevoPedido(SeriesAHeader(FolioTiming::kBeforeCommit), error, folio);
+  ASSERT_GT(id, 0) << error;
+
+  // The order holds nothing of the series yet: a user who will not wait takes a folio at once.
+  ErpUser user(company_, fb::TransactionOptions{.wait = false});
+  EXPECT_EQ(user.TakeFolio(), "A00000015");
+  user.Commit();
+
+  EXPECT_EQ(writer.TakeFolio(error), "A00000016");
+  tx_.Commit();
+  writer.ReleaseFolioTurn();
+  EXPECT_EQ(CommittedFolios(), "A00000015 A00000016");
+  EXPECT_EQ(Committed("SELECT CONSECUTIVO AS V FROM FOLIOS_VENTAS WHERE FOLIO_VENTAS_ID = 1"), "17");
+}
+
+TEST_F(FolioConcurrencyTest, AnOrderWaitsForAnErpUserWhoHoldsTheSeries) {
+  SalesDocumentWriter writer(tx_, clock_);
+  std::string error, folio;
+  ASSERT_GT(writer.NuevoPedido(SeriesAHeader(FolioTiming::kBeforeCommit), error, folio), 0) << error;
+
+  ErpUser user(company_, fb::TransactionOptions{});
+  EXPECT_EQ(user.TakeFolio(), "A00000015");
+  std::future<std::string> taken = std::async(std::launch::async, [&] { return writer.TakeFolio(error); });
+  EXPECT_EQ(taken.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout)
+      << "the order did not wait for the user's commit";
+  user.Commit();
+
+  EXPECT_EQ(taken.get(), "A00000016") << error;
+  tx_.Commit();
+  writer.ReleaseFolioTurn();
+  EXPECT_EQ(CommittedFolios(), "A00000015 A00000016");
 }
 
 }  // namespace

@@ -158,15 +158,52 @@ TEST_F(SalesDocumentWriterTest, HeaderFailures) {
       {"head office", "UPDATE SUCURSALES SET NOMBRE = 'Central' WHERE SUCURSAL_ID = 1", OrderHeader(),
        "No es posible generar el documento, no existe la sucursal Matriz en Microsip."},
   };
+  // The same failures whether the folio is taken with the header or before the commit.
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    Restart();
     if (*c.seed != '\0') Seed(c.seed);
-    std::string error = "previous";
-    EXPECT_EQ(writer_.NuevoPedido(c.header, error, folio_), 0);
-    EXPECT_EQ(error, c.error);
+    for (const FolioTiming timing : {FolioTiming::kAtHeader, FolioTiming::kBeforeCommit}) {
+      SCOPED_TRACE(std::string(c.what) + (timing == FolioTiming::kAtHeader ? " at the header" : " before the commit"));
+      Restart();
+      SalesHeader h = c.header;
+      h.folio_timing = timing;
+      std::string error = "previous";
+      EXPECT_EQ(writer_.NuevoPedido(h, error, folio_), 0);
+      EXPECT_EQ(error, c.error);
+    }
   }
   EXPECT_EQ(Counter(1), "15") << "no folio is taken before the head office is found";
+}
+
+TEST_F(SalesDocumentWriterTest, AnOrderTakesItsFolioJustBeforeTheCommit) {
+  SalesHeader h = OrderHeader();
+  h.folio_timing = FolioTiming::kBeforeCommit;
+  const int id = writer_.NuevoPedido(h, error_, folio_);
+  ASSERT_GT(id, 0) << error_;
+  EXPECT_EQ(folio_, "A00000015") << "the folio the series would give now";
+  const std::string header_folio = "SELECT FOLIO AS V FROM DOCTOS_VE WHERE DOCTO_VE_ID = " + std::to_string(id);
+  EXPECT_EQ(Pending(header_folio), StandInFolio(id));
+  EXPECT_EQ(Counter(1), "15") << "the counter is not touched yet";
+
+  EXPECT_EQ(writer_.TakeFolio(error_), "A00000015");
+  EXPECT_EQ(error_, "");
+  EXPECT_EQ(Pending(header_folio), "A00000015");
+  EXPECT_EQ(Counter(1), "16");
+}
+
+TEST_F(SalesDocumentWriterTest, AFolioTakenMeanwhileWithoutTheCounterFailsTheDocument) {
+  SalesHeader h = OrderHeader();
+  h.folio_timing = FolioTiming::kBeforeCommit;
+  ASSERT_GT(writer_.NuevoPedido(h, error_, folio_), 0) << error_;
+  Seed("INSERT INTO DOCTOS_VE (DOCTO_VE_ID, TIPO_DOCTO, FOLIO, CLIENTE_ID) VALUES (9001, 'P', 'A00000015', 2)");
+  EXPECT_EQ(writer_.TakeFolio(error_), "");
+  EXPECT_EQ(error_, "Existe Serie: Ya existe un documento con el folio A00000015");
+}
+
+TEST(StandInFolioTest, UniquePerDocumentAndUnlikeAnyFolioOfASeries) {
+  EXPECT_EQ(StandInFolio(10001), "00002711~");
+  EXPECT_EQ(StandInFolio(2147483647), "7FFFFFFF~");
+  EXPECT_NE(StandInFolio(10001), StandInFolio(10002));
+  EXPECT_EQ(StandInFolio(10001).size(), 9u) << "the size of DOCTOS_VE.FOLIO";
 }
 
 TEST_F(SalesDocumentWriterTest, GoldenLineRowWithNotesAndCommittedUnits) {

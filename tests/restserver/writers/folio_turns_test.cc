@@ -1,0 +1,64 @@
+// The turns of this process's writers on a folio counter: one holder at a time per counter of a
+// database, independent counters, and a waiter that runs out of patience told the series is busy.
+#include "restserver/writers/folio_turns.h"
+
+#include <chrono>
+#include <future>
+#include <optional>
+
+#include <gtest/gtest.h>
+
+#include "platform/firebird/error.h"
+#include "restserver/writers/write_failure.h"
+
+namespace tarv::rest {
+namespace {
+
+using namespace std::chrono_literals;
+
+TEST(FolioTurnsTest, ASecondWriterOfACounterWaitsForTheFirst) {
+  FolioTurns turns;
+  FolioTurns::Turn first = turns.Take("empresa.fdb", 1, 10s);
+  EXPECT_TRUE(first.Holds("empresa.fdb", 1));
+  std::future<FolioTurns::Turn> second = std::async(std::launch::async, [&] { return turns.Take("empresa.fdb", 1, 10s); });
+  EXPECT_EQ(second.wait_for(200ms), std::future_status::timeout);
+  first.Release();
+  EXPECT_FALSE(first.Holds("empresa.fdb", 1));
+  EXPECT_TRUE(second.get().Holds("empresa.fdb", 1));
+}
+
+TEST(FolioTurnsTest, OtherCountersAndDatabasesDoNotWait) {
+  FolioTurns turns;
+  FolioTurns::Turn held = turns.Take("empresa.fdb", 1, 10s);
+  EXPECT_TRUE(turns.Take("empresa.fdb", 2, 0ms).Holds("empresa.fdb", 2));
+  EXPECT_TRUE(turns.Take("otra.fdb", 1, 0ms).Holds("otra.fdb", 1));
+}
+
+TEST(FolioTurnsTest, AWaiterOutOfPatienceIsToldTheSeriesIsBusyAndLeavesTheQueue) {
+  FolioTurns turns;
+  std::optional<FolioTurns::Turn> held(turns.Take("empresa.fdb", 1, 10s));
+  try {
+    turns.Take("empresa.fdb", 1, 50ms);
+    FAIL() << "a turn was given while another writer held it";
+  } catch (const fb::Error& error) {
+    EXPECT_TRUE(IsBusyFailure(error)) << error.what();
+  }
+  held.reset();  // ended with its object
+  EXPECT_TRUE(turns.Take("empresa.fdb", 1, 0ms).Holds("empresa.fdb", 1)) << "the queue goes on";
+}
+
+TEST(FolioTurnsTest, AMovedTurnIsHeldOnce) {
+  FolioTurns turns;
+  FolioTurns::Turn moved;
+  {
+    FolioTurns::Turn taken = turns.Take("empresa.fdb", 1, 10s);
+    moved = std::move(taken);
+  }
+  EXPECT_TRUE(moved.Holds("empresa.fdb", 1));
+  EXPECT_THROW(turns.Take("empresa.fdb", 1, 0ms), fb::Error);
+  moved.Release();
+  EXPECT_TRUE(turns.Take("empresa.fdb", 1, 0ms).Holds("empresa.fdb", 1));
+}
+
+}  // namespace
+}  // namespace tarv::rest
