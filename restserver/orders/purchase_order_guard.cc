@@ -10,11 +10,16 @@ namespace tarv::rest {
 
 namespace {
 
+// The ERP indexes no purchase order in DOCTOS_VE; the product's QXTARV_PEDIDOS does. The lookup
+// therefore starts from the orders recorded with the purchase order, through that index, and
+// reaches each one's document through DOCTOS_VE's key, so that it never walks the ERP's orders,
+// whatever the statistics make of a join. The few rows found are sorted ("+ 0"): in key order the
+// server would walk the whole key of QXTARV_PEDIDOS up to the first one.
 constexpr char kRecordedOrder[] =
     "SELECT FIRST 1 B.FOLIO_MICROSIP FROM QXTARV_PEDIDOS B "
-    "INNER JOIN DOCTOS_VE A ON (A.DOCTO_VE_ID = B.PEDIDO_ID) "
-    "WHERE B.ORDEN_COMPRA = :ORDEN_COMPRA AND A.TIPO_DOCTO = 'P' AND A.ESTATUS <> 'C' "
-    "ORDER BY B.PEDIDO_ID";
+    "WHERE B.ORDEN_COMPRA = :ORDEN_COMPRA AND EXISTS (SELECT 1 FROM DOCTOS_VE A "
+    "WHERE A.DOCTO_VE_ID = B.PEDIDO_ID AND A.TIPO_DOCTO = 'P' AND A.ESTATUS <> 'C') "
+    "ORDER BY B.PEDIDO_ID + 0";
 
 // How long a copy of a purchase order waits, in all, for the order that holds its lock row. Each
 // wait for the row ends at the transaction's lock time-out; while the holder is still at work the

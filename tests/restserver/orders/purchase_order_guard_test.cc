@@ -1,14 +1,17 @@
 // The purchase-order lock against the real server: a copy of a purchase order keeps waiting while
 // the order that holds the lock is still at work past the transaction's lock time-out, and then
-// finds that order recorded.
+// finds that order recorded; the lookup of a recorded purchase order reads no order but its own.
 #include "restserver/orders/purchase_order_guard.h"
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 #include <chrono>
 #include <future>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "fixtures/testing/product_schema_template.h"
 #include "fixtures/testing/test_company.h"
@@ -55,6 +58,44 @@ TEST(PurchaseOrderGuardTest, CopyWaitsPastTheLockTimeOutUntilTheHolderHasRecorde
   holder.Commit();
 
   EXPECT_EQ(copy.get(), "A-12");
+}
+
+TEST(PurchaseOrderGuardTest, ARecordedPurchaseOrderIsFoundWithoutWalkingTheOrders) {
+  fixture::TestCompany company;
+  fixture::InstallProductSchema(company);
+  // Many orders, and many recorded purchase orders ahead of the one looked up in key order.
+  company.ExecuteSql(
+      "EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN "
+      "WHILE (I <= 400) DO BEGIN "
+      "INSERT INTO DOCTOS_VE (DOCTO_VE_ID, TIPO_DOCTO, FOLIO, ESTATUS, CLIENTE_ID) "
+      "VALUES (900000 + :I, 'P', 'Z' || LPAD(:I, 8, '0'), 'P', 2); "
+      "INSERT INTO QXTARV_PEDIDOS (PEDIDO_ID, FOLIO_MICROSIP, ORDEN_COMPRA) VALUES (-:I, 'X', 'OTRA-' || :I); "
+      "I = I + 1; END "
+      "INSERT INTO QXTARV_PEDIDOS (PEDIDO_ID, FOLIO_MICROSIP, ORDEN_COMPRA) VALUES (514, 'PED-0099', 'OC-BUSCADA'); "
+      "END");
+
+  fb::Attachment connection(company.CompanyAsSysdba());
+  fb::Transaction transaction(connection);
+  transaction.Start();
+  PurchaseOrderGuard guard(transaction);
+  EXPECT_EQ(guard.Claim("OC-BUSCADA"), "PED-0099");
+
+  // The records each table gave the lookup's connection, in whole and through an index.
+  fb::Attachment monitor(company.CompanyAsSysdba());
+  fb::Transaction read(monitor);
+  read.Start();
+  fb::Statement reads(read,
+                      "SELECT TRIM(T.MON$TABLE_NAME) || ' ' || R.MON$RECORD_SEQ_READS || ' ' || R.MON$RECORD_IDX_READS "
+                      "AS V FROM MON$ATTACHMENTS A "
+                      "JOIN MON$TABLE_STATS T ON T.MON$STAT_ID = A.MON$STAT_ID "
+                      "JOIN MON$RECORD_STATS R ON R.MON$STAT_ID = T.MON$RECORD_STAT_ID "
+                      "WHERE A.MON$REMOTE_PID = :PID AND A.MON$ATTACHMENT_ID <> CURRENT_CONNECTION "
+                      "AND T.MON$TABLE_NAME IN ('DOCTOS_VE', 'QXTARV_PEDIDOS') ORDER BY 1");
+  reads.SetInt("PID", getpid());
+  reads.Open();
+  std::vector<std::string> rows;
+  while (reads.Fetch()) rows.push_back(reads.GetText("V"));
+  EXPECT_EQ(rows, (std::vector<std::string>{"DOCTOS_VE 0 1", "QXTARV_PEDIDOS 0 1"}));
 }
 
 }  // namespace
