@@ -1,38 +1,37 @@
-// Order creation throughput: 8 clients on loopback each posting REST_NUEVO_PEDIDO documents of one
-// order with five lines, every order with a purchase order of its own, all on one folio series.
+// Order creation on loopback: REST_NUEVO_PEDIDO documents of one order with five lines, every order
+// with a purchase order of its own, all on one folio series, in three phases:
+//   - one client, one order after the other (the latency of a single order);
+//   - 8 clients at once (orders per second and the 99th percentile);
+//   - 32 clients at once for a fixed time (no order may be answered busy, none may fail).
+// At the end the folios handed out are checked: one per created order, consecutive, and the
+// series counter moved by as many.
 //
-//   order_bench [orders per client, default 25]
+//   order_bench [seconds of the 32-client phase, default 60] [orders per client at 8, default 25]
+//               [orders of the single client, default 40]
 //
-// Needs the local Firebird server and ISC_USER/ISC_PASSWORD. Prints orders per second, median and
-// 99th-percentile latency, orders created, orders answered busy ("Red saturada") and other errors.
+// Needs the local Firebird server and ISC_USER/ISC_PASSWORD.
 #include <httplib.h>
-#include <unistd.h>
 
-#include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
+#include <mutex>
+#include <set>
 #include <string>
-#include <thread>
-#include <vector>
 
 #include <nlohmann/json.hpp>
 
-#include "fixtures/testing/product_schema_template.h"
-#include "fixtures/testing/test_company.h"
+#include "bench/rest/bench_support.h"
+#include "platform/firebird/attachment.h"
+#include "platform/firebird/statement.h"
+#include "platform/firebird/transaction.h"
 #include "restserver/rest_server.h"
-#include "tests/restserver/host_test_support.h"
+#include "restserver/writers/sales_document_writer.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
-
-constexpr int kClients = 8;
-constexpr const char* kKey = "Clave-De-Prueba";
+using tarv::bench::kKey;
+using tarv::bench::Phase;
 
 std::string OrderDocument(const std::string& orden_compra) {
   static const char* const kArticles[] = {"Martillo de uña 16 oz", "Desarmador plano 1/4", "Cinta métrica 5 m",
@@ -48,80 +47,110 @@ std::string OrderDocument(const std::string& orden_compra) {
          "</OrdenCompra></Encabezado><Detalles>" + lines + "</Detalles></NuevoPedido></Pedidos>";
 }
 
-double Percentile(const std::vector<double>& sorted, double fraction) {
-  if (sorted.empty()) return 0;
-  return sorted[std::min(sorted.size() - 1, static_cast<size_t>(fraction * sorted.size()))];
+// Posts orders and sorts their replies.
+class OrderClients {
+ public:
+  explicit OrderClients(int port) : port_(port) {}
+
+  // One order of client `client` in the phase `phase`; false unless it was created.
+  bool Post(const std::string& phase, int client) {
+    thread_local std::unique_ptr<httplib::Client> http;
+    if (!http) {
+      http = std::make_unique<httplib::Client>("127.0.0.1", port_);
+      http->set_keep_alive(true);
+      http->set_read_timeout(120);
+    }
+    const std::string orden_compra = phase + "-" + std::to_string(client) + "-" + std::to_string(++sequence_);
+    const nlohmann::json body = {{"_parameters", {OrderDocument(orden_compra), kKey}}};
+    httplib::Result reply = http->Post("/qorin/tarv/Metodo/REST_NUEVO_PEDIDO", body.dump(), "application/json");
+    const std::string text = reply ? reply->body : std::string();
+    const size_t folio = text.find("<Folio>A");
+    if (reply && reply->status == 200 && text.find("<Error>") == std::string::npos && folio != std::string::npos) {
+      std::lock_guard lock(mutex_);
+      folios_.insert(text.substr(folio + 7, 9));
+      return true;
+    }
+    if (text.find("Red saturada") != std::string::npos) {
+      ++busy_;
+    } else {
+      std::lock_guard lock(mutex_);
+      if (failures_.size() < 3) failures_.insert(reply ? text : httplib::to_string(reply.error()));
+    }
+    return false;
+  }
+
+  // Up to three different replies of failed orders other than busy ones.
+  const std::set<std::string>& failures() const { return failures_; }
+
+  // Busy answers since the last call.
+  long TakeBusy() { return busy_.exchange(0); }
+  const std::set<std::string>& folios() const { return folios_; }
+
+ private:
+  int port_;
+  std::atomic<long> sequence_{0};
+  std::atomic<long> busy_{0};
+  std::mutex mutex_;
+  std::set<std::string> folios_;
+  std::set<std::string> failures_;
+};
+
+// The counter of series A as committed.
+long long CounterOfSeriesA(const tarv::fb::ConnectionParams& params) {
+  tarv::fb::Attachment database(params);
+  tarv::fb::Transaction read(database);
+  read.Start();
+  tarv::fb::Statement counter(read, "SELECT CONSECUTIVO FROM FOLIOS_VENTAS WHERE FOLIO_VENTAS_ID = 1");
+  counter.Open();
+  return counter.Fetch() ? counter.GetInt("CONSECUTIVO") : -1;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  int per_client = argc > 1 ? std::atoi(argv[1]) : 25;
-  if (per_client <= 0) per_client = 25;
+  const auto argument = [&](int index, int fallback) {
+    const int value = argc > index ? std::atoi(argv[index]) : 0;
+    return value > 0 ? value : fallback;
+  };
+  const std::chrono::seconds crowd_seconds(argument(1, 60));
+  const int per_client = argument(2, 25);
+  const int single_orders = argument(3, 40);
 
-  tarv::fixture::TestCompany company;
-  tarv::fixture::InstallProductSchema(company);
-  company.ExecuteSql(std::string("INSERT INTO QXTARV_CONFIG (CONFIG_ID, NOMBRE, VALOR) VALUES (-1, 'Key', '") +
-                     kKey + "')");
-
-  fs::path folder = fs::temp_directory_path() / ("tarv_order_bench_" + std::to_string(getpid()));
-  fs::create_directories(folder);
-  {
-    std::ofstream ini(folder / "Conexion.ini");
-    ini << "[CONEXION]\nLR=R\nSERVIDOR=127.0.0.1\nDATOS=" << company.data_folder_text()
-        << "\nEMPRESA=" << company.files().company.filename().string() << "\nUSUARIO=" << company.sysdba().user
-        << "\nPASSWD=" << company.sysdba().password << "\n";
+  tarv::bench::ServiceFolder folder;
+  tarv::rest::RestServer server({folder.path(), folder.program(), "127.0.0.1"});
+  if (server.Start() != tarv::rest::RestHost::StartResult::kListening) {
+    std::fprintf(stderr, "order_bench: the REST server did not start\n");
+    return 1;
   }
-  fs::permissions(folder / "Conexion.ini", fs::perms::owner_read | fs::perms::owner_write);
-  std::ofstream(folder / "APITarvQorin") << "program";
-  const int port = tarv::rest::testing::FreeLoopbackPort();
-  std::ofstream(folder / "puerto.txt") << port;
+  const long long counter_before = CounterOfSeriesA(folder.CompanyParams());
+  OrderClients clients(folder.port());
+  std::printf("REST_NUEVO_PEDIDO, one order of five lines per request, series A\n");
+  tarv::bench::PrintLoad("at start");
 
-  int status = 0;
-  {
-    tarv::rest::RestServer server({folder, folder / "APITarvQorin", "127.0.0.1"});
-    if (server.Start() != tarv::rest::RestHost::StartResult::kListening) {
-      std::fprintf(stderr, "order_bench: the REST server did not start\n");
-      status = 1;
-    } else {
-      std::vector<std::vector<double>> latencies(kClients);
-      std::atomic<long> created{0}, busy{0}, errors{0};
-      const Clock::time_point start = Clock::now();
-      std::vector<std::thread> threads;
-      for (int client = 0; client < kClients; ++client) {
-        threads.emplace_back([&, client] {
-          httplib::Client http("127.0.0.1", port);
-          http.set_keep_alive(true);
-          http.set_read_timeout(60);
-          for (int i = 0; i < per_client; ++i) {
-            const std::string orden_compra = "BENCH-" + std::to_string(client) + "-" + std::to_string(i);
-            const nlohmann::json body = {{"_parameters", {OrderDocument(orden_compra), kKey}}};
-            const Clock::time_point begin = Clock::now();
-            httplib::Result reply = http.Post("/qorin/tarv/Metodo/REST_NUEVO_PEDIDO", body.dump(), "application/json");
-            latencies[client].push_back(std::chrono::duration<double, std::milli>(Clock::now() - begin).count());
-            if (reply && reply->status == 200 && reply->body.find("<Error>") == std::string::npos &&
-                reply->body.find("<Folio>A") != std::string::npos) {
-              ++created;
-            } else if (reply && reply->body.find("Red saturada") != std::string::npos) {
-              ++busy;
-            } else {
-              ++errors;
-            }
-          }
-        });
-      }
-      for (std::thread& thread : threads) thread.join();
-      const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-      std::vector<double> all;
-      for (const auto& one : latencies) all.insert(all.end(), one.begin(), one.end());
-      std::sort(all.begin(), all.end());
-      std::printf("REST_NUEVO_PEDIDO, %d clients, one order of five lines per request\n", kClients);
-      std::printf("%zu requests in %.2f s  %.1f orders created per second  median %.2f ms  p99 %.2f ms\n",
-                  all.size(), seconds, created / seconds, Percentile(all, 0.5), Percentile(all, 0.99));
-      std::printf("created %ld  busy %ld  other errors %ld\n", created.load(), busy.load(), errors.load());
-    }
-  }
-  std::error_code ignored;
-  fs::remove_all(folder, ignored);
-  return status;
+  const Phase single = tarv::bench::RunCount(1, single_orders, [&](int client) { return clients.Post("ONE", client); });
+  tarv::bench::PrintPhase("1 client", single);
+  std::printf("    busy %ld; target median under 40 ms\n", clients.TakeBusy());
+
+  const Phase eight = tarv::bench::RunCount(8, per_client, [&](int client) { return clients.Post("EIGHT", client); });
+  tarv::bench::PrintPhase("8 clients", eight);
+  std::printf("    busy %ld; target at least 60 orders per second, p99 under 400 ms\n", clients.TakeBusy());
+
+  const Phase crowd = tarv::bench::RunFor(32, crowd_seconds, [&](int client) { return clients.Post("CROWD", client); });
+  tarv::bench::PrintPhase("32 clients, " + std::to_string(crowd_seconds.count()) + " s", crowd);
+  std::printf("    busy %ld; target no busy answer and no error\n", clients.TakeBusy());
+
+  const long long counter_after = CounterOfSeriesA(folder.CompanyParams());
+  const std::set<std::string>& folios = clients.folios();
+  const size_t created = single.latencies_ms.size() - single.errors + eight.latencies_ms.size() - eight.errors +
+                         crowd.latencies_ms.size() - crowd.errors;
+  const bool consecutive = !folios.empty() && *folios.begin() == tarv::rest::FolioText("A", counter_before) &&
+                           *folios.rbegin() == tarv::rest::FolioText("A", counter_before + folios.size() - 1);
+  std::printf("folios: %zu orders created, %zu distinct folios, %s; series counter %lld -> %lld\n", created,
+              folios.size(), consecutive ? "consecutive from the counter" : "NOT consecutive", counter_before,
+              counter_after);
+  for (const std::string& failure : clients.failures()) std::printf("a failed order's reply: %s\n", failure.c_str());
+  std::printf("company database attachments open at most: %zu\n", server.company_attachments().peak_open_count());
+  tarv::bench::PrintLoad("at the end");
+  server.Stop();
+  return 0;
 }
