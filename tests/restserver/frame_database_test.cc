@@ -22,7 +22,6 @@ namespace tarv::rest {
 namespace {
 
 using testing::FixedClock;
-using testing::FreeLoopbackPort;
 using testing::ScratchFolder;
 
 constexpr const char* kStoredKey = "Clave-Secreta";
@@ -51,12 +50,7 @@ class FrameDatabaseTest : public ::testing::Test {
                                     "VALUES (-1, 'Key', '") +
                         kStoredKey + "')");
     WriteConexionIni(company_.sysdba().password);
-    folder_.Write("APITarvQorin", "program");
-    folder_.Write("puerto.txt", std::to_string(FreeLoopbackPort()));
-    host_ = std::make_unique<RestHost>(
-        RestHost::Options{folder_.path(), folder_.path() / "APITarvQorin", "127.0.0.1"},
-        std::vector<http::ServerClass>{{"Metodo", {ServerMethodOf(probe_, environment_)}}}, clock_);
-    EXPECT_EQ(host_->Start(), RestHost::StartResult::kListening);
+    host_ = testing::StartMethodHost(folder_, probe_, environment_, clock_);
   }
 
   void WriteConexionIni(const std::string& password) {

@@ -1,5 +1,7 @@
 #include "tests/restserver/host_test_support.h"
 
+#include "restserver/call_frame.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -47,6 +49,17 @@ int FreeLoopbackPort() {
   }
   close(fd);
   return ntohs(address.sin_port);
+}
+
+std::unique_ptr<RestHost> StartMethodHost(const ScratchFolder& folder, const MetodoMethod& method,
+                                          const CallEnvironment& environment, const WallClock& clock) {
+  folder.Write("APITarvQorin", "program");
+  folder.Write("puerto.txt", std::to_string(FreeLoopbackPort()));
+  auto host = std::make_unique<RestHost>(
+      RestHost::Options{folder.path(), folder.path() / "APITarvQorin", "127.0.0.1"},
+      std::vector<http::ServerClass>{{"Metodo", {ServerMethodOf(method, environment)}}}, clock);
+  if (host->Start() != RestHost::StartResult::kListening) throw std::runtime_error("the test host does not listen");
+  return host;
 }
 
 }  // namespace tarv::rest::testing

@@ -2,9 +2,13 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "restserver/attachment_pool.h"
+#include "restserver/call_environment.h"
+#include "restserver/metodo_method.h"
+#include "restserver/rest_host.h"
 #include "restserver/wall_clock.h"
 
 namespace tarv::rest::testing {
@@ -37,5 +41,11 @@ struct TestPools {
 
 // A port on 127.0.0.1 that nothing listens on at the moment of the call.
 int FreeLoopbackPort();
+
+// A host on 127.0.0.1 whose server class Metodo has `method` alone, run in the call frame with
+// `environment`, listening once returned; `folder` gets the program file and puerto.txt. The
+// arguments must outlive the host.
+std::unique_ptr<RestHost> StartMethodHost(const ScratchFolder& folder, const MetodoMethod& method,
+                                          const CallEnvironment& environment, const WallClock& clock);
 
 }  // namespace tarv::rest::testing

@@ -31,7 +31,6 @@ namespace {
 
 using namespace std::chrono_literals;
 using testing::FixedClock;
-using testing::FreeLoopbackPort;
 using testing::ScratchFolder;
 
 // Where the probe's "espera" calls stop until the test lets them go on.
@@ -128,12 +127,7 @@ class PooledCallsTest : public ::testing::Test {
   PooledCallsTest() {
     gate.Reset();
     WriteConexionIni(first_.company(), first_.company().sysdba().password);
-    folder_.Write("APITarvQorin", "program");
-    folder_.Write("puerto.txt", std::to_string(FreeLoopbackPort()));
-    host_ = std::make_unique<RestHost>(
-        RestHost::Options{folder_.path(), folder_.path() / "APITarvQorin", "127.0.0.1"},
-        std::vector<http::ServerClass>{{"Metodo", {ServerMethodOf(probe_, environment_)}}}, clock_);
-    EXPECT_EQ(host_->Start(), RestHost::StartResult::kListening);
+    host_ = testing::StartMethodHost(folder_, probe_, environment_, clock_);
   }
 
   ~PooledCallsTest() override { gate.Open(); }

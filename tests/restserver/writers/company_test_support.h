@@ -10,9 +10,26 @@
 #include "platform/firebird/attachment.h"
 #include "platform/firebird/statement.h"
 #include "platform/firebird/transaction.h"
+#include "restserver/writers/sales_document_writer.h"
 #include "tests/restserver/host_test_support.h"
 
 namespace tarv::rest::testing {
+
+// An order header of series A for customer C-0002 from the general warehouse.
+inline SalesHeader OrderHeader() {
+  SalesHeader h;
+  h.clave_cliente = "C-0002";
+  h.serie = "A";
+  h.descripcion = "Pedido web";
+  h.tipo_docto = "P";
+  h.usuario_creador = "TARV_VENTAS";
+  h.cliente_id = 2;
+  h.almacen_id = 1;
+  h.moneda_id = 1;
+  h.cond_pago_id = 2;
+  h.vendedor_id = 1;
+  return h;
+}
 
 // A fresh test company per test, one connection to it as SYSDBA and the
 // transaction the writers write into (started).

@@ -21,15 +21,7 @@ namespace tarv::rest {
 namespace {
 
 SalesHeader SeriesAHeader(FolioTiming timing) {
-  SalesHeader h;
-  h.clave_cliente = "C-0002";
-  h.serie = "A";
-  h.tipo_docto = "P";
-  h.usuario_creador = "TARV_VENTAS";
-  h.cliente_id = 2;
-  h.almacen_id = 1;
-  h.moneda_id = 1;
-  h.cond_pago_id = 2;
+  SalesHeader h = testing::OrderHeader();
   h.folio_timing = timing;
   return h;
 }

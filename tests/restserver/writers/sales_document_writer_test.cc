@@ -15,20 +15,7 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
-SalesHeader OrderHeader() {
-  SalesHeader h;
-  h.clave_cliente = "C-0002";
-  h.serie = "A";
-  h.descripcion = "Pedido web";
-  h.tipo_docto = "P";
-  h.usuario_creador = "TARV_VENTAS";
-  h.cliente_id = 2;
-  h.almacen_id = 1;
-  h.moneda_id = 1;
-  h.cond_pago_id = 2;
-  h.vendedor_id = 1;
-  return h;
-}
+using testing::OrderHeader;
 
 SalesLine Line(int docto_ve_id, int articulo_id, int almacen_id, double unidades) {
   SalesLine line;
