@@ -95,15 +95,21 @@ class OrderClients {
   std::set<std::string> failures_;
 };
 
-// The counter of series A as committed.
-long long CounterOfSeriesA(const tarv::fb::ConnectionParams& params) {
+// The first column of the first row of `sql` as a number; -1 without one.
+long long Number(const tarv::fb::ConnectionParams& params, const char* sql) {
   tarv::fb::Attachment database(params);
   tarv::fb::Transaction read(database);
   read.Start();
-  tarv::fb::Statement counter(read, "SELECT CONSECUTIVO FROM FOLIOS_VENTAS WHERE FOLIO_VENTAS_ID = 1");
-  counter.Open();
-  return counter.Fetch() ? counter.GetInt("CONSECUTIVO") : -1;
+  tarv::fb::Statement query(read, sql);
+  query.Open();
+  return query.Fetch() ? query.GetInt("N") : -1;
 }
+
+constexpr const char* kCounterOfSeriesA = "SELECT CONSECUTIVO AS N FROM FOLIOS_VENTAS WHERE FOLIO_VENTAS_ID = 1";
+// Pages the server has written to the database file since it opened it. With forced writes each is
+// a synchronous write, most of them at commits.
+constexpr const char* kPagesWritten =
+    "SELECT S.MON$PAGE_WRITES AS N FROM MON$IO_STATS S JOIN MON$DATABASE D ON D.MON$STAT_ID = S.MON$STAT_ID";
 
 }  // namespace
 
@@ -122,7 +128,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "order_bench: the REST server did not start\n");
     return 1;
   }
-  const long long counter_before = CounterOfSeriesA(folder.CompanyParams());
+  const long long counter_before = Number(folder.CompanyParams(), kCounterOfSeriesA);
+  const long long pages_before = Number(folder.CompanyParams(), kPagesWritten);
   OrderClients clients(folder.port());
   std::printf("REST_NUEVO_PEDIDO, one order of five lines per request, series A\n");
   tarv::bench::PrintLoad("at start");
@@ -139,7 +146,8 @@ int main(int argc, char** argv) {
   tarv::bench::PrintPhase("32 clients, " + std::to_string(crowd_seconds.count()) + " s", crowd);
   std::printf("    busy %ld; target no busy answer and no error\n", clients.TakeBusy());
 
-  const long long counter_after = CounterOfSeriesA(folder.CompanyParams());
+  const long long counter_after = Number(folder.CompanyParams(), kCounterOfSeriesA);
+  const long long pages_after = Number(folder.CompanyParams(), kPagesWritten);
   const std::set<std::string>& folios = clients.folios();
   const size_t created = single.latencies_ms.size() - single.errors + eight.latencies_ms.size() - eight.errors +
                          crowd.latencies_ms.size() - crowd.errors;
@@ -148,6 +156,9 @@ int main(int argc, char** argv) {
   std::printf("folios: %zu orders created, %zu distinct folios, %s; series counter %lld -> %lld\n", created,
               folios.size(), consecutive ? "consecutive from the counter" : "NOT consecutive", counter_before,
               counter_after);
+  if (created > 0) {
+    std::printf("database pages written per order: %.1f\n", static_cast<double>(pages_after - pages_before) / created);
+  }
   for (const std::string& failure : clients.failures()) std::printf("a failed order's reply: %s\n", failure.c_str());
   std::printf("company database attachments open at most: %zu\n", server.company_attachments().peak_open_count());
   tarv::bench::PrintLoad("at the end");
