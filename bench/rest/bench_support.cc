@@ -105,4 +105,11 @@ void PrintLoad(const char* when) {
               sysconf(_SC_NPROCESSORS_ONLN));
 }
 
+std::unique_ptr<httplib::Client> PlatformClient(int port) {
+  auto client = std::make_unique<httplib::Client>("127.0.0.1", port);
+  client->set_keep_alive(true);
+  client->set_tcp_nodelay(true);
+  return client;
+}
+
 }  // namespace tarv::bench

@@ -5,8 +5,11 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include <httplib.h>
 
 #include "fixtures/testing/test_company.h"
 #include "platform/firebird/connection_params.h"
@@ -41,6 +44,11 @@ class ServiceFolder {
   std::filesystem::path path_;
   int port_;
 };
+
+// A client of the server on loopback port `port` as the platform's own is: its connection kept
+// between calls, and every write sent at once (TCP_NODELAY, as curl does), so that a request's
+// header and body never wait on each other for the server's delayed acknowledgement.
+std::unique_ptr<httplib::Client> PlatformClient(int port);
 
 // The calls of one phase.
 struct Phase {

@@ -56,8 +56,7 @@ class OrderClients {
   bool Post(const std::string& phase, int client) {
     thread_local std::unique_ptr<httplib::Client> http;
     if (!http) {
-      http = std::make_unique<httplib::Client>("127.0.0.1", port_);
-      http->set_keep_alive(true);
+      http = tarv::bench::PlatformClient(port_);
       http->set_read_timeout(120);
     }
     const std::string orden_compra = phase + "-" + std::to_string(client) + "-" + std::to_string(++sequence_);

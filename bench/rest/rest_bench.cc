@@ -95,8 +95,7 @@ int main(int argc, char** argv) {
 
   std::vector<std::unique_ptr<httplib::Client>> clients;
   for (int i = 0; i < kClients; ++i) {
-    clients.push_back(std::make_unique<httplib::Client>("127.0.0.1", folder.port()));
-    clients.back()->set_keep_alive(true);
+    clients.push_back(tarv::bench::PlatformClient(folder.port()));
   }
   const Target targets[] = {
       {"REST_GET_CONSULTAR_VERSION", "", "<Version>", 0.5, 50},

@@ -67,8 +67,7 @@ int main(int argc, char** argv) {
   const std::string path = std::string("/qorin/tarv/Metodo/REST_GET_CONSULTAR_VERSION/") + tarv::bench::kKey;
   std::vector<std::unique_ptr<httplib::Client>> clients;
   for (int i = 0; i < kClients; ++i) {
-    clients.push_back(std::make_unique<httplib::Client>("127.0.0.1", folder.port()));
-    clients.back()->set_keep_alive(true);
+    clients.push_back(tarv::bench::PlatformClient(folder.port()));
   }
   const int per_client_per_tenth = static_cast<int>(calls / 10 / kClients);
   long made = 0;
