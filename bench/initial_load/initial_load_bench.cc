@@ -3,7 +3,8 @@
 // key), sent in blocks of 100 to the substitute platform over HTTPS. Prints for each size the run's wall
 // time, rows per second, the time spent waiting for the platform (beside the reading, not added to it),
 // the floor: the same posts of the same bodies one after the other with the same client, without any
-// database work, and the process's peak memory after each run.
+// database work, and the process's peak memory after each run. A first run of 1,250, not counted,
+// comes before the measured ones.
 //
 //   initial_load_bench
 //
@@ -274,6 +275,11 @@ int main() {
     Clock::time_point made = Clock::now();
     AddRows(service.company(), 0, kSmall, kPictureRow);
     std::printf("made %d articles and customers in %.2f s\n", kSmall, SecondsSince(made));
+    // A first run, not counted, pays for what any first run pays once (cold caches on both sides, the
+    // allocator's first growth), so that the two sizes are compared on equal terms.
+    const RunFigures warm_up = RunOnce(service);
+    std::printf("warm-up run of 1,250 of each: %.3f s, peak memory %.1f MB\n", warm_up.seconds,
+                static_cast<double>(warm_up.peak_kilobytes) / 1024.0);
     const long before_small = LineCount(sim.requests());
     RunFigures small = RunOnce(service);
     const long after_small = LineCount(sim.requests());
