@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "fixtures/testing/loopback_port.h"
 #include "restserver/attachment_pool.h"
 #include "restserver/call_environment.h"
 #include "restserver/metodo_method.h"
@@ -39,8 +40,7 @@ struct TestPools {
   AttachmentPool users{AttachmentPool::Options{}};
 };
 
-// A port on 127.0.0.1 that nothing listens on at the moment of the call.
-int FreeLoopbackPort();
+using fixture::FreeLoopbackPort;
 
 // A host on 127.0.0.1 whose server class Metodo has `method` alone, run in the call frame with
 // `environment`, listening once returned; `folder` gets the program file and puerto.txt. The

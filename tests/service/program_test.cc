@@ -1,7 +1,5 @@
 // APITarvQorin as systemd runs it: started in a folder of its own, stopped with SIGTERM.
-#include <arpa/inet.h>
 #include <fcntl.h>
-#include <netinet/in.h>
 #include <pwd.h>
 #include <signal.h>
 #include <spawn.h>
@@ -22,6 +20,7 @@
 #include <vector>
 
 #include "fixtures/sorvel/sorvel_sim.h"
+#include "fixtures/testing/loopback_port.h"
 #include "fixtures/sorvel/test_certificate_authority.h"
 #include "tests/service/support/service_company.h"
 
@@ -132,19 +131,6 @@ class NotifySocket {
   int fd_ = -1;
 };
 
-// A TCP port on 127.0.0.1 that nothing listens on right now.
-int FreeLoopbackPort() {
-  const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t size = sizeof(address);
-  bind(fd, reinterpret_cast<sockaddr*>(&address), size);
-  getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
-  close(fd);
-  return ntohs(address.sin_port);
-}
-
 // The program copied into the test company's program folder, beside its Conexion.ini and a port file
 // for the REST server that runs in the same process.
 class ProgramTest : public ::testing::Test {
@@ -152,7 +138,7 @@ class ProgramTest : public ::testing::Test {
   void SetUp() override {
     program_ = service_.program_folder() / "APITarvQorin";
     std::filesystem::copy_file(TARV_SERVICE_PROGRAM, program_);
-    std::ofstream(service_.program_folder() / "puerto.txt") << FreeLoopbackPort() << "\r\n";
+    std::ofstream(service_.program_folder() / "puerto.txt") << fixture::FreeLoopbackPort() << "\r\n";
   }
 
   ServiceCompany service_;
@@ -179,11 +165,13 @@ TEST_F(ProgramTest, EachTickConnectsAndChecksTheVersionOnce) {
   EXPECT_EQ(ReadFile(service_.status_file()), "Conexion exitosa.\n");
   const auto requests = sim.Requests();
   auto rows = service_.LogRows();
-  // SIGTERM may have cut a version check short: that check's row says so.
-  if (!rows.empty() && rows.back().error.find("interrupted because the service is stopping") != std::string::npos) {
-    rows.pop_back();
-  }
-  ASSERT_EQ(rows.size(), requests.size());
+  // SIGTERM may have cut a version check short: that check's row says so. Its request may or may not
+  // have reached the platform by then (the stop can come after the reply, before the transfer ends).
+  const bool last_interrupted =
+      !rows.empty() && rows.back().error.find("interrupted because the service is stopping") != std::string::npos;
+  if (last_interrupted) rows.pop_back();
+  ASSERT_TRUE(requests.size() == rows.size() || (last_interrupted && requests.size() == rows.size() + 1))
+      << requests.size() << " requests, " << rows.size() << " rows";
   for (const auto& row : rows) {
     EXPECT_EQ(row.modulo, "Windows Service");
     EXPECT_EQ(row.error, "La versión de Sorvel es diferente al valor de la constante:3.2, 3.1");
