@@ -1,10 +1,7 @@
 // APITarvQorin killed, or stopped, while a post waits: after a restart every pending change reaches
 // the platform.
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "fixtures/testing/loopback_port.h"
 #include "tests/service/cycles/cycle_fixture.h"
 
 extern char** environ;
@@ -38,19 +36,6 @@ bool Eventually(const std::function<bool()>& condition, milliseconds limit) {
     std::this_thread::sleep_for(milliseconds(20));
   }
   return true;
-}
-
-// A TCP port on 127.0.0.1 that nothing listens on right now, for the REST server of the program.
-int FreeLoopbackPort() {
-  const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t size = sizeof(address);
-  bind(fd, reinterpret_cast<sockaddr*>(&address), size);
-  getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
-  close(fd);
-  return ntohs(address.sin_port);
 }
 
 // The service program in the test's program folder, with a short tick; killed with SIGKILL when it
@@ -101,7 +86,7 @@ using RestartTest = CycleTest;
 TEST_F(RestartTest, KillDuringAPostLosesNoChange) {
   const auto program = service_.program_folder() / "APITarvQorin";
   std::filesystem::copy_file(TARV_SERVICE_PROGRAM, program);
-  std::ofstream(service_.program_folder() / "puerto.txt") << FreeLoopbackPort() << "\r\n";
+  std::ofstream(service_.program_folder() / "puerto.txt") << fixture::FreeLoopbackPort() << "\r\n";
   const auto ca_file = service_.program_folder() / "ca.pem";
   for (const int id : {2, 3, 101}) Queue("CLIENTES", id);
   // The first post of a customer never gets its answer.
@@ -129,7 +114,7 @@ TEST_F(RestartTest, KillDuringAPostLosesNoChange) {
 TEST_F(RestartTest, SigtermDuringATricklingPostEndsTheProgramSoonAndTheChangeIsSentAfterTheRestart) {
   const auto program = service_.program_folder() / "APITarvQorin";
   std::filesystem::copy_file(TARV_SERVICE_PROGRAM, program);
-  std::ofstream(service_.program_folder() / "puerto.txt") << FreeLoopbackPort() << "\r\n";
+  std::ofstream(service_.program_folder() / "puerto.txt") << fixture::FreeLoopbackPort() << "\r\n";
   const auto ca_file = service_.program_folder() / "ca.pem";
   Queue("CLIENTES", 2);
   // A platform that sends a byte of its reply every second: never silent, never done.
