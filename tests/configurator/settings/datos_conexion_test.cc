@@ -146,7 +146,8 @@ TEST_F(DatosConexionTest, ChecksTheFieldsInOrder) {
 }
 
 TEST_F(DatosConexionTest, AWrongPasswordWritesNoRowsAndNoFile) {
-  LocalDialog().fields().password = "no-es-la-clave";
+  // SYSDBA's own password with more after it: never the right one.
+  LocalDialog().fields().password = company_.company().sysdba().password + "-otra";
   EXPECT_FALSE(dialog_.ProbarYGuardar());
   EXPECT_EQ(boxes_.messages(), Shown({{MessageKind::kError, "El usuario o la contraseña no son válidos."}}));
   EXPECT_EQ(page_.settings().GetPrefer("TipoCon"), "");
