@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 #include <future>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -46,7 +47,6 @@ class BlockPass {
     std::future<service::PostedDocument> reply;
     int last_id = 0;       // the block's last id
     long new_rows = 0;     // its rows not sent by an earlier block
-    std::string logged_body;
   };
 
   // The blocks of the pass, with the closing lines of a complete pass.
@@ -70,7 +70,9 @@ class BlockPass {
   long rows_ = 0;          // the rows filled, repeats included
   long sent_ = 0;          // the rows posted, repeats not included
   long to_send_ = 0;       // the rows there were to send when the pass began
-  std::string last_body_;  // the body of the last post, with an empty key
+  // The document of the last post, shared with the thread that posts it. Its logged body is built only
+  // for a failure line that shows it.
+  std::shared_ptr<const std::string> last_document_;
   std::optional<PendingPost> pending_;
 };
 
@@ -89,7 +91,9 @@ void BlockPass::Run() {
     session_.RestartAfterFailure();
     std::string line =
         std::string(kind_.general) + "\n" + (ConnectionLost(message) ? std::string(kind_.general_lost) : message);
-    if (kind_.general_shows_body) line += ".Json:" + last_body_;
+    if (kind_.general_shows_body) {
+      line += ".Json:" + (last_document_ ? LoggedBody(*last_document_, kind_.metodo) : std::string());
+    }
     session_.RegistraLog(line);
   }
 }
@@ -173,12 +177,12 @@ bool BlockPass::Fill(const std::vector<int>& ids, xml::Document& doc, std::strin
 }
 
 void BlockPass::StartPost(std::string text, long new_rows) {
+  last_document_ = std::make_shared<const std::string>(std::move(text));
   PendingPost& post = pending_.emplace();
   post.last_id = last_;
   post.new_rows = new_rows;
-  post.logged_body = LoggedBody(text, kind_.metodo);
-  post.reply = std::async(std::launch::async, [this, text = std::move(text)] {
-    return session_.Post(text, kind_.metodo);
+  post.reply = std::async(std::launch::async, [this, document = last_document_] {
+    return session_.Post(*document, kind_.metodo);
   });
 }
 
@@ -186,7 +190,6 @@ void BlockPass::FinishPost() {
   if (!pending_) return;
   PendingPost post = std::move(*pending_);
   pending_.reset();
-  last_body_ = std::move(post.logged_body);
   const service::PostedDocument posted = post.reply.get();
   ++blocks_;
   sent_ += post.new_rows;
