@@ -1,11 +1,7 @@
 // APITarvQorin as systemd runs it: started in a folder of its own, stopped with SIGTERM.
-#include <fcntl.h>
 #include <pwd.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/un.h>
-#include <sys/wait.h>
 #include <systemd/sd-daemon.h>
 #include <unistd.h>
 
@@ -14,94 +10,24 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "fixtures/sorvel/sorvel_sim.h"
 #include "fixtures/testing/loopback_port.h"
 #include "fixtures/sorvel/test_certificate_authority.h"
+#include "tests/service/support/program_run.h"
 #include "tests/service/support/service_company.h"
-
-extern char** environ;
 
 namespace tarv::service {
 namespace {
 
 using std::chrono::milliseconds;
 using std::chrono::seconds;
+using testing::Eventually;
+using testing::ProgramRun;
 using testing::ReadFile;
 using testing::ServiceCompany;
-
-// One run of the program with extra environment variables; its output goes to files in `folder`.
-class ProgramRun {
- public:
-  ProgramRun(const std::filesystem::path& program, const std::vector<std::string>& arguments,
-             const std::vector<std::string>& extra_environment, const std::filesystem::path& folder)
-      : stdout_(folder / "stdout.txt"), stderr_(folder / "stderr.txt") {
-    std::vector<std::string> environment(extra_environment);
-    for (char** entry = environ; *entry != nullptr; ++entry) environment.emplace_back(*entry);
-    std::vector<std::string> argv_text{program.string()};
-    argv_text.insert(argv_text.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv, envp;
-    for (auto& text : argv_text) argv.push_back(text.data());
-    argv.push_back(nullptr);
-    for (auto& text : environment) envp.push_back(text.data());
-    envp.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, stdout_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, stderr_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    const int spawned = posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) pid_ = 0;
-  }
-
-  ~ProgramRun() {
-    if (pid_ > 0 && !exited_) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-
-  bool started() const { return pid_ > 0; }
-  void Terminate() { kill(pid_, SIGTERM); }
-
-  // Waits at most `limit` for the program to end; its exit status, or -1 when it still runs.
-  int WaitExit(milliseconds limit) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (true) {
-      int status = 0;
-      if (waitpid(pid_, &status, WNOHANG) == pid_) {
-        exited_ = true;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-      }
-      if (std::chrono::steady_clock::now() >= deadline) return -1;
-      std::this_thread::sleep_for(milliseconds(10));
-    }
-  }
-
-  std::string Stdout() const { return ReadFile(stdout_); }
-  std::string Stderr() const { return ReadFile(stderr_); }
-
- private:
-  std::filesystem::path stdout_;
-  std::filesystem::path stderr_;
-  pid_t pid_ = 0;
-  bool exited_ = false;
-};
-
-// Polls `condition` every 20 ms for at most `limit`.
-bool Eventually(const std::function<bool()>& condition, milliseconds limit) {
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() >= deadline) return false;
-    std::this_thread::sleep_for(milliseconds(20));
-  }
-  return true;
-}
 
 // The notification socket that systemd would give the service.
 class NotifySocket {

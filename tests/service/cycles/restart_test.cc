@@ -1,25 +1,18 @@
 // APITarvQorin killed, or stopped, while a post waits: after a restart every pending change reaches
 // the platform.
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <iostream>
 #include <string>
 #include <thread>
-#include <vector>
 
 #include "fixtures/testing/loopback_port.h"
 #include "tests/service/cycles/cycle_fixture.h"
-
-extern char** environ;
+#include "tests/service/support/program_run.h"
 
 namespace tarv::service::cycles {
 namespace {
@@ -27,59 +20,15 @@ namespace {
 using std::chrono::milliseconds;
 using std::chrono::seconds;
 using sorvel::MethodScript;
+using testing::Eventually;
+using testing::ProgramRun;
 
-// Polls `condition` every 20 ms for at most `limit`.
-bool Eventually(const std::function<bool()>& condition, milliseconds limit) {
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() >= deadline) return false;
-    std::this_thread::sleep_for(milliseconds(20));
-  }
-  return true;
+// The service program in the test's program folder, with a short tick, trusting the platform's
+// certificate authority in `ca_file`.
+ProgramRun StartService(const std::filesystem::path& program, const std::filesystem::path& ca_file) {
+  return ProgramRun(program, {}, {"TARV_TICK_INTERVAL_MS=100", "TARV_CA_FILE=" + ca_file.string()},
+                    program.parent_path());
 }
-
-// The service program in the test's program folder, with a short tick; killed with SIGKILL when it
-// goes out of scope.
-class ServiceRun {
- public:
-  ServiceRun(const std::filesystem::path& program, const std::filesystem::path& ca_file) {
-    std::vector<std::string> environment{"TARV_TICK_INTERVAL_MS=100", "TARV_CA_FILE=" + ca_file.string()};
-    for (char** entry = environ; *entry != nullptr; ++entry) environment.emplace_back(*entry);
-    std::vector<char*> envp;
-    for (auto& text : environment) envp.push_back(text.data());
-    envp.push_back(nullptr);
-    std::string path = program.string();
-    char* argv[] = {path.data(), nullptr};
-    if (posix_spawn(&pid_, path.c_str(), nullptr, nullptr, argv, envp.data()) != 0) pid_ = 0;
-  }
-  ~ServiceRun() { Kill(); }
-
-  bool started() const { return pid_ > 0; }
-  void Kill() {
-    if (pid_ <= 0) return;
-    kill(pid_, SIGKILL);
-    waitpid(pid_, nullptr, 0);
-    pid_ = 0;
-  }
-  void Terminate() { kill(pid_, SIGTERM); }
-
-  // Waits at most `limit` for the program to end; its exit status, or -1 when it still runs.
-  int WaitExit(milliseconds limit) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < deadline) {
-      int status = 0;
-      if (waitpid(pid_, &status, WNOHANG) == pid_) {
-        pid_ = 0;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-      }
-      std::this_thread::sleep_for(milliseconds(10));
-    }
-    return -1;
-  }
-
- private:
-  pid_t pid_ = 0;
-};
 
 using RestartTest = CycleTest;
 
@@ -93,14 +42,14 @@ TEST_F(RestartTest, KillDuringAPostLosesNoChange) {
   ReplyInTurn("Clientes", {MethodScript::Delayed(seconds(30))});
 
   {
-    ServiceRun first(program, ca_file);
+    ProgramRun first = StartService(program, ca_file);
     ASSERT_TRUE(first.started());
     ASSERT_TRUE(Eventually([&] { return !Posts("Clientes").empty(); }, seconds(30)));
   }
   // The cycle had claimed all three; their events are still queued, to be given back.
   for (const int id : {2, 3, 101}) EXPECT_EQ(EventCount("CLIENTES", id), 1) << id;
 
-  ServiceRun second(program, ca_file);
+  ProgramRun second = StartService(program, ca_file);
   ASSERT_TRUE(Eventually([&] { return Posts("Clientes").size() >= 4; }, seconds(30)));
   ASSERT_TRUE(Eventually([&] { return EventCount("CLIENTES", 2) + EventCount("CLIENTES", 3) +
                                           EventCount("CLIENTES", 101) == 0; },
@@ -121,7 +70,7 @@ TEST_F(RestartTest, SigtermDuringATricklingPostEndsTheProgramSoonAndTheChangeIsS
   ReplyInTurn("Clientes", {MethodScript::Trickled(seconds(1), std::string(1000, 'O'))});
 
   {
-    ServiceRun first(program, ca_file);
+    ProgramRun first = StartService(program, ca_file);
     ASSERT_TRUE(first.started());
     ASSERT_TRUE(Eventually([&] { return !Posts("Clientes").empty(); }, seconds(30)));
     std::this_thread::sleep_for(milliseconds(1500));  // mid-reply
@@ -138,7 +87,7 @@ TEST_F(RestartTest, SigtermDuringATricklingPostEndsTheProgramSoonAndTheChangeIsS
   EXPECT_NE(rows.back().find("the post was interrupted because the service is stopping"), std::string::npos)
       << rows.back();
 
-  ServiceRun second(program, ca_file);
+  ProgramRun second = StartService(program, ca_file);
   ASSERT_TRUE(Eventually([&] { return Posts("Clientes").size() >= 2; }, seconds(30)));
   ASSERT_TRUE(Eventually([&] { return EventCount("CLIENTES", 2) == 0; }, seconds(30)));
   EXPECT_NE(Posts("Clientes")[1].xml.find("guila"), std::string::npos);
