@@ -12,6 +12,7 @@
 #include "common/database_name.h"
 #include "fixtures/testing/product_schema_template.h"
 #include "restserver/conexion_ini.h"
+#include "tests/restserver/company_conexion.h"
 #include "tests/restserver/host_test_support.h"
 
 namespace tarv::bench {
@@ -25,13 +26,7 @@ ServiceFolder::ServiceFolder(const fs::path& program)
   company_.ExecuteSql(std::string("INSERT INTO QXTARV_CONFIG (CONFIG_ID, NOMBRE, VALOR) VALUES (-1, 'Key', '") +
                       kKey + "')");
   fs::create_directories(path_);
-  {
-    std::ofstream ini(path_ / "Conexion.ini");
-    ini << "[CONEXION]\nLR=R\nSERVIDOR=127.0.0.1\nDATOS=" << company_.data_folder_text()
-        << "\nEMPRESA=" << company_.files().company.filename().string() << "\nUSUARIO=" << company_.sysdba().user
-        << "\nPASSWD=" << company_.sysdba().password << "\n";
-  }
-  fs::permissions(path_ / "Conexion.ini", fs::perms::owner_read | fs::perms::owner_write);
+  rest::testing::WriteConexionIni(path_, company_);
   if (program.empty()) {
     std::ofstream(path_ / "APITarvQorin") << "program";
   } else {

@@ -16,6 +16,7 @@
 #include "restserver/call_frame.h"
 #include "restserver/data_module.h"
 #include "restserver/rest_host.h"
+#include "tests/restserver/company_conexion.h"
 #include "tests/restserver/host_test_support.h"
 
 namespace tarv::rest {
@@ -49,16 +50,8 @@ class FrameDatabaseTest : public ::testing::Test {
     company_.ExecuteSql(std::string("INSERT INTO QXTARV_CONFIG (CONFIG_ID, NOMBRE, VALOR) "
                                     "VALUES (-1, 'Key', '") +
                         kStoredKey + "')");
-    WriteConexionIni(company_.sysdba().password);
+    testing::WriteConexionIni(folder_.path(), company_);
     host_ = testing::StartMethodHost(folder_, probe_, environment_, clock_);
-  }
-
-  void WriteConexionIni(const std::string& password) {
-    folder_.Write("Conexion.ini", "[CONEXION]\nLR=R\nSERVIDOR=127.0.0.1\nDATOS=" +
-                                      company_.data_folder_text() + "\nEMPRESA=" +
-                                      company_.files().company.filename().string() +
-                                      "\nUSUARIO=" + company_.sysdba().user +
-                                      "\nPASSWD=" + password + "\n");
   }
 
   // The reply text of a call of the probe with `key` and `action`.
@@ -160,7 +153,7 @@ TEST_F(FrameDatabaseTest, WhatTheBodyLeavesOpenIsRolledBack) {
 }
 
 TEST_F(FrameDatabaseTest, WrongDatabasePasswordNamesNoPassword) {
-  WriteConexionIni("otra-cosa");
+  testing::WriteConexionIni(folder_.path(), company_, "otra-cosa");
   EXPECT_EQ(Call(kStoredKey, "ok"),
             "Error general: El usuario o la contrase\xF1" "a no son v\xE1lidos BD.  Usuario:      "
             "Pass2:  BD:");

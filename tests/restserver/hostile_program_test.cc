@@ -19,6 +19,7 @@
 #include "fixtures/testing/product_schema_template.h"
 #include "fixtures/testing/test_company.h"
 #include "tests/platform/http/raw_http_client.h"
+#include "tests/restserver/company_conexion.h"
 #include "tests/restserver/host_test_support.h"
 
 extern char** environ;
@@ -50,12 +51,7 @@ class HostileProgramTest : public ::testing::Test {
     company_.ExecuteSql("DELETE FROM QXTARV_CONFIG WHERE NOMBRE = 'Key'");
     company_.ExecuteSql(std::string("INSERT INTO QXTARV_CONFIG (CONFIG_ID, NOMBRE, VALOR) VALUES (-1, 'Key', '") +
                         kKey + "')");
-    const fs::path conexion = folder_.path() / "Conexion.ini";
-    folder_.Write("Conexion.ini", "");
-    fs::permissions(conexion, fs::perms::owner_read | fs::perms::owner_write);
-    folder_.Write("Conexion.ini", "[CONEXION]\nLR=R\nSERVIDOR=127.0.0.1\nDATOS=" + company_.data_folder_text() +
-                                      "\nEMPRESA=DEMO.fdb\nUSUARIO=" + company_.sysdba().user +
-                                      "\nPASSWD=" + company_.sysdba().password + "\n");
+    testing::WriteConexionIni(folder_.path(), company_);
     fs::copy_file(TARV_PROGRAM, folder_.path() / "APITarvQorin");
     fs::permissions(folder_.path() / "APITarvQorin", fs::perms::owner_all);
   }

@@ -24,6 +24,7 @@
 #include "platform/firebird/transaction.h"
 #include "restserver/call_frame.h"
 #include "restserver/rest_host.h"
+#include "tests/restserver/company_conexion.h"
 #include "tests/restserver/host_test_support.h"
 
 namespace tarv::rest {
@@ -126,17 +127,11 @@ class PooledCallsTest : public ::testing::Test {
  protected:
   PooledCallsTest() {
     gate.Reset();
-    WriteConexionIni(first_.company(), first_.company().sysdba().password);
+    testing::WriteConexionIni(folder_.path(), first_.company());
     host_ = testing::StartMethodHost(folder_, probe_, environment_, clock_);
   }
 
   ~PooledCallsTest() override { gate.Open(); }
-
-  void WriteConexionIni(const fixture::TestCompany& company, const std::string& password) {
-    folder_.Write("Conexion.ini", "[CONEXION]\nLR=R\nSERVIDOR=127.0.0.1\nDATOS=" + company.data_folder_text() +
-                                      "\nEMPRESA=" + company.files().company.filename().string() +
-                                      "\nUSUARIO=" + company.sysdba().user + "\nPASSWD=" + password + "\n");
-  }
 
   // The reply of the probe with `key` and `action` (Latin-1 on the wire).
   std::string Call(const std::string& key, const std::string& action) {
@@ -213,13 +208,13 @@ TEST_F(PooledCallsTest, ACallReusesTheAttachmentOfTheCallBefore) {
 TEST_F(PooledCallsTest, AChangedConexionIniTakesEffectOnTheNextCall) {
   const std::string first_id = Call(kFirstKey, "id");
   KeyedCompany second("Clave-Segunda");
-  WriteConexionIni(second.company(), second.company().sysdba().password);
+  testing::WriteConexionIni(folder_.path(), second.company());
   EXPECT_EQ(Call(kFirstKey, "id"), kWrongKey);
   const std::string second_id = Call("Clave-Segunda", "id");
   EXPECT_EQ(ConnectionsTo(first_.company()).ids, std::vector<std::int64_t>{}) << "the old attachment is closed";
   EXPECT_EQ(ConnectionsTo(second.company()).ids, std::vector<std::int64_t>{std::stoll(second_id)});
 
-  WriteConexionIni(second.company(), "otra-cosa");
+  testing::WriteConexionIni(folder_.path(), second.company(), "otra-cosa");
   EXPECT_EQ(Call("Clave-Segunda", "id"),
             "Error general: El usuario o la contrase\xF1" "a no son v\xE1lidos BD.  Usuario:      Pass2:  BD:");
   EXPECT_EQ(company_pool_.open_count(), 0u);

@@ -4,7 +4,6 @@
 // purchase order sent at once make one order, and 32 orders of one series sent
 // at once get consecutive folios.
 #include <httplib.h>
-#include <sys/stat.h>
 
 #include <latch>
 #include <set>
@@ -18,6 +17,7 @@
 #include "fixtures/testing/product_schema_template.h"
 #include "restserver/rest_server.h"
 #include "restserver/writers/sales_document_writer.h"
+#include "tests/restserver/company_conexion.h"
 #include "tests/restserver/orders/orders_test_support.h"
 
 namespace tarv::rest {
@@ -42,12 +42,7 @@ class OrderHttpTest : public ::testing::Test {
                         std::string(kKey) + "')");
     folder_.Write("APITarvQorin", "program");
     folder_.Write("puerto.txt", std::to_string(testing::FreeLoopbackPort()));
-    const auto company_file = company_.files().company;
-    folder_.Write("Conexion.ini", "[CONEXION]\nLR=R\nSERVIDOR=127.0.0.1\nDATOS=" +
-                                      company_file.parent_path().string() + "/\nEMPRESA=" +
-                                      company_file.filename().string() + "\nUSUARIO=" + company_.sysdba().user +
-                                      "\nPASSWD=" + company_.sysdba().password + "\n");
-    chmod((folder_.path() / "Conexion.ini").c_str(), 0600);
+    testing::WriteConexionIni(folder_.path(), company_);
   }
 
   void SetUp() override { ASSERT_EQ(server_.Start(), RestHost::StartResult::kListening); }

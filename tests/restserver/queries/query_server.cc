@@ -3,12 +3,12 @@
 #include <httplib.h>
 
 #include <algorithm>
-#include <filesystem>
 
 #include "fixtures/testing/product_schema_template.h"
 #include "platform/firebird/attachment.h"
 #include "platform/firebird/statement.h"
 #include "platform/firebird/transaction.h"
+#include "tests/restserver/company_conexion.h"
 
 namespace tarv::rest::testing {
 namespace {
@@ -43,15 +43,7 @@ QueryServerTest::QueryServerTest() {
   Seed("INSERT INTO QXTARV_PEDIDOS (PEDIDO_ID, FOLIO_MICROSIP) "
        "SELECT DOCTO_VE_ID, FOLIO FROM DOCTOS_VE WHERE DOCTO_VE_ID IN (511, 512, 513, 514)");
 
-  // The connection file holds SYSDBA's password: only its owner may read it.
-  const std::filesystem::path conexion = program_folder_.path() / "Conexion.ini";
-  program_folder_.Write("Conexion.ini", "");
-  std::filesystem::permissions(conexion, std::filesystem::perms::owner_read |
-                                             std::filesystem::perms::owner_write);
-  program_folder_.Write("Conexion.ini", "[CONEXION]\nLR=R\nSERVIDOR=127.0.0.1\nDATOS=" +
-                                            company_.data_folder_text() +
-                                            "\nEMPRESA=DEMO.fdb\nUSUARIO=" + company_.sysdba().user +
-                                            "\nPASSWD=" + company_.sysdba().password + "\n");
+  WriteConexionIni(program_folder_.path(), company_);
   program_folder_.Write("APITarvQorin", "program");
   program_folder_.Write("puerto.txt", std::to_string(FreeLoopbackPort()));
   server_ = std::make_unique<RestServer>(

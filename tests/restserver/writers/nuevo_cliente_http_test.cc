@@ -2,7 +2,6 @@
 // writer through the call frame of a company at the product's schema version;
 // the reply comes back in Latin-1 and the error rows land in QXTARV_LOGS.
 #include <httplib.h>
-#include <sys/stat.h>
 
 #include <string>
 
@@ -11,6 +10,7 @@
 
 #include "fixtures/testing/product_schema_template.h"
 #include "restserver/rest_server.h"
+#include "tests/restserver/company_conexion.h"
 #include "tests/restserver/writers/company_test_support.h"
 
 namespace tarv::rest {
@@ -25,11 +25,7 @@ class NuevoClienteHttpTest : public ::testing::Test {
     Execute("INSERT INTO QXTARV_CONFIG (CONFIG_ID, NOMBRE, VALOR) VALUES (-1, 'Key', '" + std::string(kKey) + "')");
     folder_.Write("APITarvQorin", "program");
     folder_.Write("puerto.txt", std::to_string(testing::FreeLoopbackPort()));
-    const auto company_file = company_.files().company;
-    folder_.Write("Conexion.ini", "[CONEXION]\nLR=R\nSERVIDOR=127.0.0.1\nDATOS=" + company_file.parent_path().string() +
-                                      "/\nEMPRESA=" + company_file.filename().string() + "\nUSUARIO=" +
-                                      company_.sysdba().user + "\nPASSWD=" + company_.sysdba().password + "\n");
-    chmod((folder_.path() / "Conexion.ini").c_str(), 0600);
+    testing::WriteConexionIni(folder_.path(), company_);
   }
 
   void SetUp() override { ASSERT_EQ(server_.Start(), RestHost::StartResult::kListening); }
