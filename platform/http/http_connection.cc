@@ -186,13 +186,13 @@ void HttpConnection::Serve() {
       reply = HttpResponse{500, kLatin1Html, "Internal server error", {}};
     }
     self->context_.gate.Leave();
-    net::post(self->stream_.get_executor(), [self, reply = std::move(reply)] {
-      self->Reply(reply, !self->keep_alive_);
+    net::post(self->stream_.get_executor(), [self, reply = std::move(reply)]() mutable {
+      self->Reply(std::move(reply), !self->keep_alive_);
     });
   });
 }
 
-void HttpConnection::Reply(const HttpResponse& reply, bool close) {
+void HttpConnection::Reply(HttpResponse reply, bool close) {
   if (!stream_.socket().is_open()) return;  // closed while the request was served
   response_ = {};
   response_.version(11);
@@ -200,8 +200,8 @@ void HttpConnection::Reply(const HttpResponse& reply, bool close) {
   if (!reply.content_type.empty()) response_.set(bhttp::field::content_type, reply.content_type);
   for (const auto& [name, value] : reply.headers) response_.insert(name, value);
   // A reply to HEAD says how long the body would be and sends none.
-  if (!head_) response_.body() = reply.body;
   response_.content_length(reply.body.size());
+  if (!head_) response_.body() = std::move(reply.body);
   response_.keep_alive(!close);
   stream_.expires_after(context_.options.write_deadline);
   bhttp::async_write(stream_, response_,

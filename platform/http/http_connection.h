@@ -74,7 +74,7 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
   // client left or missed a deadline.
   void Refuse(boost::beast::error_code error);
   void Serve();
-  void Reply(const HttpResponse& reply, bool close);
+  void Reply(HttpResponse reply, bool close);
   void OnWritten(boost::beast::error_code error, bool close);
   // Stops sending, reads what the client still sends for a moment so that the reply is not lost
   // to a reset, and closes.
