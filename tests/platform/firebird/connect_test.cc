@@ -12,9 +12,6 @@
 namespace tarv::fb {
 namespace {
 
-// A password that no account has; not a secret, so a failing check may show it.
-constexpr char kWrongPassword[] = "clave-equivocada";
-
 // The protocol of this attachment as the server records it: "TCPv4" and the like through a server,
 // empty in the embedded engine.
 std::string RemoteProtocol(Attachment& attachment) {
@@ -45,7 +42,7 @@ class ConnectTest : public ::testing::Test {
 
 TEST_F(ConnectTest, WrongPasswordIsALoginFailureWithoutThePassword) {
   ConnectionParams params = database_.Params();
-  params.password = kWrongPassword;
+  params.password += "-otra";  // never the right one
   const Error error = ConnectFailure(params);
   EXPECT_TRUE(error.IsLoginFailure());
   EXPECT_NE(std::string(error.what()).find("Your user name and password are not defined"), std::string::npos)
@@ -101,7 +98,7 @@ TEST_F(ConnectTest, LocalConnectionTakesTheServersRefusal) {
   // The embedded engine would let any password in; the server's answer must stand.
   ConnectionParams params = database_.Params();
   params.database = database_.path();
-  params.password = kWrongPassword;
+  params.password += "-otra";  // never the right one
   params.providers = Providers::kLocalServerFirst;
   EXPECT_TRUE(ConnectFailure(params).IsLoginFailure());
 }

@@ -11,9 +11,6 @@
 namespace tarv::connection {
 namespace {
 
-// A password that no account has; not a secret, so a failing check may show it.
-constexpr char kWrongPassword[] = "clave-equivocada";
-
 using fb::Providers;
 
 constexpr MessageVariant kVariants[] = {MessageVariant::kDesktop, MessageVariant::kService,
@@ -63,7 +60,7 @@ class ConnectErrorsTest : public ::testing::Test {
 
 TEST_F(ConnectErrorsTest, RealFailuresChooseTheirRowInEveryProgram) {
   fb::ConnectionParams wrong_password = database_.Params();
-  wrong_password.password = kWrongPassword;
+  wrong_password.password += "-otra";  // never the right one
   fb::ConnectionParams closed_port = database_.Params();
   closed_port.database = "127.0.0.1/3059:" + database_.path();
   fb::ConnectionParams missing_file = database_.Params();
