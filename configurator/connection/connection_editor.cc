@@ -1,6 +1,7 @@
 #include "configurator/connection/connection_editor.h"
 
 #include "configurator/connection/microsip_connection.h"
+#include "platform/ini/text_lines.h"
 #include "platform/registry/registry_error.h"
 
 namespace tarv::connection {
@@ -10,12 +11,6 @@ constexpr auto kMachine = registry::RootKey::kLocalMachine;
 constexpr std::string_view kDefaultFolder = "/srv/Microsip datos/";
 constexpr std::string_view kEmptyName = "Escriba el nombre de la conexión.";
 constexpr std::string_view kNameWithSeparator = "El nombre de la conexión no puede llevar el carácter \"\\\".";
-
-std::string Trimmed(std::string_view text) {
-  const auto first = text.find_first_not_of(" \t");
-  if (first == std::string_view::npos) return {};
-  return std::string(text.substr(first, text.find_last_not_of(" \t") - first + 1));
-}
 
 }  // namespace
 
@@ -77,7 +72,7 @@ EditorField ConnectionEditorController::NextField(EditorField field) const {
 }
 
 std::string ConnectionEditorController::NameProblem(std::string_view name) {
-  if (Trimmed(name).empty()) return std::string(kEmptyName);
+  if (ini::TrimBlanks(name).empty()) return std::string(kEmptyName);
   if (name.find('\\') != std::string_view::npos) return std::string(kNameWithSeparator);
   return {};
 }
