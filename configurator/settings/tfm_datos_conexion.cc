@@ -3,16 +3,16 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QShowEvent>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 #include <utility>
+
+#include "platform/desktop/window_frame.h"
 
 namespace tarv::settings {
 namespace {
@@ -114,9 +114,7 @@ void TfmDatosConexion::showEvent(QShowEvent* event) {
   if (event->spontaneous()) return;
   dialog_.FormShow();
   ShowFields();
-  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-    move(screen->availableGeometry().center() - rect().center());
-  }
+  desktop::CentreOnScreen(*this);
 }
 
 }  // namespace tarv::settings
