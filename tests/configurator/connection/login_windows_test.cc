@@ -121,7 +121,9 @@ TEST_F(LoginWindowsTest, AKeyboardLoginChoosesACompanyAndHandsOverToTheMainWindo
 
 TEST_F(LoginWindowsTest, AFailedConnectSaysWhyAndPutsTheFocusOnTheUserName) {
   const auto window = OpenLogin("TARV_ADMIN", testing::kRemote);
-  QTest::keyClicks(&desktop::FindChild<QLineEdit>(*window, "EditContrasenia"), "equivocada");
+  // The accounts' own password with more after it: never the right one.
+  QTest::keyClicks(&desktop::FindChild<QLineEdit>(*window, "EditContrasenia"),
+                   QString::fromStdString(world_.erp_password() + "x"));
   desktop::FindChild<QPushButton>(*window, "btnAceptar").click();
   EXPECT_EQ(boxes_.messages(), (std::vector<RecordedMessage>{
                                    {MessageKind::kError, "El usuario o la contraseña no son válidos."}}));
