@@ -82,9 +82,10 @@ ConnectionEditorDialog::ConnectionEditorDialog(ConnectionEditorController& contr
   setTabOrder(name_, server_);
   setTabOrder(server_, protocol_);
   setTabOrder(protocol_, folder_);
+  // The buttons in the order the box shows them: "Aceptar", "Eliminar...", "Cancelar".
   setTabOrder(folder_, accept_);
-  setTabOrder(accept_, cancel);
-  setTabOrder(cancel, remove);
+  setTabOrder(accept_, remove);
+  setTabOrder(remove, cancel);
 }
 
 bool ConnectionEditorDialog::Open(EditorMode mode, const std::string& name, const QString& caption) {
