@@ -40,6 +40,8 @@ TfmLog::TfmLog(fb::Attachment& company, desktop::MessageBoxes& boxes, QWidget* p
   grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
   grid_->setSelectionMode(QAbstractItemView::SingleSelection);
   grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  // Tab leaves the grid for "Actualizar eventos"; the arrow keys move between the rows.
+  grid_->setTabKeyNavigation(false);
   grid_->setWordWrap(true);
   grid_->setAlternatingRowColors(true);
   grid_->verticalHeader()->hide();
