@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPixmap>
+#include <QScrollArea>
 #include <QShowEvent>
 #include <QStackedWidget>
 #include <QStatusBar>
@@ -156,6 +157,9 @@ QWidget* TForm1::BuildPageList() {
   auto* bar = new QToolBox;
   bar->setObjectName(QStringLiteral("fcOutlookBar1"));
   bar->addItem(list, QStringLiteral("Configurar"));
+  // The tool box wraps the list in a scroll area of its own, which would be a focus stop that shows
+  // nothing: Tab goes straight to the page items.
+  for (QScrollArea* area : bar->findChildren<QScrollArea*>()) area->setFocusPolicy(Qt::NoFocus);
   bar->setFixedWidth(list->sizeHint().width() + 2 * bar->frameWidth() + 8);
   return bar;
 }
