@@ -10,8 +10,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "fixtures/testing/loopback_port.h"
 #include "platform/svcctl/systemd_service_manager.h"
-#include "tests/restserver/host_test_support.h"
 #include "tests/setup_wizard/wizard_world.h"
 
 extern char** environ;
@@ -63,7 +63,7 @@ TEST(WizardOnThisMachineTest, InstallsIntoAFolderThenStartsAndStopsTheService) {
   WizardController& wizard = world.CreatedWizard();
   wizard.Paso1();
   EXPECT_EQ(wizard.existe_servicio(), 0);
-  wizard.Paso2(installed.folder().string(), std::to_string(rest::testing::FreeLoopbackPort()));
+  wizard.Paso2(installed.folder().string(), std::to_string(fixture::FreeLoopbackPort()));
   wizard.Paso3("http://localhost");
   wizard.Final();
   unsetenv("TARV_SERVICE_USER");
