@@ -12,7 +12,6 @@ namespace tarv::setup_wizard {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::ReadFile;
 using testing::WriteFile;
 
 TEST(InstallFilesTest, TheInstallScriptQuotesThePathForTheShell) {
