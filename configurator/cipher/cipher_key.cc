@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "common/utf8.h"
+#include "platform/text/utf8.h"
 
 namespace tarv::cipher {
 namespace {

@@ -1,6 +1,6 @@
 #include "configurator/cipher/windows1252.h"
 
-#include "common/utf8.h"
+#include "platform/text/utf8.h"
 
 namespace tarv::cipher {
 namespace {

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "configurator/documents/articulos.h"
-#include "configurator/documents/articulos_kit.h"
-#include "configurator/documents/clientes.h"
+#include "documents/catalogues/articulos.h"
+#include "documents/catalogues/articulos_kit.h"
+#include "documents/catalogues/clientes.h"
 #include "configurator/initialload/load_dialect.h"
 #include "platform/firebird/statement.h"
 #include "service/builders/value_forms.h"

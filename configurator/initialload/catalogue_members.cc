@@ -1,6 +1,6 @@
 #include "configurator/initialload/catalogue_members.h"
 
-#include "configurator/documents/catalogos.h"
+#include "documents/catalogues/catalogos.h"
 #include "configurator/initialload/load_dialect.h"
 
 namespace tarv::configurator::initialload {

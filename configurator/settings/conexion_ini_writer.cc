@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "common/utf8.h"
+#include "platform/text/utf8.h"
 #include "platform/ini/ini_file.h"
 #include "platform/ini/local_file_system.h"
 

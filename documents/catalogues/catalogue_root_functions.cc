@@ -1,5 +1,5 @@
 // The root functions of the small catalogue documents.
-#include "configurator/documents/catalogos.h"
+#include "documents/catalogues/catalogos.h"
 
 // Get<Root>(): the root element <Root> as the unit's root class.
 #define TARV_ROOT_FUNCTION(Root) \

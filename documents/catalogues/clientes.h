@@ -1,7 +1,7 @@
 #ifndef TARV_CONFIGURATOR_DOCUMENTS_CLIENTES_H_
 #define TARV_CONFIGURATOR_DOCUMENTS_CLIENTES_H_
 
-#include "configurator/documents/articulos.h"
+#include "documents/catalogues/articulos.h"
 #include "platform/xml/binding.h"
 
 // The customer document "Clientes" (metodo "Clientes"), filled by the initial

@@ -1,7 +1,7 @@
 // The root functions of the article, customer and kit documents.
-#include "configurator/documents/articulos.h"
-#include "configurator/documents/articulos_kit.h"
-#include "configurator/documents/clientes.h"
+#include "documents/catalogues/articulos.h"
+#include "documents/catalogues/articulos_kit.h"
+#include "documents/catalogues/clientes.h"
 
 namespace tarv::configurator {
 

@@ -1,9 +1,9 @@
 // The root functions of the service's documents.
-#include "service/documents/almacenes.h"
-#include "service/documents/exi_consolidada_art.h"
-#include "service/documents/lprecios.h"
-#include "service/documents/pedidos.h"
-#include "service/documents/ventas_mostrador.h"
+#include "documents/updates/almacenes.h"
+#include "documents/updates/exi_consolidada_art.h"
+#include "documents/updates/lprecios.h"
+#include "documents/updates/pedidos.h"
+#include "documents/updates/ventas_mostrador.h"
 
 namespace tarv::service {
 

@@ -1,6 +1,6 @@
 #include "platform/firebird/text_codec.h"
 
-#include "common/utf8.h"
+#include "platform/text/utf8.h"
 #include "platform/firebird/ascii_case.h"
 
 namespace tarv::fb {

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <stdexcept>
 
-#include "common/utf8.h"
+#include "platform/text/utf8.h"
 #include "platform/ini/text_lines.h"
 
 namespace tarv::registry {

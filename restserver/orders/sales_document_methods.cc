@@ -1,7 +1,7 @@
 #include "restserver/orders/sales_document_methods.h"
 
 #include "platform/xml/document.h"
-#include "restserver/documents/pedidos_xml.h"
+#include "documents/inbound/pedidos_xml.h"
 #include "restserver/orders/sales_method.h"
 #include "restserver/orders/sales_pass.h"
 #include "restserver/writers/text_rules.h"

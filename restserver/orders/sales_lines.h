@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "restserver/documents/pedidos_xml.h"
+#include "documents/inbound/pedidos_xml.h"
 #include "restserver/writers/sales_document_writer.h"
 
 namespace tarv::fb {

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "restserver/documents/pedidos_xml.h"
+#include "documents/inbound/pedidos_xml.h"
 #include "restserver/orders/sales_method.h"
 #include "restserver/orders/user_directory.h"
 #include "restserver/wall_clock.h"

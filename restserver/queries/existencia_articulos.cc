@@ -5,7 +5,7 @@
 #include "platform/firebird/statement.h"
 #include "platform/xml/xml_error.h"
 #include "restserver/access_key.h"
-#include "restserver/documents/consulta_articulos_xml.h"
+#include "documents/inbound/consulta_articulos_xml.h"
 #include "restserver/queries/general_number.h"
 #include "restserver/queries/query_methods.h"
 #include "restserver/queries/reply_text.h"

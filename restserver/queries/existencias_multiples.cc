@@ -6,7 +6,7 @@
 
 #include "platform/firebird/statement.h"
 #include "restserver/access_key.h"
-#include "restserver/documents/consulta_articulos_xml.h"
+#include "documents/inbound/consulta_articulos_xml.h"
 #include "restserver/queries/erp_lookups.h"
 #include "restserver/queries/query_methods.h"
 #include "restserver/queries/reply_text.h"

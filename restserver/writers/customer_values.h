@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "restserver/documents/cliente_xml.h"
-#include "restserver/documents/pedidos_xml.h"
+#include "documents/inbound/cliente_xml.h"
+#include "documents/inbound/pedidos_xml.h"
 
 namespace tarv::rest {
 

@@ -4,7 +4,7 @@
 
 #include "platform/firebird/transaction.h"
 #include "platform/xml/document.h"
-#include "restserver/documents/cliente_xml.h"
+#include "documents/inbound/cliente_xml.h"
 #include "restserver/writers/customer_checks.h"
 #include "restserver/writers/customer_values.h"
 #include "restserver/writers/customer_writer.h"

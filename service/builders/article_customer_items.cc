@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "configurator/documents/articulos.h"
-#include "configurator/documents/clientes.h"
+#include "documents/catalogues/articulos.h"
+#include "documents/catalogues/clientes.h"
 #include "service/builders/value_forms.h"
 #include "service/platform_envelope.h"
 

@@ -1,8 +1,8 @@
 #ifndef TARV_SERVICE_BUILDERS_ARTICLE_CUSTOMER_ITEMS_H_
 #define TARV_SERVICE_BUILDERS_ARTICLE_CUSTOMER_ITEMS_H_
 
-#include "configurator/documents/articulos.h"
-#include "configurator/documents/clientes.h"
+#include "documents/catalogues/articulos.h"
+#include "documents/catalogues/clientes.h"
 #include "service/builders/catalogue_texts.h"
 #include "service/builders/item_lookups.h"
 #include "service/builders/payload_dialect.h"

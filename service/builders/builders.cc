@@ -3,8 +3,8 @@
 #include <exception>
 #include <utility>
 
-#include "configurator/documents/articulos.h"
-#include "configurator/documents/clientes.h"
+#include "documents/catalogues/articulos.h"
+#include "documents/catalogues/clientes.h"
 #include "service/platform_envelope.h"
 
 namespace tarv::service::builders {

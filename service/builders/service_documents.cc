@@ -7,11 +7,11 @@
 #include "service/builders/builders.h"
 #include "service/builders/lookup.h"
 #include "service/builders/value_forms.h"
-#include "service/documents/almacenes.h"
-#include "service/documents/exi_consolidada_art.h"
-#include "service/documents/lprecios.h"
-#include "service/documents/pedidos.h"
-#include "service/documents/ventas_mostrador.h"
+#include "documents/updates/almacenes.h"
+#include "documents/updates/exi_consolidada_art.h"
+#include "documents/updates/lprecios.h"
+#include "documents/updates/pedidos.h"
+#include "documents/updates/ventas_mostrador.h"
 
 namespace tarv::service::builders {
 

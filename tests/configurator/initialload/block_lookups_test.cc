@@ -8,8 +8,8 @@
 #include <gtest/gtest.h>
 
 #include "common/base64.h"
-#include "configurator/documents/articulos.h"
-#include "configurator/documents/clientes.h"
+#include "documents/catalogues/articulos.h"
+#include "documents/catalogues/clientes.h"
 #include "configurator/initialload/load_dialect.h"
 #include "fixtures/testing/test_company.h"
 #include "platform/firebird/attachment.h"

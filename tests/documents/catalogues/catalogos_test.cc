@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "configurator/documents/catalogos.h"
+#include "documents/catalogues/catalogos.h"
 #include "platform/xml/xml_error.h"
 
 namespace tarv::configurator {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "configurator/documents/articulos.h"
-#include "configurator/documents/articulos_kit.h"
-#include "configurator/documents/clientes.h"
+#include "documents/catalogues/articulos.h"
+#include "documents/catalogues/articulos_kit.h"
+#include "documents/catalogues/clientes.h"
 #include "platform/xml/xml_error.h"
 
 namespace tarv::configurator {

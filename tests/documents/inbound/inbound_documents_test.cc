@@ -9,9 +9,9 @@
 
 #include "platform/xml/document.h"
 #include "platform/xml/xml_error.h"
-#include "restserver/documents/cliente_xml.h"
-#include "restserver/documents/consulta_articulos_xml.h"
-#include "restserver/documents/pedidos_xml.h"
+#include "documents/inbound/cliente_xml.h"
+#include "documents/inbound/consulta_articulos_xml.h"
+#include "documents/inbound/pedidos_xml.h"
 
 namespace tarv::rest {
 namespace {

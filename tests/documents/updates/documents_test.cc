@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "platform/xml/xml_error.h"
-#include "service/documents/almacenes.h"
-#include "service/documents/exi_consolidada_art.h"
-#include "service/documents/lprecios.h"
-#include "service/documents/pedidos.h"
-#include "service/documents/ventas_mostrador.h"
+#include "documents/updates/almacenes.h"
+#include "documents/updates/exi_consolidada_art.h"
+#include "documents/updates/lprecios.h"
+#include "documents/updates/pedidos.h"
+#include "documents/updates/ventas_mostrador.h"
 
 namespace tarv::service {
 namespace {
