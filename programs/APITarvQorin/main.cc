@@ -1,39 +1,20 @@
-// APITarvQorin: the outbound synchronisation service, run by systemd.
+// APITarvQorin, run by systemd: the outbound synchronisation service and the REST server in one process.
 #include <exception>
 #include <iostream>
 #include <stop_token>
-#include <string>
 
 #include "restserver/rest_server_part.h"
 #include "service/program_arguments.h"
 #include "service/program_folder.h"
 #include "service/service_host.h"
-#include "service/service_unit.h"
-#include "service/systemd_manager.h"
 #include "service/termination_signals.h"
+#include "service/unit_switch.h"
 
 namespace {
 
 using tarv::service::ProgramAction;
 using tarv::service::ProgramArguments;
-
-// "/INSTALL" or "/UNINSTALL": registers or removes the unit, and starts nothing else.
-int RunUnitSwitch(const ProgramArguments& arguments) {
-  tarv::service::SystemctlManager manager;
-  tarv::service::SystemAccounts accounts;
-  tarv::service::ServiceUnit unit(manager, accounts, tarv::service::ServiceUnit::UserFromEnvironment());
-  const bool install = arguments.action == ProgramAction::kInstall;
-  const std::string error = install ? unit.Install(tarv::service::ProgramPath()) : unit.Uninstall();
-  if (!error.empty()) {
-    std::cerr << error << std::endl;
-    return 1;
-  }
-  if (!arguments.silent) {
-    std::cout << "El servicio " << tarv::service::ServiceUnit::kServiceName
-              << (install ? " se instaló correctamente." : " se desinstaló correctamente.") << std::endl;
-  }
-  return 0;
-}
+using tarv::service::RunUnitSwitch;
 
 }  // namespace
 

@@ -1,0 +1,30 @@
+#include "service/unit_switch.h"
+
+#include <iostream>
+#include <string>
+
+#include "service/program_folder.h"
+#include "service/service_accounts.h"
+#include "service/service_unit.h"
+#include "service/systemd_manager.h"
+
+namespace tarv::service {
+
+int RunUnitSwitch(const ProgramArguments& arguments) {
+  SystemctlManager manager;
+  SystemAccounts accounts;
+  ServiceUnit unit(manager, accounts, ServiceUnit::UserFromEnvironment());
+  const bool install = arguments.action == ProgramAction::kInstall;
+  const std::string error = install ? unit.Install(ProgramPath()) : unit.Uninstall();
+  if (!error.empty()) {
+    std::cerr << error << std::endl;
+    return 1;
+  }
+  if (!arguments.silent) {
+    std::cout << "El servicio " << ServiceUnit::kServiceName
+              << (install ? " se instaló correctamente." : " se desinstaló correctamente.") << std::endl;
+  }
+  return 0;
+}
+
+}  // namespace tarv::service
