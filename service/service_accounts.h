@@ -18,10 +18,12 @@ class ServiceAccounts {
   virtual bool EnsureSystemUser(const std::string& user, const std::filesystem::path& home,
                                 std::string& error) = 0;
 
-  // Gives `folder` and everything in it to `user` and its group (symbolic links are changed
-  // themselves, never followed) and leaves the folder's Conexion.ini, when there is one, readable
-  // and writable by its owner alone. False with `error` set when it cannot.
-  virtual bool HandOver(const std::filesystem::path& folder, const std::string& user, std::string& error) = 0;
+  // Gives the folder of `program` to `user` and its group, with the service's own entries in it
+  // (IsOwnEntry) and the entries directly inside its own folders, and leaves its Conexion.ini, when
+  // there is one, readable and writable by its owner alone. Links are changed themselves, never
+  // followed; every other entry keeps its owner and mode. The folder must be one that
+  // InstallFolderRefusal accepts. False with `error` set when it cannot.
+  virtual bool HandOver(const std::filesystem::path& program, const std::string& user, std::string& error) = 0;
 };
 
 // The real accounts: the user database of the system, useradd (the environment variable
@@ -31,7 +33,7 @@ class SystemAccounts : public ServiceAccounts {
   SystemAccounts();
 
   bool EnsureSystemUser(const std::string& user, const std::filesystem::path& home, std::string& error) override;
-  bool HandOver(const std::filesystem::path& folder, const std::string& user, std::string& error) override;
+  bool HandOver(const std::filesystem::path& program, const std::string& user, std::string& error) override;
 
  private:
   std::string useradd_;

@@ -7,7 +7,6 @@
 #include "platform/firebird/error.h"
 #include "platform/firebird/first_row.h"
 #include "platform/firebird/statement.h"
-#include "platform/ini/ini_file.h"
 #include "service/conexion_file.h"
 
 namespace tarv::service {
@@ -27,19 +26,10 @@ ServiceDatabase::ServiceDatabase(ini::FileSystem& files, std::string program_fol
     : files_(files), program_folder_(std::move(program_folder)) {}
 
 bool ServiceDatabase::ConectarDB(std::string& error) {
-  error.clear();
-  connection::ConexionIni ini;
-  try {
-    const ini::IniFile file(files_, program_folder_ + "/Conexion.ini");
-    if (!file.Exists()) {
-      error = "Verifique que exista el archivo Conexion.ini en la siguiente ruta: " + file.path();
-      return false;
-    }
-    ini = ReadConexionIni(file.Read());
-  } catch (const std::exception& e) {
-    error = e.what();
-    return false;
-  }
+  const ConexionFile file = ReadConexionFile(files_, program_folder_ + "/Conexion.ini");
+  error = file.error;
+  if (!file.ini) return false;
+  const connection::ConexionIni& ini = *file.ini;
   try {
     const fb::ConnectionParams params = connection::CompanyConnectionParams(ini);
     attachment_.Connect(params);

@@ -26,8 +26,9 @@ class ServiceDatabase : public Preferences, public ServiceLog {
 
   // ConectarDB: opens the company database named by Conexion.ini in the program's folder, as user
   // USUARIO with PASSWD and character set ISO8859_1, without a role. True on success with `error` empty;
-  // false with `error` holding the message: the missing-file text, the connect-error text of the service
-  // (which never holds the user or the password), or the message of any other failure.
+  // false with `error` holding the message: why Conexion.ini could not be read (ReadConexionFile), the
+  // connect-error text of the service (which never holds the user or the password), or the message of
+  // any other failure.
   bool ConectarDB(std::string& error);
 
   // Desconectar: closes the connection when open; whatever was open on it ends with it.

@@ -4,6 +4,9 @@
 #include <fstream>
 #include <system_error>
 
+#include "restserver/port_file.h"
+#include "service/install_folder.h"
+
 namespace tarv::service {
 namespace {
 
@@ -69,6 +72,15 @@ std::string WriteAtomically(const std::filesystem::path& path, const std::string
   return "";
 }
 
+// Ports below this one are bound only with CAP_NET_BIND_SERVICE.
+constexpr int kFirstUnprivilegedPort = 1024;
+
+// The port the REST server of the program in `folder` listens on, 0 when its puerto.txt names none.
+int PortOf(const std::filesystem::path& folder) {
+  const rest::PortFileResult result = rest::ReadPortFile(folder.string());
+  return result.outcome == rest::PortFileResult::Outcome::kPort ? result.port : 0;
+}
+
 }  // namespace
 
 std::string ServiceUnit::UserFromEnvironment() {
@@ -79,7 +91,8 @@ std::string ServiceUnit::UserFromEnvironment() {
 ServiceUnit::ServiceUnit(SystemdManager& manager, ServiceAccounts& accounts, std::string user)
     : manager_(manager), accounts_(accounts), user_(std::move(user)) {}
 
-std::optional<std::string> ServiceUnit::Text(const std::filesystem::path& program, const std::string& user) {
+std::optional<std::string> ServiceUnit::Text(const std::filesystem::path& program, const std::string& user,
+                                             int port) {
   const std::string path = program.string();
   const std::string folder = program.parent_path().string();
   if (HasUnsafeCharacter(path) || HasUnsafeCharacter(user)) return std::nullopt;
@@ -87,6 +100,9 @@ std::optional<std::string> ServiceUnit::Text(const std::filesystem::path& progra
          "Description=" + kServiceName + "\n"
          "Wants=network-online.target\n"
          "After=network-online.target\n"
+         // Orders only when the local server's unit exists: the first ticks after a boot then find it
+         // running instead of opening the company database with the embedded engine.
+         "After=firebird3.0.service\n"
          "\n"
          "[Service]\n"
          "Type=notify\n"
@@ -99,7 +115,10 @@ std::optional<std::string> ServiceUnit::Text(const std::filesystem::path& progra
          "NoNewPrivileges=yes\n"
          "PrivateTmp=yes\n"
          "ProtectSystem=strict\n"
-         "ReadWritePaths=" + QuotedPath(folder) + "\n"
+         "ReadWritePaths=" + QuotedPath(folder) + "\n" +
+         (port > 0 && port < kFirstUnprivilegedPort
+              ? "AmbientCapabilities=CAP_NET_BIND_SERVICE\nCapabilityBoundingSet=CAP_NET_BIND_SERVICE\n"
+              : "") +
          "\n"
          "[Install]\n"
          "WantedBy=multi-user.target\n";
@@ -116,12 +135,15 @@ std::string ServiceUnit::NotRunningMessage(const char* action) {
 
 std::string ServiceUnit::Install(const std::filesystem::path& program) {
   if (!manager_.IsRunning()) return NotRunningMessage("instalar");
-  const std::optional<std::string> text = Text(program, user_);
-  if (!text) return "No se puede instalar el servicio: la ruta del programa contiene caracteres no admitidos.";
   const std::filesystem::path folder = program.parent_path();
+  const std::optional<std::string> text = Text(program, user_, PortOf(folder));
+  if (!text) return "No se puede instalar el servicio: la ruta del programa contiene caracteres no admitidos.";
+  if (std::string refusal = InstallFolderRefusal(folder, program.filename().string()); !refusal.empty()) {
+    return "No se puede instalar el servicio: " + refusal;
+  }
   std::string account_error;
   if (!accounts_.EnsureSystemUser(user_, folder, account_error) ||
-      !accounts_.HandOver(folder, user_, account_error)) {
+      !accounts_.HandOver(program, user_, account_error)) {
     return "No se puede instalar el servicio: " + account_error;
   }
   if (std::string error = WriteAtomically(UnitPath(), *text); !error.empty()) {

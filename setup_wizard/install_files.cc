@@ -1,10 +1,14 @@
 #include "setup_wizard/install_files.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <optional>
 #include <system_error>
 
 #include "platform/ini/failure_reason.h"
+#include "service/install_folder.h"
 
 namespace tarv::setup_wizard {
 namespace fs = std::filesystem;
@@ -38,6 +42,31 @@ std::string MakeFolder(const fs::path& folder) {
   std::error_code error;
   fs::create_directory(folder, error);
   return error ? Failure("no se pudo crear la carpeta", folder, error) : "";
+}
+
+std::string CheckReadable(const fs::path& file) {
+  std::error_code error;
+  if (fs::is_directory(file, error)) return Failure("no se pudo leer", file, std::make_error_code(std::errc::is_a_directory));
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return Failure("no se pudo leer", file, std::error_code(errno, std::generic_category()));
+  ::close(fd);
+  return "";
+}
+
+std::string RemoveLeftovers(const fs::path& folder, std::initializer_list<std::string_view> files) {
+  std::error_code error;
+  fs::directory_iterator entry(folder, error);
+  for (; !error && entry != fs::directory_iterator(); entry.increment(error)) {
+    const std::string name = entry->path().filename().string();
+    std::error_code ignored;
+    if (!entry->is_regular_file(ignored) || entry->is_symlink(ignored)) continue;
+    for (const std::string_view file : files) {
+      if (!service::IsLeftoverOf(name, file)) continue;
+      std::error_code removed;
+      if (!fs::remove(entry->path(), removed) && removed) return Failure("no se pudo borrar", entry->path(), removed);
+    }
+  }
+  return error ? Failure("no se pudo leer la carpeta", folder, error) : "";
 }
 
 std::string ReplaceWithCopy(ini::FileSystem& files, const fs::path& from, const fs::path& to) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -30,6 +31,13 @@ std::string PortFileText(std::string_view port);
 
 // Makes the folder `folder`; its parent must exist. A folder already there is fine.
 std::string MakeFolder(const std::filesystem::path& folder);
+
+// Checks that `file` is a file that can be opened for reading.
+std::string CheckReadable(const std::filesystem::path& file);
+
+// Removes from `folder` the temporary files that an interrupted replacement of one of `files` left
+// there (IsLeftoverOf); nothing else.
+std::string RemoveLeftovers(const std::filesystem::path& folder, std::initializer_list<std::string_view> files);
 
 // Replaces (or creates) `to` with a copy of the file `from`, with the permission bits of `from`.
 std::string ReplaceWithCopy(ini::FileSystem& files, const std::filesystem::path& from,

@@ -7,6 +7,7 @@
 #include "platform/registry/name_case.h"
 #include "restserver/port_file.h"
 #include "setup_wizard/install_files.h"
+#include "service/install_folder.h"
 #include "setup_wizard/service_program.h"
 
 namespace tarv::setup_wizard {
@@ -141,6 +142,7 @@ void WizardController::Paso2(std::string_view carpeta_destino, std::string_view 
                              registry::FoldCase(WithoutTrailingSeparator(carpeta_destino)) + "\"");
     return;
   }
+  if (!UsableBeforeChanging(destination)) return;
   if (existe_servicio_ == 1 && !Desinstalar()) return;
   if (!ExportaDatos(destination, *port)) return;
   destination_ = destination;
@@ -155,6 +157,18 @@ bool WizardController::IsWizardFolder(const fs::path& destination) const {
   return fs::equivalent(destination, wizard, ignored);
 }
 
+bool WizardController::UsableBeforeChanging(const fs::path& destination) {
+  if (std::string refusal = service::InstallFolderRefusal(destination, program_); !refusal.empty()) {
+    parts_.boxes.Information(refusal);
+    return false;
+  }
+  if (std::string failure = CheckReadable(parts_.wizard_folder / program_); !failure.empty()) {
+    parts_.boxes.Information(std::string(kFileFailure) + failure);
+    return false;
+  }
+  return true;
+}
+
 bool WizardController::Desinstalar() {
   const std::string failure = parts_.scripts.Run(parts_.wizard_folder / kPrepareScript);
   if (failure.empty()) return true;
@@ -165,6 +179,7 @@ bool WizardController::Desinstalar() {
 bool WizardController::ExportaDatos(const fs::path& destination, std::string_view port) {
   const fs::path program = destination / program_;
   std::string failure = MakeFolder(destination);
+  if (failure.empty()) failure = RemoveLeftovers(destination, {program_, kInstallScript, kPortFile});
   if (failure.empty()) failure = ReplaceWithCopy(parts_.files, parts_.wizard_folder / program_, program);
   if (failure.empty()) {
     failure = CopyMissingFiles(parts_.files, parts_.wizard_folder / kPicturesFolder, destination / kPicturesFolder);

@@ -56,9 +56,10 @@ class WizardController {
 
   // "Siguiente >" of panel 1: stops the service when it exists, then goes on to panel 2 in any case.
   void Paso1();
-  // "Siguiente >" of panel 2: checks the fields, lets prepser.sh prepare an existing service, copies
-  // the program into the folder `carpeta_destino` and writes instalar.sh and puerto.txt there (with
-  // `puerto` trimmed); then panel 3.
+  // "Siguiente >" of panel 2: checks the fields, then, before anything changes, that the folder
+  // `carpeta_destino` can be the service's and that the program beside the wizard can be read; lets
+  // prepser.sh prepare an existing service, copies the program into the folder and writes
+  // instalar.sh and puerto.txt there (with `puerto` trimmed); then panel 3.
   void Paso2(std::string_view carpeta_destino, std::string_view puerto);
   // "Siguiente >" of panel 3: runs instalar.sh in the destination, which registers the service; then
   // panel 4. `nom_servidor` must not be empty and serves nothing further.
@@ -90,10 +91,13 @@ class WizardController {
   const std::string& service() const { return service_; }
 
  private:
+  // Whether `destination` can be the service's folder and the program to copy can be read, checked
+  // before prepser.sh stops anything. False after saying why.
+  bool UsableBeforeChanging(const std::filesystem::path& destination);
   // Desinstalar: runs prepser.sh from the wizard's folder. False after saying why.
   bool Desinstalar();
-  // ExportaDatos: the folder, the program copy, its pictures, instalar.sh and puerto.txt. False after
-  // saying why.
+  // ExportaDatos: the folder (without the temporary files an interrupted run left), the program copy,
+  // its pictures, instalar.sh and puerto.txt. False after saying why.
   bool ExportaDatos(const std::filesystem::path& destination, std::string_view port);
   // Instalar: runs instalar.sh in the destination. Empty, or why it failed.
   std::string Instalar();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,6 +11,18 @@ namespace tarv::ini {
 enum class FileAccess {
   kShared,     // a new file gets the usual permissions (0666 less the umask); a replaced file keeps its own
   kOwnerOnly,  // the file ends up readable and writable by its owner only (0600), new or replaced
+};
+
+// What FileSystem::ReadSmallFile found at a path.
+struct SmallFile {
+  enum class Outcome {
+    kRead,        // `contents` holds the whole file
+    kMissing,     // nothing there
+    kNotRegular,  // something else than a file: a folder, a FIFO, a device (also through a link)
+    kTooLarge,    // a file larger than the limit
+  };
+  Outcome outcome = Outcome::kMissing;
+  std::string contents;
 };
 
 // The few disk operations that INI files need, so that tests can stand in for the disk.
@@ -24,6 +37,12 @@ class FileSystem {
 
   // Returns the whole contents of the file at `path`, or nullopt when there is no such file.
   virtual std::optional<std::string> ReadFile(const std::string& path) const = 0;
+
+  // The contents of the regular file at `path` when it holds at most `limit` bytes. For a file that
+  // something outside the system puts in place: whatever else stands there (a FIFO that would block,
+  // a device that never ends) is reported without being waited on, and no more than `limit` + 1
+  // bytes are ever read. Other failures throw as ReadFile does.
+  virtual SmallFile ReadSmallFile(const std::string& path, std::size_t limit) const = 0;
 
   // Replaces the file at `path` by `contents` atomically: readers see either the old file or the whole
   // new one, never a part. Creates the file when missing; its folder must exist.

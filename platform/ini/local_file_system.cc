@@ -108,6 +108,41 @@ std::optional<std::string> LocalFileSystem::ReadFile(const std::string& path) co
   return contents;
 }
 
+SmallFile LocalFileSystem::ReadSmallFile(const std::string& path, std::size_t limit) const {
+  // Looked at before it is opened, so that no device is ever opened; the open descriptor is looked at
+  // again, in case something else was put in place meanwhile.
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return {};
+    ThrowErrno(errno, "cannot read " + path);
+  }
+  if (!S_ISREG(info.st_mode)) return {SmallFile::Outcome::kNotRegular, ""};
+  // Without O_NONBLOCK, opening a FIFO would wait for a writer.
+  FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+  if (fd.get() < 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return {};
+    ThrowErrno(errno, "cannot read " + path);
+  }
+  if (::fstat(fd.get(), &info) != 0) ThrowErrno(errno, "cannot read " + path);
+  if (!S_ISREG(info.st_mode)) return {SmallFile::Outcome::kNotRegular, ""};
+  if (static_cast<std::size_t>(info.st_size) > limit) return {SmallFile::Outcome::kTooLarge, ""};
+  // The file may grow while it is read: one byte beyond the limit tells.
+  std::string contents(limit + 1, '\0');
+  std::size_t size = 0;
+  while (size < contents.size()) {
+    const ssize_t got = ::read(fd.get(), contents.data() + size, contents.size() - size);
+    if (got == 0) break;
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      ThrowErrno(errno, "cannot read " + path);
+    }
+    size += static_cast<std::size_t>(got);
+  }
+  if (size > limit) return {SmallFile::Outcome::kTooLarge, ""};
+  contents.resize(size);
+  return {SmallFile::Outcome::kRead, std::move(contents)};
+}
+
 void LocalFileSystem::WriteFileAtomically(const std::string& path, std::string_view contents,
                                           FileAccess access) {
   const std::optional<mode_t> mode = TargetMode(path, access);

@@ -10,6 +10,7 @@ class LocalFileSystem : public FileSystem {
  public:
   bool Exists(const std::string& path) const override;
   std::optional<std::string> ReadFile(const std::string& path) const override;
+  SmallFile ReadSmallFile(const std::string& path, std::size_t limit) const override;
   void WriteFileAtomically(const std::string& path, std::string_view contents, FileAccess access) override;
 };
 

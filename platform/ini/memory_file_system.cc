@@ -12,6 +12,13 @@ std::optional<std::string> MemoryFileSystem::ReadFile(const std::string& path) c
   return it->second.contents;
 }
 
+SmallFile MemoryFileSystem::ReadSmallFile(const std::string& path, std::size_t limit) const {
+  const auto it = files_.find(path);
+  if (it == files_.end()) return {};
+  if (it->second.contents.size() > limit) return {SmallFile::Outcome::kTooLarge, ""};
+  return {SmallFile::Outcome::kRead, it->second.contents};
+}
+
 void MemoryFileSystem::WriteFileAtomically(const std::string& path, std::string_view contents,
                                            FileAccess access) {
   if (fail_writes_) {

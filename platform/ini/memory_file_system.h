@@ -13,6 +13,7 @@ class MemoryFileSystem : public FileSystem {
  public:
   bool Exists(const std::string& path) const override;
   std::optional<std::string> ReadFile(const std::string& path) const override;
+  SmallFile ReadSmallFile(const std::string& path, std::size_t limit) const override;
   // Stores the file, or throws std::system_error (permission denied) while writes are set to fail.
   void WriteFileAtomically(const std::string& path, std::string_view contents, FileAccess access) override;
 

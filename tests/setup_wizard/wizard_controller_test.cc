@@ -301,11 +301,6 @@ TEST(WizardFilesTest, AFailedCopySaysWhyAndLeavesNoPartOfTheProgram) {
        [](WizardWorld&, const fs::path& destination) {
          return "no se pudo escribir " + (destination / "APITarvQorin").string() + ": la ruta es una carpeta";
        }},
-      {"a destination two levels deep", "no/existe",
-       [](WizardWorld&, const fs::path&) {},
-       [](WizardWorld&, const fs::path& destination) {
-         return "no se pudo crear la carpeta " + destination.string() + ": la carpeta o el archivo no existe";
-       }},
   };
   for (const Case& c : cases) {
     WizardWorld world;
@@ -325,6 +320,89 @@ TEST(WizardFilesTest, AFailedCopySaysWhyAndLeavesNoPartOfTheProgram) {
       }
     }
   }
+}
+
+// What can be checked is checked before prepser.sh stops and disables the installed service: a refused
+// folder or a program that cannot be copied leaves the service as it was, and the folder untouched.
+TEST(WizardFilesTest, AFolderThatCannotBeTheServicesOrAMissingProgramIsRefusedBeforePrepser) {
+  struct Case {
+    const char* what;
+    std::function<fs::path(WizardWorld&)> destination;  // arranged as the case needs
+    std::function<std::string(WizardWorld&, const fs::path& destination)> message;
+  };
+  const Case cases[] = {
+      {"a folder under /tmp", [](WizardWorld&) { return fs::path("/tmp/x"); },
+       [](WizardWorld&, const fs::path&) {
+         return std::string("La carpeta /tmp/x está dentro de /tmp o /var/tmp, que el servicio no ve (tiene una "
+                            "carpeta temporal propia). Elija otra carpeta, por ejemplo /opt/ServidorQorin.");
+       }},
+      {"a system folder", [](WizardWorld&) { return fs::path("/opt"); },
+       [](WizardWorld&, const fs::path&) {
+         return std::string("La carpeta /opt es una carpeta del sistema: el servicio necesita una carpeta propia. "
+                            "Elija otra carpeta, por ejemplo /opt/ServidorQorin.");
+       }},
+      {"a missing parent", [](WizardWorld& world) { return world.FolderNamed("no/existe"); },
+       [](WizardWorld& world, const fs::path& destination) {
+         return "La carpeta " + destination.string() + " no se puede crear: no existe la carpeta " +
+                world.FolderNamed("no").string() + " que la contiene. Créela o elija otra carpeta.";
+       }},
+      {"a folder holding other files",
+       [](WizardWorld& world) {
+         fs::create_directory(world.FolderNamed("datos"));
+         WriteFile(world.FolderNamed("datos") / "AD2000.FDB", "company");
+         return world.FolderNamed("datos");
+       },
+       [](WizardWorld&, const fs::path& destination) {
+         return "La carpeta " + destination.string() +
+                " contiene archivos que no son del servicio (por ejemplo \"AD2000.FDB\"): el servicio se instala "
+                "sólo en una carpeta nueva, vacía o que ya es suya. Elija otra carpeta, por ejemplo "
+                "/opt/ServidorQorin.";
+       }},
+      {"no program beside the wizard",
+       [](WizardWorld& world) {
+         fs::remove(world.wizard_folder / "APITarvQorin");
+         return world.FolderNamed("ServidorQorin");
+       },
+       [](WizardWorld& world, const fs::path&) {
+         return "Error al cargar archivo: no se pudo leer " + (world.wizard_folder / "APITarvQorin").string() +
+                ": la carpeta o el archivo no existe";
+       }},
+  };
+  for (const Case& c : cases) {
+    WizardWorld world(testing::RunningThenStopped());
+    const fs::path destination = c.destination(world);
+    const bool existed = fs::exists(destination);
+    WizardController& wizard = world.CreatedWizard();
+    wizard.Paso1();
+    wizard.Paso2(destination.string(), "8080");
+    EXPECT_EQ(world.boxes.messages(), (std::vector<RecordedMessage>{Info(c.message(world, destination))})) << c.what;
+    EXPECT_EQ(State(wizard), "paso 1, existe 1, panel 2, progreso 2, botón inactivo") << c.what;
+    EXPECT_TRUE(world.Runs().empty()) << c.what << ": prepser.sh ran";
+    EXPECT_EQ(fs::exists(destination), existed) << c.what;
+    if (existed) {
+      EXPECT_FALSE(fs::exists(destination / "APITarvQorin")) << c.what;
+    }
+  }
+}
+
+// A copy that was cut short left its temporary file: the next run removes it, and only it.
+TEST(WizardFilesTest, LeftoversOfAnInterruptedCopyAreRemoved) {
+  WizardWorld world;
+  const fs::path destination = world.FolderNamed("ServidorQorin");
+  fs::create_directory(destination);
+  for (const char* name : {"APITarvQorin.tmp.4711.0", "puerto.txt.tmp.4711.1", "instalar.sh.tmp.12.3",
+                           "Conexion.ini", "log_conexion.txt.tmp.99.0"}) {
+    WriteFile(destination / name, "x");
+  }
+  WizardController& wizard = world.CreatedWizard();
+  wizard.Paso1();
+  wizard.Paso2(destination.string(), "8080");
+  EXPECT_TRUE(world.boxes.messages().empty()) << ::testing::PrintToString(world.boxes.messages());
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(destination)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"APITarvQorin", "Conexion.ini", "img", "instalar.sh",
+                                             "log_conexion.txt.tmp.99.0", "puerto.txt"}));
 }
 
 // The wizard taken to panel 3 on a machine without the service, installing into `destination`.

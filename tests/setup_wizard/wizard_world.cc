@@ -38,7 +38,8 @@ void WriteFile(const fs::path& path, const std::string& contents, bool executabl
 }
 
 WizardWorld::WizardWorld(std::optional<Script> service)
-    : wizard_folder(scratch.path() / "instalador"),
+    : scratch(TARV_WIZARD_SCRATCH_PARENT),
+      wizard_folder(scratch.path() / "instalador"),
       registry(scratch.PathOf("registry.reg")),
       config_qx(files, (scratch.path() / "instalador").string()),
       services(service ? svcctl::ScriptedServiceManager(kService, *service) : svcctl::ScriptedServiceManager()),

@@ -57,6 +57,7 @@ class WizardWorld {
   // A folder below the scratch folder (not made).
   std::filesystem::path FolderNamed(const std::string& name) const { return scratch.path() / name; }
 
+  // Outside /tmp, which the wizard refuses as a destination: in the tests' build folder.
   fixture::ScratchFolder scratch;
   std::filesystem::path wizard_folder;
   desktop::RecordingMessageBoxes boxes;

@@ -125,5 +125,36 @@ TEST_F(LocalFileSystemTest, FailedRenameLeavesNoTemporaryFile) {
   EXPECT_EQ(Names(), std::vector<std::string>{"taken"});
 }
 
+// A small file is read only when it is a regular file within the limit; anything else in its place is
+// told apart without waiting on it or reading it to its end.
+TEST_F(LocalFileSystemTest, SmallFileIsReadOnlyWhenARegularFileWithinTheLimit) {
+  Put(PathOf("fits.ini"), "12345678", 0600);
+  Put(PathOf("large.ini"), "123456789", 0600);
+  fs::create_symlink(PathOf("fits.ini"), PathOf("link.ini"));
+  fs::create_symlink("/dev/zero", PathOf("zero.ini"));
+  ASSERT_EQ(::mkfifo(PathOf("fifo.ini").c_str(), 0600), 0);
+  fs::create_directory(PathOf("folder.ini"));
+  struct Case {
+    std::string name;
+    SmallFile::Outcome outcome;
+    std::string contents;
+  };
+  const Case cases[] = {
+      {"fits.ini", SmallFile::Outcome::kRead, "12345678"},
+      {"link.ini", SmallFile::Outcome::kRead, "12345678"},
+      {"large.ini", SmallFile::Outcome::kTooLarge, ""},
+      {"zero.ini", SmallFile::Outcome::kNotRegular, ""},
+      {"fifo.ini", SmallFile::Outcome::kNotRegular, ""},
+      {"folder.ini", SmallFile::Outcome::kNotRegular, ""},
+      {"missing.ini", SmallFile::Outcome::kMissing, ""},
+      {"no-folder/missing.ini", SmallFile::Outcome::kMissing, ""},
+  };
+  for (const Case& c : cases) {
+    const SmallFile file = disk_.ReadSmallFile(PathOf(c.name), 8);
+    EXPECT_EQ(file.outcome, c.outcome) << c.name;
+    EXPECT_EQ(file.contents, c.contents) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace tarv::ini

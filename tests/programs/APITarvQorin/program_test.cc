@@ -1,6 +1,7 @@
 // APITarvQorin as systemd runs it: started in a folder of its own, stopped with SIGTERM.
 #include <pwd.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <systemd/sd-daemon.h>
 #include <unistd.h>
@@ -10,12 +11,14 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "fixtures/sorvel/sorvel_sim.h"
 #include "fixtures/testing/loopback_port.h"
 #include "fixtures/sorvel/test_certificate_authority.h"
+#include "fixtures/testing/scratch_folder.h"
 #include "tests/service/support/program_run.h"
 #include "tests/service/support/service_company.h"
 
@@ -142,7 +145,44 @@ TEST_F(ProgramTest, ReportsReadinessAndEndsPromptlyOnSigtermWhenIdle) {
   EXPECT_FALSE(std::filesystem::exists(service_.status_file()));
 }
 
+// Whatever stands in place of Conexion.ini, the tick reads no more than a small file: it ends at once
+// with its status line, tick after tick, and SIGTERM still ends the program promptly.
+TEST_F(ProgramTest, ConexionIniThatIsNoFileEndsTheTickAtOnce) {
+  const std::string status = "Error al conectar base de datos.\rError: Verifique que exista el archivo Conexion.ini "
+                             "en la siguiente ruta: " + service_.conexion_ini().string() +
+                             " (no es un archivo común, sino una carpeta, una tubería o un dispositivo)\n";
+  struct Case {
+    std::string what;
+    std::function<void()> arrange;
+  };
+  const Case cases[] = {
+      {"a FIFO", [&] { ASSERT_EQ(mkfifo(service_.conexion_ini().c_str(), 0600), 0); }},
+      {"a link to /dev/zero", [&] { std::filesystem::create_symlink("/dev/zero", service_.conexion_ini()); }},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove(service_.conexion_ini());
+    std::filesystem::remove(service_.status_file());
+    c.arrange();
+    ProgramRun run(program_, {}, {"TARV_TICK_INTERVAL_MS=100"}, service_.program_folder());
+    ASSERT_TRUE(run.started()) << c.what;
+    // The first tick is due 100 ms after the start; before, a FIFO held it for good and /dev/zero
+    // grew the process without end. The bound leaves room for a busy machine.
+    EXPECT_TRUE(Eventually([&] { return ReadFile(service_.status_file()) == status; }, seconds(2)))
+        << c.what << ": " << ReadFile(service_.status_file()) << run.Stderr();
+    // Later ticks end as well: the file is rewritten.
+    std::filesystem::remove(service_.status_file());
+    EXPECT_TRUE(Eventually([&] { return ReadFile(service_.status_file()) == status; }, seconds(2))) << c.what;
+    run.Terminate();
+    EXPECT_EQ(run.WaitExit(seconds(5)), 0) << c.what << ": " << run.Stderr();
+  }
+}
+
 TEST_F(ProgramTest, InstallAndUninstallWriteTheUnitAndStartNothing) {
+  // The installed copy lives outside /tmp, which the service does not see, in a folder of its own.
+  const fixture::ScratchFolder installed(TARV_TEST_BUILD_FOLDER);
+  const auto program = installed.path() / "APITarvQorin";
+  std::filesystem::copy_file(TARV_SERVICE_PROGRAM, program);
+  installed.Write("puerto.txt", "80\r\n");
   const auto units = service_.program_folder() / "units";
   std::filesystem::create_directory(units);
   const auto calls = service_.program_folder() / "systemctl-calls.txt";
@@ -154,23 +194,39 @@ TEST_F(ProgramTest, InstallAndUninstallWriteTheUnitAndStartNothing) {
   const std::vector<std::string> environment = {"TARV_SYSTEMCTL=" + systemctl.string(),
                                                 "TARV_UNIT_DIR=" + units.string(), "TARV_SERVICE_USER=" + user};
 
-  ProgramRun install(program_, {"/INSTALL"}, environment, service_.program_folder());
+  ProgramRun install(program, {"/INSTALL"}, environment, service_.program_folder());
   ASSERT_EQ(install.WaitExit(seconds(10)), 0) << install.Stderr();
   EXPECT_EQ(install.Stdout(), "El servicio API_TARV_QORIN se instaló correctamente.\n");
   const std::string unit = ReadFile(units / "API_TARV_QORIN.service");
-  EXPECT_NE(unit.find("ExecStart=\"" + program_.string() + "\"\n"), std::string::npos) << unit;
-  EXPECT_NE(unit.find("WorkingDirectory=" + service_.program_folder().string() + "\n"), std::string::npos);
+  EXPECT_NE(unit.find("ExecStart=\"" + program.string() + "\"\n"), std::string::npos) << unit;
+  EXPECT_NE(unit.find("WorkingDirectory=" + installed.path().string() + "\n"), std::string::npos);
   EXPECT_NE(unit.find("Type=notify\n"), std::string::npos);
   EXPECT_NE(unit.find("User=" + user + "\n"), std::string::npos);
   EXPECT_NE(unit.find("Restart=on-failure\n"), std::string::npos);
+  EXPECT_NE(unit.find("AmbientCapabilities=CAP_NET_BIND_SERVICE\n"), std::string::npos) << unit;
 
-  ProgramRun uninstall(program_, {"/UNINSTALL", "/SILENT"}, environment, service_.program_folder());
+  ProgramRun uninstall(program, {"/UNINSTALL", "/SILENT"}, environment, service_.program_folder());
   ASSERT_EQ(uninstall.WaitExit(seconds(10)), 0) << uninstall.Stderr();
   EXPECT_EQ(uninstall.Stdout(), "");
   EXPECT_FALSE(std::filesystem::exists(units / "API_TARV_QORIN.service"));
   EXPECT_EQ(ReadFile(calls),
             "daemon-reload\nenable API_TARV_QORIN.service\ndisable API_TARV_QORIN.service\ndaemon-reload\n");
-  EXPECT_FALSE(std::filesystem::exists(service_.status_file()));
+  EXPECT_FALSE(std::filesystem::exists(installed.path() / "log_conexion.txt"));
+}
+
+// "/INSTALL" from a folder that holds other files changes nothing there and says which folder.
+TEST_F(ProgramTest, InstallFromAFolderHoldingOtherFilesIsRefused) {
+  const auto units = service_.program_folder() / "units";
+  std::filesystem::create_directory(units);
+  ProgramRun install(program_, {"/INSTALL"},
+                     {"TARV_SYSTEMCTL=/bin/true", "TARV_UNIT_DIR=" + units.string(), "TARV_USERADD=/bin/false"},
+                     service_.program_folder());
+  EXPECT_EQ(install.WaitExit(seconds(10)), 1);
+  EXPECT_NE(install.Stderr().find("No se puede instalar el servicio: La carpeta " +
+                                  service_.program_folder().string()),
+            std::string::npos)
+      << install.Stderr();
+  EXPECT_TRUE(std::filesystem::is_empty(units));
 }
 
 TEST_F(ProgramTest, InstallWithoutSystemdSaysSoAndFails) {

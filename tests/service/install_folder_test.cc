@@ -1,0 +1,112 @@
+#include "service/install_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+
+#include "fixtures/testing/scratch_folder.h"
+
+namespace tarv::service {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr char kProgram[] = "APITarvQorin";
+
+std::string SystemFolder(const std::string& folder) {
+  return "La carpeta " + folder +
+         " es una carpeta del sistema: el servicio necesita una carpeta propia. Elija otra carpeta, por ejemplo "
+         "/opt/ServidorQorin.";
+}
+
+std::string PrivateTemporary(const std::string& folder) {
+  return "La carpeta " + folder +
+         " está dentro de /tmp o /var/tmp, que el servicio no ve (tiene una carpeta temporal propia). Elija otra "
+         "carpeta, por ejemplo /opt/ServidorQorin.";
+}
+
+TEST(InstallFolderTest, SystemAndTemporaryFoldersAreRefusedWhateverTheirName) {
+  fixture::ScratchFolder scratch(TARV_TEST_BUILD_FOLDER);
+  fs::create_directory_symlink("/tmp", scratch.path() / "temporal");
+  fs::create_directory_symlink("/opt", scratch.path() / "opcional");
+  struct Case {
+    std::string folder;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"/", SystemFolder("/")},
+      {"/opt", SystemFolder("/opt")},
+      {"/opt/", SystemFolder("/opt/")},
+      {"/opt/ServidorQorin/..", SystemFolder("/opt/ServidorQorin/..")},
+      {"/srv", SystemFolder("/srv")},
+      {"/home", SystemFolder("/home")},
+      {"/var/lib", SystemFolder("/var/lib")},
+      {"/usr/local/bin", SystemFolder("/usr/local/bin")},
+      {"/usr/local/ServidorQorin", SystemFolder("/usr/local/ServidorQorin")},
+      {"/etc/tarv", SystemFolder("/etc/tarv")},
+      {"/root/ServidorQorin", SystemFolder("/root/ServidorQorin")},
+      {scratch.PathOf("opcional"), SystemFolder(scratch.PathOf("opcional"))},
+      {"/tmp", PrivateTemporary("/tmp")},
+      {"/tmp/x", PrivateTemporary("/tmp/x")},
+      {"/var/tmp/ServidorQorin", PrivateTemporary("/var/tmp/ServidorQorin")},
+      {scratch.PathOf("temporal/ServidorQorin"), PrivateTemporary(scratch.PathOf("temporal/ServidorQorin"))},
+  };
+  for (const Case& c : cases) EXPECT_EQ(InstallFolderRefusal(c.folder, kProgram), c.expected) << c.folder;
+}
+
+// A folder of its own: new (its parent there), empty, or holding only what the service and its installer
+// put there. Anything else there is someone else's.
+TEST(InstallFolderTest, OnlyANewEmptyOrOwnFolderIsAccepted) {
+  fixture::ScratchFolder scratch(TARV_TEST_BUILD_FOLDER);
+  struct Case {
+    std::string what;
+    std::string folder;  // in the scratch folder
+    std::function<void(const fs::path&)> arrange;
+    std::string refusal;  // after the folder's path; empty: accepted
+  };
+  const auto put = [](const fs::path& folder, std::initializer_list<const char*> names) {
+    fs::create_directories(folder);
+    for (const char* name : names) std::ofstream(folder / name) << "x";
+  };
+  const std::string foreign =
+      " contiene archivos que no son del servicio (por ejemplo \"AD2000.FDB\"): el servicio se instala sólo en "
+      "una carpeta nueva, vacía o que ya es suya. Elija otra carpeta, por ejemplo /opt/ServidorQorin.";
+  const Case cases[] = {
+      {"new", "nueva", [](const fs::path&) {}, ""},
+      {"empty", "vacia", [](const fs::path& f) { fs::create_directory(f); }, ""},
+      {"an earlier installation", "anterior",
+       [&](const fs::path& f) {
+         put(f, {"APITarvQorin", "instalar.sh", "puerto.txt", "Conexion.ini", "log_conexion.txt",
+                 "Log_Fecha_01_02_26_Hora_10_00.txt", "Log_metodo_M1Fecha_01_02_26.txt", "APITarvQorin.tmp.4711.0",
+                 "log_conexion.txt.tmp.12.3"});
+         put(f / "img", {"logo_qorin.png", "mi_logo.png"});
+         put(f / "js", {"serverfunctions.js"});
+       },
+       ""},
+      {"a foreign file", "datos", [&](const fs::path& f) { put(f, {"APITarvQorin", "AD2000.FDB"}); }, foreign},
+      {"a file that only looks like a leftover", "casi",
+       [&](const fs::path& f) { put(f, {"APITarvQorin.tmp.4711"}); },
+       " contiene archivos que no son del servicio (por ejemplo \"APITarvQorin.tmp.4711\"): el servicio se "
+       "instala sólo en una carpeta nueva, vacía o que ya es suya. Elija otra carpeta, por ejemplo "
+       "/opt/ServidorQorin."},
+      {"a file in place of the folder", "archivo", [](const fs::path& f) { std::ofstream(f) << "x"; },
+       " no es una carpeta. Elija otra carpeta, por ejemplo /opt/ServidorQorin."},
+  };
+  for (const Case& c : cases) {
+    const fs::path folder = scratch.path() / c.folder;
+    c.arrange(folder);
+    const std::string lead = c.what == "a file in place of the folder" ? "La ruta " : "La carpeta ";
+    EXPECT_EQ(InstallFolderRefusal(folder, kProgram), c.refusal.empty() ? "" : lead + folder.string() + c.refusal)
+        << c.what;
+  }
+  const fs::path deep = scratch.path() / "no" / "existe";
+  EXPECT_EQ(InstallFolderRefusal(deep, kProgram),
+            "La carpeta " + deep.string() + " no se puede crear: no existe la carpeta " +
+                (scratch.path() / "no").string() + " que la contiene. Créela o elija otra carpeta.");
+}
+
+}  // namespace
+}  // namespace tarv::service
