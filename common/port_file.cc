@@ -1,4 +1,4 @@
-#include "restserver/port_file.h"
+#include "common/port_file.h"
 
 #include <filesystem>
 #include <fstream>

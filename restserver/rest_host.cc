@@ -4,7 +4,7 @@
 
 #include "restserver/js_client.h"
 #include "restserver/log_stamps.h"
-#include "restserver/port_file.h"
+#include "common/port_file.h"
 #include "restserver/text_lines.h"
 
 namespace tarv::rest {

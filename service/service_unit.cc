@@ -4,7 +4,7 @@
 #include <fstream>
 #include <system_error>
 
-#include "restserver/port_file.h"
+#include "common/port_file.h"
 #include "service/install_folder.h"
 
 namespace tarv::service {

@@ -5,7 +5,7 @@
 
 #include "platform/ini/ini_file.h"
 #include "platform/registry/name_case.h"
-#include "restserver/port_file.h"
+#include "common/port_file.h"
 #include "setup_wizard/install_files.h"
 #include "service/install_folder.h"
 #include "setup_wizard/service_program.h"

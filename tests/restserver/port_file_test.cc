@@ -1,4 +1,4 @@
-#include "restserver/port_file.h"
+#include "common/port_file.h"
 
 #include <gtest/gtest.h>
 
