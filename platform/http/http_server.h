@@ -42,10 +42,10 @@ class HttpServer {
     std::chrono::milliseconds body_deadline{120000};
     // For the whole of a reply to be taken by the client.
     std::chrono::milliseconds write_deadline{60000};
-    // Open connections from one client address, and in all. A connection beyond the first is
-    // closed as soon as it is accepted; one beyond the second closes the connection that has been
-    // waiting for a request the longest, or is closed itself when every connection is busy. The
-    // total is lowered to what the process's limit of open files allows.
+    // Open connections from one client address, and in all. A connection beyond its address's
+    // bound is closed as soon as it is accepted; one beyond the total closes the connection that
+    // has been waiting for a request the longest, or is closed itself when no connection waits.
+    // The total is lowered to what the process's limit of open files allows.
     size_t max_connections_per_address = 128;
     size_t max_connections = 4096;
     // Threads that move bytes; they never run a handler.
