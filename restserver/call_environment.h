@@ -1,11 +1,13 @@
 // What every REST call reaches outside itself: the program's folder (Conexion.ini and the trace
 // files), the host's trace slots, the local clock, the open connections to the company database
-// and to the ERP's users database that the calls share, and the bound of the trace files.
+// and to the ERP's users database that the calls share, the bound of the trace files and the
+// throttle of the rows that callers with a wrong key make.
 #pragma once
 
 #include <filesystem>
 
 #include "restserver/attachment_pool.h"
+#include "restserver/repeated_rows.h"
 #include "restserver/trace_folder.h"
 #include "restserver/trace_slots.h"
 #include "restserver/wall_clock.h"
@@ -20,6 +22,8 @@ struct CallEnvironment {
   AttachmentPool& users_attachments;
   // Counts the traces written and removes the oldest beyond its bound; none: no bound.
   TraceFolder* trace_folder = nullptr;
+  // Keeps the wrong-key rows to one per method a minute; none: a row for every such call.
+  RepeatedRows* wrong_key_rows = nullptr;
 };
 
 }  // namespace tarv::rest

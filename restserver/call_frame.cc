@@ -1,6 +1,7 @@
 #include "restserver/call_frame.h"
 
 #include <exception>
+#include <optional>
 #include <stdexcept>
 
 #include "platform/firebird/statement.h"
@@ -72,7 +73,10 @@ http::MethodReply RunCall(const MetodoMethod& method, const CallEnvironment& env
     std::string stored_key = StoredKey(dm);
     if (!KeysMatch(args.Text("KEY"), stored_key)) {
       trace({});
-      call.LogError(kWrongKey);
+      const std::optional<std::string> row =
+          environment.wrong_key_rows ? environment.wrong_key_rows->RowFor(method.url_name, kWrongKey)
+                                     : std::optional<std::string>(kWrongKey);
+      if (row) call.LogError(*row);
       reply = error_out = kWrongKey;
     } else {
       trace(method.input_trace(args));

@@ -1,10 +1,12 @@
 // The REST server of APITarvQorin as the program starts it: the host of "/qorin/tarv/" with the
-// server class Metodo, the shared trace slots and trace folder, the clock of its log files and the
-// pools of open connections to the company and users databases.
+// server class Metodo, the shared trace slots and trace folder, the clock of its log files, the
+// pools of open connections to the company and users databases and the throttle of wrong-key rows.
 #pragma once
 
 #include "restserver/attachment_pool.h"
+#include "platform/http/monotonic_clock.h"
 #include "restserver/call_environment.h"
+#include "restserver/repeated_rows.h"
 #include "restserver/rest_host.h"
 #include "restserver/trace_slots.h"
 #include "restserver/wall_clock.h"
@@ -34,6 +36,8 @@ class RestServer {
   SystemWallClock system_clock_;
   TraceSlots trace_slots_;
   TraceFolder trace_folder_;
+  http::SteadyClock steady_clock_;
+  RepeatedRows wrong_key_rows_{steady_clock_};
   AttachmentPool company_attachments_{AttachmentPool::Options{}};
   AttachmentPool users_attachments_{AttachmentPool::Options{}};
   CallEnvironment environment_;

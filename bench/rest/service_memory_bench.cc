@@ -15,34 +15,19 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "bench/rest/bench_support.h"
+#include "bench/support/measures.h"
 
 extern char** environ;
 
 namespace {
 
 constexpr int kClients = 32;
-
-// The value of `field` ("VmHWM", "VmRSS") in /proc/<pid>/status, in kB; -1 when unreadable.
-long StatusKb(pid_t pid, const std::string& field) {
-  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-  std::string name;
-  long value = -1;
-  while (status >> name) {
-    if (name == field + ":") {
-      status >> value;
-      return value;
-    }
-    status.ignore(1 << 10, '\n');
-  }
-  return -1;
-}
 
 }  // namespace
 
@@ -63,7 +48,7 @@ int main(int argc, char** argv) {
 
   std::printf("APITarvQorin, REST_GET_CONSULTAR_VERSION from %d clients, %ld calls\n", kClients, calls);
   tarv::bench::PrintLoad("at start");
-  std::printf("  after %8d calls: VmHWM %6ld kB  VmRSS %6ld kB\n", 0, StatusKb(pid, "VmHWM"), StatusKb(pid, "VmRSS"));
+  std::printf("  after %8d calls: VmHWM %6ld kB  VmRSS %6ld kB\n", 0, tarv::bench::ProcessStatusKb(pid, "VmHWM"), tarv::bench::ProcessStatusKb(pid, "VmRSS"));
   const std::string path = std::string("/qorin/tarv/Metodo/REST_GET_CONSULTAR_VERSION/") + tarv::bench::kKey;
   std::vector<std::unique_ptr<httplib::Client>> clients;
   for (int i = 0; i < kClients; ++i) {
@@ -78,11 +63,11 @@ int main(int argc, char** argv) {
     });
     made += static_cast<long>(phase.latencies_ms.size());
     std::printf("  after %8ld calls: VmHWM %6ld kB  VmRSS %6ld kB  (%.0f calls per second, p99 %.2f ms, errors %ld)\n",
-                made, StatusKb(pid, "VmHWM"), StatusKb(pid, "VmRSS"), phase.Rate(), phase.Percentile(0.99),
+                made, tarv::bench::ProcessStatusKb(pid, "VmHWM"), tarv::bench::ProcessStatusKb(pid, "VmRSS"), phase.Rate(), phase.Percentile(0.99),
                 phase.errors);
     std::fflush(stdout);
   }
-  std::printf("peak resident memory of the service: %.1f MB (target under 64 MB)\n", StatusKb(pid, "VmHWM") / 1024.0);
+  std::printf("peak resident memory of the service: %.1f MB (target under 64 MB)\n", tarv::bench::ProcessStatusKb(pid, "VmHWM") / 1024.0);
   tarv::bench::PrintLoad("at the end");
   kill(pid, SIGTERM);
   waitpid(pid, nullptr, 0);

@@ -2,6 +2,8 @@
 #ifndef TARV_BENCH_SUPPORT_MEASURES_H_
 #define TARV_BENCH_SUPPORT_MEASURES_H_
 
+#include <sys/types.h>
+
 #include <chrono>
 #include <string>
 
@@ -18,6 +20,10 @@ inline double SecondsSince(Clock::time_point start) {
 
 // The peak resident memory of this process so far, in kilobytes.
 long PeakKilobytes();
+
+// The value of `field` ("VmHWM", "VmRSS") in /proc/<pid>/status, in kB; -1 when unreadable (the
+// process is gone).
+long ProcessStatusKb(pid_t pid, const std::string& field);
 
 // An HTTPS client that adds up the time its posts take and counts them.
 class TimedTransport : public https::HttpsClient {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -36,14 +37,26 @@ const char* TypeName(ParamType type) {
 
 bool AppendBodyArguments(const HttpRequest& request, std::vector<Argument>* arguments,
                          std::string* error) {
-  std::string text = DeclaresLatin1(request.content_type) ? Latin1ToUtf8(request.body) : request.body;
+  // The body is read where it lies unless it must be converted: it may be tens of megabytes.
+  std::string converted;
+  std::string_view text = request.body;
+  if (DeclaresLatin1(request.content_type)) {
+    converted = Latin1ToUtf8(request.body);
+    text = converted;
+  }
   if (request.fields.size() == 1 && text.size() > 1 && text.front() != '[' && text.front() != '{') {
     text = request.fields.front().second;
   }
   if (text.empty()) return true;
-  if (!JsonNestingWithin(text, kMaxNesting)) {
-    *error = "Message content nests deeper than " + std::to_string(kMaxNesting) + " levels.";
-    return false;
+  switch (CheckJsonBounds(text, kMaxNesting, kMaxJsonValues)) {
+    case JsonBound::kWithin:
+      break;
+    case JsonBound::kTooDeep:
+      *error = "Message content nests deeper than " + std::to_string(kMaxNesting) + " levels.";
+      return false;
+    case JsonBound::kTooManyValues:
+      *error = "Message content holds more than " + std::to_string(kMaxJsonValues) + " values.";
+      return false;
   }
   nlohmann::json body = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
   if (body.is_discarded()) {

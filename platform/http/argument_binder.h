@@ -18,8 +18,9 @@ inline constexpr const char* kInvalidJsonBody = "Message content is not a valid 
 // argument; an empty body gives none. When the query string and a form-encoded body together carry
 // exactly one named field and the body is longer than one byte and starts with neither "[" nor
 // "{", that field's value is parsed in place of the body. A body sent as ISO-8859-1 is read as
-// such. Returns false with `error` set when the text nests deeper than kMaxNesting (checked before
-// it is parsed), or to kInvalidJsonBody when it is not JSON.
+// such. Returns false with `error` set when the text nests deeper than kMaxNesting or holds more
+// than kMaxJsonValues values (both checked before it is parsed), or to kInvalidJsonBody when it is
+// not JSON.
 bool AppendBodyArguments(const HttpRequest& request, std::vector<Argument>* arguments,
                          std::string* error);
 

@@ -2,14 +2,14 @@
 
 namespace tarv::http {
 
-bool ConnectionLimits::TryOpen(const std::string& address) {
+ConnectionLimits::Admission ConnectionLimits::TryOpen(const std::string& address) {
   std::lock_guard<std::mutex> lock(mutex_);
-  if (open_ >= max_total_) return false;
-  size_t& from_address = per_address_[address];
-  if (from_address >= max_per_address_) return false;
-  ++from_address;
+  auto found = per_address_.find(address);
+  if (found != per_address_.end() && found->second >= max_per_address_) return Admission::kAddressFull;
+  if (open_ >= max_total_) return Admission::kServerFull;
+  ++per_address_[address];
   ++open_;
-  return true;
+  return Admission::kOpened;
 }
 
 void ConnectionLimits::Close(const std::string& address) {

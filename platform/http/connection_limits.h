@@ -13,14 +13,17 @@ class ConnectionLimits {
   ConnectionLimits(size_t max_total, size_t max_per_address)
       : max_total_(max_total), max_per_address_(max_per_address) {}
 
-  // Counts one more connection from `address` when both bounds allow it; false (and nothing
-  // counted) otherwise.
-  bool TryOpen(const std::string& address);
+  enum class Admission { kOpened, kAddressFull, kServerFull };
+
+  // Counts one more connection from `address` when both bounds allow it; otherwise nothing is
+  // counted and the answer says which bound is reached (the address's first).
+  Admission TryOpen(const std::string& address);
 
   // Counts off a connection that TryOpen admitted.
   void Close(const std::string& address);
 
   size_t open() const;
+  size_t max_total() const { return max_total_; }
 
  private:
   const size_t max_total_;

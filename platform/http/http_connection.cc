@@ -8,9 +8,11 @@
 #include <boost/beast/http/read.hpp>
 #include <boost/beast/http/write.hpp>
 
+#include <algorithm>
 #include <exception>
 #include <utility>
 
+#include "platform/http/freed_memory.h"
 #include "platform/http/percent_decoding.h"
 
 namespace tarv::http {
@@ -27,6 +29,9 @@ constexpr auto kLingerTime = std::chrono::seconds(2);
 constexpr size_t kLingerBytes = 1024 * 1024;
 
 constexpr char kContinue[] = "HTTP/1.1 100 Continue\r\n\r\n";
+
+// After a request whose body was at least this large, the memory it freed goes back to the system.
+constexpr size_t kReturnMemoryAfter = 256 * 1024;
 
 bool IsParseError(const beast::error_code& error) {
   return error.category() == bhttp::make_error_code(bhttp::error::bad_method).category() &&
@@ -59,20 +64,54 @@ HttpRequest ToRequest(bhttp::request<bhttp::string_body>& in) {
 
 void OpenConnections::Add(const std::shared_ptr<HttpConnection>& connection) {
   std::lock_guard<std::mutex> lock(mutex_);
-  connections_.emplace(connection.get(), connection);
+  Entry entry;
+  entry.connection = connection;
+  connections_.emplace(connection.get(), std::move(entry));
 }
 
 void OpenConnections::Remove(const HttpConnection* connection) {
   std::lock_guard<std::mutex> lock(mutex_);
-  connections_.erase(connection);
+  auto found = connections_.find(connection);
+  if (found == connections_.end()) return;
+  if (found->second.idle) idle_.erase(found->second.in_idle);
+  connections_.erase(found);
+}
+
+void OpenConnections::MarkIdle(const HttpConnection* connection) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  auto found = connections_.find(connection);
+  if (found == connections_.end() || found->second.idle) return;
+  found->second.idle = true;
+  found->second.in_idle = idle_.insert(idle_.end(), connection);
+}
+
+bool OpenConnections::MarkBusy(const HttpConnection* connection) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  auto found = connections_.find(connection);
+  if (found == connections_.end() || !found->second.idle) return false;
+  found->second.idle = false;
+  idle_.erase(found->second.in_idle);
+  return true;
+}
+
+std::shared_ptr<HttpConnection> OpenConnections::TakeLongestIdle() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  while (!idle_.empty()) {
+    Entry& entry = connections_.at(idle_.front());
+    idle_.pop_front();
+    entry.idle = false;
+    // One that is ending already frees its place by itself.
+    if (auto connection = entry.connection.lock()) return connection;
+  }
+  return nullptr;
 }
 
 void OpenConnections::CloseAll() {
   std::vector<std::shared_ptr<HttpConnection>> open;
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    for (auto& [key, weak] : connections_) {
-      if (auto connection = weak.lock()) open.push_back(std::move(connection));
+    for (auto& [key, entry] : connections_) {
+      if (auto connection = entry.connection.lock()) open.push_back(std::move(connection));
     }
   }
   for (auto& connection : open) connection->Close();
@@ -88,11 +127,16 @@ HttpConnection::HttpConnection(net::ip::tcp::socket socket, std::string address,
     : context_(context),
       address_(std::move(address)),
       stream_(std::move(socket)),
-      buffer_(context.options.max_header_bytes + kReadRoom) {}
+      buffer_(context.options.max_header_bytes + kReadRoom),
+      body_share_(context.bodies) {}
 
 HttpConnection::~HttpConnection() {
   context_.open.Remove(this);
-  context_.limits.Close(address_);
+  ReleasePlace();
+}
+
+void HttpConnection::ReleasePlace() {
+  if (!place_released_.exchange(true)) context_.limits.Close(address_);
 }
 
 void HttpConnection::Start() {
@@ -108,7 +152,13 @@ void HttpConnection::Close() {
   });
 }
 
+void HttpConnection::Evict() {
+  ReleasePlace();
+  Close();
+}
+
 void HttpConnection::ReadHeader() {
+  context_.open.MarkIdle(this);
   parser_.emplace();
   parser_->header_limit(static_cast<std::uint32_t>(context_.options.max_header_bytes));
   parser_->body_limit(context_.options.max_body_bytes);
@@ -121,6 +171,9 @@ void HttpConnection::ReadHeader() {
 }
 
 void HttpConnection::OnHeader(beast::error_code error) {
+  // An evicted connection serves nothing more, not even a request whose header came just now: its
+  // closing is on the way.
+  if (!context_.open.MarkBusy(this)) return;
   if (error) return Refuse(error);
   const auto& request = parser_->get();
   // A body framed both ways could be read one way here and another way by a proxy in front, and
@@ -134,7 +187,12 @@ void HttpConnection::OnHeader(beast::error_code error) {
   head_ = request.method() == bhttp::verb::head;
   keep_alive_ = request.keep_alive();
   if (parser_->is_done()) return Serve();
-  if (beast::iequals(request[bhttp::field::expect], "100-continue")) {
+  // A body that finds no room in the budget is refused before any of it is read.
+  if (!TakeBodyShare()) {
+    return Reply(HttpResponse{503, kLatin1Html, kTooManyRequests, {}}, true);
+  }
+  // HTTP/1.0 has no interim replies: its clients would read "100 Continue" as the reply.
+  if (request.version() >= 11 && beast::iequals(request[bhttp::field::expect], "100-continue")) {
     stream_.expires_after(context_.options.write_deadline);
     net::async_write(stream_, net::buffer(kContinue, sizeof kContinue - 1),
                      [self = shared_from_this()](beast::error_code write_error, size_t) {
@@ -146,12 +204,34 @@ void HttpConnection::OnHeader(beast::error_code error) {
   ReadBody();
 }
 
+bool HttpConnection::TakeBodyShare() {
+  if (const auto length = parser_->content_length()) {
+    return body_share_.Resize(static_cast<size_t>(*length));
+  }
+  // A chunked body grows by at most what one read brings; it takes that much beyond what it holds
+  // before each read (see ReadChunkedBody), at least doubling its share to keep the steps few.
+  const size_t needed = parser_->get().body().size() + buffer_.max_size();
+  if (needed <= body_share_.bytes()) return true;
+  const size_t most = context_.options.max_body_bytes + buffer_.max_size();
+  return body_share_.Resize(std::min(std::max(needed, 2 * body_share_.bytes()), most));
+}
+
 void HttpConnection::ReadBody() {
   stream_.expires_after(context_.options.body_deadline);
+  if (parser_->chunked()) return ReadChunkedBody();
   bhttp::async_read(stream_, buffer_, *parser_,
                     [self = shared_from_this()](beast::error_code error, size_t) {
                       self->OnBody(error);
                     });
+}
+
+void HttpConnection::ReadChunkedBody() {
+  if (!TakeBodyShare()) return Reply(HttpResponse{503, kLatin1Html, kTooManyRequests, {}}, true);
+  bhttp::async_read_some(stream_, buffer_, *parser_,
+                         [self = shared_from_this()](beast::error_code error, size_t) {
+                           if (error || self->parser_->is_done()) return self->OnBody(error);
+                           self->ReadChunkedBody();
+                         });
 }
 
 void HttpConnection::OnBody(beast::error_code error) {
@@ -173,11 +253,13 @@ void HttpConnection::Refuse(beast::error_code error) {
 
 void HttpConnection::Serve() {
   stream_.expires_never();
-  HttpRequest request = ToRequest(parser_->get());
   if (!context_.gate.TryEnter()) {
     return Reply(HttpResponse{503, kLatin1Html, kTooManyRequests, {}}, !keep_alive_);
   }
-  net::post(context_.workers, [self = shared_from_this(), request = std::move(request)] {
+  // The body goes to the worker with its share of the budget, which it gives back once the body
+  // is freed.
+  net::post(context_.workers, [self = shared_from_this(), request = ToRequest(parser_->get()),
+                               share = std::move(body_share_)]() mutable {
     HttpResponse reply;
     try {
       reply = self->context_.handler(request);
@@ -186,6 +268,10 @@ void HttpConnection::Serve() {
       reply = HttpResponse{500, kLatin1Html, "Internal server error", {}};
     }
     self->context_.gate.Leave();
+    const bool large = request.body.size() >= kReturnMemoryAfter;
+    request = {};
+    share.Release();
+    if (large) ReturnFreedMemory();
     net::post(self->stream_.get_executor(), [self, reply = std::move(reply)]() mutable {
       self->Reply(std::move(reply), !self->keep_alive_);
     });
@@ -193,6 +279,9 @@ void HttpConnection::Serve() {
 }
 
 void HttpConnection::Reply(HttpResponse reply, bool close) {
+  // What is left of the request (a body refused or never served) is let go before the reply.
+  parser_.reset();
+  body_share_.Release();
   if (!stream_.socket().is_open()) return;  // closed while the request was served
   response_ = {};
   response_.version(11);

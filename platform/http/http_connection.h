@@ -11,12 +11,15 @@
 #include <boost/beast/http/parser.hpp>
 #include <boost/beast/http/string_body.hpp>
 
+#include <atomic>
+#include <list>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <unordered_map>
 
+#include "platform/http/body_budget.h"
 #include "platform/http/connection_limits.h"
 #include "platform/http/http_server.h"
 #include "platform/http/request_gate.h"
@@ -25,7 +28,9 @@ namespace tarv::http {
 
 class HttpConnection;
 
-// The connections open right now, so that a stopping server can close them. Thread safe.
+// The connections open right now, so that a stopping server can close them, and which of them
+// are idle (waiting for a request's header), longest idle first, so that a full server can close
+// one to make room. Thread safe.
 class OpenConnections {
  public:
   void Add(const std::shared_ptr<HttpConnection>& connection);
@@ -34,9 +39,24 @@ class OpenConnections {
   void CloseAll();
   bool empty() const;
 
+  // `connection` waits for a request's header from now on.
+  void MarkIdle(const HttpConnection* connection);
+  // `connection` has its request's header; false when it was evicted meanwhile.
+  bool MarkBusy(const HttpConnection* connection);
+  // Takes the connection idle the longest out of the idle ones and returns it; none when no
+  // connection is idle. The caller evicts it.
+  std::shared_ptr<HttpConnection> TakeLongestIdle();
+
  private:
+  struct Entry {
+    std::weak_ptr<HttpConnection> connection;
+    bool idle = false;
+    std::list<const HttpConnection*>::iterator in_idle;  // when idle
+  };
+
   mutable std::mutex mutex_;
-  std::unordered_map<const HttpConnection*, std::weak_ptr<HttpConnection>> connections_;
+  std::unordered_map<const HttpConnection*, Entry> connections_;
+  std::list<const HttpConnection*> idle_;  // longest idle first
 };
 
 // What all connections of one server share; it outlives them.
@@ -47,6 +67,7 @@ struct ConnectionContext {
   boost::asio::thread_pool& workers;
   ConnectionLimits& limits;
   OpenConnections& open;
+  BodyBudget& bodies;
 };
 
 class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
@@ -63,13 +84,23 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
   // Closes the connection from any thread; a request being served finishes, its reply is dropped.
   void Close();
 
+  // Closes the connection to make room for a new one (see OpenConnections::TakeLongestIdle): its
+  // place in the server's bounds is free at once.
+  void Evict();
+
  private:
   using Parser = boost::beast::http::request_parser<boost::beast::http::string_body>;
 
   void ReadHeader();
   void OnHeader(boost::beast::error_code error);
+  // Takes the body's share of the server's body budget: its whole length, or for a chunked body
+  // what the next read may add. False when the budget has no room.
+  bool TakeBodyShare();
   void ReadBody();
+  void ReadChunkedBody();
   void OnBody(boost::beast::error_code error);
+  // Counts the connection off the server's bounds, once.
+  void ReleasePlace();
   // Answers a request the reading refused (`error`), or ends the connection quietly when the
   // client left or missed a deadline.
   void Refuse(boost::beast::error_code error);
@@ -87,6 +118,8 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
   boost::beast::tcp_stream stream_;
   boost::beast::flat_buffer buffer_;
   std::optional<Parser> parser_;
+  BodyBudget::Share body_share_;
+  std::atomic<bool> place_released_{false};
   boost::beast::http::response<boost::beast::http::string_body> response_;
   bool head_ = false;
   bool keep_alive_ = true;

@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/http/body_budget.h"
 #include "platform/http/connection_limits.h"
 #include "platform/http/http_connection.h"
 #include "platform/http/request_gate.h"
@@ -33,14 +34,22 @@ constexpr auto kStopGrace = std::chrono::seconds(2);
 constexpr rlim_t kOtherDescriptors = 512;
 
 // Each connection is a file descriptor; the usual soft limit (1024) is below what the connection
-// bounds allow.
-void RaiseOpenFileLimit(size_t connections) {
+// bounds allow. Raises the process's limit towards what `connections` need, as far as the hard
+// limit allows, and returns the connections that fit in it beside the other descriptors: a server
+// out of descriptors could accept nobody, not even by closing an idle connection.
+size_t FitConnectionsToOpenFileLimit(size_t connections) {
   rlimit limit{};
-  if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return;
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return connections;
   const rlim_t wanted = static_cast<rlim_t>(connections) + kOtherDescriptors;
-  if (limit.rlim_cur >= wanted) return;
-  limit.rlim_cur = limit.rlim_max == RLIM_INFINITY ? wanted : std::min(wanted, limit.rlim_max);
-  setrlimit(RLIMIT_NOFILE, &limit);
+  if (limit.rlim_cur < wanted) {
+    limit.rlim_cur = limit.rlim_max == RLIM_INFINITY ? wanted : std::min(wanted, limit.rlim_max);
+    setrlimit(RLIMIT_NOFILE, &limit);
+    getrlimit(RLIMIT_NOFILE, &limit);
+  }
+  if (limit.rlim_cur == RLIM_INFINITY) return connections;
+  const rlim_t room = limit.rlim_cur > 2 * kOtherDescriptors ? limit.rlim_cur - kOtherDescriptors
+                                                              : limit.rlim_cur / 2;
+  return std::min(connections, static_cast<size_t>(room));
 }
 
 }  // namespace
@@ -51,9 +60,11 @@ class HttpServer::Impl {
       : options_(std::move(options)),
         handler_(std::move(handler)),
         gate_(options_.max_concurrent_requests),
-        limits_(options_.max_connections, options_.max_connections_per_address),
+        limits_(FitConnectionsToOpenFileLimit(options_.max_connections),
+                options_.max_connections_per_address),
+        bodies_(options_.max_held_body_bytes),
         workers_(options_.max_concurrent_requests),
-        context_{options_, handler_, gate_, workers_, limits_, open_},
+        context_{options_, handler_, gate_, workers_, limits_, open_, bodies_},
         work_(io_.get_executor()),
         acceptor_(net::make_strand(io_)),
         retry_(acceptor_.get_executor()) {}
@@ -78,7 +89,6 @@ class HttpServer::Impl {
       return false;
     }
     port_ = acceptor_.local_endpoint().port();
-    RaiseOpenFileLimit(options_.max_connections);
     Accept();
     for (size_t i = 0; i < options_.io_threads; ++i) io_threads_.emplace_back([this] { io_.run(); });
     return true;
@@ -112,6 +122,7 @@ class HttpServer::Impl {
 
   int port() const { return port_; }
   size_t open_connections() const { return limits_.open(); }
+  size_t max_connections() const { return limits_.max_total(); }
 
  private:
   void Accept() {
@@ -130,14 +141,23 @@ class HttpServer::Impl {
     });
   }
 
-  // Serves `socket` unless its address, or the server, already holds as many connections as
-  // allowed; such a connection is closed at once.
+  // Serves `socket` unless its address already holds as many connections as allowed, or the
+  // server does and none of them is idle; such a connection is closed at once. A full server
+  // closes the connection idle the longest to make room: idle connections, however many, never
+  // keep a caller out.
   void Admit(tcp::socket socket) {
     boost::system::error_code error;
     const tcp::endpoint peer = socket.remote_endpoint(error);
     if (error) return;
     std::string address = peer.address().to_string();
-    if (!limits_.TryOpen(address)) return;
+    ConnectionLimits::Admission admission = limits_.TryOpen(address);
+    if (admission == ConnectionLimits::Admission::kServerFull) {
+      const std::shared_ptr<HttpConnection> idle = open_.TakeLongestIdle();
+      if (!idle) return;
+      idle->Evict();
+      admission = limits_.TryOpen(address);
+    }
+    if (admission != ConnectionLimits::Admission::kOpened) return;
     socket.set_option(tcp::no_delay(true), error);
     std::make_shared<HttpConnection>(std::move(socket), std::move(address), context_)->Start();
   }
@@ -147,6 +167,7 @@ class HttpServer::Impl {
   RequestGate gate_;
   ConnectionLimits limits_;
   OpenConnections open_;
+  BodyBudget bodies_;
   net::thread_pool workers_;
   ConnectionContext context_;
   // Declared after what the connections use: destroying the context destroys the connections
@@ -174,5 +195,7 @@ void HttpServer::Stop() { impl_->Stop(); }
 int HttpServer::port() const { return impl_->port(); }
 
 size_t HttpServer::open_connections() const { return impl_->open_connections(); }
+
+size_t HttpServer::max_connections() const { return impl_->max_connections(); }
 
 }  // namespace tarv::http

@@ -3,7 +3,8 @@
 // to send its header costs a socket and a buffer, never a worker. Each complete request goes to one
 // handler on a pool of workers, as many as the requests that may be served at once; a request beyond
 // that number is refused at once. A request's header has a deadline, a client address may hold a
-// bounded number of connections, and bodies are bounded before they are read.
+// bounded number of connections, a full server makes room by closing its longest-idle connection,
+// and bodies are bounded, each and all together, before they are read.
 #pragma once
 
 #include <chrono>
@@ -28,6 +29,10 @@ class HttpServer {
     // Requests served at the same time (each borrows a worker); the next one is answered 503.
     size_t max_concurrent_requests = 32;
     size_t max_body_bytes = 32u * 1024 * 1024;
+    // The bodies of all requests held at once, being read or served; a request whose body would
+    // pass it is answered 503 (kTooManyRequests) before its body is read. See BodyBudget for the
+    // part kept for bodies of up to 1/256 of it.
+    size_t max_held_body_bytes = 256u * 1024 * 1024;
     size_t max_header_bytes = 16 * 1024;
     // From the moment a connection waits for a request (its opening, or the end of the previous
     // reply) to the end of that request's header; a connection that has not sent it by then is
@@ -37,8 +42,10 @@ class HttpServer {
     std::chrono::milliseconds body_deadline{120000};
     // For the whole of a reply to be taken by the client.
     std::chrono::milliseconds write_deadline{60000};
-    // Open connections from one client address, and in all; a connection beyond either is closed
-    // as soon as it is accepted.
+    // Open connections from one client address, and in all. A connection beyond its address's
+    // bound is closed as soon as it is accepted; one beyond the total closes the connection that
+    // has been waiting for a request the longest, or is closed itself when no connection waits.
+    // The total is lowered to what the process's limit of open files allows.
     size_t max_connections_per_address = 128;
     size_t max_connections = 4096;
     // Threads that move bytes; they never run a handler.
@@ -46,14 +53,15 @@ class HttpServer {
   };
   using Handler = std::function<HttpResponse(const HttpRequest&)>;
 
+  // Raises the process's limit of open files towards what max_connections needs, when the hard
+  // limit allows.
   HttpServer(Options options, Handler handler);
   ~HttpServer();  // stops the server
   HttpServer(const HttpServer&) = delete;
   HttpServer& operator=(const HttpServer&) = delete;
 
   // Binds and listens; the server then serves on its own threads until Stop. Returns false with
-  // `reason` set when the port cannot be listened on. Raises the process's limit of open files
-  // towards what max_connections needs, when the hard limit allows.
+  // `reason` set when the port cannot be listened on.
   bool Listen(std::string* reason);
 
   // Stops accepting, closes every connection, lets the requests in progress finish (their replies
@@ -65,6 +73,10 @@ class HttpServer {
 
   // The connections open right now.
   size_t open_connections() const;
+
+  // The bound of open connections in all: Options::max_connections, or what the process's limit
+  // of open files leaves room for.
+  size_t max_connections() const;
 
  private:
   class Impl;

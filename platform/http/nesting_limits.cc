@@ -30,8 +30,9 @@ size_t AfterTag(std::string_view text, size_t from, bool* self_closing) {
 
 }  // namespace
 
-bool JsonNestingWithin(std::string_view text, size_t limit) {
+JsonBound CheckJsonBounds(std::string_view text, size_t max_depth, size_t max_values) {
   size_t depth = 0;
+  size_t values = 1;
   bool in_string = false;
   for (size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
@@ -44,12 +45,15 @@ bool JsonNestingWithin(std::string_view text, size_t limit) {
     } else if (c == '"') {
       in_string = true;
     } else if (c == '[' || c == '{') {
-      if (++depth > limit) return false;
+      if (++depth > max_depth) return JsonBound::kTooDeep;
+      if (++values > max_values) return JsonBound::kTooManyValues;
+    } else if (c == ',') {
+      if (++values > max_values) return JsonBound::kTooManyValues;
     } else if ((c == ']' || c == '}') && depth > 0) {
       --depth;
     }
   }
-  return true;
+  return JsonBound::kWithin;
 }
 
 bool XmlNestingWithin(std::string_view text, size_t limit) {

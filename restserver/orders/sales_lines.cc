@@ -1,6 +1,7 @@
 #include "restserver/orders/sales_lines.h"
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 #include "platform/firebird/statement.h"
@@ -22,7 +23,19 @@ constexpr char kPrincipalKey[] =
     "WHERE A.ARTICULO_ID = :ARTICULO_ID \n"
     "AND B.ES_PPAL = 'S' ";
 
+// The decimals of DOCTOS_VE_DET.UNIDADES (NUMERIC(18,5)) and PRECIO_UNITARIO (NUMERIC(18,6)).
+constexpr int kUnitsDecimals = 5;
+constexpr int kPriceDecimals = 6;
+
 void ReplaceAll(std::string& text, char from, char to) { std::replace(text.begin(), text.end(), from, to); }
+
+// `value` as a NUMERIC column with `decimals` stores it: rounded to them, half away from zero as
+// the database rounds. A units or price value is checked so, or one too small for its column
+// (0.000001 units) would pass as above 0 and be written as 0.
+double AsStored(double value, int decimals) {
+  const double scale = std::pow(10.0, decimals);
+  return std::round(value * scale) / scale;
+}
 
 }  // namespace
 
@@ -49,12 +62,12 @@ void SalesLines::WriteOne(const Pedidos_XML::TXMLDetalleType& detalle, int docto
   std::optional<double> precio = ParseDecimal(precio_text);
   if (!unidades) {
     error = prefix + "El valor de las unidades es incorrecto.";
-  } else if (*unidades <= 0) {
+  } else if (AsStored(*unidades, kUnitsDecimals) <= 0) {
     error = prefix + "Ingrese las unidades.";
   }
   if (!precio) {
     error = prefix + "El precio unitario es incorrecto.";
-  } else if (*precio <= 0) {
+  } else if (AsStored(*precio, kPriceDecimals) <= 0) {
     error = prefix + "Ingrese el precio unitario.";
   }
 

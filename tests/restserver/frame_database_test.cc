@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <chrono>
 #include <stdexcept>
 
 #include "fixtures/testing/product_schema_template.h"
@@ -13,8 +14,10 @@
 #include "platform/firebird/attachment.h"
 #include "platform/firebird/statement.h"
 #include "platform/firebird/transaction.h"
+#include "platform/http/monotonic_clock.h"
 #include "restserver/call_frame.h"
 #include "restserver/data_module.h"
+#include "restserver/repeated_rows.h"
 #include "restserver/rest_host.h"
 #include "tests/restserver/company_conexion.h"
 #include "tests/restserver/host_test_support.h"
@@ -115,6 +118,42 @@ TEST_F(FrameDatabaseTest, KeyIsTrimmedAndCompareExactly) {
   std::vector<std::string> wrong_key_row(
       3, "Web Service|REST_PRUEBA: La clave de autenticación es incorrecta.");
   EXPECT_EQ(ErrorRows(), wrong_key_row);
+}
+
+// The time of the wrong-key rows' throttle, moved by the test.
+class ManualClock : public http::MonotonicClock {
+ public:
+  std::chrono::steady_clock::time_point Now() const override { return now_; }
+  void Advance(std::chrono::seconds by) { now_ += by; }
+
+ private:
+  std::chrono::steady_clock::time_point now_{};
+};
+
+TEST_F(FrameDatabaseTest, WrongKeyRowsAreWrittenOnceAMinuteWithTheirCount) {
+  ManualClock steady;
+  RepeatedRows throttle(steady);
+  CallEnvironment throttled{folder_.path(), slots_, clock_, pools_.company, pools_.users, nullptr, &throttle};
+  host_ = testing::StartMethodHost(folder_, probe_, throttled, clock_);
+  const std::string row = "Web Service|REST_PRUEBA: La clave de autenticación es incorrecta.";
+
+  for (int i = 0; i < 40; ++i) ASSERT_EQ(Call("clave-ajena", "ok"), kWrongKey) << i;
+  steady.Advance(std::chrono::seconds(59));
+  EXPECT_EQ(Call("", "ok"), kWrongKey);
+  EXPECT_EQ(ErrorRows(), std::vector<std::string>{row});
+
+  // A minute after the row, the next one stands for itself and the 40 held back.
+  steady.Advance(std::chrono::seconds(1));
+  EXPECT_EQ(Call("clave-ajena", "ok"), kWrongKey);
+  EXPECT_EQ(Call("clave-ajena", "ok"), kWrongKey);
+  EXPECT_EQ(ErrorRows(), (std::vector<std::string>{row, row + " (41 veces desde el registro anterior)"}));
+
+  // A call with the key is served as ever, and its failures are not held back.
+  EXPECT_EQ(Call(kStoredKey, "ok"), "cuerpo ok");
+  EXPECT_EQ(Call(kStoredKey, "falla"), "Error general: algo fall\xF3");
+  EXPECT_EQ(Call(kStoredKey, "falla"), "Error general: algo fall\xF3");
+  EXPECT_EQ(ErrorRows().size(), 4u);
+  host_.reset();  // before the throttle it calls into
 }
 
 TEST_F(FrameDatabaseTest, MissingOrBlankKeySettingStopsEveryCall) {

@@ -6,6 +6,7 @@ namespace tarv::http {
 namespace {
 
 TEST(NestingLimitsTest, JsonCountsArraysAndObjectsOutsideStrings) {
+  constexpr size_t kAnyCount = 1000;
   const struct {
     const char* text;
     size_t depth;  // the deepest nesting in the text
@@ -19,9 +20,30 @@ TEST(NestingLimitsTest, JsonCountsArraysAndObjectsOutsideStrings) {
       {"]]]][[", 2},             // stray closers do not lower below zero
   };
   for (const auto& c : cases) {
-    EXPECT_TRUE(JsonNestingWithin(c.text, c.depth)) << c.text;
+    EXPECT_EQ(CheckJsonBounds(c.text, c.depth, kAnyCount), JsonBound::kWithin) << c.text;
     if (c.depth > 0) {
-      EXPECT_FALSE(JsonNestingWithin(c.text, c.depth - 1)) << c.text;
+      EXPECT_EQ(CheckJsonBounds(c.text, c.depth - 1, kAnyCount), JsonBound::kTooDeep) << c.text;
+    }
+  }
+}
+
+TEST(NestingLimitsTest, JsonCountsValuesOutsideStrings) {
+  const struct {
+    const char* text;
+    size_t values;  // the count the check takes: one plus the commas and opening brackets
+  } cases[] = {
+      {"1", 1},
+      {"\"a,b,[c]\"", 1},            // commas and brackets inside a string do not count
+      {"[]", 2},                      // never less than the values: here one
+      {"[1,2,3]", 4},                 // three elements and their array
+      {"{\"a\":1,\"b\":[true,null]}", 5},  // two members, an array of two, the object
+      {"{\"_parameters\":[[],[],[]]}", 8},
+      {"[\"\\\",\",1]", 3},          // an escaped quote does not end the string
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(CheckJsonBounds(c.text, kMaxNesting, c.values), JsonBound::kWithin) << c.text;
+    if (c.values > 1) {
+      EXPECT_EQ(CheckJsonBounds(c.text, kMaxNesting, c.values - 1), JsonBound::kTooManyValues) << c.text;
     }
   }
 }

@@ -487,8 +487,11 @@ TEST_F(ConnectionBoundsTest, AnAddressHoldsABoundedNumberOfConnections) {
   RawConnection beyond_all(server_.port(), "127.0.0.4");  // 3 + 1 + this one: the total bound is 5
   ASSERT_TRUE(beyond_all.Send(RawRequest("GET", "/")));
   EXPECT_TRUE(beyond_all.ReadReply(seconds(5)));
+  // A sixth is served in place of the connection idle the longest.
   RawConnection sixth(server_.port(), "127.0.0.5");
-  EXPECT_TRUE(sixth.ClosedWithin(seconds(2)));
+  ASSERT_TRUE(sixth.Send(RawRequest("GET", "/")));
+  EXPECT_TRUE(sixth.ReadReply(seconds(5)));
+  EXPECT_TRUE(held.front().ClosedWithin(seconds(2)));
 
   held.clear();  // connections that end free their places
   bool served = false;
