@@ -5,6 +5,8 @@ find_package(GTest REQUIRED)
 find_package(OpenSSL REQUIRED)
 find_package(CURL REQUIRED)
 find_package(pugixml REQUIRED)
+# libjpeg-turbo: an article picture goes out only when it decodes as a JPEG.
+find_package(JPEG REQUIRED)
 find_package(nlohmann_json REQUIRED)
 find_package(Qt6 REQUIRED COMPONENTS Widgets PrintSupport Test)
 pkg_check_modules(SYSTEMD REQUIRED IMPORTED_TARGET libsystemd)

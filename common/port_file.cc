@@ -1,5 +1,6 @@
 #include "common/port_file.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -39,6 +40,39 @@ int PortOfLine(const std::string& line) {
   return port <= kHighestPort ? port : 0;
 }
 
+std::optional<int> IntegerOfLine(std::string_view line) {
+  size_t i = line.find_first_not_of(' ');
+  if (i == std::string_view::npos) return std::nullopt;
+  const bool negative = line[i] == '-';
+  if (line[i] == '-' || line[i] == '+') ++i;
+  std::string_view rest = line.substr(i);
+  const bool hexadecimal = rest.starts_with('$') || rest.starts_with('x') || rest.starts_with('X') ||
+                           rest.starts_with("0x") || rest.starts_with("0X");
+  if (hexadecimal) rest.remove_prefix(rest.front() == '0' ? 2 : 1);
+  if (rest.empty()) return std::nullopt;
+
+  const int base = hexadecimal ? 16 : 10;
+  // Decimal: the magnitude of a 32-bit signed integer; hexadecimal: any 32-bit pattern.
+  const std::uint64_t highest = hexadecimal ? 0xFFFFFFFFu : negative ? 2147483648u : 2147483647u;
+  std::uint64_t value = 0;
+  for (const char c : rest) {
+    int digit = 0;
+    if (c >= '0' && c <= '9') {
+      digit = c - '0';
+    } else if (hexadecimal && c >= 'a' && c <= 'f') {
+      digit = c - 'a' + 10;
+    } else if (hexadecimal && c >= 'A' && c <= 'F') {
+      digit = c - 'A' + 10;
+    } else {
+      return std::nullopt;
+    }
+    value = value * base + digit;
+    if (value > highest) return std::nullopt;
+  }
+  const auto bits = static_cast<std::uint32_t>(value);
+  return static_cast<int>(negative ? 0u - bits : bits);
+}
+
 PortFileResult ReadPortFile(const std::string& folder) {
   PortFileResult result;
   std::string path = folder + "/puerto.txt";
@@ -61,8 +95,8 @@ PortFileResult ReadPortFile(const std::string& folder) {
 
   std::vector<std::string> lines = SplitLines(text);
   for (const std::string& line : lines) {
-    result.port = PortOfLine(line);
-    if (result.port == 0) {
+    const std::optional<int> number = IntegerOfLine(line);
+    if (!number) {
       result.outcome = PortFileResult::Outcome::kInvalid;
       result.log_lines.insert(result.log_lines.end(),
                               {"Error al iniciar el servidor.", "El numero de puerto es incorrecto. ",
@@ -71,6 +105,7 @@ PortFileResult ReadPortFile(const std::string& folder) {
                                "Ejemplo de puerto: 8080 ", "Error al leer puerto."});
       return result;
     }
+    result.port = *number;
   }
   if (lines.empty()) {
     result.outcome = PortFileResult::Outcome::kInvalid;

@@ -15,6 +15,7 @@ constexpr const char* kRestContext = "tarv";
 constexpr auto kSessionTimeout = std::chrono::milliseconds(1200000);
 // Sessions carry no state of their own; only those sent back are kept, and this bounds them.
 constexpr size_t kMaxSessions = 100000;
+constexpr int kHighestPort = 65535;
 
 }  // namespace
 
@@ -43,6 +44,15 @@ RestHost::StartResult RestHost::Start() {
     return StartResult::kEndProgram;
   }
   if (port_file.outcome == PortFileResult::Outcome::kUnreadable) return StartResult::kNoServer;
+  // A port of 0 or below asks for no HTTP server; the service's ticks go on without one.
+  if (port_file.port <= 0) return StartResult::kNoServer;
+  if (port_file.port > kHighestPort) {
+    log.push_back("Error al iniciar el servidor.");
+    log.push_back("El puerto " + std::to_string(port_file.port) + " no es válido: debe estar entre 1 y " +
+                  std::to_string(kHighestPort) + ". El servicio sigue sin servidor HTTP.");
+    SaveLines(log_file, log);
+    return StartResult::kNoServer;
+  }
 
   http::HttpServer::Options server_options;
   server_options.bind_address = options_.bind_address;

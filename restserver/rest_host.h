@@ -29,8 +29,9 @@ class RestHost {
 
   enum class StartResult {
     kListening,  // the HTTP server serves
-    kNoServer,   // puerto.txt could not be opened: the program runs on without an HTTP server
-    kEndProgram, // puerto.txt missing or wrong, or the port cannot be listened on: end with failure
+    kNoServer,   // puerto.txt could not be opened, or its port is 0 or below or above 65535: the
+                 // program runs on without an HTTP server
+    kEndProgram, // puerto.txt missing or not an integer, or the port cannot be listened on: end with failure
   };
 
   // `classes` are the server classes published under "/qorin/tarv/"; `clock` stamps the start log

@@ -12,8 +12,9 @@ class RestServerPart : public service::ProcessPart {
   explicit RestServerPart(RestHost::Options options) : server_(std::move(options)) {}
 
   // Reads puerto.txt and starts listening. False (the program ends with failure) when puerto.txt
-  // is missing or wrong or the port cannot be listened on; true when listening, and also when
-  // puerto.txt cannot be opened (the service then runs on without an HTTP server).
+  // is missing or not an integer or the port cannot be listened on; true when listening, and also
+  // when puerto.txt cannot be opened or names no usable port (the service then runs on without an
+  // HTTP server).
   bool Start() override { return server_.Start() != RestHost::StartResult::kEndProgram; }
 
   void Stop() override { server_.Stop(); }

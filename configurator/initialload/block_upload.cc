@@ -10,6 +10,7 @@
 
 #include "platform/firebird/first_row.h"
 #include "platform/firebird/statement.h"
+#include "service/builders/article_picture.h"
 #include "service/platform_envelope.h"
 
 namespace tarv::configurator::initialload {
@@ -56,6 +57,8 @@ class BlockPass {
   // Fills the document of `ids`. False on a stop request, or after a filler
   // failure with its line in `filler_error`: the upload ends there.
   bool Fill(const std::vector<int>& ids, xml::Document& doc, std::string& filler_error);
+  // The error text of a filler failure on row `id`, as its line shows it after the kind's lead.
+  std::string FillerError(const std::exception& failure, int id) const;
   // Starts the post of a block's document.
   void StartPost(std::string text, long new_rows);
   // Takes the outcome of the post that is out, if any, and logs it. Throws
@@ -167,13 +170,19 @@ bool BlockPass::Fill(const std::vector<int>& ids, xml::Document& doc, std::strin
     }
     return true;
   } catch (const std::exception& e) {
-    std::string error = std::string(kind_.messages.filler_prefix) + e.what();
-    if (kind_.messages.filler_error_shows_id) error += std::to_string(current);
-    if (ConnectionLost(e.what())) error = kind_.messages.filler_lost;
     session_.RestartAfterFailure();
-    filler_error = std::string(kind_.messages.filler_error_logged) + error;
+    filler_error = std::string(kind_.messages.filler_error_logged) + FillerError(e, current);
     return false;
   }
+}
+
+std::string BlockPass::FillerError(const std::exception& failure, int id) const {
+  // A picture's own message is the whole error: it names the article already.
+  if (dynamic_cast<const service::builders::PictureError*>(&failure) != nullptr) return failure.what();
+  if (ConnectionLost(failure.what())) return std::string(kind_.messages.filler_lost);
+  std::string error = std::string(kind_.messages.filler_prefix) + failure.what();
+  if (kind_.messages.filler_error_shows_id) error += std::to_string(id);
+  return error;
 }
 
 void BlockPass::StartPost(std::string text, long new_rows) {

@@ -3,30 +3,34 @@
 #include <sstream>
 #include <string>
 
+#include "platform/xml/node_count.h"
+#include "platform/xml/well_formed.h"
 #include "platform/xml/xml_error.h"
 
 namespace tarv::xml {
 
 namespace {
 
-// Comments are kept so that a loaded document keeps them; the DOCTYPE is
-// skipped unread, and only predefined entities and character references are
-// decoded.
-constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_comments;
-
 constexpr unsigned kFormatOptions =
     pugi::format_raw | pugi::format_no_declaration | pugi::format_no_empty_element_tags;
+
+XmlError ParseError(const std::string& reason) { return XmlError("XML parse error: " + reason); }
 
 }  // namespace
 
 void Document::SetText(std::string_view text) {
   doc_.reset();
   if (text.empty()) return;
-  const pugi::xml_parse_result result = doc_.load_buffer(text.data(), text.size(), kParseOptions, pugi::encoding_utf8);
-  if (!result) {
+  if (CountNodes(text, kMaxNodes) > kMaxNodes) {
+    throw ParseError("Too many nodes (more than " + std::to_string(kMaxNodes) + ")");
+  }
+  const pugi::xml_parse_result result =
+      doc_.load_buffer(text.data(), text.size(), kWellFormedParseOptions, pugi::encoding_utf8);
+  std::string failure = result ? WellFormed(doc_)
+                               : std::string(result.description()) + " at offset " + std::to_string(result.offset);
+  if (!failure.empty()) {
     doc_.reset();
-    throw XmlError(std::string("XML parse error: ") + result.description() + " at offset " +
-                   std::to_string(result.offset));
+    throw ParseError(failure);
   }
 }
 

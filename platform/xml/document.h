@@ -15,7 +15,7 @@ namespace tarv::xml {
 //
 // Parsing never reads a DTD, never defines or expands an entity of its own and
 // never touches a file or the network: only the five predefined entities and
-// character references are decoded; any other reference stays as literal text.
+// character references are decoded; any other reference is a parse error.
 class Document {
  public:
   Document() = default;
@@ -23,8 +23,9 @@ class Document {
   Document& operator=(const Document&) = delete;
 
   // Replaces the whole content by the parsed `text`. An empty text gives an
-  // empty document. Throws XmlError when `text` is not well-formed; the
-  // document is then empty.
+  // empty document. Throws XmlError, a parse error, when `text` is not
+  // well-formed (see WellFormed) or has more than kMaxNodes nodes, which is
+  // told before any tree is built; the document is then empty.
   void SetText(std::string_view text);
 
   // The document serialised as one line: no XML declaration, no indentation,

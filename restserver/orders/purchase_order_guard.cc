@@ -3,7 +3,9 @@
 #include <chrono>
 #include <cstdint>
 
+#include "platform/firebird/attachment.h"
 #include "platform/firebird/error.h"
+#include "platform/firebird/transaction.h"
 #include "restserver/writers/sql_values.h"
 
 namespace tarv::rest {
@@ -21,9 +23,10 @@ constexpr char kRecordedOrder[] =
     "WHERE A.DOCTO_VE_ID = B.PEDIDO_ID AND A.TIPO_DOCTO = 'P' AND A.ESTATUS <> 'C') "
     "ORDER BY B.PEDIDO_ID + 0";
 
-// How long a copy of a purchase order waits, in all, for the order that holds its lock row. Each
-// wait for the row ends at the transaction's lock time-out; while the holder is still at work the
-// insert then fails as a duplicate key and is tried again, until this much time has passed.
+// How long a copy of a purchase order waits, in all, for the order that holds its lock row: for its
+// turn in this process, then in the database. Each wait for the row there ends at the transaction's
+// lock time-out; while the holder (another process) is still at work the insert then fails as a
+// duplicate key and is tried again, until this much time has passed.
 constexpr std::chrono::seconds kLockWaitBudget{60};
 
 // A duplicate lock row: another order's transaction, still open, holds it. A lock row never
@@ -32,6 +35,12 @@ bool IsHeldByAnother(const fb::Error& error) {
   constexpr std::int64_t kDuplicateKey = 335544349;        // isc_no_dup
   constexpr std::int64_t kUniqueKeyViolation = 335544665;  // isc_unique_key_violation
   return error.HasCode(kDuplicateKey) || error.HasCode(kUniqueKeyViolation);
+}
+
+// The turns of this process's copies of a purchase order, keyed by the lock row's database and id.
+FolioTurns& LockRowTurns() {
+  static FolioTurns turns;
+  return turns;
 }
 
 }  // namespace
@@ -51,6 +60,7 @@ PurchaseOrderGuard::PurchaseOrderGuard(fb::Transaction& transaction) : transacti
 std::string PurchaseOrderGuard::Claim(std::string_view orden_compra) {
   const long long id = PurchaseOrderLockId(orden_compra);
   const auto give_up = std::chrono::steady_clock::now() + kLockWaitBudget;
+  turn_ = LockRowTurns().Take(transaction_.attachment().database(), id, kLockWaitBudget);
   for (;;) {
     try {
       ExecuteSql(transaction_, "INSERT INTO QXTARV_PEDIDOS (PEDIDO_ID) VALUES (:PEDIDO_ID)",

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "restserver/writers/folio_turns.h"
+
 namespace tarv::fb {
 class Transaction;
 }
@@ -22,6 +24,12 @@ namespace tarv::rest {
 // first order committed. No reader ever sees a lock row: it never outlives
 // the transaction that inserted it. Two different purchase orders that share
 // a key only wait for each other.
+//
+// Copies that wait in the database for the same lock row deadlock each other
+// once its holder ends: each has already entered its own row in the key's
+// index and waits for the others' to go. The copies in this process therefore
+// take turns on the lock row first (as writers take turns on a folio series),
+// and only one of them at a time inserts it.
 class PurchaseOrderGuard {
  public:
   explicit PurchaseOrderGuard(fb::Transaction& transaction);
@@ -36,9 +44,15 @@ class PurchaseOrderGuard {
   // Deletes the lock row taken by Claim(), if any. Throws fb::Error.
   void Release();
 
+  // Ends the turn of this process on the lock row, once the transaction has
+  // ended: the next copy waiting in this process then claims it. Also done
+  // when the guard ends.
+  void EndTurn() { turn_.Release(); }
+
  private:
   fb::Transaction& transaction_;
   long long lock_id_ = 0;  // 0 while no lock row is held
+  FolioTurns::Turn turn_;
 };
 
 // The lock row's PEDIDO_ID for `orden_compra`: a stable hash, always below 0.

@@ -7,7 +7,6 @@
 #include "platform/firebird/statement.h"
 #include "platform/firebird/transaction.h"
 #include "restserver/orders/erp_lookups.h"
-#include "restserver/orders/purchase_order_guard.h"
 #include "restserver/orders/sales_customer_checks.h"
 #include "restserver/orders/sales_lines.h"
 #include "restserver/writers/customer_writer.h"
@@ -76,7 +75,12 @@ std::string RecordFailure(const std::exception& failure) {
 
 SalesPass::SalesPass(const SalesMethod& method, fb::Transaction& transaction, const WallClock& clock,
                      UserDirectory& users)
-    : method_(method), transaction_(transaction), clock_(clock), users_(users), writer_(transaction, clock) {}
+    : method_(method),
+      transaction_(transaction),
+      clock_(clock),
+      users_(users),
+      writer_(transaction, clock),
+      guard_(transaction) {}
 
 PassResult SalesPass::Run(const Pedidos_XML::TXMLNuevoPedidoType& item) {
   PassResult result;
@@ -96,6 +100,7 @@ PassResult SalesPass::Run(const Pedidos_XML::TXMLNuevoPedidoType& item) {
     }
   }
   writer_.ReleaseFolioTurn();
+  guard_.EndTurn();
   result.folio = folio_;
   result.error = error_;
   result.purchase_order_recorded = purchase_order_recorded_;
@@ -106,11 +111,10 @@ void SalesPass::Steps(const Pedidos_XML::TXMLNuevoPedidoType& item) {
   const auto encabezado = item.Get_Encabezado();
   folio_cotizacion_ = TrimValue(encabezado.Get_FolioTarvCotizacion());
 
-  PurchaseOrderGuard guard(transaction_);
   if (method_.answers_recorded_purchase_orders) {
     const std::string orden_compra = TrimValue(encabezado.Get_OrdenCompra());
     if (!orden_compra.empty() && FitsColumn(orden_compra, kPurchaseOrderLimit)) {
-      const std::string recorded = guard.Claim(orden_compra);
+      const std::string recorded = guard_.Claim(orden_compra);
       if (!recorded.empty()) {
         folio_ = recorded;
         error_ = kPurchaseOrderRecorded;
@@ -132,7 +136,7 @@ void SalesPass::Steps(const Pedidos_XML::TXMLNuevoPedidoType& item) {
   if (!error_.empty()) return;
   Close(encabezado);
   if (!error_.empty()) return;
-  guard.Release();
+  guard_.Release();
   Record();
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "documents/inbound/pedidos_xml.h"
+#include "restserver/orders/purchase_order_guard.h"
 #include "restserver/orders/sales_method.h"
 #include "restserver/orders/user_directory.h"
 #include "restserver/wall_clock.h"
@@ -71,6 +72,7 @@ class SalesPass {
   const WallClock& clock_;
   UserDirectory& users_;
   SalesDocumentWriter writer_;
+  PurchaseOrderGuard guard_;  // its turn lasts until the item's transaction has ended
 
   // The working values of the item in progress.
   std::string error_;

@@ -1,11 +1,11 @@
 #include "service/builders/article_picture.h"
 
-#include <stdexcept>
 #include <string_view>
 
 #include "common/base64.h"
 #include "platform/firebird/first_row.h"
 #include "platform/firebird/statement.h"
+#include "service/builders/jpeg_check.h"
 #include "service/builders/lookup.h"
 
 namespace tarv::service::builders {
@@ -17,12 +17,6 @@ constexpr std::string_view kFirstPictureSql =
     "FROM IMAGENES_ARTICULOS A\n"
     "WHERE A.ARTICULO_ID = :ARTICULO_ID \n"
     "ORDER BY A.IMAGEN_ARTICULO_ID ";
-
-// Every JPEG stream opens with the start-of-image marker FF D8.
-bool IsJpeg(std::string_view bytes) {
-  return bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
-         static_cast<unsigned char>(bytes[1]) == 0xD8;
-}
 
 }  // namespace
 
@@ -37,8 +31,15 @@ std::optional<std::string> GuardarImagen(fb::Transaction& read, int articulo_id)
 std::optional<std::string> PictureBase64(int articulo_id, const std::optional<std::string>& stored) {
   if (!stored) return std::nullopt;
   if (stored->empty()) return std::string();
-  if (!IsJpeg(*stored)) {
-    throw std::runtime_error("La imagen del artículo " + std::to_string(articulo_id) + " no es una imagen JPEG.");
+  const JpegCheck check = CheckJpeg(*stored);
+  const std::string picture = "La imagen del artículo " + std::to_string(articulo_id);
+  switch (check.outcome) {
+    case JpegCheck::Outcome::kNotJpeg:
+      throw PictureError(picture + " no es una imagen JPEG.");
+    case JpegCheck::Outcome::kDamaged:
+      throw PictureError(picture + " no se puede leer como imagen JPEG (" + check.detail + ").");
+    case JpegCheck::Outcome::kDecodes:
+      break;
   }
   return base64::BinToStr(*stored);
 }

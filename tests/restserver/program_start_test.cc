@@ -1,5 +1,6 @@
 // APITarvQorin itself, run from a scratch folder: the REST server starts with the process, a
-// missing or wrong port file or a port in use ends it with failure, SIGTERM ends it cleanly.
+// missing or wrong port file or a port in use ends it with failure, a port of 0 or below leaves it
+// ticking without a server, SIGTERM ends it cleanly.
 #include <arpa/inet.h>
 #include <httplib.h>
 #include <netinet/in.h>
@@ -44,11 +45,11 @@ class ProgramStartTest : public ::testing::Test {
     }
   }
 
-  void Run() {
+  // `tick_interval_ms`: by default no tick during the test, when the REST server is what is looked at.
+  void Run(const char* tick_interval_ms = "600000") {
     std::string program = (folder_.path() / "APITarvQorin").string();
     char* argv[] = {program.data(), nullptr};
-    // No tick during the test: the REST server is what is looked at.
-    setenv("TARV_TICK_INTERVAL_MS", "600000", 1);
+    setenv("TARV_TICK_INTERVAL_MS", tick_interval_ms, 1);
     unsetenv("NOTIFY_SOCKET");
     ASSERT_EQ(posix_spawn(&pid_, program.c_str(), nullptr, nullptr, argv, environ), 0);
   }
@@ -65,6 +66,17 @@ class ProgramStartTest : public ::testing::Test {
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return std::nullopt;
+  }
+
+  // True once the tick has written its status file (without Conexion.ini, the connect failure), within
+  // kPatience.
+  bool Ticked() const {
+    auto deadline = std::chrono::steady_clock::now() + kPatience;
+    while (std::chrono::steady_clock::now() < deadline) {
+      if (fs::exists(folder_.path() / "log_conexion.txt")) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
   }
 
   std::string StartLog() const {
@@ -111,6 +123,38 @@ TEST_F(ProgramStartTest, PortInUseEndsTheProgramWithFailure) {
                             ": Address already in use"),
             std::string::npos)
       << StartLog();
+}
+
+TEST_F(ProgramStartTest, TheTicksGoOnWhetherThePortIsListenedOnOrNot) {
+  const int port = FreeLoopbackPort();
+  const struct {
+    std::string contents;
+    bool listens;
+  } cases[] = {{"0", false}, {"-1\r\n", false}, {" " + std::to_string(port), true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.contents);
+    for (const auto& entry : fs::directory_iterator(folder_.path())) {
+      if (entry.path().filename() != "APITarvQorin") fs::remove(entry.path());
+    }
+    folder_.Write("puerto.txt", c.contents);
+    Run("50");
+    ASSERT_TRUE(Ticked()) << StartLog();
+    EXPECT_EQ(folder_.Read("log_conexion.txt").rfind("Error al conectar base de datos.", 0), 0u);
+    if (c.listens) {
+      httplib::Result index = httplib::Client("127.0.0.1", port).Get("/");
+      ASSERT_TRUE(index);
+      EXPECT_EQ(index->body, IndexPageText());
+      EXPECT_TRUE(StartLog().ends_with("Puerto a utilizar: " + c.contents + "\nEl servidor se conect\xC3\xB3 "
+                                       "correctamente.\n"))
+          << StartLog();
+    } else {
+      EXPECT_TRUE(StartLog().ends_with("Procesando puerto\nPuerto a utilizar: " +
+                                       c.contents.substr(0, c.contents.find('\r')) + "\n"))
+          << StartLog();
+    }
+    kill(pid_, SIGTERM);
+    EXPECT_EQ(ExitStatus(), 0);
+  }
 }
 
 TEST_F(ProgramStartTest, ServesUntilSigterm) {

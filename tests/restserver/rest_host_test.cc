@@ -100,9 +100,9 @@ TEST_F(RestHostTest, WrongOrMissingPortFileEndsTheProgram) {
        {"Procesando puerto", "Error al iniciar el servidor.", "El numero de puerto es incorrecto. ",
         "Valor actual: abc", "Verifique su información en el archivo puerto.txt ",
         "Ejemplo de puerto: 8080 ", "Error al leer puerto."}},
-      {"70000",
+      {"8080 ",
        {"Procesando puerto", "Error al iniciar el servidor.", "El numero de puerto es incorrecto. ",
-        "Valor actual: 70000", "Verifique su información en el archivo puerto.txt ",
+        "Valor actual: 8080 ", "Verifique su información en el archivo puerto.txt ",
         "Ejemplo de puerto: 8080 ", "Error al leer puerto."}},
   };
   for (const RefusedStart& c : cases) {
@@ -114,6 +114,43 @@ TEST_F(RestHostTest, WrongOrMissingPortFileEndsTheProgram) {
     std::vector<std::string> expected = {"Fecha y hora de proceso: Fecha_05_03_24_Hora_14_07"};
     expected.insert(expected.end(), c.lines_after_stamp.begin(), c.lines_after_stamp.end());
     EXPECT_EQ(StartLogLines(), expected) << (c.contents ? c.contents : "(no file)");
+  }
+}
+
+TEST_F(RestHostTest, APortItCannotUseLeavesTheProgramRunningWithoutServer) {
+  const RefusedStart cases[] = {
+      {"0", {"Procesando puerto", "Puerto a utilizar: 0"}},
+      {"8080\n-1", {"Procesando puerto", "Puerto a utilizar: -1"}},
+      {"70000",
+       {"Procesando puerto", "Puerto a utilizar: 70000", "Error al iniciar el servidor.",
+        "El puerto 70000 no es válido: debe estar entre 1 y 65535. El servicio sigue sin servidor HTTP."}},
+  };
+  for (const RefusedStart& c : cases) {
+    scratch_.Write("app/puerto.txt", c.contents);
+    std::unique_ptr<RestHost> host = MakeHost();
+    EXPECT_EQ(host->Start(), RestHost::StartResult::kNoServer) << c.contents;
+    EXPECT_FALSE(host->listening());
+    EXPECT_EQ(host->port(), 0);
+    std::vector<std::string> expected = {"Fecha y hora de proceso: Fecha_05_03_24_Hora_14_07"};
+    expected.insert(expected.end(), c.lines_after_stamp.begin(), c.lines_after_stamp.end());
+    EXPECT_EQ(StartLogLines(), expected) << c.contents;
+  }
+}
+
+TEST_F(RestHostTest, APortWrittenWithABlankOrInHexadecimalIsListenedOn) {
+  for (const auto& [prefix, in_hexadecimal] : {std::pair{" ", false}, std::pair{"$", true}}) {
+    const int port = FreeLoopbackPort();
+    std::ostringstream line;
+    line << prefix << (in_hexadecimal ? std::hex : std::dec) << port;
+    scratch_.Write("app/puerto.txt", line.str());
+    std::unique_ptr<RestHost> host = MakeHost();
+    ASSERT_EQ(host->Start(), RestHost::StartResult::kListening) << line.str();
+    EXPECT_EQ(host->port(), port);
+    EXPECT_EQ(StartLogLines()[2], "Puerto a utilizar: " + line.str());
+    httplib::Client client("127.0.0.1", port);
+    httplib::Result reply = client.Post("/qorin/tarv/Metodo/PING", "", "text/plain");
+    ASSERT_TRUE(reply) << line.str();
+    EXPECT_EQ(reply->body, "pong");
   }
 }
 

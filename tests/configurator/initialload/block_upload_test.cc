@@ -128,15 +128,28 @@ TEST_F(BlockUploadTest, AnArticleWithoutAListPriceHasEmptyPriceAndCurrency) {
                                          "<Moneda></Moneda>"));
 }
 
-TEST_F(BlockUploadTest, APictureThatIsNotAJpegEndsTheArticlesButNotTheKits) {
-  company().ExecuteSql("UPDATE IMAGENES_ARTICULOS SET IMAGEN = 'GIF89a' WHERE ARTICULO_ID = 5");
-  Run();
-  EXPECT_TRUE(Requests("Productos").empty());
-  EXPECT_THAT(LinesWith("xml de articulos"),
-              ElementsAre("Error al crear xml de articulos:XML de artículos, La imagen del artículo 5 no es una "
-                          "imagen JPEG.5"));
-  EXPECT_EQ(Requests("Productos_kit").size(), 1u);
-  EXPECT_THAT(LinesWith("Total de artículos"), ElementsAre("Total de artículos kits enviados:2"));
+TEST_F(BlockUploadTest, APictureThatDoesNotDecodeAsAJpegEndsTheArticlesButNotTheKits) {
+  const struct {
+    const char* picture;  // the new value of article 5's picture
+    const char* line;
+  } cases[] = {
+      {"'GIF89a'", "Error al crear xml de articulos:La imagen del artículo 5 no es una imagen JPEG."},
+      // The stored JPEG of article 1 cut short.
+      {"(SELECT SUBSTRING(IMAGEN FROM 1 FOR 400) FROM IMAGENES_ARTICULOS WHERE ARTICULO_ID = 1)",
+       "Error al crear xml de articulos:La imagen del artículo 5 no se puede leer como imagen JPEG (Premature end "
+       "of JPEG file)."},
+  };
+  std::size_t run = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.picture);
+    ++run;
+    company().ExecuteSql(std::string("UPDATE IMAGENES_ARTICULOS SET IMAGEN = ") + c.picture + " WHERE ARTICULO_ID = 5");
+    Run();
+    EXPECT_TRUE(Requests("Productos").empty());
+    EXPECT_THAT(LinesWith("xml de articulos"), ElementsAre(c.line));
+    EXPECT_EQ(Requests("Productos_kit").size(), run);
+    EXPECT_THAT(LinesWith("Total de artículos"), ElementsAre("Total de artículos kits enviados:2"));
+  }
 }
 
 TEST_F(BlockUploadTest, KitComponentsCarryTwoDecimalsAndArticleComponentsTheirStoredUnits) {

@@ -110,12 +110,13 @@ TEST_F(ReportCentreTest, AFileThatIsNoReportShowsAnErrorAndNoDescription) {
   EXPECT_TRUE(centre_.report_selected());
   EXPECT_TRUE(centre_.description().empty());
   centre_.SelectItem("vacio.fr3");
-  centre_.SelectItem("entidad.fr3");
-  EXPECT_EQ(centre_.description(), Lines{"&e;"});  // never read from outside
+  centre_.SelectItem("entidad.fr3");  // an entity never read from outside: no XML that can be loaded
+  EXPECT_TRUE(centre_.description().empty());
   EXPECT_EQ(boxes_.messages(),
             (std::vector<RecordedMessage>{
                 {MessageKind::kError, "No fue posible cargar el reporte \"roto.fr3\": el archivo no es XML válido."},
                 {MessageKind::kError, "No fue posible cargar el reporte \"vacio.fr3\": el archivo no es XML válido."},
+                {MessageKind::kError, "No fue posible cargar el reporte \"entidad.fr3\": el archivo no es XML válido."},
             }));
 }
 

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/xml/document.h"
+#include "platform/xml/node_count.h"
 #include "platform/xml/xml_error.h"
 #include "documents/inbound/cliente_xml.h"
 #include "documents/inbound/consulta_articulos_xml.h"
@@ -216,12 +217,84 @@ TEST(InboundDocuments, EntitiesOfADocumentTypeAreNeverExpanded) {
     text += "<!ENTITY lol" + std::to_string(level) + " \"" + body + "\">";
   }
   text += "<!ENTITY xxe SYSTEM \"file:///etc/passwd\">]>";
-  text += "<Clientes><Cliente><Nombre>&lol9;</Nombre><Notas>&xxe;</Notas></Cliente></Clientes>";
+  for (const char* element : {"<Nombre>&lol9;</Nombre>", "<Notas>&xxe;</Notas>"}) {
+    xml::Document doc;
+    try {
+      doc.SetText(text + "<Clientes><Cliente>" + element + "</Cliente></Clientes>");
+      ADD_FAILURE() << "accepted: " << element;
+    } catch (const xml::XmlError& e) {
+      EXPECT_THAT(e.what(), HasSubstr("XML parse error: Reference to an undeclared entity")) << element;
+    }
+  }
+}
+
+// Documents that are not well-formed, each built around the valid document `root`: two document
+// elements, text after it, an undeclared entity in one of its texts.
+std::vector<std::string> NotWellFormed(const std::string& root, const std::string& text_element) {
+  std::string with_entity = root;
+  with_entity.insert(with_entity.find(text_element) + text_element.size(), "&nope;");
+  return {root + root, root + " fin", with_entity};
+}
+
+TEST(InboundDocuments, TextThatIsNotWellFormedIsAParseError) {
+  const std::string pedidos =
+      "<Pedidos><NuevoPedido><Cliente><Clave>C-1</Clave></Cliente></NuevoPedido></Pedidos>";
+  const std::string clientes = "<Clientes><Cliente><Clave>C-1</Clave></Cliente></Clientes>";
+  for (const std::string& text : NotWellFormed(pedidos, "<Clave>")) {
+    xml::Document doc;
+    EXPECT_THROW(doc.SetText(text), xml::XmlError) << text;
+    EXPECT_EQ(Pedidos_XML::GetPedidos(doc).Count(), 0) << text;
+  }
+  for (const std::string& text : NotWellFormed(clientes, "<Clave>")) {
+    xml::Document doc;
+    EXPECT_THROW(doc.SetText(text), xml::XmlError) << text;
+    EXPECT_EQ(Cliente_XML::GetClientes(doc).Count(), 0) << text;
+  }
+}
+
+// Free fields as the ERP may define them: `count` fields, each a list of `values` values.
+std::string FreeFields(int count, int values) {
+  std::string campos = "<Campos>";
+  for (int i = 0; i < count; ++i) {
+    campos += "<Campo><Tipo>Lista</Tipo><Nombre>Campo libre " + std::to_string(i) + "</Nombre><Valor></Valor><Valores>";
+    for (int v = 0; v < values; ++v) campos += "<ValorLista><Atri>Valor " + std::to_string(v) + "</Atri></ValorLista>";
+    campos += "</Valores><Seleccionado>Valor 1</Seleccionado></Campo>";
+  }
+  return campos + "</Campos>";
+}
+
+TEST(PedidosXml, TheLargestOrderIsWellWithinTheNodeBound) {
+  // An order of 1,500 lines with every element, and 50 list fields of 20 values each on the customer
+  // and on the header, laid out with a line break and indentation before every start tag.
+  std::string lines;
+  for (int i = 0; i < 1500; ++i) {
+    lines += "<Detalle><NombreArticulo>Artículo de prueba " + std::to_string(i) +
+             "</NombreArticulo><Notas>Notas de la línea ========</Notas><Unidades>12.5</Unidades>"
+             "<Precio>1234.56</Precio><Descuento>5</Descuento><Importe>14660.4</Importe>"
+             "<DescuentoExtra>0</DescuentoExtra></Detalle>";
+  }
+  std::string order = kFullOrder;
+  order.replace(order.find("<Detalles>"), order.find("</Detalles>") - order.find("<Detalles>"),
+                "<Detalles>" + lines);
+  for (const char* owner : {"</Cliente>", "</Encabezado>"}) {
+    const std::size_t campos = order.rfind("<Campos>", order.find(owner));
+    order.replace(campos, order.find(owner) - campos, FreeFields(50, 20));
+  }
+  std::string laid_out;
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    if (order[i] == '<' && order[i + 1] != '/') laid_out += "\n    ";
+    laid_out += order[i];
+  }
+
+  const std::size_t nodes = xml::CountNodes(laid_out, xml::kMaxNodes);
+  EXPECT_GT(nodes, 25000u);
+  EXPECT_LT(nodes * 3, xml::kMaxNodes);
   xml::Document doc;
-  doc.SetText(text);
-  const auto cliente = Cliente_XML::GetClientes(doc).Get_Cliente(0);
-  EXPECT_EQ(cliente.Get_Nombre(), "&lol9;");
-  EXPECT_EQ(cliente.Get_Notas(), "&xxe;");
+  doc.SetText(laid_out);
+  const auto pedido = Pedidos_XML::GetPedidos(doc).Get_NuevoPedido(0);
+  EXPECT_EQ(pedido.Get_Detalles().Count(), 1500);
+  EXPECT_EQ(pedido.Get_Detalles().Get_Detalle(1499).Get_NombreArticulo(), "Artículo de prueba 1499");
+  EXPECT_EQ(pedido.Get_Encabezado().Get_Campos().Get_Campo(49).Get_Nombre(), "Campo libre 49");
 }
 
 TEST(ClienteXml, ReadsItsOwnContactNamesOnly) {

@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "platform/xml/xml_error.h"
 #include "tests/restserver/orders/orders_test_support.h"
 
 namespace tarv::rest {
@@ -79,6 +80,25 @@ TEST_F(OrderMethodTest, EmptyListsAndEmptyDocuments) {
   EXPECT_THROW(Order("<Clientes/>"), std::exception);
   // An order without lines is written, applied and recorded.
   EXPECT_EQ(Order(Pedidos(Item(KnownCustomer(), Header(), ""))), CreatedOrder("A00000015"));
+}
+
+TEST_F(OrderMethodTest, ADocumentThatIsNotWellFormedIsAParseErrorAndWritesNothing) {
+  const std::string order = Pedidos(Item(NewCustomer("NUEVO-3"), Header(), Line()));
+  std::string with_entity = order;
+  with_entity.insert(with_entity.find("Mango rojo"), "&nope;");
+  for (const std::string& text : {order + order, order + "\r\nfin", with_entity}) {
+    try {
+      Order(text);
+      ADD_FAILURE() << "accepted: " << text;
+    } catch (const xml::XmlError& e) {
+      EXPECT_THAT(e.what(), ::testing::StartsWith("XML parse error: ")) << text;
+    }
+  }
+  EXPECT_EQ(Committed("SELECT COUNT(*) AS V FROM DOCTOS_VE WHERE FOLIO = 'A00000015'"), "0");
+  EXPECT_EQ(Committed("SELECT CONSECUTIVO AS V FROM FOLIOS_VENTAS WHERE FOLIO_VENTAS_ID = 1"), "15");
+  EXPECT_EQ(Committed("SELECT COUNT(*) AS V FROM CLAVES_CLIENTES WHERE CLAVE_CLIENTE = 'NUEVO-3'"), "0");
+  EXPECT_EQ(Committed("SELECT COUNT(*) AS V FROM QXTARV_PEDIDOS"), "0");
+  EXPECT_TRUE(log_.rows.empty());
 }
 
 TEST_F(OrderMethodTest, AnOrderFromAQuoteDeliversTheQuoteAndLinksItsLines) {

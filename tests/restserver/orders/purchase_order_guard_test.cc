@@ -1,6 +1,7 @@
 // The purchase-order lock against the real server: a copy of a purchase order keeps waiting while
-// the order that holds the lock is still at work past the transaction's lock time-out, and then
-// finds that order recorded; the lookup of a recorded purchase order reads no order but its own.
+// the order of another process that holds the lock is still at work past the transaction's lock
+// time-out, and then finds that order recorded; copies in one process wait for their turn there,
+// not in the database; the lookup of a recorded purchase order reads no order but its own.
 #include "restserver/orders/purchase_order_guard.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 
 #include <chrono>
 #include <future>
+#include <latch>
 #include <string>
 #include <thread>
 #include <vector>
@@ -26,11 +28,12 @@ TEST(PurchaseOrderGuardTest, CopyWaitsPastTheLockTimeOutUntilTheHolderHasRecorde
   fixture::TestCompany company;
   fixture::InstallProductSchema(company);
 
+  // The holder is an order of another process: it holds the lock row, but no turn of this one.
+  const std::string lock_row = std::to_string(PurchaseOrderLockId("OC-LENTA"));
   fb::Attachment holder_connection(company.CompanyAsSysdba());
   fb::Transaction holder(holder_connection);
   holder.Start();
-  PurchaseOrderGuard holder_guard(holder);
-  ASSERT_EQ(holder_guard.Claim("OC-LENTA"), "");
+  fb::Statement(holder, "INSERT INTO QXTARV_PEDIDOS (PEDIDO_ID) VALUES (" + lock_row + ")").Execute();
 
   // The copy's transaction gives up each single wait after one second.
   std::promise<void> copy_started;
@@ -54,10 +57,64 @@ TEST(PurchaseOrderGuardTest, CopyWaitsPastTheLockTimeOutUntilTheHolderHasRecorde
                        "INSERT INTO QXTARV_PEDIDOS (PEDIDO_ID, FOLIO_MICROSIP, ORDEN_COMPRA) "
                        "VALUES (511, 'A-12', 'OC-LENTA')");
   record.Execute();
-  holder_guard.Release();
+  fb::Statement(holder, "DELETE FROM QXTARV_PEDIDOS WHERE PEDIDO_ID = " + lock_row).Execute();
   holder.Commit();
 
   EXPECT_EQ(copy.get(), "A-12");
+}
+
+TEST(PurchaseOrderGuardTest, CopiesInOneProcessWaitTheirTurnThereAndNotInTheDatabase) {
+  fixture::TestCompany company;
+  fixture::InstallProductSchema(company);
+  fb::Attachment holder_connection(company.CompanyAsSysdba());
+  fb::Transaction holder(holder_connection);
+  holder.Start();
+  PurchaseOrderGuard holder_guard(holder);
+  ASSERT_EQ(holder_guard.Claim("OC-COPIAS"), "");
+
+  constexpr int kCopies = 7;
+  std::latch started(kCopies);
+  std::vector<std::future<std::string>> copies;
+  for (int i = 0; i < kCopies; ++i) {
+    copies.push_back(std::async(std::launch::async, [&] {
+      fb::Attachment connection(company.CompanyAsSysdba());
+      fb::Transaction transaction(connection);
+      transaction.Start();
+      PurchaseOrderGuard guard(transaction);
+      started.count_down();
+      std::string folio = guard.Claim("OC-COPIAS");
+      guard.Release();
+      transaction.Rollback();
+      return folio;
+    }));
+  }
+  started.wait();
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+
+  // Waiting in the database, the copies would each hold an insert of the lock row, and after the
+  // holder's commit they would wait for one another until a lock time-out or the deadlock check.
+  fb::Attachment monitor(company.CompanyAsSysdba());
+  fb::Transaction read(monitor);
+  read.Start();
+  fb::Statement waiting(read,
+                        "SELECT COUNT(*) AS V FROM MON$STATEMENTS S "
+                        "JOIN MON$ATTACHMENTS A ON A.MON$ATTACHMENT_ID = S.MON$ATTACHMENT_ID "
+                        "WHERE A.MON$REMOTE_PID = :PID AND S.MON$STATE <> 0 "
+                        "AND S.MON$SQL_TEXT STARTING WITH 'INSERT INTO QXTARV_PEDIDOS'");
+  waiting.SetInt("PID", getpid());
+  waiting.Open();
+  ASSERT_TRUE(waiting.Fetch());
+  EXPECT_EQ(waiting.GetInt("V"), 0);
+  read.Commit();
+
+  fb::Statement(holder,
+                "INSERT INTO QXTARV_PEDIDOS (PEDIDO_ID, FOLIO_MICROSIP, ORDEN_COMPRA) "
+                "VALUES (512, 'A-13', 'OC-COPIAS')")
+      .Execute();
+  holder_guard.Release();
+  holder.Commit();
+  holder_guard.EndTurn();
+  for (std::future<std::string>& copy : copies) EXPECT_EQ(copy.get(), "A-13");
 }
 
 TEST(PurchaseOrderGuardTest, ARecordedPurchaseOrderIsFoundWithoutWalkingTheOrders) {

@@ -100,6 +100,23 @@ TEST_F(NuevoClienteMethodTest, ADocumentThatIsNoCustomerListThrows) {
   EXPECT_THROW(Call("<Clientes><Cliente>"), xml::XmlError);
 }
 
+TEST_F(NuevoClienteMethodTest, ADocumentThatIsNotWellFormedIsAParseErrorAndWritesNothing) {
+  const std::string list = "<Clientes>" + Customer("W-1") + "</Clientes>";
+  std::string with_entity = list;
+  with_entity.insert(with_entity.find("<RFC>") + 5, "&nope;");
+  for (const std::string& text : {list + list, list + " fin", with_entity}) {
+    try {
+      Call(text);
+      ADD_FAILURE() << "accepted: " << text;
+    } catch (const xml::XmlError& e) {
+      EXPECT_EQ(std::string(e.what()).rfind("XML parse error: ", 0), 0u) << e.what();
+    }
+  }
+  EXPECT_EQ(CommittedCustomers("W-1"), "0");
+  EXPECT_EQ(Committed("SELECT COUNT(*) AS V FROM CLIENTES WHERE NOMBRE = 'Cliente W-1'"), "0");
+  EXPECT_TRUE(log_.rows.empty());
+}
+
 TEST_F(NuevoClienteMethodTest, AFailureInsideOneCustomerFailsOnlyThatCustomer) {
   const std::string reply =
       Call("<Clientes>" + Customer("W-1") +
