@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -16,6 +18,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -181,6 +184,49 @@ TEST_F(MainWindowTest, SwitchingPagesClosesThePageShownLastUnlessItRefuses) {
   EXPECT_EQ(log_->shown, 2);
   EXPECT_EQ(MarkedItems(), std::vector<int>{0});
   EXPECT_TRUE(end_statuses_.empty());
+}
+
+TEST_F(MainWindowTest, EveryWayOfChoosingAnItemShowsItsPageWithOneItemMarked) {
+  const struct {
+    const char* way;
+    std::function<void(QToolButton&)> choose;
+  } ways[] = {
+      {"click", [](QToolButton& item) { item.click(); }},
+      {"Space", [](QToolButton& item) {
+         item.setFocus();
+         QTest::keyClick(&item, Qt::Key_Space);
+       }},
+      {"accessible action", [](QToolButton& item) {
+         QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&item);
+         ASSERT_NE(accessible, nullptr);
+         QAccessibleActionInterface* actions = accessible->actionInterface();
+         ASSERT_NE(actions, nullptr);
+         ASSERT_FALSE(actions->actionNames().isEmpty());
+         actions->doAction(actions->actionNames().first());
+       }},
+  };
+  for (const auto& way : ways) {
+    if (window_) {  // a fresh window with fresh pages for each way
+      window_.reset();
+      log_ = new StandInPage;
+      carga_ = new StandInPage;
+      parametros_ = new StandInPage;
+    }
+    ShowAndStart(Window());
+    const std::vector<StandInPage*> pages = {log_, carga_, parametros_};
+    // The page shown at start-up first: choosing it again reads its data afresh, then every other.
+    int times_shown[3] = {1, 0, 0};
+    for (const int item : {0, 2, 1, 1, 0}) {
+      way.choose(*window_->findChild<QToolButton*>(QStringLiteral("fcOutlookBar1OutlookList1Items%1").arg(item)));
+      QCoreApplication::processEvents();
+      ++times_shown[item];
+      EXPECT_EQ(ShownPage(), pages[static_cast<std::size_t>(item)]) << way.way << " item " << item;
+      EXPECT_EQ(pages[static_cast<std::size_t>(item)]->shown, times_shown[item]) << way.way << " item " << item;
+      EXPECT_EQ(Title().toStdString(), PageSwitcher::Title(static_cast<PageSwitcher::Item>(item)))
+          << way.way << " item " << item;
+      EXPECT_EQ(MarkedItems(), std::vector<int>{item}) << way.way << " item " << item;
+    }
+  }
 }
 
 TEST_F(MainWindowTest, ExitAsksFirstAndOnlySiClosesTheCompanyAndEndsTheProgram) {
