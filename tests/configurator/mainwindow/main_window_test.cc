@@ -15,6 +15,7 @@
 #include <QShowEvent>
 #include <QStackedWidget>
 #include <QStatusBar>
+#include <QStyleOptionViewItem>
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
@@ -24,6 +25,7 @@
 #include <vector>
 
 #include "configurator/log/log_page.h"
+#include "configurator/log/wrapping_text_delegate.h"
 #include "configurator/mainwindow/startup_checks.h"
 #include "platform/desktop/testing/modal_windows.h"
 #include "platform/desktop/testing/recording_message_boxes.h"
@@ -333,6 +335,47 @@ TEST(MainWindowWithLogPageTest, ShowsTheCompanysLogRowsAfterStartUp) {
   EXPECT_EQ(rows->index(0, 1).data().toString(), QString::fromUtf8("Conexión correcta"));
   EXPECT_TRUE(boxes.messages().empty());
   EXPECT_TRUE(ends.empty());
+}
+
+// At the window's own size the grid shows the whole of the 80 characters it holds of each text.
+TEST(MainWindowWithLogPageTest, TheMessageColumnShowsAllEightyCharactersAtTheDefaultSize) {
+  desktop::TestApplication();
+  SchemaTestCompany company{SchemaTestCompany::Start::kCurrentSchema};
+  const std::vector<std::string> texts = {
+      "Error al enviar el artículo 0123456789 a la plataforma: la respuesta no trae el código",
+      "https://sorvel.example.com/api/v1/articulos/0123456789/precios?lista=mayoreo&sucursal=centro",
+      "/opt/Api_Tarv/Log_metodo_CrearPedido_20240306_080010_respuesta_de_la_plataforma_sin_cuerpo.txt",
+      "EL CLIENTE C-0002 NO TIENE CONDICIONES DE PAGO NI VENDEDOR ASIGNADO EN MICROSIP MAS TEXTO",
+  };
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    company.Execute("INSERT INTO QXTARV_LOGS (LOG_ID, MODULO, ERROR, FECHA_HORA) VALUES (-1, 'Windows Service', '" +
+                    texts[i] + "', '2024-03-06 08:00:0" + std::to_string(i) + "')");
+  }
+  RecordingMessageBoxes boxes;
+  StartupChecks startup(company.sysdba(), boxes);
+  auto* log = new TfmLog(company.sysdba(), boxes);
+  TForm1 window(company.sysdba(), boxes, startup, {log, new QWidget, new QWidget}, [](int) {});
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  QCoreApplication::processEvents();
+
+  auto* grid = log->findChild<QTableView*>("wwdbgRegistros");
+  ASSERT_EQ(grid->model()->rowCount(), static_cast<int>(texts.size()));
+  for (int row = 0; row < grid->model()->rowCount(); ++row) {
+    const QModelIndex cell = grid->model()->index(row, 1);
+    const QString shown = cell.data().toString();
+    ASSERT_EQ(shown.size(), 80);
+    QStyleOptionViewItem option;
+    option.rect = grid->visualRect(cell);
+    option.font = grid->font();
+    option.widget = grid;
+    option.features = QStyleOptionViewItem::HasDisplay | QStyleOptionViewItem::WrapText;
+    option.text = shown;
+    const QRect area = WrappingTextDelegate::TextArea(option, grid);
+    const int lines_that_fit = area.height() / grid->fontMetrics().lineSpacing();
+    EXPECT_LE(WrappingTextDelegate::LinesFor(shown, grid->font(), area), lines_that_fit)
+        << shown.toStdString();
+  }
 }
 
 }  // namespace
