@@ -11,11 +11,14 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
+
+#include "platform/desktop/testing/test_application.h"
 #include "platform/firebird/attachment.h"
 #include "platform/firebird/signal_shutdown.h"
 #include "platform/firebird/statement.h"
 #include "platform/firebird/transaction.h"
-#include "platform/desktop/testing/test_application.h"
 #include "tests/platform/firebird/test_database.h"
 
 namespace tarv::desktop {
@@ -35,13 +38,13 @@ int RunLoop(const std::function<void()>& during) {
   return QApplication::exec();
 }
 
-// The number of rows of a one-row query: the attachment still answers.
-int Answers(fb::Attachment& attachment) {
+// The first column of the one row `sql` (an integer COUNT or constant, as N) reads through `attachment`.
+std::int64_t ReadNumber(fb::Attachment& attachment, const char* sql) {
   fb::Transaction transaction(attachment);
   transaction.Start();
-  fb::Statement select(transaction, "SELECT 1 AS ONE FROM RDB$DATABASE");
+  fb::Statement select(transaction, sql);
   select.Open();
-  return select.Fetch() ? 1 : 0;
+  return select.Fetch() ? select.GetInt("N") : -1;
 }
 
 TEST(TerminationSignalsTest, EachSignalEndsTheLoopsAlsoUnderAModalWindow) {
@@ -73,14 +76,19 @@ TEST(TerminationSignalsTest, TheClientLibraryLeavesTheConnectionsToTheProgram) {
   const TerminationSignals termination;
   ASSERT_TRUE(fb::LeaveConnectionsToTheProgramOnSignals());
   fb::testing::TestDatabase database;
-  fb::Attachment attachment(database.Params());  // the library takes SIGINT and SIGTERM on first use
-  for (const int number : {SIGTERM, SIGINT}) {
-    EXPECT_EQ(RunLoop([number] { raise(number); }), 128 + number) << "signal " << number;
-    // The program closes it as it unwinds; until then it works.
-    EXPECT_EQ(Answers(attachment), 1) << "signal " << number;
-  }
-  attachment.Disconnect();
-  EXPECT_FALSE(attachment.IsConnected());
+  {
+    fb::Attachment attachment(database.Params());  // the library takes SIGINT and SIGTERM on first use
+    for (const int number : {SIGTERM, SIGINT}) {
+      EXPECT_EQ(RunLoop([number] { raise(number); }), 128 + number) << "signal " << number;
+      // The program closes it as it unwinds; until then it works.
+      EXPECT_EQ(ReadNumber(attachment, "SELECT 1 AS N FROM RDB$DATABASE"), 1) << "signal " << number;
+    }
+  }  // unwound: the connection is closed
+  fb::Attachment observer(database.Params());
+  EXPECT_EQ(ReadNumber(observer,
+                       "SELECT COUNT(*) AS N FROM MON$ATTACHMENTS "
+                       "WHERE MON$ATTACHMENT_ID <> CURRENT_CONNECTION AND MON$SYSTEM_FLAG = 0"),
+            0);
 }
 
 }  // namespace
