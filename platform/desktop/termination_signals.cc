@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QSocketNotifier>
 #include <cerrno>
@@ -51,12 +52,15 @@ TerminationSignals::~TerminationSignals() {
   }
 }
 
+int TerminationSignals::Exec() { return ending_status_ ? *ending_status_ : QApplication::exec(); }
+
 void TerminationSignals::Arrived() {
   unsigned char number = 0;
   if (::read(pipe_[0], &number, 1) != 1) return;
+  ending_status_ = 128 + number;
   // Ends every event loop running, modal windows' included; until the outermost one has returned, a
   // modal window that code waiting in them still opens closes at once.
-  QCoreApplication::exit(128 + number);
+  QCoreApplication::exit(*ending_status_);
 }
 
 }  // namespace tarv::desktop

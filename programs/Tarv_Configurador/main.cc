@@ -28,7 +28,7 @@ int main(int argc, char* argv[]) {
   QCoreApplication::setApplicationName(QStringLiteral("Tarv - Configurador"));
   // A logout or a shutdown ends the program at once; its connections close as main unwinds, so the
   // client library must not shut them down under the windows first.
-  const tarv::desktop::TerminationSignals termination;
+  tarv::desktop::TerminationSignals termination;
   tarv::fb::LeaveConnectionsToTheProgramOnSignals();
   const std::filesystem::path program_folder = QCoreApplication::applicationDirPath().toStdString();
 
@@ -64,5 +64,5 @@ int main(int argc, char* argv[]) {
   tarv::connection::ConnectionEditorController editor(registry, boxes);
   tarv::connection::LoginWindow login_window(login, editor);
   login_window.show();
-  return application.exec();
+  return termination.Exec();
 }

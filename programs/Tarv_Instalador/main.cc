@@ -23,7 +23,7 @@
 int main(int argc, char* argv[]) {
   QApplication application(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("Qorin"));
-  const tarv::desktop::TerminationSignals termination;  // a logout or a shutdown ends the wizard at once
+  tarv::desktop::TerminationSignals termination;  // a logout or a shutdown ends the wizard at once
   const std::string folder = QCoreApplication::applicationDirPath().toStdString();
 
   tarv::desktop::QtMessageBoxes shown_boxes;
@@ -47,7 +47,7 @@ int main(int argc, char* argv[]) {
   if (!wizard.Create()) return EXIT_FAILURE;
   tarv::setup_wizard::WizardWindow window(wizard);
   window.show();
-  const int status = application.exec();
+  const int status = termination.Exec();
   // A signal may end the loop while a step runs: the window waits for the step, which must not wait for
   // a person that is gone.
   boxes.StopShowing();

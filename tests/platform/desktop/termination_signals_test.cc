@@ -71,6 +71,18 @@ TEST(TerminationSignalsTest, EachSignalEndsTheLoopsAlsoUnderAModalWindow) {
   }
 }
 
+TEST(TerminationSignalsTest, ASignalUnderAWindowShownBeforeTheLoopKeepsTheLoopFromRunning) {
+  TestApplication();
+  TerminationSignals termination;
+  QDialog startup_message;
+  QTimer::singleShot(0, [] { raise(SIGTERM); });
+  startup_message.exec();
+  QTimer give_up;  // should the loop run after all
+  QObject::connect(&give_up, &QTimer::timeout, [] { QCoreApplication::exit(-1); });
+  give_up.start(kGiveUpMs);
+  EXPECT_EQ(termination.Exec(), 128 + SIGTERM);
+}
+
 TEST(TerminationSignalsTest, TheClientLibraryLeavesTheConnectionsToTheProgram) {
   TestApplication();
   const TerminationSignals termination;
