@@ -28,7 +28,7 @@ bool ConnectionEditorController::Show(EditorMode mode, std::string name) {
   }
   fields_.name_enabled = false;
   // With no connection chosen the name is empty, and the read below reaches the list's own key, which
-  // has no connection values: the registry's own error says so. A name with "\\" is refused first, for
+  // has no connection values: the registry's own error says so. A name with "\" is refused first, for
   // it would reach a key below another connection.
   if (connection_name_.find('\\') != std::string::npos) {
     boxes_.Information(NameProblem(connection_name_));
