@@ -1,6 +1,7 @@
 #include "setup_wizard/wizard_window.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -133,7 +134,9 @@ WizardWindow::WizardWindow(WizardController& wizard, QWidget* parent)
 }
 
 WizardWindow::~WizardWindow() {
-  if (step_.joinable()) step_.join();
+  // The program may be ending on a signal while a step runs: the step ends within its bounds, and what
+  // it hands to this thread meanwhile (its boxes, its end) is delivered.
+  while (step_.joinable()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 QWidget* WizardWindow::WelcomePanel() {

@@ -34,7 +34,8 @@ bool IsTypedCharacter(const QKeyEvent& key) {
 
 CompanyChooserDialog::CompanyChooserDialog(QWidget* parent)
     : QDialog(parent, desktop::kDialogFrame),
-      grid_(new QTableWidget(this)) {
+      grid_(new QTableWidget(this)),
+      buttons_(new QDialogButtonBox(this)) {
   setWindowTitle(QStringLiteral("Seleccionar empresa"));
   setObjectName(QStringLiteral("fmEmpresas"));
 
@@ -54,9 +55,8 @@ CompanyChooserDialog::CompanyChooserDialog(QWidget* parent)
     if (controller_) controller_->SetCurrent(row);
   });
 
-  auto* buttons = new QDialogButtonBox(this);
-  QPushButton* accept = buttons->addButton(QStringLiteral("Aceptar"), QDialogButtonBox::AcceptRole);
-  QPushButton* cancel = buttons->addButton(QStringLiteral("Cancelar"), QDialogButtonBox::RejectRole);
+  QPushButton* accept = buttons_->addButton(QStringLiteral("Aceptar"), QDialogButtonBox::AcceptRole);
+  QPushButton* cancel = buttons_->addButton(QStringLiteral("Cancelar"), QDialogButtonBox::RejectRole);
   accept->setObjectName(QStringLiteral("btnAceptar"));
   cancel->setObjectName(QStringLiteral("btnCancelar"));
   connect(accept, &QPushButton::clicked, this, [this] { AcceptCurrent(); });
@@ -64,8 +64,10 @@ CompanyChooserDialog::CompanyChooserDialog(QWidget* parent)
 
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(grid_);
-  layout->addWidget(buttons);
+  layout->addWidget(buttons_);
   resize(360, 300);
+  // Between two choices the window stays in the accessibility tree, hidden: nothing in it may act.
+  SetChoosing(false);
 }
 
 std::string CompanyChooserDialog::Choose(const std::vector<std::string>& companies) {
@@ -77,12 +79,19 @@ std::string CompanyChooserDialog::Choose(const std::vector<std::string>& compani
   }
   ShowCurrent();
   chosen_ = std::string(kNoCompany);  // what cancelling or closing leaves
+  SetChoosing(true);
   grid_->setFocus();
   desktop::CentreOnScreen(*this);
   const desktop::OverrideCursor arrow(Qt::ArrowCursor, /*only_over_another=*/true);
   exec();
+  SetChoosing(false);
   controller_.reset();
   return chosen_;
+}
+
+void CompanyChooserDialog::SetChoosing(bool choosing) {
+  grid_->setEnabled(choosing);
+  buttons_->setEnabled(choosing);
 }
 
 void CompanyChooserDialog::ShowCurrent() {
@@ -91,6 +100,7 @@ void CompanyChooserDialog::ShowCurrent() {
 }
 
 void CompanyChooserDialog::AcceptCurrent() {
+  if (!controller_) return;  // no choice under way
   chosen_ = controller_->Accept();
   accept();
 }

@@ -7,6 +7,7 @@
 
 #include "configurator/connection/company_chooser.h"
 
+class QDialogButtonBox;
 class QKeyEvent;
 class QTableWidget;
 
@@ -22,12 +23,15 @@ class CompanyChooserDialog : public QDialog, public CompanyChooser {
   std::string Choose(const std::vector<std::string>& companies) override;
 
  private:
+  // Lets the grid and the buttons act while a choice is under way only.
+  void SetChoosing(bool choosing);
   void ShowCurrent();
   void AcceptCurrent();
   // Handles Enter and typed characters in the grid; false for every other key.
   bool HandleGridKey(const QKeyEvent& key);
 
   QTableWidget* grid_;
+  QDialogButtonBox* buttons_;
   std::optional<CompanyChooserController> controller_;
   std::string chosen_;
 };

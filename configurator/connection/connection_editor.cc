@@ -27,8 +27,11 @@ bool ConnectionEditorController::Show(EditorMode mode, std::string name) {
     return true;
   }
   fields_.name_enabled = false;
-  if (const std::string problem = NameProblem(connection_name_); !problem.empty()) {
-    boxes_.Information(problem);
+  // With no connection chosen the name is empty, and the read below reaches the list's own key, which
+  // has no connection values: the registry's own error says so. A name with "\" is refused first, for
+  // it would reach a key below another connection.
+  if (connection_name_.find('\\') != std::string::npos) {
+    boxes_.Information(NameProblem(connection_name_));
     return false;
   }
   try {

@@ -50,8 +50,9 @@ class ConnectionEditorController {
   ConnectionEditorController(registry::Registry& registry, desktop::MessageBoxes& boxes);
 
   // The window's showing: kNew fills the defaults of a new local connection; kOpen reads the
-  // connection `name` from the registry. False, after a message, when `name` is no connection name
-  // (see Aceptar) or its values cannot be read: the window is then not shown.
+  // connection `name` from the registry. False, after a message, when `name` holds "\" (see Aceptar)
+  // or its values cannot be read (also an empty name: the list's own key holds no connection values):
+  // the window is then not shown.
   bool Show(EditorMode mode, std::string name);
 
   EditorFields& fields() { return fields_; }

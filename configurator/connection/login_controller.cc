@@ -47,7 +47,14 @@ void LoginController::Create() {
 
 void LoginController::ObtenerConexiones() {
   connections_ = ConnectionNames(registry_);
-  if (connections_.empty()) boxes_.Plain(no_connections_);
+  if (connections_.empty()) {
+    // A registry file that cannot be read is named with the reason: the list's absence is no news.
+    if (const std::string problem = registry_.FileProblem(); !problem.empty()) {
+      boxes_.Error(problem);
+    } else {
+      boxes_.Plain(no_connections_);
+    }
+  }
   selected_ = connections_.empty() ? -1 : 0;
 }
 

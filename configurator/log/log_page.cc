@@ -12,6 +12,7 @@
 
 #include "configurator/log/log_table_model.h"
 #include "configurator/log/message_window.h"
+#include "configurator/log/wrapping_text_delegate.h"
 #include "platform/desktop/message_boxes.h"
 #include "platform/firebird/error.h"
 
@@ -50,6 +51,8 @@ TfmLog::TfmLog(fb::Attachment& company, desktop::MessageBoxes& boxes, QWidget* p
   QHeaderView* titles = grid_->horizontalHeader();
   titles->setDefaultAlignment(Qt::AlignCenter);
   titles->setSectionResizeMode(LogTableModel::kMensaje, QHeaderView::Stretch);
+  // The first 80 characters of a text fill the column's two lines, long words included.
+  grid_->setItemDelegateForColumn(LogTableModel::kMensaje, new WrappingTextDelegate(grid_));
   grid_->setColumnWidth(LogTableModel::kModulo, kModuloWidth * metrics.averageCharWidth());
   grid_->setColumnWidth(LogTableModel::kFechaHora, metrics.horizontalAdvance(QLatin1String(kFechaHoraSample)) + 16);
   connect(grid_, &QTableView::activated, this,

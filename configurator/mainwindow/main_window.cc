@@ -7,6 +7,7 @@
 #include <QPixmap>
 #include <QScrollArea>
 #include <QShowEvent>
+#include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QStyle>
@@ -145,7 +146,9 @@ QWidget* TForm1::BuildPageList() {
     button->setCheckable(true);
     button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     const PageSwitcher::Item item = entry.item;
-    connect(button, &QToolButton::clicked, this, [this, item] {
+    // A click, Space and the accessible action "Toggle" all flip the mark, the last without a click:
+    // any flip chooses the item, and the marks are then set to the page in front.
+    connect(button, &QToolButton::toggled, this, [this, item] {
       switcher_->Select(item);
       MarkShownItem();
     });
@@ -230,7 +233,10 @@ void TForm1::BuildMenu() {
 }
 
 void TForm1::MarkShownItem() {
-  for (std::size_t i = 0; i < items_.size(); ++i) items_[i]->setChecked(static_cast<int>(i) == switcher_->shown());
+  for (std::size_t i = 0; i < items_.size(); ++i) {
+    const QSignalBlocker quiet(items_[i]);
+    items_[i]->setChecked(static_cast<int>(i) == switcher_->shown());
+  }
 }
 
 void TForm1::BuildStatusBar() {

@@ -22,6 +22,8 @@ void PageSwitcher::ShowFirstPage() {
 
 bool PageSwitcher::Select(Item item) {
   if (!CerrarVentana()) return false;
+  // The start-up's page is not the one to close, yet choosing it again must read its data afresh too.
+  if (active_ == kNone && shown_ == item && !pages_[item]->Close()) return false;
   CargarGrid(item);
   active_ = item;
   shown_ = item;

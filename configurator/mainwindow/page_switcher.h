@@ -37,10 +37,10 @@ class PageSwitcher {
   // is chosen again.
   void ShowFirstPage();
 
-  // A click on the page list's `item`: closes the page shown last (CerrarVentana); when it refuses,
-  // nothing changes and false is returned. Otherwise sets the title (CargarGrid), makes `item` the page
-  // to close next time and shows it, also when it is the page just closed, which then reads its data
-  // afresh.
+  // A click on the page list's `item`: closes the page shown last (CerrarVentana), and the page in front
+  // when that is `item`; when one refuses, nothing changes and false is returned. Otherwise sets the
+  // title (CargarGrid), makes `item` the page to close next time and shows it, also when it is the page
+  // just closed, which then reads its data afresh.
   bool Select(Item item);
 
   // gTabActivo: the page to close before the next one is shown, or kNone.

@@ -93,9 +93,13 @@ std::string ParamGenerales::SerieText() const {
   return series_[static_cast<std::size_t>(fields_.serie)];
 }
 
-void ParamGenerales::Guardar() { Guarded([&] { GuardarTodo(); }); }
+bool ParamGenerales::Guardar() {
+  bool saved = false;
+  Guarded([&] { saved = GuardarTodo(); });
+  return saved;
+}
 
-void ParamGenerales::GuardarTodo() {
+bool ParamGenerales::GuardarTodo() {
   settings_.GuardaPrefer("Serie", SerieText());
   const std::optional<std::size_t> current = tipos_.current();
   std::string tipo_cliente_id;
@@ -104,7 +108,7 @@ void ParamGenerales::GuardarTodo() {
   }
   settings_.GuardaPrefer("TipoClienteId", tipo_cliente_id);
   settings_.GuardaPrefer("OpcClientes", fields_.todos_los_clientes ? "O" : "T");
-  if (!GuardarTipoActual()) return;
+  if (!GuardarTipoActual()) return false;
   settings_.GuardaPrefer("Key", Trimmed(fields_.key));
   settings_.GuardaPrefer("UrlWebservice", Trimmed(fields_.url_webservice));
   settings_.GuardaPrefer("KeyQorin", Trimmed(fields_.key_qorin));
@@ -113,12 +117,13 @@ void ParamGenerales::GuardarTodo() {
   const std::string faltantes = VerifConfigOk();
   if (!faltantes.empty()) {
     boxes_.Information("Debe indicar los datos solicitados.\r" + faltantes);
-    return;
+    return false;
   }
   if (transaction_.IsActive()) transaction_.Commit();
   Abrir();
   boxes_.Information("La información se ha guardado correctamente.");
   cerrar_sin_preguntar_ = true;
+  return true;
 }
 
 bool ParamGenerales::GuardarTipoActual() {

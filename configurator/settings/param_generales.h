@@ -47,9 +47,10 @@ class ParamGenerales {
 
   // Button1Click ("Guardar"): writes Serie, TipoClienteId, OpcClientes, posts the current type row
   // when the listed types are chosen (dropping it when it names no type), then Key, UrlWebservice,
-  // KeyQorin and Num_Reg; checks what is required. Complete: commits, reloads and says so. Incomplete:
-  // "Debe indicar los datos solicitados.\r" and the missing items; nothing is committed.
-  void Guardar();
+  // KeyQorin and Num_Reg; checks what is required. Complete: commits, reloads and says so, and returns
+  // true (the window then shows the page as Abrir leaves it, on its first tab). Incomplete: "Debe
+  // indicar los datos solicitados.\r" and the missing items; nothing is committed.
+  bool Guardar();
 
   // Button2Click ("Probar conexión"): posts an empty shipping-method catalogue with the method
   // "CargaInicial" to the stored address with the stored key, and says whether the platform accepted
@@ -92,7 +93,8 @@ class ParamGenerales {
   // VerifConfigOk: the missing required settings, read back through the page's transaction, as the
   // message lists them ("Serie de pedidos, Key."); empty when nothing is missing.
   std::string VerifConfigOk();
-  void GuardarTodo();
+  // Guardar's work; true when everything was saved and committed.
+  bool GuardarTodo();
   // Save step for the type list; false when the current row could not be posted.
   bool GuardarTipoActual();
 

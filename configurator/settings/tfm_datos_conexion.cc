@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 #include <utility>
 
+#include "platform/desktop/field_text.h"
 #include "platform/desktop/window_frame.h"
 
 namespace tarv::settings {
@@ -41,7 +42,7 @@ TfmDatosConexion::TfmDatosConexion(SettingsRows& settings, desktop::MessageBoxes
   const auto field_edit = [this](const char* name, std::string& field) {
     auto* edit = new QLineEdit;
     edit->setObjectName(QLatin1String(name));
-    connect(edit, &QLineEdit::textEdited, this, [&field](const QString& text) { field = text.toStdString(); });
+    desktop::KeepTextIn(*edit, field);
     return edit;
   };
   e_servidor_ = field_edit("eServidor", fields.servidor);

@@ -19,6 +19,8 @@
 
 #include "configurator/settings/customer_type_grid.h"
 #include "configurator/settings/tfm_datos_conexion.h"
+#include "platform/desktop/field_text.h"
+#include "platform/desktop/override_cursor.h"
 
 namespace tarv::settings {
 namespace {
@@ -32,10 +34,10 @@ QLabel* Note(const QString& text) {
   return note;
 }
 
-// A line edit whose every edit is copied into `field`.
+// A line edit whose text `field` always holds.
 QLineEdit* FieldEdit(std::string& field) {
   auto* edit = new QLineEdit;
-  QObject::connect(edit, &QLineEdit::textEdited, edit, [&field](const QString& text) { field = text.toStdString(); });
+  desktop::KeepTextIn(*edit, field);
   return edit;
 }
 
@@ -62,8 +64,9 @@ TfmParamGenerales::TfmParamGenerales(fb::Attachment& company, desktop::MessageBo
   auto* guardar = new QPushButton(QStringLiteral("Guardar"));
   guardar->setObjectName(QStringLiteral("Button1"));
   connect(guardar, &QPushButton::clicked, this, [this] {
-    page_.Guardar();
+    const bool saved = page_.Guardar();
     ShowFields();
+    if (saved) tabs_->setCurrentIndex(0);  // the page as Abrir shows it
   });
   auto* bottom = new QHBoxLayout;
   bottom->addStretch();
@@ -154,7 +157,11 @@ QWidget* TfmParamGenerales::BuildConexionesTab() {
   connect(guardar_archivo, &QPushButton::clicked, this, [this] { page_.GuardarArchivo(); });
   auto* probar = new QPushButton(QStringLiteral("Probar conexión"));
   probar->setObjectName(QStringLiteral("Button2"));
-  connect(probar, &QPushButton::clicked, this, [this] { page_.ProbarConexion(); });
+  connect(probar, &QPushButton::clicked, this, [this] {
+    // The request runs on this thread, bounded by the client's time-outs: the window cannot repaint.
+    const desktop::OverrideCursor busy(Qt::WaitCursor);
+    page_.ProbarConexion();
+  });
   auto* botones = new QHBoxLayout;
   botones->addWidget(new QLabel(QStringLiteral("Ejemplo: https://dominio/")));
   botones->addStretch();

@@ -24,21 +24,29 @@ void OnApplicationThread(const std::function<void()>& show) {
 GuiThreadMessageBoxes::GuiThreadMessageBoxes(MessageBoxes& boxes) : boxes_(boxes) {}
 
 void GuiThreadMessageBoxes::Plain(std::string_view text) {
-  OnApplicationThread([&] { boxes_.Plain(text); });
+  OnApplicationThread([&] {
+    if (showing_) boxes_.Plain(text);
+  });
 }
 
 void GuiThreadMessageBoxes::Information(std::string_view text) {
-  OnApplicationThread([&] { boxes_.Information(text); });
+  OnApplicationThread([&] {
+    if (showing_) boxes_.Information(text);
+  });
 }
 
 void GuiThreadMessageBoxes::Error(std::string_view text) {
-  OnApplicationThread([&] { boxes_.Error(text); });
+  OnApplicationThread([&] {
+    if (showing_) boxes_.Error(text);
+  });
 }
 
 bool GuiThreadMessageBoxes::Confirm(std::string_view text) {
   bool yes = false;
-  OnApplicationThread([&] { yes = boxes_.Confirm(text); });
+  OnApplicationThread([&] { yes = showing_ && boxes_.Confirm(text); });
   return yes;
 }
+
+void GuiThreadMessageBoxes::StopShowing() { showing_ = false; }
 
 }  // namespace tarv::desktop

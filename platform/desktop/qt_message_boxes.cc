@@ -2,8 +2,11 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSpacerItem>
 #include <QString>
 
 #include "platform/desktop/display_text.h"
@@ -11,6 +14,22 @@
 
 namespace tarv::desktop {
 namespace {
+
+// Beside its caption a title bar holds the window's icon and its buttons.
+constexpr int kTitleBarRoom = 160;
+
+// A box sized to its text alone may be narrower than its caption, which the title bar then cuts
+// ("Infor… ción"): the box is made as wide as its caption in a bold title font, and the title bar's
+// icon and buttons.
+void FitCaption(QMessageBox& box) {
+  QFont title_font = box.font();
+  title_font.setBold(true);
+  const int width = QFontMetrics(title_font).horizontalAdvance(box.windowTitle()) + kTitleBarRoom;
+  auto* grid = qobject_cast<QGridLayout*>(box.layout());
+  if (grid == nullptr) return;
+  grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                grid->columnCount());
+}
 
 // Runs one modal box over the active window and returns the role of the button that closed it
 // (InvalidRole when the box was closed otherwise).
@@ -26,6 +45,7 @@ QMessageBox::ButtonRole Show(QMessageBox::Icon icon, const QString& caption, std
   } else {
     box.setDefaultButton(box.addButton(QStringLiteral("Aceptar"), QMessageBox::AcceptRole));
   }
+  FitCaption(box);
   box.exec();
   QAbstractButton* clicked = box.clickedButton();
   return clicked != nullptr ? box.buttonRole(clicked) : QMessageBox::InvalidRole;

@@ -4,7 +4,40 @@
 
 namespace tarv::ini {
 
+namespace {
+
+class FileProblemCategory : public std::error_category {
+ public:
+  const char* name() const noexcept override { return "tarv.file"; }
+  std::string message(int value) const override {
+    switch (static_cast<FileProblem>(value)) {
+      case FileProblem::kNotRegular:
+        return "not a regular file";
+      case FileProblem::kTooLarge:
+        return "file too large";
+    }
+    return "file problem " + std::to_string(value);
+  }
+};
+
+const std::error_category& FileProblems() {
+  static const FileProblemCategory category;
+  return category;
+}
+
+}  // namespace
+
+std::error_code make_error_code(FileProblem problem) { return {static_cast<int>(problem), FileProblems()}; }
+
 std::string FailureReason(const std::error_code& code) {
+  if (code.category() == FileProblems()) {
+    switch (static_cast<FileProblem>(code.value())) {
+      case FileProblem::kNotRegular:
+        return "no es un archivo regular";
+      case FileProblem::kTooLarge:
+        return "el archivo es demasiado grande";
+    }
+  }
   switch (code.value()) {
     case EACCES:
     case EPERM:

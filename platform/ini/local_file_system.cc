@@ -9,6 +9,8 @@
 #include <string>
 #include <system_error>
 
+#include "platform/ini/failure_reason.h"
+
 namespace tarv::ini {
 namespace {
 
@@ -89,10 +91,19 @@ bool LocalFileSystem::Exists(const std::string& path) const {
 }
 
 std::optional<std::string> LocalFileSystem::ReadFile(const std::string& path) const {
-  FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  // Non-blocking, so that opening a FIFO does not wait for a writer; a regular file reads the same.
+  FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
   if (fd.get() < 0) {
     if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;
     ThrowErrno(errno, "cannot read " + path);
+  }
+  struct stat info {};
+  if (::fstat(fd.get(), &info) != 0) ThrowErrno(errno, "cannot read " + path);
+  if (S_ISDIR(info.st_mode)) ThrowErrno(EISDIR, "cannot read " + path);
+  if (!S_ISREG(info.st_mode)) throw std::system_error(FileProblem::kNotRegular, "cannot read " + path);
+  const auto too_large = [&](std::size_t size) { return max_read_bytes_ && size > *max_read_bytes_; };
+  if (too_large(static_cast<std::size_t>(info.st_size))) {
+    throw std::system_error(FileProblem::kTooLarge, "cannot read " + path);
   }
   std::string contents;
   char buffer[8192];
@@ -104,6 +115,8 @@ std::optional<std::string> LocalFileSystem::ReadFile(const std::string& path) co
       ThrowErrno(errno, "cannot read " + path);
     }
     contents.append(buffer, static_cast<std::size_t>(got));
+    // The file may grow while it is read.
+    if (too_large(contents.size())) throw std::system_error(FileProblem::kTooLarge, "cannot read " + path);
   }
   return contents;
 }

@@ -3,10 +3,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <stdexcept>
 #include <system_error>
 
 #include "platform/ini/failure_reason.h"
 #include "platform/ini/local_file_system.h"
+#include "platform/ini/text_lines.h"
+#include "platform/registry/file_encoding.h"
 #include "platform/registry/registry_document.h"
 #include "platform/registry/registry_error.h"
 
@@ -49,33 +52,76 @@ std::string KeyPath(RootKey root, std::string_view key) {
   return below->empty() ? RootName(root) : RootName(root) + "\\" + *below;
 }
 
-// The registry file's contents; nullopt when there is no file. `key` names the key being opened in
-// the message when the file cannot be read.
-std::optional<RegistryDocument> Load(const std::string& path, std::string_view key) {
+// The registry file as read: its document, and how its text lies on disk.
+struct LoadedFile {
+  RegistryDocument document;
+  FileEncoding encoding = FileEncoding::kUtf8;
+};
+
+// The first line of a registry file that holds more than blanks is one of the exports' first lines,
+// a key's header or a comment: anything else is another kind of file.
+bool LooksLikeARegistryFile(std::string_view text) {
+  for (const std::string& line : ini::TextLines::Parse(text).lines) {
+    const std::string_view content = ini::TrimBlanks(line);
+    if (content.empty()) continue;
+    return content == "Windows Registry Editor Version 5.00" || content == "REGEDIT4" || content.starts_with('[') ||
+           content.starts_with(';');
+  }
+  return true;
+}
+
+// Why the registry file cannot be read, in Spanish words.
+class FileUnreadable : public std::runtime_error {
+ public:
+  explicit FileUnreadable(const std::string& reason) : std::runtime_error(reason) {}
+};
+
+// The file at `path`; nullopt when there is none. Throws FileUnreadable when it cannot be read as a
+// registry file: not a regular file, too large, no registry text, or the system's reason.
+std::optional<LoadedFile> ReadRegistryFile(const std::string& path) {
+  std::optional<std::string> bytes;
   try {
-    const std::optional<std::string> text = ini::LocalFileSystem().ReadFile(path);
-    if (!text) return std::nullopt;
-    return RegistryDocument::Parse(*text);
+    bytes = ini::LocalFileSystem(ini::kSettingsFileMaxBytes).ReadFile(path);
   } catch (const std::system_error& failure) {
-    throw RegistryError(
-        CannotOpen(key, "no se puede leer el archivo " + path + " (" + ini::FailureReason(failure.code()) + ")"));
+    throw FileUnreadable(ini::FailureReason(failure.code()));
+  }
+  if (!bytes) return std::nullopt;
+  std::optional<DecodedFile> decoded = DecodeFile(*bytes);
+  if (!decoded) throw FileUnreadable("no es un archivo de texto");
+  if (!LooksLikeARegistryFile(decoded->text)) throw FileUnreadable("no tiene el formato de un archivo del registro");
+  return LoadedFile{RegistryDocument::Parse(decoded->text), decoded->encoding};
+}
+
+// The registry file; nullopt when there is none. `key` names the key being opened in the message when
+// the file cannot be read.
+std::optional<LoadedFile> Load(const std::string& path, std::string_view key) {
+  try {
+    return ReadRegistryFile(path);
+  } catch (const FileUnreadable& failure) {
+    throw RegistryError(CannotOpen(key, "no se puede leer el archivo " + path + " (" + failure.what() + ")"));
   }
 }
 
-// The document of `key`, which must exist.
-RegistryDocument LoadWithKey(const std::string& path, std::string_view key) {
-  std::optional<RegistryDocument> document = Load(path, key);
-  if (!document || !document->HasKey(key)) throw RegistryError(CannotOpen(key, "no existe"));
-  return std::move(*document);
+// The file of `key`, which must exist.
+LoadedFile LoadWithKey(const std::string& path, std::string_view key) {
+  std::optional<LoadedFile> file = Load(path, key);
+  if (!file || !file->document.HasKey(key)) throw RegistryError(CannotOpen(key, "no existe"));
+  return std::move(*file);
 }
 
-void Store(const std::string& path, const RegistryDocument& document) {
+// Writes `document` back in the encoding the file had.
+void Store(const std::string& path, const RegistryDocument& document, FileEncoding encoding) {
+  const std::optional<std::string> bytes = EncodeFile(document.ToText(), encoding);
+  if (!bytes) {
+    throw RegistryError("No se puede guardar el archivo del registro " + path +
+                        ": el texto lleva caracteres que su codificación (Windows-1252) no admite.");
+  }
   std::error_code failure;
   const std::filesystem::path folder = std::filesystem::path(path).parent_path();
   if (!folder.empty()) std::filesystem::create_directories(folder, failure);
   if (failure) throw RegistryError(CannotSave(path, failure));
   try {
-    ini::LocalFileSystem().WriteFileAtomically(path, document.ToText(), ini::FileAccess::kShared);
+    ini::LocalFileSystem().WriteFileAtomically(path, *bytes, ini::FileAccess::kShared);
   } catch (const std::system_error& write_failure) {
     throw RegistryError(CannotSave(path, write_failure.code()));
   }
@@ -105,7 +151,7 @@ Registry::Registry(std::string path) : path_(std::move(path)) {}
 
 RegistryData Registry::GetRegistryData(RootKey root, std::string_view key, std::string_view value) const {
   const std::string key_path = KeyPath(root, key);
-  const std::optional<StoredValue> stored = LoadWithKey(path_, key_path).GetValue(key_path, value);
+  const std::optional<StoredValue> stored = LoadWithKey(path_, key_path).document.GetValue(key_path, value);
   if (!stored) throw RegistryError(CannotRead(key_path, value));
   switch (stored->type) {
     case ValueType::kString:
@@ -123,7 +169,8 @@ RegistryData Registry::GetRegistryData(RootKey root, std::string_view key, std::
 void Registry::SetRegistryData(RootKey root, std::string_view key, std::string_view value, RegDataType type,
                                const RegistryData& data) {
   const std::string key_path = KeyPath(root, key);
-  RegistryDocument document = Load(path_, key_path).value_or(RegistryDocument());
+  LoadedFile file = Load(path_, key_path).value_or(LoadedFile());
+  RegistryDocument& document = file.document;
   const std::optional<ValueType> stored_type = TypeToStore(type, document.GetValue(key_path, value));
   if (!stored_type || !IsWritableValueName(value) || key_path == RootName(root)) {
     throw RegistryError(CannotWrite(key_path, value));
@@ -139,12 +186,21 @@ void Registry::SetRegistryData(RootKey root, std::string_view key, std::string_v
     stored.content = data.ToText();
   }
   document.SetValue(key_path, value, stored);
-  Store(path_, document);
+  Store(path_, document, file.encoding);
 }
 
 std::vector<std::string> Registry::SubkeyNames(RootKey root, std::string_view key) const {
   const std::string key_path = KeyPath(root, key);
-  return LoadWithKey(path_, key_path).SubkeyNames(key_path);
+  return LoadWithKey(path_, key_path).document.SubkeyNames(key_path);
+}
+
+std::string Registry::FileProblem() const {
+  try {
+    if (ReadRegistryFile(path_)) return {};
+    return "No se puede leer el archivo del registro " + path_ + ": no existe.";
+  } catch (const FileUnreadable& failure) {
+    return "No se puede leer el archivo del registro " + path_ + ": " + failure.what() + ".";
+  }
 }
 
 void Registry::DeleteKey(RootKey root, std::string_view key) {
@@ -152,9 +208,9 @@ void Registry::DeleteKey(RootKey root, std::string_view key) {
   if (key_path == RootName(root)) {
     throw RegistryError("No se puede eliminar la clave raíz del registro \"" + key_path + "\".");
   }
-  RegistryDocument document = LoadWithKey(path_, key_path);
-  document.DeleteKey(key_path);
-  Store(path_, document);
+  LoadedFile file = LoadWithKey(path_, key_path);
+  file.document.DeleteKey(key_path);
+  Store(path_, file.document, file.encoding);
 }
 
 std::string RegistryPathFromEnvironment() {

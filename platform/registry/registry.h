@@ -21,9 +21,11 @@ enum class RegDataType {
 };
 
 // The machine-wide registry of the system: the Windows registry's keys and values kept in one file in
-// the text format of registry exports (RegistryDocument). Every call reads the file afresh; every
-// change rewrites it atomically (a reader sees the old file or the new one, never a mix), creating
-// it and its folder when missing, and keeps the rest of the file byte for byte.
+// the text format of registry exports (RegistryDocument), in any encoding that exports come in
+// (FileEncoding). Every call reads the file afresh; every change rewrites it atomically (a reader sees
+// the old file or the new one, never a mix) in the encoding it had, creating it (UTF-8) and its folder
+// when missing, and keeps the rest of the file byte for byte. A file that is not a regular file, is
+// larger than ini::kSettingsFileMaxBytes or holds no registry text cannot be read.
 //
 // Keys are given below their root ("\SOFTWARE\Microsip\Conexiones\Local"; the "\" at either end is
 // optional); key and value names match without regard to case. Reading needs only read access to the
@@ -52,6 +54,11 @@ class Registry {
   // The names of the keys right below `key`, sorted without regard to case. Throws when the key cannot
   // be opened (missing, or the file cannot be read).
   std::vector<std::string> SubkeyNames(RootKey root, std::string_view key) const;
+
+  // Why the file cannot be read, as a Spanish sentence that names it and the reason (missing, not a
+  // regular file, larger than ini::kSettingsFileMaxBytes, not registry text); empty when it can be
+  // read. Every other call reads a missing file as an empty registry.
+  std::string FileProblem() const;
 
   // Deletes `key` with every key and value below it. Throws when the key is missing, when it is a root
   // key, or when the file cannot be read or written.

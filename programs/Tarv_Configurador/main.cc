@@ -17,6 +17,8 @@
 #include "configurator/reports/reports_dialog.h"
 #include "configurator/settings/tfm_param_generales.h"
 #include "platform/desktop/qt_message_boxes.h"
+#include "platform/desktop/termination_signals.h"
+#include "platform/firebird/signal_shutdown.h"
 #include "platform/https/curl_https_client.h"
 #include "platform/ini/local_file_system.h"
 #include "platform/registry/registry.h"
@@ -24,13 +26,17 @@
 int main(int argc, char* argv[]) {
   QApplication application(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("Tarv - Configurador"));
+  // A logout or a shutdown ends the program at once; its connections close as main unwinds, so the
+  // client library must not shut them down under the windows first.
+  tarv::desktop::TerminationSignals termination;
+  tarv::fb::LeaveConnectionsToTheProgramOnSignals();
   const std::filesystem::path program_folder = QCoreApplication::applicationDirPath().toStdString();
 
   tarv::desktop::QtMessageBoxes boxes;
   tarv::registry::Registry registry(tarv::registry::RegistryPathFromEnvironment());
-  tarv::ini::LocalFileSystem files;
+  tarv::ini::LocalFileSystem settings_files(tarv::ini::kSettingsFileMaxBytes);
   tarv::https::CurlHttpsClient platform;
-  tarv::connection::ConfigQxFile config_qx(files, program_folder.string());
+  tarv::connection::ConfigQxFile config_qx(settings_files, program_folder.string());
   tarv::connection::CompanyChooserDialog chooser;
   tarv::reports::QtPrinterList printers;
   // Made at start like the other windows; only the main window's hidden items open them.
@@ -58,5 +64,5 @@ int main(int argc, char* argv[]) {
   tarv::connection::ConnectionEditorController editor(registry, boxes);
   tarv::connection::LoginWindow login_window(login, editor);
   login_window.show();
-  return application.exec();
+  return termination.Exec();
 }

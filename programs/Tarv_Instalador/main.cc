@@ -9,6 +9,7 @@
 #include "configurator/connection/config_qx_file.h"
 #include "platform/desktop/gui_thread_message_boxes.h"
 #include "platform/desktop/qt_message_boxes.h"
+#include "platform/desktop/termination_signals.h"
 #include "platform/ini/local_file_system.h"
 #include "platform/registry/registry.h"
 #include "platform/svcctl/systemd_service_manager.h"
@@ -22,13 +23,15 @@
 int main(int argc, char* argv[]) {
   QApplication application(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("Qorin"));
+  tarv::desktop::TerminationSignals termination;  // a logout or a shutdown ends the wizard at once
   const std::string folder = QCoreApplication::applicationDirPath().toStdString();
 
   tarv::desktop::QtMessageBoxes shown_boxes;
   tarv::desktop::GuiThreadMessageBoxes boxes(shown_boxes);
   tarv::ini::LocalFileSystem files;
   tarv::registry::Registry registry(tarv::registry::RegistryPathFromEnvironment());
-  tarv::connection::ConfigQxFile config_qx(files, folder);
+  tarv::ini::LocalFileSystem settings_files(tarv::ini::kSettingsFileMaxBytes);
+  tarv::connection::ConfigQxFile config_qx(settings_files, folder);
   tarv::setup_wizard::HiddenLogin login(registry, config_qx, boxes);
   tarv::svcctl::SystemdServiceManager services;
   tarv::svcctl::SteadyWaitClock clock;
@@ -44,5 +47,9 @@ int main(int argc, char* argv[]) {
   if (!wizard.Create()) return EXIT_FAILURE;
   tarv::setup_wizard::WizardWindow window(wizard);
   window.show();
-  return application.exec();
+  const int status = termination.Exec();
+  // A signal may end the loop while a step runs: the window waits for the step, which must not wait for
+  // a person that is gone.
+  boxes.StopShowing();
+  return status;
 }

@@ -110,14 +110,21 @@ TEST_F(ConnectionEditorTest, DeletingFromANewConnectionWindowDeletesTheConnectio
 
 TEST_F(ConnectionEditorTest, NamesThatAreNoConnectionNameAreRefusedAndNothingIsWritten) {
   const std::string before = RegistryText();
+  const std::string list_key = "\"HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsip\\Conexiones";
   const struct {
     const char* name;
     const char* message;
+    RecordedMessage opening;  // "Abrir conexión" with that name: the registry's answer, or the same refusal
   } cases[] = {
-      {"", "Escriba el nombre de la conexión."},
-      {"   ", "Escriba el nombre de la conexión."},
-      {"Local\\Otra", "El nombre de la conexión no puede llevar el carácter \"\\\"."},
-      {"\\", "El nombre de la conexión no puede llevar el carácter \"\\\"."},
+      {"", "Escriba el nombre de la conexión.",
+       {MessageKind::kError,
+        "No se puede leer el valor \"Tipo de acceso\" de la clave del registro " + list_key + "\"."}},
+      {"   ", "Escriba el nombre de la conexión.",
+       {MessageKind::kError, "No se puede abrir la clave del registro " + list_key + "\\   \": no existe."}},
+      {"Local\\Otra", "El nombre de la conexión no puede llevar el carácter \"\\\".",
+       {MessageKind::kInformation, "El nombre de la conexión no puede llevar el carácter \"\\\"."}},
+      {"\\", "El nombre de la conexión no puede llevar el carácter \"\\\".",
+       {MessageKind::kInformation, "El nombre de la conexión no puede llevar el carácter \"\\\"."}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -128,7 +135,7 @@ TEST_F(ConnectionEditorTest, NamesThatAreNoConnectionNameAreRefusedAndNothingIsW
     EXPECT_EQ(editor_.Eliminar(), Result::kStay);
     EXPECT_FALSE(editor_.Show(EditorMode::kOpen, c.name));
     const RecordedMessage refusal{MessageKind::kInformation, c.message};
-    EXPECT_EQ(boxes_.messages(), (std::vector<RecordedMessage>{refusal, refusal, refusal}));
+    EXPECT_EQ(boxes_.messages(), (std::vector<RecordedMessage>{refusal, refusal, c.opening}));
     EXPECT_EQ(RegistryText(), before);
   }
 }

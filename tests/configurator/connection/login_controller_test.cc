@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -195,6 +197,16 @@ TEST_F(LoginControllerTest, WithoutConnectionsTheListIsEmptyAndALoginFailsPlainl
   EXPECT_EQ(Messages(), (std::vector<RecordedMessage>{
                             {MessageKind::kPlain, "No existen Conexiones!"},
                             {MessageKind::kError, "El usuario ó la contraseña no son válidos, verifiquelos."}}));
+}
+
+TEST_F(LoginControllerTest, ARegistryFileThatCannotBeReadIsNamedWithTheReason) {
+  std::filesystem::remove(world_.registry.path());
+  ASSERT_EQ(::mkfifo(world_.registry.path().c_str(), 0600), 0);
+  login_.Create();
+  EXPECT_TRUE(login_.connections().empty());
+  EXPECT_EQ(Messages(), (std::vector<RecordedMessage>{
+                            {MessageKind::kError, "No se puede leer el archivo del registro " + world_.registry.path() +
+                                                      ": no es un archivo regular."}}));
 }
 
 TEST_F(LoginControllerTest, AProgramFolderThatCannotBeWrittenIsReportedAndTheLoginStillSucceeds) {

@@ -1,3 +1,5 @@
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -226,6 +228,27 @@ TEST_F(LoginWindowsTest, TheChooserGivesNoCompanyWhenCancelledOrClosed) {
     desktop::WhenModalOpens(c.act);
     EXPECT_EQ(chooser_.Choose(c.offered), c.chosen) << c.how;
   }
+}
+
+TEST_F(LoginWindowsTest, TheHiddenChoosersButtonsDoNothingOnceTheChoiceIsMade) {
+  desktop::WhenModalOpens([](QWidget& w) { desktop::FindChild<QPushButton>(w, "btnAceptar").click(); });
+  ASSERT_EQ(chooser_.Choose({"DEMO", "ZZ_HISTORICO"}), "DEMO");
+
+  // The closed chooser stays in the accessibility tree; a screen reader may still press its buttons.
+  ASSERT_FALSE(chooser_.isVisible());
+  for (const char* name : {"btnAceptar", "btnCancelar"}) {
+    auto& button = desktop::FindChild<QPushButton>(chooser_, name);
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&button);
+    ASSERT_NE(accessible, nullptr);
+    EXPECT_TRUE(accessible->state().disabled) << name;
+    accessible->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QTest::qWait(250);  // a pressed button clicks after a short animation
+    EXPECT_FALSE(chooser_.isVisible()) << name;
+  }
+
+  // The next login's choice works as the first did.
+  desktop::WhenModalOpens([](QWidget& w) { desktop::FindChild<QPushButton>(w, "btnAceptar").click(); });
+  EXPECT_EQ(chooser_.Choose({"ZZ_HISTORICO"}), "ZZ_HISTORICO");
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -13,14 +15,17 @@
 #include <QShowEvent>
 #include <QStackedWidget>
 #include <QStatusBar>
+#include <QStyleOptionViewItem>
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "configurator/log/log_page.h"
+#include "configurator/log/wrapping_text_delegate.h"
 #include "configurator/mainwindow/startup_checks.h"
 #include "platform/desktop/testing/modal_windows.h"
 #include "platform/desktop/testing/recording_message_boxes.h"
@@ -183,6 +188,49 @@ TEST_F(MainWindowTest, SwitchingPagesClosesThePageShownLastUnlessItRefuses) {
   EXPECT_TRUE(end_statuses_.empty());
 }
 
+TEST_F(MainWindowTest, EveryWayOfChoosingAnItemShowsItsPageWithOneItemMarked) {
+  const struct {
+    const char* way;
+    std::function<void(QToolButton&)> choose;
+  } ways[] = {
+      {"click", [](QToolButton& item) { item.click(); }},
+      {"Space", [](QToolButton& item) {
+         item.setFocus();
+         QTest::keyClick(&item, Qt::Key_Space);
+       }},
+      {"accessible action", [](QToolButton& item) {
+         QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&item);
+         ASSERT_NE(accessible, nullptr);
+         QAccessibleActionInterface* actions = accessible->actionInterface();
+         ASSERT_NE(actions, nullptr);
+         ASSERT_FALSE(actions->actionNames().isEmpty());
+         actions->doAction(actions->actionNames().first());
+       }},
+  };
+  for (const auto& way : ways) {
+    if (window_) {  // a fresh window with fresh pages for each way
+      window_.reset();
+      log_ = new StandInPage;
+      carga_ = new StandInPage;
+      parametros_ = new StandInPage;
+    }
+    ShowAndStart(Window());
+    const std::vector<StandInPage*> pages = {log_, carga_, parametros_};
+    // The page shown at start-up first: choosing it again reads its data afresh, then every other.
+    int times_shown[3] = {1, 0, 0};
+    for (const int item : {0, 2, 1, 1, 0}) {
+      way.choose(*window_->findChild<QToolButton*>(QStringLiteral("fcOutlookBar1OutlookList1Items%1").arg(item)));
+      QCoreApplication::processEvents();
+      ++times_shown[item];
+      EXPECT_EQ(ShownPage(), pages[static_cast<std::size_t>(item)]) << way.way << " item " << item;
+      EXPECT_EQ(pages[static_cast<std::size_t>(item)]->shown, times_shown[item]) << way.way << " item " << item;
+      EXPECT_EQ(Title().toStdString(), PageSwitcher::Title(static_cast<PageSwitcher::Item>(item)))
+          << way.way << " item " << item;
+      EXPECT_EQ(MarkedItems(), std::vector<int>{item}) << way.way << " item " << item;
+    }
+  }
+}
+
 TEST_F(MainWindowTest, ExitAsksFirstAndOnlySiClosesTheCompanyAndEndsTheProgram) {
   TForm1& window = Window();
   ShowAndStart(window);
@@ -287,6 +335,47 @@ TEST(MainWindowWithLogPageTest, ShowsTheCompanysLogRowsAfterStartUp) {
   EXPECT_EQ(rows->index(0, 1).data().toString(), QString::fromUtf8("Conexión correcta"));
   EXPECT_TRUE(boxes.messages().empty());
   EXPECT_TRUE(ends.empty());
+}
+
+// At the window's own size the grid shows the whole of the 80 characters it holds of each text.
+TEST(MainWindowWithLogPageTest, TheMessageColumnShowsAllEightyCharactersAtTheDefaultSize) {
+  desktop::TestApplication();
+  SchemaTestCompany company{SchemaTestCompany::Start::kCurrentSchema};
+  const std::vector<std::string> texts = {
+      "Error al enviar el artículo 0123456789 a la plataforma: la respuesta no trae el código",
+      "https://sorvel.example.com/api/v1/articulos/0123456789/precios?lista=mayoreo&sucursal=centro",
+      "/opt/Api_Tarv/Log_metodo_CrearPedido_20240306_080010_respuesta_de_la_plataforma_sin_cuerpo.txt",
+      "EL CLIENTE C-0002 NO TIENE CONDICIONES DE PAGO NI VENDEDOR ASIGNADO EN MICROSIP MAS TEXTO",
+  };
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    company.Execute("INSERT INTO QXTARV_LOGS (LOG_ID, MODULO, ERROR, FECHA_HORA) VALUES (-1, 'Windows Service', '" +
+                    texts[i] + "', '2024-03-06 08:00:0" + std::to_string(i) + "')");
+  }
+  RecordingMessageBoxes boxes;
+  StartupChecks startup(company.sysdba(), boxes);
+  auto* log = new TfmLog(company.sysdba(), boxes);
+  TForm1 window(company.sysdba(), boxes, startup, {log, new QWidget, new QWidget}, [](int) {});
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  QCoreApplication::processEvents();
+
+  auto* grid = log->findChild<QTableView*>("wwdbgRegistros");
+  ASSERT_EQ(grid->model()->rowCount(), static_cast<int>(texts.size()));
+  for (int row = 0; row < grid->model()->rowCount(); ++row) {
+    const QModelIndex cell = grid->model()->index(row, 1);
+    const QString shown = cell.data().toString();
+    ASSERT_EQ(shown.size(), 80);
+    QStyleOptionViewItem option;
+    option.rect = grid->visualRect(cell);
+    option.font = grid->font();
+    option.widget = grid;
+    option.features = QStyleOptionViewItem::HasDisplay | QStyleOptionViewItem::WrapText;
+    option.text = shown;
+    const QRect area = WrappingTextDelegate::TextArea(option, grid);
+    const int lines_that_fit = area.height() / grid->fontMetrics().lineSpacing();
+    EXPECT_LE(WrappingTextDelegate::LinesFor(shown, grid->font(), area), lines_that_fit)
+        << shown.toStdString();
+  }
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
@@ -67,6 +68,14 @@ void Pick(QComboBox& chooser, const QString& text) {
   chooser.setCurrentIndex(index);
   emit chooser.activated(index);
   QApplication::processEvents();
+}
+
+// Sets the text of `edit` as a screen reader or a test tool does through the accessibility bus.
+void SetThroughAccessibility(QLineEdit& edit, const std::string& text) {
+  QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&edit);
+  ASSERT_NE(accessible, nullptr);
+  accessible->setText(QAccessible::Value, QString::fromStdString(text));
+  ASSERT_TRUE(edit.text().toStdString() == text) << "the field refused the text";  // may be a password
 }
 
 // Runs `open` (which shows a modal window) and, once it is up, `inspect` on it.
@@ -172,6 +181,23 @@ TEST_F(PageWidgetTest, TypingAndSavingStoresTheValues) {
   EXPECT_EQ(company_.CommittedValues("Key"), std::vector<std::string>{"clave"});
   EXPECT_EQ(company_.CommittedValues("Num_Reg"), std::vector<std::string>{"250"});
   EXPECT_EQ(key->text(), "clave");  // shown as stored
+}
+
+TEST_F(PageWidgetTest, GuardarStoresTheTextsSetThroughTheAccessibilityBus) {
+  Show();
+  auto* tabs = page_.findChild<QTabWidget*>();
+  tabs->setCurrentIndex(2);  // "Conexiones", where the key is
+  Child<QComboBox>(page_, "dbcSerie")->setCurrentIndex(2);  // "A"
+  SetThroughAccessibility(*Child<QLineEdit>(page_, "eKey"), "clave");
+  SetThroughAccessibility(*Child<QLineEdit>(page_, "eURLwebservice"), "https://sorvel.example/");
+  SetThroughAccessibility(*Child<QLineEdit>(page_, "eNumReg"), "250");
+  Button(page_, "Guardar")->click();
+  EXPECT_EQ(boxes_.messages(),
+            Shown(MessageKind::kInformation, "La información se ha guardado correctamente."));
+  EXPECT_EQ(company_.CommittedValues("Key"), std::vector<std::string>{"clave"});
+  EXPECT_EQ(company_.CommittedValues("UrlWebservice"), std::vector<std::string>{"https://sorvel.example/"});
+  EXPECT_EQ(company_.CommittedValues("Num_Reg"), std::vector<std::string>{"250"});
+  EXPECT_EQ(tabs->currentIndex(), 0);  // reloaded, the page shows its first tab as on opening
 }
 
 TEST_F(PageWidgetTest, LeavingAChangedSeriesMakesTheCloseAsk) {
@@ -300,6 +326,21 @@ TEST_F(DialogWidgetTest, ProbarYGuardarWritesTheFileAndCloses) {
   EXPECT_EQ(dialog.result(), QDialog::Accepted);
   EXPECT_FALSE(dialog.isVisible());
   EXPECT_TRUE(std::filesystem::exists(company_.program_folder() / "Conexion.ini"));
+  EXPECT_EQ(page_.settings().GetPrefer("EmpresaCon"), "DEMO.fdb");
+}
+
+TEST_F(DialogWidgetTest, ProbarYGuardarActsOnTheTextsSetThroughTheAccessibilityBus) {
+  TfmDatosConexion dialog(page_.settings(), boxes_, folder_);
+  dialog.show();
+  SetThroughAccessibility(*Child<QLineEdit>(dialog, "eCarpetaDatos"), company_.company().data_folder_text());
+  SetThroughAccessibility(*Child<QLineEdit>(dialog, "eEmpresa"), "DEMO.fdb");
+  SetThroughAccessibility(*Child<QLineEdit>(dialog, "ePassword"), company_.company().sysdba().password);
+  Button(dialog, "Probar y guardar conexión")->click();
+  EXPECT_EQ(boxes_.messages(), (std::vector<RecordedMessage>{{MessageKind::kInformation, "Conexión exitosa."},
+                                                             {MessageKind::kInformation,
+                                                              "Se ha generado correctamente el archivo."}}));
+  EXPECT_EQ(dialog.result(), QDialog::Accepted);
+  EXPECT_EQ(page_.settings().GetPrefer("CarpetaDatosCon"), company_.company().data_folder_text());
   EXPECT_EQ(page_.settings().GetPrefer("EmpresaCon"), "DEMO.fdb");
 }
 

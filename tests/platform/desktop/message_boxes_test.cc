@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFontMetrics>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QThread>
@@ -48,6 +49,7 @@ TEST(RecordingMessageBoxesTest, RecordsEveryMessageInOrderAndAnswersAsSet) {
 
 // What a person saw in one box.
 struct SeenBox {
+  int width = 0;
   QString caption;
   QString text;
   QMessageBox::Icon icon = QMessageBox::NoIcon;
@@ -63,6 +65,7 @@ SeenBox WhenBoxOpens(const std::function<void(QMessageBox&)>& close, const std::
     auto* box = qobject_cast<QMessageBox*>(&window);
     if (box == nullptr) return;
     found = true;
+    seen.width = box->width();
     seen.caption = box->windowTitle();
     seen.text = box->text();
     seen.icon = box->icon();
@@ -112,6 +115,24 @@ TEST_F(QtMessageBoxesTest, BoxesWithOneButtonShowTheirKindAndBreakLinesAtCarriag
     EXPECT_EQ(seen.icon, kind.icon) << kind.caption.toStdString();
     EXPECT_EQ(seen.text, QString::fromUtf8("No es posible cargar la librería. \nIntente\notra vez."));
     EXPECT_EQ(seen.buttons, QStringList{"Aceptar"});
+  }
+}
+
+TEST_F(QtMessageBoxesTest, AShortMessageLeavesRoomForTheWholeCaption) {
+  const struct {
+    std::function<void(QtMessageBoxes&)> show;
+    QString caption;
+  } kinds[] = {
+      {[](QtMessageBoxes& b) { b.Plain("Ok."); }, "Tarv - Configurador"},
+      {[](QtMessageBoxes& b) { b.Information("Ok."); }, "Información"},
+  };
+  for (const auto& kind : kinds) {
+    const SeenBox seen =
+        WhenBoxOpens([](QMessageBox& box) { ClickButton(box, "Aceptar"); }, [&] { kind.show(boxes_); });
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    // The caption in a bold title font, beside the title bar's icon and three buttons of at least 24 pixels.
+    EXPECT_GE(seen.width, QFontMetrics(bold).horizontalAdvance(kind.caption) + 4 * 24) << kind.caption.toStdString();
   }
 }
 
@@ -182,6 +203,32 @@ TEST(GuiThreadMessageBoxesTest, BoxesAskedForOnAnotherThreadOpenOnTheApplication
                                                             {MessageKind::kConfirmation, "¿Seguimos?"},
                                                             {MessageKind::kInformation, "Desde la ventana"}}));
   EXPECT_EQ(shown.threads, std::vector<QThread*>(3, application.thread()));
+}
+
+TEST(GuiThreadMessageBoxesTest, OnceStoppedWorkOnAnotherThreadGoesOnWithoutBoxes) {
+  TestApplication();
+  RecordingMessageBoxes shown;
+  shown.AnswerQuestionsWith(true);
+  GuiThreadMessageBoxes boxes(shown);
+  boxes.StopShowing();
+
+  std::atomic<bool> done = false;
+  bool answer = true;
+  std::thread work([&] {
+    boxes.Error("Desde el trabajo");
+    answer = boxes.Confirm("¿Seguimos?");
+    done = true;
+  });
+  QElapsedTimer waited;
+  waited.start();
+  while (!done && waited.elapsed() < 10000) {
+    QCoreApplication::processEvents();
+    QThread::msleep(1);
+  }
+  ASSERT_TRUE(done);
+  work.join();
+  EXPECT_FALSE(answer);
+  EXPECT_TRUE(shown.messages().empty());
 }
 
 }  // namespace

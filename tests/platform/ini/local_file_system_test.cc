@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <system_error>
 #include <vector>
+
+#include "platform/ini/failure_reason.h"
 
 namespace tarv::ini {
 namespace {
@@ -66,6 +69,40 @@ TEST_F(LocalFileSystemTest, FolderIsNoFileAndCannotBeRead) {
   fs::create_directory(PathOf("sub"));
   EXPECT_FALSE(disk_.Exists(PathOf("sub")));
   EXPECT_THROW(disk_.ReadFile(PathOf("sub")), std::system_error);
+}
+
+TEST_F(LocalFileSystemTest, OnlyRegularFilesAreReadAndASettingsReaderOnlySmallOnes) {
+  ASSERT_EQ(::mkfifo(PathOf("fifo.ini").c_str(), 0600), 0);
+  const std::string big(kSettingsFileMaxBytes + 1, ';');
+  Put(PathOf("grande.ini"), big, 0644);
+  Put(PathOf("justo.ini"), std::string(kSettingsFileMaxBytes, ';'), 0644);
+  const LocalFileSystem settings(kSettingsFileMaxBytes);
+  const struct {
+    const char* what;
+    const LocalFileSystem& reader;
+    std::string path;
+    const char* reason;  // empty: read whole
+  } cases[] = {
+      {"FIFO", disk_, PathOf("fifo.ini"), "no es un archivo regular"},
+      {"device", disk_, "/dev/zero", "no es un archivo regular"},
+      {"FIFO, settings", settings, PathOf("fifo.ini"), "no es un archivo regular"},
+      {"device, settings", settings, "/dev/zero", "no es un archivo regular"},
+      {"too large, settings", settings, PathOf("grande.ini"), "el archivo es demasiado grande"},
+      {"at the bound, settings", settings, PathOf("justo.ini"), ""},
+      {"large, no bound", disk_, PathOf("grande.ini"), ""},
+  };
+  for (const auto& c : cases) {
+    const auto started = std::chrono::steady_clock::now();
+    try {
+      const std::optional<std::string> read = c.reader.ReadFile(c.path);
+      EXPECT_EQ(std::string(c.reason), "") << c.what << ": read";
+      EXPECT_TRUE(read.has_value()) << c.what;
+    } catch (const std::system_error& failure) {
+      EXPECT_EQ(FailureReason(failure.code()), c.reason) << c.what;
+      EXPECT_NE(std::string(failure.what()).find(c.path), std::string::npos) << c.what;
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1)) << c.what;
+  }
 }
 
 TEST_F(LocalFileSystemTest, NewSharedFileFollowsTheUmask) {

@@ -1,7 +1,11 @@
 // Tarv_Configurador itself, run from a scratch folder without a screen: its login window starts,
 // keeps ConfigQX.ini beside the program and waits for the person at the screen.
 
+#include <signal.h>
+
 #include <gtest/gtest.h>
+
+#include <chrono>
 
 #include <filesystem>
 #include <string>
@@ -23,6 +27,20 @@ TEST(ConfiguratorProgramTest, TheLoginStartsAndWritesConfigQxBesideTheProgram) {
   ASSERT_TRUE(run.started);
   EXPECT_TRUE(run.still_running);
   EXPECT_EQ(folder.Read("ConfigQX.ini"), "[CONEXION]\nUSUARIO=SYSDBA\nCONEXION=0\n");
+}
+
+TEST(ConfiguratorProgramTest, ATerminationSignalEndsItAtOnceWithoutAQuestion) {
+  fixture::ScratchFolder folder;
+  const fs::path program = folder.path() / "Tarv_Configurador";
+  fs::copy_file(TARV_PROGRAM, program);
+  fs::permissions(program, fs::perms::owner_all);
+  for (const int number : {SIGTERM, SIGINT, SIGHUP}) {
+    const fixture::SignalledRun run = fixture::SignalOnceStarted(folder, program, number, std::chrono::seconds(2));
+    ASSERT_TRUE(run.started) << "signal " << number;
+    EXPECT_TRUE(run.ended) << "signal " << number;
+    EXPECT_TRUE(run.exited) << "signal " << number << ": killed, not ended";
+    EXPECT_EQ(run.exit_status, 128 + number) << "signal " << number;
+  }
 }
 
 }  // namespace
