@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "common/utf8.h"
+#include "platform/text/utf8.h"
 
 namespace tarv::registry {
 namespace {
