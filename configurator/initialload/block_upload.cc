@@ -81,16 +81,21 @@ void BlockPass::Run() {
     SendBlocks();
   } catch (const std::exception& e) {
     std::string message = e.what();
+    bool lost = service::IsConnectionLost(e);
+    bool stopped = service::IsStopRequest(e);
     // A post still out went out before this failure: its outcome comes first,
     // and a failure of its own is the first failure.
     try {
       FinishPost();
     } catch (const std::exception& post_failure) {
       message = post_failure.what();
+      lost = service::IsConnectionLost(post_failure);
+      stopped = service::IsStopRequest(post_failure);
     }
     session_.RestartAfterFailure();
-    std::string line =
-        std::string(kind_.general) + "\n" + (ConnectionLost(message) ? std::string(kind_.general_lost) : message);
+    // A post that the run's stop ended is no failure: the block goes again on the next run.
+    if (stopped) return;
+    std::string line = std::string(kind_.general) + "\n" + (lost ? std::string(kind_.general_lost) : message);
     if (kind_.general_shows_body) {
       line += ".Json:" + (last_document_ ? LoggedBody(*last_document_, kind_.metodo) : std::string());
     }
@@ -169,7 +174,7 @@ bool BlockPass::Fill(const std::vector<int>& ids, xml::Document& doc, std::strin
   } catch (const std::exception& e) {
     std::string error = std::string(kind_.messages.filler_prefix) + e.what();
     if (kind_.messages.filler_error_shows_id) error += std::to_string(current);
-    if (ConnectionLost(e.what())) error = kind_.messages.filler_lost;
+    if (service::IsConnectionLost(e)) error = kind_.messages.filler_lost;
     session_.RestartAfterFailure();
     filler_error = std::string(kind_.messages.filler_error_logged) + error;
     return false;

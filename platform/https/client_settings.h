@@ -19,13 +19,14 @@ struct ClientSettings {
   HttpVersion http_version = HttpVersion::k1_1;
 
   // A connection attempt, and a transfer that moves no byte, may last this long before the post fails
-  // with TransportError::kTimeout. It is also the window of the minimum rate below.
+  // with TransportError::kTimeout.
   std::chrono::seconds inactivity_limit{60};
 
-  // Once a post has lasted `inactivity_limit`, the bytes sent and received during the last
-  // `inactivity_limit` must come to this many per second on average, or the post fails with
+  // Once a post's first byte has moved `rate_window` ago, the bytes sent and received during the last
+  // `rate_window` must come to `minimum_bytes_per_second` on average, or the post fails with
   // TransportError::kTimeout: a server that trickles a byte every few seconds must not hold the caller,
   // while a slow but steady line (tens of KB/s) may carry a large document for as long as it takes.
+  std::chrono::seconds rate_window{60};
   std::size_t minimum_bytes_per_second = 1024;
 
   // A reply body longer than this ends the post with TransportError::kReplyTooLarge; the platform's

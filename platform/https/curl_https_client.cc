@@ -154,8 +154,8 @@ class CurlHttpsClient::Handle {
     curl_easy_setopt(curl_, CURLOPT_POSTFIELDS, body.data());
     curl_easy_setopt(curl_, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
     curl_easy_setopt(curl_, CURLOPT_WRITEDATA, &reply);
-    TransferWatch watch(settings_.inactivity_limit, static_cast<std::int64_t>(settings_.minimum_bytes_per_second),
-                        stop_);
+    TransferWatch watch(settings_.inactivity_limit, settings_.rate_window,
+                        static_cast<std::int64_t>(settings_.minimum_bytes_per_second), stop_);
     curl_easy_setopt(curl_, CURLOPT_XFERINFODATA, &watch);
     const CURLcode code = curl_easy_perform(curl_);
     if (code != CURLE_OK) return Failure(code, watch, reply);

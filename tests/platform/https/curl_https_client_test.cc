@@ -348,7 +348,7 @@ TEST_F(HttpsClientTest, APlatformThatTricklesItsReplyIsCutOffBelowTheMinimumRate
   // Never silent for the inactivity limit, never done.
   StartSim().Script("Clientes", MethodScript::Trickled(std::chrono::milliseconds(200), std::string(1000, 'O')));
   ClientSettings settings = TrustingSettings();
-  settings.inactivity_limit = std::chrono::seconds(2);
+  settings.rate_window = std::chrono::seconds(2);
   CurlHttpsClient client(settings);
   const auto start = std::chrono::steady_clock::now();
   PostOutcome outcome = client.Post(Url(), Envelope("<a/>", "Clientes"));
