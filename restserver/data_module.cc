@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "common/connect_errors.h"
+#include "common/log_row_text.h"
 #include "common/database_name.h"
 #include "platform/firebird/error.h"
 #include "platform/firebird/statement.h"
@@ -119,7 +120,7 @@ void TfrmDataModule::LogErrores(std::string_view modulo, std::string_view mensaj
                            "INSERT INTO QXTARV_LOGS (LOG_ID, MODULO, ERROR, FECHA_HORA) "
                            "VALUES (-1, :MODULO, :ERROR, :FECHA_HORA); ");
     ib_query.SetText("MODULO", modulo);
-    ib_query.SetText("ERROR", mensaje);
+    ib_query.SetText("ERROR", LogRowText(mensaje));
     ib_query.SetTimestamp("FECHA_HORA", ToTimestamp(environment_.clock.Now()));
     ib_query.Execute();
     if (tr_trans.IsActive()) tr_trans.Commit();

@@ -8,6 +8,23 @@
 
 namespace tarv::service {
 
+namespace {
+
+bool IsTransportError(const std::exception& error, https::TransportError kind) {
+  const auto* transport = dynamic_cast<const PlatformTransportError*>(&error);
+  return transport != nullptr && transport->kind() == kind;
+}
+
+}  // namespace
+
+bool IsStopRequest(const std::exception& error) {
+  return IsTransportError(error, https::TransportError::kInterrupted);
+}
+
+bool IsConnectionLost(const std::exception& error) {
+  return IsTransportError(error, https::TransportError::kConnectionLost);
+}
+
 PlatformClient::PlatformClient(https::HttpsClient& transport, Preferences& preferences)
     : transport_(transport), preferences_(preferences) {}
 
@@ -17,7 +34,7 @@ std::string PlatformClient::Address(Preferences& settings) {
 
 https::PostOutcome PlatformClient::PostOrThrow(const std::string& address, const std::string& body) {
   https::PostOutcome answer = transport_.Post(address, body);
-  if (!answer.replied()) throw PlatformTransportError(answer.message());
+  if (!answer.replied()) throw PlatformTransportError(answer.error(), answer.message());
   return answer;
 }
 
@@ -56,7 +73,7 @@ bool PlatformClient::RevisarVersion(ServiceLog& log) {
                     ", " + answer.body());
     return false;
   } catch (const std::exception& e) {
-    log.RegistraLog(std::string("Error general, al consultar versión Sorvel.\n") + e.what());
+    if (!IsStopRequest(e)) log.RegistraLog(std::string("Error general, al consultar versión Sorvel.\n") + e.what());
     return false;
   }
 }

@@ -13,12 +13,25 @@
 
 namespace tarv::service {
 
-// A post that got no reply (no connection, time-out, TLS or certificate failure). Its message names the
-// failure and never holds the request body.
+// A post that got no reply (no connection, time-out, TLS or certificate failure, a reply past its size
+// limit, a stop request). Its message names the failure in Spanish and never holds the request body.
 class PlatformTransportError : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  PlatformTransportError(https::TransportError kind, const std::string& message)
+      : std::runtime_error(message), kind_(kind) {}
+
+  https::TransportError kind() const { return kind_; }
+
+ private:
+  https::TransportError kind_;
 };
+
+// True when `error` is a post that its owner's stop request ended: no failure to log, the change stays
+// queued for the next run.
+bool IsStopRequest(const std::exception& error);
+
+// True when `error` is a post whose connection dropped on the way.
+bool IsConnectionLost(const std::exception& error);
 
 // What the platform answered to one document.
 struct PostedDocument {

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "common/connect_errors.h"
+#include "common/log_row_text.h"
 #include "platform/firebird/error.h"
 #include "platform/firebird/first_row.h"
 #include "platform/firebird/statement.h"
@@ -71,7 +72,7 @@ void ServiceDatabase::RegistraLog(std::string_view log) {
                          ":ERROR, :FECHA_HORA);");
     insert.SetInt("LOG_ID", -1);
     insert.SetText("MODULO", "Windows Service");
-    insert.SetText("ERROR", log);
+    insert.SetText("ERROR", LogRowText(log));
     insert.SetTimestamp("FECHA_HORA", fecha_hora);
     insert.Execute();
     if (!in_log_batch_) CommitIfActive(tr_trans_aux_);

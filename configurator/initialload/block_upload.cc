@@ -84,16 +84,21 @@ void BlockPass::Run() {
     SendBlocks();
   } catch (const std::exception& e) {
     std::string message = e.what();
+    bool lost = service::IsConnectionLost(e);
+    bool stopped = service::IsStopRequest(e);
     // A post still out went out before this failure: its outcome comes first,
     // and a failure of its own is the first failure.
     try {
       FinishPost();
     } catch (const std::exception& post_failure) {
       message = post_failure.what();
+      lost = service::IsConnectionLost(post_failure);
+      stopped = service::IsStopRequest(post_failure);
     }
     session_.RestartAfterFailure();
-    std::string line =
-        std::string(kind_.general) + "\n" + (ConnectionLost(message) ? std::string(kind_.general_lost) : message);
+    // A post that the run's stop ended is no failure: the block goes again on the next run.
+    if (stopped) return;
+    std::string line = std::string(kind_.general) + "\n" + (lost ? std::string(kind_.general_lost) : message);
     if (kind_.general_shows_body) {
       line += ".Json:" + (last_document_ ? LoggedBody(*last_document_, kind_.metodo) : std::string());
     }
@@ -179,7 +184,7 @@ bool BlockPass::Fill(const std::vector<int>& ids, xml::Document& doc, std::strin
 std::string BlockPass::FillerError(const std::exception& failure, int id) const {
   // A picture's own message is the whole error: it names the article already.
   if (dynamic_cast<const service::builders::PictureError*>(&failure) != nullptr) return failure.what();
-  if (ConnectionLost(failure.what())) return std::string(kind_.messages.filler_lost);
+  if (service::IsConnectionLost(failure)) return std::string(kind_.messages.filler_lost);
   std::string error = std::string(kind_.messages.filler_prefix) + failure.what();
   if (kind_.messages.filler_error_shows_id) error += std::to_string(id);
   return error;

@@ -23,7 +23,7 @@ bool CargaInicialController::Enviar() {
   running_ = true;
   run_ = std::jthread([this](std::stop_token stop) {
     try {
-      const std::unique_ptr<https::HttpsClient> client = make_client_();
+      const std::unique_ptr<https::HttpsClient> client = make_client_(stop);
       RunInitialLoad(company_, *client, listener_, std::move(stop));
     } catch (const std::exception& e) {
       listener_.RegistraLog(std::string("Error general, al consultar versión Sorvel.\n") + e.what());

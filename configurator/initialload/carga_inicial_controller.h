@@ -4,6 +4,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <stop_token>
 #include <thread>
 
 #include "configurator/initialload/load_report.h"
@@ -25,8 +26,9 @@ class CargaInicialController {
     virtual void RunEnded() = 0;
   };
 
-  // Makes the HTTPS client of a run, on the run's thread.
-  using ClientFactory = std::function<std::unique_ptr<https::HttpsClient>()>;
+  // Makes the HTTPS client of a run, on the run's thread; a stop request on the
+  // token given ends the client's post in progress at once.
+  using ClientFactory = std::function<std::unique_ptr<https::HttpsClient>(std::stop_token)>;
 
   // The question asked when the page or the program closes during a run.
   static constexpr const char* kStopQuestion =

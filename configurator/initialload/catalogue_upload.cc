@@ -15,7 +15,7 @@ std::string FillDocument(const CatalogueMember& member, LoadSession& session, xm
     member.fill(rows, doc, count);
     return doc.Text();
   } catch (const std::exception& e) {
-    error = ConnectionLost(e.what()) ? std::string(member.filler_lost)
+    error = service::IsConnectionLost(e) ? std::string(member.filler_lost)
                                      : std::string(member.filler_prefix) + e.what();
     session.RestartAfterFailure();
     return {};
@@ -54,8 +54,10 @@ void BuscarCatalogo(const CatalogueMember& member, LoadSession& session) {
     session.CerrarTrans();
   } catch (const std::exception& e) {
     session.RestartAfterFailure();
+    // A post that the run's stop ended is no failure.
+    if (service::IsStopRequest(e)) return;
     session.RegistraLog(std::string(member.general) + "\n" +
-                        (ConnectionLost(e.what()) ? std::string(member.general_lost) : std::string(e.what())));
+                        (service::IsConnectionLost(e) ? std::string(member.general_lost) : std::string(e.what())));
   }
 }
 

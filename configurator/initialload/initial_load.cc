@@ -37,7 +37,7 @@ bool BuscarPGenerales(LoadSession& session) {
     return true;
   } catch (const std::exception& e) {
     session.RestartAfterFailure();
-    session.RegistraLog(ConnectionLost(e.what()) ? std::string("La conexión de internet se perdió, parámetros generales.")
+    session.RegistraLog(service::IsConnectionLost(e) ? std::string("La conexión de internet se perdió, parámetros generales.")
                                                  : "Parámetros generales, " + std::string(e.what()));
     return false;
   }

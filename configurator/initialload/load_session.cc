@@ -42,6 +42,5 @@ service::PostedDocument LoadSession::Post(std::string_view xml, std::string_view
 
 bool LoadSession::RevisarVersion() { return platform_.RevisarVersion(report_); }
 
-bool ConnectionLost(std::string_view message) { return message.find("Connection lost due") != std::string_view::npos; }
 
 }  // namespace tarv::configurator::initialload

@@ -71,10 +71,6 @@ class LoadSession {
   LoadSettings settings_;
 };
 
-// True when `message` tells that the internet connection dropped: the uploads
-// then log a fixed text of their own instead.
-bool ConnectionLost(std::string_view message);
-
 }  // namespace tarv::configurator::initialload
 
 #endif  // TARV_CONFIGURATOR_INITIALLOAD_LOAD_SESSION_H_

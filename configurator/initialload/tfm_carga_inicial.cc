@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 #include <QCloseEvent>
 #include <QEventLoop>
@@ -36,7 +37,9 @@ QString MemoText(std::string_view line) {
 }  // namespace
 
 CargaInicialController::ClientFactory TfmCargaInicial::DefaultClientFactory() {
-  return [] { return std::make_unique<https::CurlHttpsClient>(InitialLoadClientSettings()); };
+  return [](std::stop_token stop) {
+    return std::make_unique<https::CurlHttpsClient>(InitialLoadClientSettings(), std::move(stop));
+  };
 }
 
 TfmCargaInicial::TfmCargaInicial(fb::Attachment& company, desktop::MessageBoxes& boxes, QWidget* parent,

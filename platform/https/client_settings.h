@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <string>
 
 namespace tarv::https {
@@ -21,9 +22,16 @@ struct ClientSettings {
   // with TransportError::kTimeout.
   std::chrono::seconds inactivity_limit{60};
 
-  // No post lasts longer than this, however steadily the server trickles its reply; then it fails
-  // with TransportError::kTimeout.
-  std::chrono::seconds total_limit{120};
+  // Once a post's first byte has moved `rate_window` ago, the bytes sent and received during the last
+  // `rate_window` must come to `minimum_bytes_per_second` on average, or the post fails with
+  // TransportError::kTimeout: a server that trickles a byte every few seconds must not hold the caller,
+  // while a slow but steady line (tens of KB/s) may carry a large document for as long as it takes.
+  std::chrono::seconds rate_window{60};
+  std::size_t minimum_bytes_per_second = 1024;
+
+  // A reply body longer than this ends the post with TransportError::kReplyTooLarge; the platform's
+  // replies are short texts.
+  std::size_t reply_limit = std::size_t{1} << 20;
 
   // The system's trusted roots (PEM bundle). A missing file means no system roots.
   std::string system_ca_bundle = "/etc/ssl/certs/ca-certificates.crt";

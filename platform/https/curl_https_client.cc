@@ -3,13 +3,16 @@
 #include <curl/curl.h>
 #include <openssl/x509_vfy.h>
 
-#include <chrono>
+#include <cerrno>
 #include <fstream>
 #include <mutex>
 #include <optional>
 #include <sstream>
 #include <utility>
 #include <vector>
+
+#include "platform/https/failure_text.h"
+#include "platform/https/transfer_watch.h"
 
 namespace tarv::https {
 namespace {
@@ -29,10 +32,24 @@ std::optional<std::string> ReadFile(const std::string& path) {
   return text.str();
 }
 
-size_t AppendToString(char* data, size_t size, size_t count, void* target) {
-  static_cast<std::string*>(target)->append(data, size * count);
-  return size * count;
-}
+// Collects the reply body up to a limit; a longer reply aborts the transfer (libcurl fails it with
+// CURLE_WRITE_ERROR), so that a server that never ends its reply cannot fill the memory.
+struct ReplySink {
+  std::string body;
+  std::size_t limit = 0;
+  bool too_large = false;
+
+  static size_t Append(char* data, size_t size, size_t count, void* self) {
+    auto* sink = static_cast<ReplySink*>(self);
+    const size_t length = size * count;
+    if (length > sink->limit - sink->body.size()) {
+      sink->too_large = true;
+      return 0;
+    }
+    sink->body.append(data, length);
+    return length;
+  }
+};
 
 // True when OpenSSL's verdict on the certificate chain is no chain fault: the chain was trusted and the
 // host name check failed. libcurl checks the host name itself and then records "unspecified".
@@ -41,19 +58,39 @@ bool IsHostNameVerdict(long verify_result) {
          verify_result == X509_V_ERR_HOSTNAME_MISMATCH;
 }
 
+// True when the system's last error on the socket says that an established connection went away.
+bool IsDroppedConnectionErrno(long os_errno) {
+  return os_errno == ECONNRESET || os_errno == EPIPE || os_errno == ENOTCONN || os_errno == ECONNABORTED;
+}
+
 // Sorts a libcurl failure into the kinds callers tell apart; `verify_result` is OpenSSL's verdict on
-// the certificate chain.
-TransportError Classify(CURLcode code, long verify_result) {
+// the certificate chain and `os_errno` the system's last error on the connection.
+TransportError Classify(CURLcode code, long verify_result, long os_errno) {
   switch (code) {
     case CURLE_COULDNT_CONNECT:
+      return TransportError::kConnectionFailed;
     case CURLE_COULDNT_RESOLVE_HOST:
     case CURLE_COULDNT_RESOLVE_PROXY:
-      return TransportError::kConnectionFailed;
+      return TransportError::kHostNotFound;
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+    case CURLE_GOT_NOTHING:
+    case CURLE_PARTIAL_FILE:
+      return TransportError::kConnectionLost;
     case CURLE_OPERATION_TIMEDOUT:
       return TransportError::kTimeout;
     case CURLE_PEER_FAILED_VERIFICATION:
       return IsHostNameVerdict(verify_result) ? TransportError::kHostNameMismatch
                                               : TransportError::kUntrustedCertificate;
+    case CURLE_UNSUPPORTED_PROTOCOL:
+    case CURLE_URL_MALFORMAT:
+      return TransportError::kInvalidAddress;
+    default:
+      break;
+  }
+  // A connection that the server or the line cut during the handshake shows as a TLS failure.
+  if (IsDroppedConnectionErrno(os_errno)) return TransportError::kConnectionLost;
+  switch (code) {
     case CURLE_SSL_CONNECT_ERROR:
     case CURLE_SSL_ENGINE_NOTFOUND:
     case CURLE_SSL_ENGINE_SETFAILED:
@@ -68,72 +105,17 @@ TransportError Classify(CURLcode code, long verify_result) {
     case CURLE_SSL_INVALIDCERTSTATUS:
     case CURLE_SSL_CLIENTCERT:
       return TransportError::kTlsFailure;
-    case CURLE_UNSUPPORTED_PROTOCOL:
-    case CURLE_URL_MALFORMAT:
-      return TransportError::kInvalidAddress;
     default:
       return TransportError::kOther;
   }
 }
 
-const char* Describe(TransportError error) {
-  switch (error) {
-    case TransportError::kConnectionFailed:
-      return "could not connect to the server";
-    case TransportError::kTlsFailure:
-      return "TLS handshake failed";
-    case TransportError::kUntrustedCertificate:
-      return "the server certificate is not trusted";
-    case TransportError::kHostNameMismatch:
-      return "the server certificate does not match the host name";
-    case TransportError::kTimeout:
-      return "the server did not answer in time";
-    case TransportError::kInvalidAddress:
-      return "the address is not a valid https address";
-    case TransportError::kInterrupted:
-      return "the post was interrupted because the service is stopping";
-    case TransportError::kOther:
-      break;
-  }
-  return "the request failed";
+// libcurl's progress hook: hands the bytes moved so far to the watch, which also sees a stop request.
+// libcurl calls it at least once a second, also while nothing moves.
+int OnProgress(void* watch, curl_off_t /*download_total*/, curl_off_t downloaded, curl_off_t /*upload_total*/,
+               curl_off_t uploaded) {
+  return static_cast<TransferWatch*>(watch)->Check(downloaded + uploaded) == TransferWatch::Verdict::kGoOn ? 0 : 1;
 }
-
-// Watches a transfer for bytes that move and for a stop request; a transfer that moves none for
-// `limit` is aborted, and so is one whose owner asks it to stop. libcurl's own low-speed check
-// averages over a window and would let a silent server hold on for several seconds past the limit.
-// libcurl calls the watch at least once a second, also while nothing moves.
-struct TransferWatch {
-  std::chrono::seconds limit;
-  std::stop_token stop;
-  std::chrono::steady_clock::time_point last_change = std::chrono::steady_clock::now();
-  curl_off_t bytes_moved = 0;
-  bool expired = false;
-  bool interrupted = false;
-
-  static int OnProgress(void* self, curl_off_t download_total, curl_off_t downloaded, curl_off_t upload_total,
-                        curl_off_t uploaded) {
-    auto* watch = static_cast<TransferWatch*>(self);
-    if (watch->stop.stop_requested()) {
-      watch->interrupted = true;
-      return 1;
-    }
-    auto now = std::chrono::steady_clock::now();
-    if (downloaded + uploaded != watch->bytes_moved) {
-      watch->bytes_moved = downloaded + uploaded;
-      watch->last_change = now;
-      return 0;
-    }
-    watch->expired = now - watch->last_change >= watch->limit;
-    return watch->expired ? 1 : 0;
-  }
-
-  // The kind of failure of a transfer that ended with `code`.
-  TransportError Failure(CURLcode code, long verify_result) const {
-    if (interrupted) return TransportError::kInterrupted;
-    if (expired) return TransportError::kTimeout;
-    return Classify(code, verify_result);
-  }
-};
 
 }  // namespace
 
@@ -158,36 +140,56 @@ class CurlHttpsClient::Handle {
   }
 
   PostOutcome Post(const std::string& url, const std::string& body) {
-    if (!curl_) return PostOutcome::Failure(TransportError::kOther, "the HTTPS client could not start");
+    if (!curl_) return PostOutcome::Failure(TransportError::kOther, "No se pudo iniciar el cliente HTTPS");
     if (stop_.stop_requested()) {
-      return PostOutcome::Failure(TransportError::kInterrupted, Describe(TransportError::kInterrupted));
+      return PostOutcome::Failure(TransportError::kInterrupted, FailureMessage(TransportError::kInterrupted));
     }
     if (!HaveTrustedRoots()) {
-      return PostOutcome::Failure(TransportError::kOther,
-                                  "cannot read the trusted roots file " + settings_.extra_ca_file);
+      return PostOutcome::Failure(TransportError::kOther, "No se pudo leer el archivo de certificados de confianza " +
+                                                              settings_.extra_ca_file);
     }
-    std::string reply;
+    ReplySink reply{.body = {}, .limit = settings_.reply_limit};
     error_text_[0] = '\0';
     curl_easy_setopt(curl_, CURLOPT_URL, url.c_str());
     curl_easy_setopt(curl_, CURLOPT_POSTFIELDS, body.data());
     curl_easy_setopt(curl_, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
     curl_easy_setopt(curl_, CURLOPT_WRITEDATA, &reply);
-    TransferWatch watch{settings_.inactivity_limit, stop_};
+    TransferWatch watch(settings_.inactivity_limit, settings_.rate_window,
+                        static_cast<std::int64_t>(settings_.minimum_bytes_per_second), stop_);
     curl_easy_setopt(curl_, CURLOPT_XFERINFODATA, &watch);
-    CURLcode code = curl_easy_perform(curl_);
-    if (code != CURLE_OK) {
-      long verify_result = 0;
-      curl_easy_getinfo(curl_, CURLINFO_SSL_VERIFYRESULT, &verify_result);
-      TransportError error = watch.Failure(code, verify_result);
-      std::string detail = error_text_[0] ? error_text_ : curl_easy_strerror(code);
-      return PostOutcome::Failure(error, std::string(Describe(error)) + ": " + detail);
-    }
+    const CURLcode code = curl_easy_perform(curl_);
+    if (code != CURLE_OK) return Failure(code, watch, reply);
     long status = 0;
     curl_easy_getinfo(curl_, CURLINFO_RESPONSE_CODE, &status);
-    return PostOutcome::Reply(status, std::move(reply));
+    return PostOutcome::Reply(status, std::move(reply.body));
   }
 
  private:
+  // The failure of a transfer that ended with `code`: what the watch or the reply sink decided, else
+  // libcurl's verdict with its own text as the detail.
+  PostOutcome Failure(CURLcode code, const TransferWatch& watch, const ReplySink& reply) {
+    switch (watch.verdict()) {
+      case TransferWatch::Verdict::kStopped:
+        return PostOutcome::Failure(TransportError::kInterrupted, FailureMessage(TransportError::kInterrupted));
+      case TransferWatch::Verdict::kSilent:
+      case TransferWatch::Verdict::kTooSlow:
+        return PostOutcome::Failure(TransportError::kTimeout, FailureMessage(TransportError::kTimeout, watch.Reason()));
+      case TransferWatch::Verdict::kGoOn:
+        break;
+    }
+    if (reply.too_large) {
+      return PostOutcome::Failure(TransportError::kReplyTooLarge,
+                                  FailureMessage(TransportError::kReplyTooLarge,
+                                                 "más de " + std::to_string(reply.limit) + " bytes"));
+    }
+    long verify_result = 0;
+    curl_easy_getinfo(curl_, CURLINFO_SSL_VERIFYRESULT, &verify_result);
+    long os_errno = 0;
+    curl_easy_getinfo(curl_, CURLINFO_OS_ERRNO, &os_errno);
+    const TransportError error = Classify(code, verify_result, os_errno);
+    return PostOutcome::Failure(error, FailureMessage(error, error_text_[0] ? error_text_ : curl_easy_strerror(code)));
+  }
+
   // Makes sure the trusted roots are loaded: the system's and the extra ones, in one PEM text because
   // libcurl takes a single source of roots. They are read on first need, and read again on the next
   // post while the extra file cannot be read, so a client made before that file appears recovers.
@@ -225,13 +227,11 @@ class CurlHttpsClient::Handle {
     curl_easy_setopt(curl_, CURLOPT_USERAGENT, settings_.user_agent.c_str());
     curl_easy_setopt(curl_, CURLOPT_HTTPHEADER, headers_);
     curl_easy_setopt(curl_, CURLOPT_POST, 1L);
-    curl_easy_setopt(curl_, CURLOPT_WRITEFUNCTION, AppendToString);
+    curl_easy_setopt(curl_, CURLOPT_WRITEFUNCTION, ReplySink::Append);
     curl_easy_setopt(curl_, CURLOPT_ERRORBUFFER, error_text_);
     curl_easy_setopt(curl_, CURLOPT_CONNECTTIMEOUT, static_cast<long>(settings_.inactivity_limit.count()));
-    curl_easy_setopt(curl_, CURLOPT_TIMEOUT_MS, static_cast<long>(
-                                                   std::chrono::milliseconds(settings_.total_limit).count()));
     curl_easy_setopt(curl_, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl_, CURLOPT_XFERINFOFUNCTION, TransferWatch::OnProgress);
+    curl_easy_setopt(curl_, CURLOPT_XFERINFOFUNCTION, OnProgress);
   }
 
   ClientSettings settings_;

@@ -40,7 +40,8 @@ void EventCycle::Run(std::stop_token stop) {
         if (stop.stop_requested() || !Send(element_id, readers_.Next(), writer)) break;
       }
     } catch (const std::exception& error) {
-      writer.Log(Concat({general_error, "\n", error.what()}));
+      // A stop request is no failure: the element's events stay queued for the next run.
+      if (!IsStopRequest(error)) writer.Log(Concat({general_error, "\n", error.what()}));
     }
   } catch (const std::exception& error) {
     database_.RegistraLog(Concat({general_error, "\n", error.what()}));

@@ -59,7 +59,8 @@ void PurchaseCycle::Run(std::stop_token stop) {
     } catch (const std::exception&) {
       // The connection is gone; the next tick reconnects.
     }
-    database_.RegistraLog(std::string("Error general, envió de compras.\n") + error.what());
+    // A stop request is no failure: the purchase stays queued for the next run.
+    if (!IsStopRequest(error)) database_.RegistraLog(std::string("Error general, envió de compras.\n") + error.what());
   }
   database_.EndLogBatch();
 }

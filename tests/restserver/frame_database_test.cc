@@ -20,6 +20,7 @@
 #include "restserver/repeated_rows.h"
 #include "restserver/rest_host.h"
 #include "tests/restserver/company_conexion.h"
+#include "common/log_row_text.h"
 #include "tests/restserver/host_test_support.h"
 
 namespace tarv::rest {
@@ -35,6 +36,7 @@ std::string ProbeBody(MethodCall& call) {
   const std::string& action = call.args().Text("ACCION");
   if (action == "xml") throw std::runtime_error("Interface not supported");
   if (action == "falla") throw std::runtime_error("algo falló");
+  if (action == "larga") throw std::runtime_error("algo falló: " + std::string(1 << 20, 'x'));
   if (action == "tabla") throw std::runtime_error("Dynamic SQL Error\n-Table unknown\n-QXTARV_PEDIDOS");
   if (action == "escribe") {
     fb::Statement(call.dm().trTrans(),
@@ -176,6 +178,17 @@ TEST_F(FrameDatabaseTest, FailuresOfTheBodyReplyAndAreLogged) {
   EXPECT_EQ(ErrorRows(), (std::vector<std::string>{
                              "Web Service|REST_PRUEBA: El XML recibido no es válido.",
                              "Web Service|REST_PRUEBA: Error general: algo falló"}));
+}
+
+TEST_F(FrameDatabaseTest, ALongErrorIsStoredCutInItsRow) {
+  Call(kStoredKey, "larga");
+  const std::vector<std::string> rows = ErrorRows();
+  ASSERT_EQ(rows.size(), 1u);
+  const std::string row = rows[0].substr(std::string("Web Service|").size());
+  EXPECT_LE(row.size(), kLogRowTextLimit);
+  EXPECT_EQ(row.rfind("REST_PRUEBA: Error general: algo falló: xxxx", 0), 0u);
+  const std::string whole = "REST_PRUEBA: Error general: algo falló: " + std::string(1 << 20, 'x');
+  EXPECT_EQ(row.substr(row.find("...[")), "...[texto recortado: " + std::to_string(whole.size()) + " bytes en total]");
 }
 
 TEST_F(FrameDatabaseTest, AMethodThatNamesMissingTablesLogsOnlyGeneralErrors) {

@@ -58,7 +58,10 @@ class ControllerTest : public InitialLoadTest {
  protected:
   ControllerTest()
       : company_(company().CompanyAsSysdba()),
-        controller_(company_, boxes_, [] { return std::make_unique<https::CurlHttpsClient>(InitialLoadClientSettings()); },
+        controller_(company_, boxes_,
+                    [](std::stop_token stop) {
+                      return std::make_unique<https::CurlHttpsClient>(InitialLoadClientSettings(), std::move(stop));
+                    },
                     listener_) {}
 
   fb::Attachment company_;
@@ -113,26 +116,32 @@ TEST_F(ControllerTest, ClosingDuringARunAnsweredNoKeepsTheRunGoing) {
   EXPECT_EQ(listener_.report.lines().back(), "El proceso término correctamente.");
 }
 
-TEST_F(ControllerTest, ClosingDuringARunAnsweredYesStopsAfterTheRequestInProgress) {
+TEST_F(ControllerTest, ClosingDuringARunAnsweredYesEndsThePostInProgressAtOnceWithoutAnErrorLine) {
   NoCustomers();
   SetPrefer("Num_Reg", "3");
   std::promise<void> second_block;
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
   std::atomic<int> posted{0};
-  platform().Script("Productos", MethodScript::WithHook([&](const sorvel::RecordedRequest&) {
+  platform().Script("Productos", MethodScript::WithHook([&, released](const sorvel::RecordedRequest&) {
                       if (++posted != 2) return;
                       second_block.set_value();
-                      // The reply waits while the page closes.
-                      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                      // The second block's reply would take a minute.
+                      released.wait_for(std::chrono::seconds(60));
                     }));
   boxes_.AnswerQuestionsWith(true);
   ASSERT_TRUE(controller_.Enviar());
   second_block.get_future().wait();
+  const auto asked = std::chrono::steady_clock::now();
   EXPECT_TRUE(controller_.CloseQuery());
   EXPECT_TRUE(controller_.cerrando());
   controller_.WaitForRunEnd();
+  EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(3));
+  release.set_value();
   EXPECT_THAT(Blocks("Productos"), ElementsAre(ElementsAre(1, 2, 3), ElementsAre(3, 4, 5)));
-  EXPECT_EQ(listener_.report.lines().back(), "El bloque 2 de envió de artículos término correctamente.");
-  EXPECT_EQ(ResumePoint("ARTICULOS"), 5);
+  EXPECT_EQ(listener_.report.lines().back(), "El bloque 1 de envió de artículos término correctamente.");
+  // The second block goes again on the next run.
+  EXPECT_EQ(ResumePoint("ARTICULOS"), 3);
   EXPECT_TRUE(Requests("Productos_kit").empty());
 }
 

@@ -1,11 +1,14 @@
 // A run against the substitute platform: the settings, the version check, the order of the uploads
 // and the small catalogues.
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "fixtures/sorvel/line_relay.h"
 #include "tests/configurator/initialload/load_fixture.h"
 
 namespace tarv::configurator::initialload {
@@ -104,6 +107,22 @@ TEST_F(RunTest, APlatformThatCannotBeReachedEndsTheRunAtTheVersionCheck) {
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_THAT(lines[0], StartsWith("Error general, al consultar versión Sorvel.\n"));
   EXPECT_TRUE(platform().Requests().empty());
+}
+
+TEST_F(RunTest, ALineThatDropsDuringTheCustomersPostLogsTheLostConnectionTextAndTheRunGoesOn) {
+  sorvel::LineRelay line(platform().port(), {});
+  SetPrefer("UrlWebservice", line.base_url());
+  platform().Script("Clientes", MethodScript::WithHook([&](const sorvel::RecordedRequest&) {
+                      line.CutNow();
+                      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                    }));
+  Run();
+  const std::vector<std::string> lost = LinesWith("se perdió");
+  ASSERT_EQ(lost.size(), 1u);
+  EXPECT_THAT(lost[0], StartsWith("Error general, envió de clientes.\nLa conexión de internet se perdió, envió de "
+                                  "clientes..Json:"));
+  EXPECT_THAT(last_run().back(), Not(HasSubstr("Error")));
+  EXPECT_EQ(Requests("Productos_kit").size(), 1u);
 }
 
 TEST_F(RunTest, AMissingSettingSendsNothing) {

@@ -101,7 +101,7 @@ TEST_F(TfmCargaInicialTest, EachLineShowsAsItIsWrittenWhileTheWindowGoesOn) {
   EXPECT_TRUE(Memo()->toPlainText().endsWith("El proceso término correctamente."));
 }
 
-TEST_F(TfmCargaInicialTest, ClosingDuringARunAsksAndOnYesStopsAfterTheRequestInProgress) {
+TEST_F(TfmCargaInicialTest, ClosingDuringARunAsksAndOnYesEndsTheRunAndItsPost) {
   page_.show();
   platform().Script("Productos", MethodScript::Delayed(std::chrono::milliseconds(1000)));
   boxes_.AnswerQuestionsWith(true);

@@ -12,6 +12,7 @@
 #include <stop_token>
 #include <thread>
 
+#include "fixtures/sorvel/line_relay.h"
 #include "fixtures/sorvel/sorvel_sim.h"
 #include "fixtures/sorvel/test_certificate_authority.h"
 
@@ -134,8 +135,35 @@ TEST_F(HttpsClientTest, ReportsARefusedConnection) {
                                     Envelope("<a/>", "X"));
   ASSERT_FALSE(outcome.replied());
   EXPECT_EQ(outcome.error(), TransportError::kConnectionFailed);
-  EXPECT_NE(outcome.message().find("could not connect"), std::string::npos) << outcome.message();
+  EXPECT_EQ(outcome.message().rfind("No se pudo conectar con la plataforma: ", 0), 0u) << outcome.message();
   EXPECT_EQ(outcome.message().find(kSecret), std::string::npos);
+}
+
+TEST_F(HttpsClientTest, ReportsAnUnknownHostName) {
+  CurlHttpsClient client(TrustingSettings());
+  PostOutcome outcome = client.Post("https://platform.invalid/api/api.php", Envelope("<a/>", "X"));
+  ASSERT_FALSE(outcome.replied());
+  EXPECT_EQ(outcome.error(), TransportError::kHostNotFound);
+  EXPECT_EQ(outcome.message().rfind("No se encontró el nombre del servidor de la plataforma: ", 0), 0u)
+      << outcome.message();
+}
+
+// A line that drops part way through the post: before the request is all sent, and after it, while the
+// client waits for the reply.
+TEST_F(HttpsClientTest, ReportsALineThatDropsDuringThePostAsALostConnection) {
+  StartSim().Script("Clientes", MethodScript::Delayed(std::chrono::seconds(2)));
+  const sorvel::LineRelay::Options cuts[] = {
+      {.upload_bytes_per_second = 0, .cut_after_upload_bytes = 3000, .cut_after_time = {}},
+      {.upload_bytes_per_second = 0, .cut_after_upload_bytes = {}, .cut_after_time = std::chrono::milliseconds(800)}};
+  for (const sorvel::LineRelay::Options& cut : cuts) {
+    sorvel::LineRelay line(sim_->port(), cut);
+    CurlHttpsClient client(TrustingSettings());
+    PostOutcome outcome = client.Post(line.base_url() + "api/api.php",
+                                      Envelope(std::string(200 * 1024, 'x'), "Clientes"));
+    ASSERT_FALSE(outcome.replied());
+    EXPECT_EQ(outcome.error(), TransportError::kConnectionLost) << outcome.message();
+    EXPECT_EQ(outcome.message().rfind("La conexión de internet se perdió: ", 0), 0u) << outcome.message();
+  }
 }
 
 struct CertificateCase {
@@ -165,7 +193,7 @@ TEST_P(CertificateTest, RefusesTheServer) {
   PostOutcome outcome = client.Post(Url(), Envelope("<a/>", "Clientes"));
   ASSERT_FALSE(outcome.replied());
   EXPECT_EQ(outcome.error(), test.error) << outcome.message();
-  EXPECT_NE(outcome.message().find(test.message_part), std::string::npos) << outcome.message();
+  EXPECT_EQ(outcome.message().rfind(test.message_part, 0), 0u) << outcome.message();
   EXPECT_EQ(outcome.message().find(kSecret), std::string::npos);
   EXPECT_TRUE(sim_->Requests().empty());
 }
@@ -173,11 +201,14 @@ TEST_P(CertificateTest, RefusesTheServer) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, CertificateTest,
     testing::Values(CertificateCase{"SelfSigned", CertificateCase::kSelfSigned,
-                                    TransportError::kUntrustedCertificate, "not trusted"},
-                    CertificateCase{"WrongHost", CertificateCase::kWrongHost,
-                                    TransportError::kHostNameMismatch, "does not match the host name"},
+                                    TransportError::kUntrustedCertificate,
+                                    "Se rechazó el certificado de la plataforma: no es de confianza: "},
+                    CertificateCase{"WrongHost", CertificateCase::kWrongHost, TransportError::kHostNameMismatch,
+                                    "Se rechazó el certificado de la plataforma: no corresponde al nombre del "
+                                    "servidor: "},
                     CertificateCase{"OtherAuthority", CertificateCase::kOtherAuthority,
-                                    TransportError::kUntrustedCertificate, "not trusted"}),
+                                    TransportError::kUntrustedCertificate,
+                                    "Se rechazó el certificado de la plataforma: no es de confianza: "}),
     [](const testing::TestParamInfo<CertificateCase>& param) { return param.param.name; });
 
 // Changes one environment variable for the life of the object.
@@ -313,20 +344,74 @@ TEST_F(HttpsClientTest, GivesUpWhenTheServerStaysSilentPastTheInactivityLimit) {
   EXPECT_EQ(client.Post(Url(), Envelope("<a/>", "Productos")).status(), 200);
 }
 
-TEST_F(HttpsClientTest, APlatformThatTricklesItsReplyIsCutOffAtTheTotalLimit) {
+TEST_F(HttpsClientTest, APlatformThatTricklesItsReplyIsCutOffBelowTheMinimumRate) {
   // Never silent for the inactivity limit, never done.
   StartSim().Script("Clientes", MethodScript::Trickled(std::chrono::milliseconds(200), std::string(1000, 'O')));
   ClientSettings settings = TrustingSettings();
-  settings.inactivity_limit = std::chrono::seconds(1);
-  settings.total_limit = std::chrono::seconds(2);
+  settings.rate_window = std::chrono::seconds(2);
   CurlHttpsClient client(settings);
   const auto start = std::chrono::steady_clock::now();
   PostOutcome outcome = client.Post(Url(), Envelope("<a/>", "Clientes"));
   const auto took = std::chrono::steady_clock::now() - start;
   ASSERT_FALSE(outcome.replied());
   EXPECT_EQ(outcome.error(), TransportError::kTimeout) << outcome.message();
+  EXPECT_EQ(outcome.message(), "La plataforma no respondió a tiempo: menos de 2048 bytes en 2 s");
   EXPECT_GE(took, std::chrono::milliseconds(1900));
   EXPECT_LT(took, std::chrono::seconds(4));
+}
+
+TEST_F(HttpsClientTest, AnEndlessReplyEndsThePostAtTheReplyLimit) {
+  StartSim().Script("Clientes", MethodScript::Endless(200));
+  CurlHttpsClient client(TrustingSettings());
+  PostOutcome outcome = client.Post(Url(), Envelope("<a/>", "Clientes"));
+  ASSERT_FALSE(outcome.replied());
+  EXPECT_EQ(outcome.error(), TransportError::kReplyTooLarge);
+  EXPECT_EQ(outcome.message(),
+            "La respuesta de la plataforma es demasiado grande; se descartó: más de 1048576 bytes");
+  EXPECT_TRUE(outcome.body().empty());
+  // The client recovers on the next post.
+  EXPECT_EQ(client.Post(Url(), Envelope("<a/>", "Productos")).status(), 200);
+}
+
+TEST_F(HttpsClientTest, AReplyOneBytePastTheLimitIsRefusedAndOneAtTheLimitTaken) {
+  ClientSettings settings = TrustingSettings();
+  settings.reply_limit = 1000;
+  StartSim().Script("Clientes", MethodScript::Answer(503, std::string(1001, 'e')));
+  sim_->Script("Productos", MethodScript::Answer(503, std::string(1000, 'e')));
+  CurlHttpsClient client(settings);
+  EXPECT_EQ(client.Post(Url(), Envelope("<a/>", "Clientes")).error(), TransportError::kReplyTooLarge);
+  const PostOutcome at_limit = client.Post(Url(), Envelope("<a/>", "Productos"));
+  ASSERT_TRUE(at_limit.replied()) << at_limit.message();
+  EXPECT_EQ(at_limit.body().size(), 1000u);
+}
+
+// The two below run with the service's own limits, so they take a minute or more each.
+TEST_F(HttpsClientTest, SlowUplinkAPostFlowingAt40KBPerSecondFor150SecondsCompletes) {
+  constexpr std::size_t kRate = 40 * 1024;
+  StartSim();
+  sorvel::LineRelay line(sim_->port(), {.upload_bytes_per_second = kRate, .cut_after_upload_bytes = {}, .cut_after_time = {}});
+  CurlHttpsClient client(TrustingSettings());
+  const std::string xml(150 * kRate, 'x');
+  const auto start = std::chrono::steady_clock::now();
+  PostOutcome outcome = client.Post(line.base_url() + "api/api.php", Envelope(xml, "Productos"));
+  const auto took = std::chrono::steady_clock::now() - start;
+  ASSERT_TRUE(outcome.replied()) << outcome.message();
+  EXPECT_EQ(outcome.status(), 200);
+  EXPECT_GE(took, std::chrono::seconds(140));
+  ASSERT_EQ(sim_->Requests().size(), 1u);
+  EXPECT_EQ(sim_->Requests()[0].xml.size(), xml.size());
+}
+
+TEST_F(HttpsClientTest, SlowUplinkATrickleOfAByteEveryFiveSecondsEndsWithinSeventySeconds) {
+  StartSim().Script("Clientes", MethodScript::Trickled(std::chrono::seconds(5), std::string(100, 'O')));
+  CurlHttpsClient client(TrustingSettings());
+  const auto start = std::chrono::steady_clock::now();
+  PostOutcome outcome = client.Post(Url(), Envelope("<a/>", "Clientes"));
+  const auto took = std::chrono::steady_clock::now() - start;
+  ASSERT_FALSE(outcome.replied());
+  EXPECT_EQ(outcome.error(), TransportError::kTimeout) << outcome.message();
+  EXPECT_GE(took, std::chrono::seconds(59));
+  EXPECT_LT(took, std::chrono::seconds(70));
 }
 
 TEST_F(HttpsClientTest, AStopRequestInterruptsThePostInProgressAndTheNextOnes) {
@@ -346,6 +431,7 @@ TEST_F(HttpsClientTest, AStopRequestInterruptsThePostInProgressAndTheNextOnes) {
   stopper.join();
   ASSERT_FALSE(outcome.replied());
   EXPECT_EQ(outcome.error(), TransportError::kInterrupted) << outcome.message();
+  EXPECT_EQ(outcome.message(), "El envío se detuvo porque se pidió detener el proceso");
   EXPECT_LT(took, std::chrono::milliseconds(2000));
   EXPECT_EQ(outcome.message().find(kSecret), std::string::npos);
 

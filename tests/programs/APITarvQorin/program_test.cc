@@ -93,13 +93,10 @@ TEST_F(ProgramTest, EachTickConnectsAndChecksTheVersionOnce) {
 
   EXPECT_EQ(ReadFile(service_.status_file()), "Conexion exitosa.\n");
   const auto requests = sim.Requests();
-  auto rows = service_.LogRows();
-  // SIGTERM may have cut a version check short: that check's row says so. Its request may or may not
-  // have reached the platform by then (the stop can come after the reply, before the transfer ends).
-  const bool last_interrupted =
-      !rows.empty() && rows.back().error.find("interrupted because the service is stopping") != std::string::npos;
-  if (last_interrupted) rows.pop_back();
-  ASSERT_TRUE(requests.size() == rows.size() || (last_interrupted && requests.size() == rows.size() + 1))
+  const auto rows = service_.LogRows();
+  // SIGTERM may have cut a version check short, which writes no row. Its request may or may not have
+  // reached the platform by then (the stop can come after the reply, before the transfer ends).
+  ASSERT_TRUE(requests.size() == rows.size() || requests.size() == rows.size() + 1)
       << requests.size() << " requests, " << rows.size() << " rows";
   for (const auto& row : rows) {
     EXPECT_EQ(row.modulo, "Windows Service");
@@ -108,7 +105,7 @@ TEST_F(ProgramTest, EachTickConnectsAndChecksTheVersionOnce) {
   for (const auto& request : requests) EXPECT_EQ(request.metodo, "ConsultarVersion");
 }
 
-TEST_F(ProgramTest, SigtermDuringAPostInterruptsItAndEndsTheProgram) {
+TEST_F(ProgramTest, SigtermDuringAPostInterruptsItAndEndsTheProgramWithoutAnErrorRow) {
   sorvel::TestCertificateAuthority authority;
   sorvel::SorvelSim sim(authority.IssueServerCertificate(sorvel::TestCertificateAuthority::LoopbackNames()));
   sorvel::MethodScript slow = sorvel::MethodScript::Answer(200, "3.1");
@@ -126,11 +123,8 @@ TEST_F(ProgramTest, SigtermDuringAPostInterruptsItAndEndsTheProgram) {
   run.Terminate();
   ASSERT_EQ(run.WaitExit(seconds(5)), 0) << run.Stderr();
   EXPECT_EQ(sim.Requests().size(), 1u);
-  const auto rows = service_.LogRows();
-  ASSERT_EQ(rows.size(), 1u);
-  EXPECT_EQ(rows[0].error,
-            "Error general, al consultar versión Sorvel.\nthe post was interrupted because the service is stopping: "
-            "Callback aborted");
+  // A stop is no failure of the version check.
+  EXPECT_TRUE(service_.LogRows().empty());
 }
 
 TEST_F(ProgramTest, ReportsReadinessAndEndsPromptlyOnSigtermWhenIdle) {

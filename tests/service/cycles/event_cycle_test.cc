@@ -5,8 +5,11 @@
 #include <atomic>
 #include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "common/log_row_text.h"
+#include "fixtures/sorvel/line_relay.h"
 #include "platform/firebird/attachment.h"
 #include "platform/firebird/statement.h"
 #include "platform/firebird/transaction.h"
@@ -54,6 +57,83 @@ TEST_F(EventCycleTest, MixedRepliesRemoveKeepAndStopAsTheyMust) {
   EXPECT_EQ(Pending("CLIENTES"), (std::vector<int>{101, 102, 103, 104}));
   EXPECT_EQ(EventCount("CLIENTES", 2), 0);
   EXPECT_EQ(EventCount("CLIENTES", 3), 0);
+}
+
+// The company database's size: its pages as the server counts them.
+long long DatabaseBytes(const fixture::TestCompany& company) {
+  fb::Attachment erp(company.CompanyAsSysdba());
+  fb::Transaction read(erp);
+  read.Start();
+  fb::Statement size(read, "SELECT MON$PAGES * MON$PAGE_SIZE AS BYTES FROM MON$DATABASE");
+  size.Open();
+  size.Fetch();
+  return size.GetInt("BYTES");
+}
+
+TEST_F(EventCycleTest, AHundredErrorPagesAreStoredCutAndGrowTheDatabaseByLessThanTenMegabytes) {
+  // Pages just under the largest reply the client takes.
+  const std::string page = "<html>Servicio no disponible" + std::string(1000 * 1000, '.') + "</html>";
+  service_.company().ExecuteSql(
+      "EXECUTE BLOCK AS DECLARE I INTEGER = 101; BEGIN WHILE (I <= 200) DO BEGIN "
+      "EXECUTE PROCEDURE QXTARV_INSERTA_EVENTO('CLIENTES', 'A', :I); I = I + 1; END END");
+  sim_->Script("Clientes", MethodScript::Answer(503, page));
+  const long long before = DatabaseBytes(service_.company());
+  RunCycle(kBuscarClientes);
+  const long long grown = DatabaseBytes(service_.company()) - before;
+  RecordProperty("database_growth_bytes", std::to_string(grown));
+
+  ASSERT_EQ(Posts("Clientes").size(), 100u);
+  const auto logs = LogTexts();
+  ASSERT_EQ(logs.size(), 100u);
+  const std::string lead = "Error en conexión, envió del cliente Cliente mayorista 101.Respuesta:503, <html>Servicio";
+  EXPECT_EQ(logs[0].rfind(lead, 0), 0u) << logs[0].substr(0, 200);
+  for (const std::string& row : logs) {
+    EXPECT_LE(row.size(), kLogRowTextLimit);
+    EXPECT_NE(row.find("...[texto recortado: "), std::string::npos);
+  }
+  EXPECT_LT(grown, 10LL << 20);
+  EXPECT_EQ(Pending("CLIENTES").size(), 100u);
+}
+
+TEST_F(EventCycleTest, AReplyPastTheLimitFailsThePostWithASpanishLineAndKeepsTheEvent) {
+  Queue("CLIENTES", 2);
+  sim_->Script("Clientes", MethodScript::Answer(503, std::string(10 << 20, 'e')));
+  RunCycle(kBuscarClientes);
+  EXPECT_EQ(LogTexts(), std::vector<std::string>{"Error general, envió de clientes.\nLa respuesta de la plataforma es "
+                                                 "demasiado grande; se descartó: más de 1048576 bytes"});
+  EXPECT_EQ(Pending("CLIENTES"), std::vector<int>{2});
+}
+
+TEST_F(EventCycleTest, ALineThatDropsWhileThePlatformAnswersLogsTheLostConnectionAndKeepsTheEvent) {
+  sorvel::LineRelay line(sim_->port(), {});
+  service_.SetPrefer("UrlWebservice", line.base_url());
+  Queue("CLIENTES", 2);
+  sim_->Script("Clientes", MethodScript::WithHook([&](const sorvel::RecordedRequest&) {
+                 line.CutNow();
+                 std::this_thread::sleep_for(std::chrono::milliseconds(300));
+               }));
+  RunCycle(kBuscarClientes);
+  const auto logs = LogTexts();
+  ASSERT_EQ(logs.size(), 1u);
+  EXPECT_EQ(logs[0].rfind("Error general, envió de clientes.\nLa conexión de internet se perdió: ", 0), 0u) << logs[0];
+  EXPECT_EQ(Pending("CLIENTES"), std::vector<int>{2});
+}
+
+TEST_F(EventCycleTest, AStopDuringAPostWritesNoRowAndKeepsTheEvent) {
+  for (const int id : {2, 3}) Queue("CLIENTES", id);
+  std::stop_source stop;
+  https::ClientSettings settings;
+  settings.extra_ca_file = (service_.program_folder() / "ca.pem").string();
+  https::CurlHttpsClient stoppable(settings, stop.get_token());
+  PlatformClient platform(stoppable, database_);
+  sim_->Script("Clientes", MethodScript::WithHook([&](const sorvel::RecordedRequest&) {
+                 stop.request_stop();
+                 std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+               }));
+  EventCycle(kBuscarClientes, database_, *readers_, *claims_, platform).Run(stop.get_token());
+  EXPECT_EQ(Posts("Clientes").size(), 1u);
+  EXPECT_TRUE(LogTexts().empty());
+  EXPECT_EQ(Pending("CLIENTES"), (std::vector<int>{2, 3}));
 }
 
 TEST_F(EventCycleTest, HundredOldestOnTheFirstTickTheRestOnTheNext) {

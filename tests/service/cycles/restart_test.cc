@@ -60,7 +60,7 @@ TEST_F(RestartTest, KillDuringAPostLosesNoChange) {
   EXPECT_NE(posts[3].xml.find("Cliente mayorista 101"), std::string::npos);
 }
 
-TEST_F(RestartTest, SigtermDuringATricklingPostEndsTheProgramSoonAndTheChangeIsSentAfterTheRestart) {
+TEST_F(RestartTest, SigtermDuringATricklingPostEndsTheProgramSoonWithoutAnErrorRowAndTheChangeIsSentAfterTheRestart) {
   const auto program = service_.program_folder() / "APITarvQorin";
   std::filesystem::copy_file(TARV_SERVICE_PROGRAM, program);
   std::ofstream(service_.program_folder() / "puerto.txt") << fixture::FreeLoopbackPort() << "\r\n";
@@ -82,10 +82,8 @@ TEST_F(RestartTest, SigtermDuringATricklingPostEndsTheProgramSoonAndTheChangeIsS
     std::cout << "SIGTERM to exit during a trickling post: " << took.count() << " ms" << std::endl;
   }
   EXPECT_EQ(EventCount("CLIENTES", 2), 1);
-  const std::vector<std::string> rows = LogTexts();
-  ASSERT_FALSE(rows.empty());
-  EXPECT_NE(rows.back().find("the post was interrupted because the service is stopping"), std::string::npos)
-      << rows.back();
+  // A stop is no failure: the customer's post leaves no row at all.
+  for (const std::string& row : LogTexts()) EXPECT_EQ(row.find("Error general"), std::string::npos) << row;
 
   ProgramRun second = StartService(program, ca_file);
   ASSERT_TRUE(Eventually([&] { return Posts("Clientes").size() >= 2; }, seconds(30)));
