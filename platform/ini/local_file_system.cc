@@ -6,6 +6,8 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <system_error>
 
@@ -83,28 +85,38 @@ void SyncFolderOf(const std::string& path) {
   ::close(fd);
 }
 
-}  // namespace
+// What ReadRegularFile found at a path.
+enum class Found { kRead, kMissing, kFolder, kNotRegular, kTooLarge };
+struct Reading {
+  Found found = Found::kMissing;
+  std::string contents;  // the whole file when found is kRead
+};
 
-bool LocalFileSystem::Exists(const std::string& path) const {
+// Reads the regular file at `path`, refusing one of more than `limit` bytes when a limit is given.
+// Whatever else stands there (a folder, a FIFO that would block, a device that never ends) is reported
+// without being read or waited on. Other failures throw std::system_error naming the path.
+Reading ReadRegularFile(const std::string& path, std::optional<std::size_t> limit) {
+  const auto kind_of = [](const struct stat& info) {
+    return S_ISDIR(info.st_mode) ? Found::kFolder : Found::kNotRegular;
+  };
+  // Looked at before it is opened, so that no device is ever opened; the open descriptor is looked at
+  // again, in case something else was put in place meanwhile.
   struct stat info {};
-  return ::stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
-}
-
-std::optional<std::string> LocalFileSystem::ReadFile(const std::string& path) const {
-  // Non-blocking, so that opening a FIFO does not wait for a writer; a regular file reads the same.
-  FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
-  if (fd.get() < 0) {
-    if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;
+  if (::stat(path.c_str(), &info) != 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return {};
     ThrowErrno(errno, "cannot read " + path);
   }
-  struct stat info {};
-  if (::fstat(fd.get(), &info) != 0) ThrowErrno(errno, "cannot read " + path);
-  if (S_ISDIR(info.st_mode)) ThrowErrno(EISDIR, "cannot read " + path);
-  if (!S_ISREG(info.st_mode)) throw std::system_error(FileProblem::kNotRegular, "cannot read " + path);
-  const auto too_large = [&](std::size_t size) { return max_read_bytes_ && size > *max_read_bytes_; };
-  if (too_large(static_cast<std::size_t>(info.st_size))) {
-    throw std::system_error(FileProblem::kTooLarge, "cannot read " + path);
+  if (!S_ISREG(info.st_mode)) return {kind_of(info), ""};
+  // Without O_NONBLOCK, opening a FIFO would wait for a writer; a regular file reads the same.
+  FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+  if (fd.get() < 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return {};
+    ThrowErrno(errno, "cannot read " + path);
   }
+  if (::fstat(fd.get(), &info) != 0) ThrowErrno(errno, "cannot read " + path);
+  if (!S_ISREG(info.st_mode)) return {kind_of(info), ""};
+  const auto too_large = [&](std::size_t size) { return limit && size > *limit; };
+  if (too_large(static_cast<std::size_t>(info.st_size))) return {Found::kTooLarge, ""};
   std::string contents;
   char buffer[8192];
   for (;;) {
@@ -116,44 +128,49 @@ std::optional<std::string> LocalFileSystem::ReadFile(const std::string& path) co
     }
     contents.append(buffer, static_cast<std::size_t>(got));
     // The file may grow while it is read.
-    if (too_large(contents.size())) throw std::system_error(FileProblem::kTooLarge, "cannot read " + path);
+    if (too_large(contents.size())) return {Found::kTooLarge, ""};
   }
-  return contents;
+  return {Found::kRead, std::move(contents)};
+}
+
+}  // namespace
+
+bool LocalFileSystem::Exists(const std::string& path) const {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
+}
+
+std::optional<std::string> LocalFileSystem::ReadFile(const std::string& path) const {
+  Reading reading = ReadRegularFile(path, max_read_bytes_);
+  switch (reading.found) {
+    case Found::kRead:
+      return std::move(reading.contents);
+    case Found::kMissing:
+      return std::nullopt;
+    case Found::kFolder:
+      ThrowErrno(EISDIR, "cannot read " + path);
+    case Found::kNotRegular:
+      throw std::system_error(FileProblem::kNotRegular, "cannot read " + path);
+    case Found::kTooLarge:
+      break;
+  }
+  throw std::system_error(FileProblem::kTooLarge, "cannot read " + path);
 }
 
 SmallFile LocalFileSystem::ReadSmallFile(const std::string& path, std::size_t limit) const {
-  // Looked at before it is opened, so that no device is ever opened; the open descriptor is looked at
-  // again, in case something else was put in place meanwhile.
-  struct stat info {};
-  if (::stat(path.c_str(), &info) != 0) {
-    if (errno == ENOENT || errno == ENOTDIR) return {};
-    ThrowErrno(errno, "cannot read " + path);
+  Reading reading = ReadRegularFile(path, limit);
+  switch (reading.found) {
+    case Found::kRead:
+      return {SmallFile::Outcome::kRead, std::move(reading.contents)};
+    case Found::kMissing:
+      return {};
+    case Found::kFolder:
+    case Found::kNotRegular:
+      return {SmallFile::Outcome::kNotRegular, ""};
+    case Found::kTooLarge:
+      break;
   }
-  if (!S_ISREG(info.st_mode)) return {SmallFile::Outcome::kNotRegular, ""};
-  // Without O_NONBLOCK, opening a FIFO would wait for a writer.
-  FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
-  if (fd.get() < 0) {
-    if (errno == ENOENT || errno == ENOTDIR) return {};
-    ThrowErrno(errno, "cannot read " + path);
-  }
-  if (::fstat(fd.get(), &info) != 0) ThrowErrno(errno, "cannot read " + path);
-  if (!S_ISREG(info.st_mode)) return {SmallFile::Outcome::kNotRegular, ""};
-  if (static_cast<std::size_t>(info.st_size) > limit) return {SmallFile::Outcome::kTooLarge, ""};
-  // The file may grow while it is read: one byte beyond the limit tells.
-  std::string contents(limit + 1, '\0');
-  std::size_t size = 0;
-  while (size < contents.size()) {
-    const ssize_t got = ::read(fd.get(), contents.data() + size, contents.size() - size);
-    if (got == 0) break;
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      ThrowErrno(errno, "cannot read " + path);
-    }
-    size += static_cast<std::size_t>(got);
-  }
-  if (size > limit) return {SmallFile::Outcome::kTooLarge, ""};
-  contents.resize(size);
-  return {SmallFile::Outcome::kRead, std::move(contents)};
+  return {SmallFile::Outcome::kTooLarge, ""};
 }
 
 void LocalFileSystem::WriteFileAtomically(const std::string& path, std::string_view contents,
