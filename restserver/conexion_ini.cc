@@ -6,7 +6,7 @@
 namespace tarv::rest {
 
 connection::ConexionIni ReadConexionIni(const std::string& path) {
-  ini::LocalFileSystem disk;
+  ini::LocalFileSystem disk(ini::kSettingsFileMaxBytes);
   ini::IniDocument document = ini::IniFile(disk, path).Read();
   connection::ConexionIni values;
   values.lr = document.GetString("CONEXION", "LR");
