@@ -1,13 +1,13 @@
 // What every REST call reaches outside itself: the program's folder (Conexion.ini and the trace
 // files), the host's trace slots, the local clock, the open connections to the company database
-// and to the ERP's users database that the calls share, and the bound of the trace files.
+// and to the ERP's users database that the calls share, and the writer of the trace files.
 #pragma once
 
 #include <filesystem>
 
 #include "restserver/attachment_pool.h"
-#include "restserver/trace_folder.h"
 #include "restserver/trace_slots.h"
+#include "restserver/trace_writer.h"
 #include "restserver/wall_clock.h"
 
 namespace tarv::rest {
@@ -18,8 +18,9 @@ struct CallEnvironment {
   const WallClock& clock;
   AttachmentPool& company_attachments;
   AttachmentPool& users_attachments;
-  // Counts the traces written and removes the oldest beyond its bound; none: no bound.
-  TraceFolder* trace_folder = nullptr;
+  // Saves the traces off the calls' threads, within the trace folder's bounds; none: each call
+  // saves its own trace, with no bound.
+  TraceWriter* trace_writer = nullptr;
 };
 
 }  // namespace tarv::rest
