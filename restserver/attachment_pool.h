@@ -31,7 +31,9 @@ namespace tarv::rest {
 // are the pool's present ones, and an attachment opened with any others is closed as soon as it is
 // idle, so that a changed Conexion.ini holds from the next call on. An attachment is never handed
 // out twice at once, never kept when the embedded engine opened it (it would hold the database file
-// away from a server that starts later), and never handed out again once it stops answering.
+// away from a server that starts later), and never handed out again once it was found lost. One
+// used a moment ago is handed out without asking the server first, so the borrower's first
+// request on it may be the one that finds it lost.
 class AttachmentPool {
  public:
   struct Options {
@@ -97,8 +99,8 @@ class AttachmentPool {
   // idle one of these parameters (asked first whether it still serves when the Options say so),
   // else a new connection. Idle attachments of other parameters are closed. While
   // `max_attachments` are lent out, or `max_connecting` are being opened, it waits for one to come
-  // back or for its turn to connect. Throws fb::Error, as fb::Attachment::Connect does, when a new connection
-  // cannot be opened.
+  // back or for its turn to connect. Throws fb::Error, as fb::Attachment::Connect does, when a new
+  // connection cannot be opened.
   Lease Borrow(const fb::ConnectionParams& params);
 
   // For tests and measurements: attachments open now (lent and idle), idle now, and the most that
