@@ -1,6 +1,7 @@
 #include "restserver/trace_folder.h"
 
 #include <algorithm>
+#include <string>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -15,26 +16,55 @@ std::uintmax_t DiskSpace(std::uintmax_t size) { return (size + kBlock - 1) / kBl
 
 }  // namespace
 
-TraceFolder::TraceFolder(std::filesystem::path folder, std::uintmax_t limit, std::size_t count_limit)
-    : folder_(std::move(folder)), limit_(limit), count_limit_(count_limit) {}
+TraceFolder::TraceFolder(std::filesystem::path folder, std::uintmax_t limit, std::size_t count_limit,
+                         std::size_t names_read)
+    : folder_(std::move(folder)), limit_(limit), count_limit_(count_limit), names_read_(std::max<std::size_t>(names_read, 1)) {}
 
-void TraceFolder::CountExisting() {
+void TraceFolder::ReadFolder() {
   using Time = std::filesystem::file_time_type;
-  std::vector<std::pair<Time, Trace>> found;
+  using Found = std::pair<Time, Trace>;
+  // Files written within one tick of the file system's clock share their time: their names (the
+  // stamp) tell them apart.
+  const auto older = [](const Found& a, const Found& b) {
+    return a.first != b.first ? a.first < b.first : a.second.name < b.second.name;
+  };
+  std::vector<Found> oldest;  // a heap whose top is the newest of the oldest found so far
+  total_ = 0;
+  count_ = 0;
   std::error_code error;
   for (const auto& entry : std::filesystem::directory_iterator(folder_, error)) {
     std::string name = entry.path().filename().string();
     if (!name.starts_with(kTracePrefix) || !entry.is_regular_file(error)) continue;
     const std::uintmax_t size = entry.file_size(error);
     const Time written = entry.last_write_time(error);
-    if (!error) found.push_back({written, {std::move(name), DiskSpace(size)}});
+    if (error) continue;
+    total_ += DiskSpace(size);
+    ++count_;
+    Found found{written, {std::move(name), DiskSpace(size)}};
+    if (oldest.size() == names_read_ && !older(found, oldest.front())) continue;
+    oldest.push_back(std::move(found));
+    std::push_heap(oldest.begin(), oldest.end(), older);
+    if (oldest.size() > names_read_) {
+      std::pop_heap(oldest.begin(), oldest.end(), older);
+      oldest.pop_back();
+    }
   }
-  std::stable_sort(found.begin(), found.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
-  for (auto& [written, trace] : found) {
-    total_ += trace.space;
-    traces_.push_back(std::move(trace));
-  }
+  std::sort_heap(oldest.begin(), oldest.end(), older);
+  oldest_.clear();
+  for (auto& [written, trace] : oldest) oldest_.push_back(std::move(trace));
+  unnamed_ = count_ - oldest_.size();
+  written_.clear();
+}
+
+void TraceFolder::RemoveOldest() {
+  if (oldest_.empty() && unnamed_ > 0) ReadFolder();
+  std::deque<Trace>& from = !oldest_.empty() ? oldest_ : written_;
+  if (from.empty()) return;
+  std::error_code ignored;  // one removed by hand is gone all the same
+  std::filesystem::remove(folder_ / from.front().name, ignored);
+  total_ -= from.front().space;
+  --count_;
+  from.pop_front();
 }
 
 void TraceFolder::Written(const std::string& name) {
@@ -43,23 +73,20 @@ void TraceFolder::Written(const std::string& name) {
   if (error) return;
   std::lock_guard<std::mutex> lock(mutex_);
   if (!counted_) {
-    CountExisting();  // this trace among them
+    ReadFolder();  // this trace among them
     counted_ = true;
-  } else if (!traces_.empty() && traces_.back().name == name) {
+  } else if (!written_.empty() && written_.back().name == name) {
     // Rewritten in the same millisecond through the same slot: one file still.
-    total_ = total_ - traces_.back().space + DiskSpace(size);
-    traces_.back().space = DiskSpace(size);
+    total_ = total_ - written_.back().space + DiskSpace(size);
+    written_.back().space = DiskSpace(size);
   } else {
     total_ += DiskSpace(size);
-    traces_.push_back({name, DiskSpace(size)});
+    ++count_;
+    written_.push_back({name, DiskSpace(size)});
   }
-  for (int removed = 0; removed < kRemovalsPerTrace && traces_.size() > 1 &&
-                        (total_ > limit_ || traces_.size() > count_limit_);
+  for (int removed = 0; removed < kRemovalsPerTrace && count_ > 1 && (total_ > limit_ || count_ > count_limit_);
        ++removed) {
-    Trace& oldest = traces_.front();
-    std::filesystem::remove(folder_ / oldest.name, error);  // one removed by hand is gone all the same
-    total_ -= oldest.space;
-    traces_.pop_front();
+    RemoveOldest();
   }
 }
 
@@ -70,7 +97,7 @@ std::uintmax_t TraceFolder::total() const {
 
 std::size_t TraceFolder::count() const {
   std::lock_guard<std::mutex> lock(mutex_);
-  return traces_.size();
+  return count_;
 }
 
 }  // namespace tarv::rest

@@ -3,8 +3,9 @@
 // creating a file in it grows slow. Each trace counts with the disk space it takes (its size
 // rounded up to whole 4 KB blocks). Every trace written beyond a bound removes a few of the
 // oldest, never many at once: a folder found far beyond its bounds (traces of an earlier run)
-// shrinks by a few traces per trace written. The traces' names are kept in memory, oldest first.
-// Thread safe.
+// shrinks by a few traces per trace written. The names of the traces written here are kept in
+// memory, and of those found in the folder only the oldest few thousand at a time: the folder is
+// read again once they are gone while older traces remain. Thread safe.
 #pragma once
 
 #include <cstddef>
@@ -25,9 +26,9 @@ class TraceFolder {
 
   // The traces in `folder`, at most `limit` bytes and `count_limit` files in all (once a folder
   // found beyond them has shrunk). The folder's existing traces are counted when the first trace
-  // is written.
+  // is written; the names of the oldest `names_read` of them are kept from each reading.
   explicit TraceFolder(std::filesystem::path folder, std::uintmax_t limit = kDefaultLimit,
-                       std::size_t count_limit = kDefaultCountLimit);
+                       std::size_t count_limit = kDefaultCountLimit, std::size_t names_read = 4096);
 
   TraceFolder(const TraceFolder&) = delete;
   TraceFolder& operator=(const TraceFolder&) = delete;
@@ -46,16 +47,23 @@ class TraceFolder {
     std::uintmax_t space;
   };
 
-  // The traces already in the folder, oldest first.
-  void CountExisting();  // mutex_ held
+  // Reads the folder afresh: every trace counted, the oldest `names_read_` of them named in
+  // `oldest_`, the rest unnamed. mutex_ held.
+  void ReadFolder();
+  // Removes the oldest trace (the newest written stays). mutex_ held.
+  void RemoveOldest();
 
   const std::filesystem::path folder_;
   const std::uintmax_t limit_;
   const std::size_t count_limit_;
+  const std::size_t names_read_;
   mutable std::mutex mutex_;
   bool counted_ = false;
   std::uintmax_t total_ = 0;
-  std::deque<Trace> traces_;  // oldest first
+  std::size_t count_ = 0;
+  std::deque<Trace> oldest_;   // named by the last reading of the folder, oldest first
+  std::size_t unnamed_ = 0;    // found by it beyond those, all newer than them
+  std::deque<Trace> written_;  // written since, oldest first
 };
 
 }  // namespace tarv::rest

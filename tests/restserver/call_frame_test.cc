@@ -111,9 +111,11 @@ TEST(TraceFolderTest, EachTraceRemovesAFewOfTheOldestUntilTheFolderIsWithinItsBo
     const char* name;
     std::uintmax_t limit;
     std::size_t count_limit;
+    std::size_t names_read;
   } cases[] = {
-      {"by space", 20 * 4096, 1000},
-      {"by count", 1u << 30, 20},
+      {"by space", 20 * 4096, 1000, 4096},
+      {"by count", 1u << 30, 20, 4096},
+      {"by space, the folder read again every 5 names", 20 * 4096, 1000, 5},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -122,7 +124,7 @@ TEST(TraceFolderTest, EachTraceRemovesAFewOfTheOldestUntilTheFolderIsWithinItsBo
     folder.Write("Log_Fecha_01_01_24_Hora_00_00.txt", std::string(50000, 's'));
     folder.Write("Conexion.ini", "[CONEXION]\n");
 
-    TraceFolder traces(folder.path(), c.limit, c.count_limit);
+    TraceFolder traces(folder.path(), c.limit, c.count_limit, c.names_read);
     FixedClock clock;
     TraceSlots slots;
     testing::TestPools pools;
