@@ -20,6 +20,12 @@ std::string_view Head(std::string_view text, size_t limit) {
   return text.substr(0, end);
 }
 
+// Rolls back `transaction` when active, then starts it.
+void Restart(fb::Transaction& transaction) {
+  if (transaction.IsActive()) transaction.Rollback();
+  transaction.Start();
+}
+
 fb::Timestamp ToTimestamp(const LocalTime& time) {
   return {{time.year, time.month, time.day},
           {time.hour, time.minute, time.second, time.millisecond * 10}};
@@ -88,9 +94,7 @@ bool TfrmDataModule::Conexion(std::string& error) {
 
 void TfrmDataModule::RestartTrans() {
   fb::Transaction& transaction = trTrans();
-  if (use_ == DatabaseUse::kReads) return;  // trTrans() made it active
-  if (transaction.IsActive()) transaction.Rollback();
-  transaction.Start();
+  if (use_ == DatabaseUse::kWrites) Restart(transaction);  // a reader is active already
 }
 
 std::string TfrmDataModule::BuscaUsuario(std::string_view usuario, std::string& error) {
@@ -133,8 +137,7 @@ void TfrmDataModule::LogErrores(std::string_view modulo, std::string_view mensaj
   try {
     if (!tr_write_) throw fb::Error("The database is not connected.");
     fb::Transaction& tr_trans = *tr_write_;
-    if (tr_trans.IsActive()) tr_trans.Rollback();
-    tr_trans.Start();
+    Restart(tr_trans);
     fb::Statement ib_query(tr_trans,
                            "INSERT INTO QXTARV_LOGS (LOG_ID, MODULO, ERROR, FECHA_HORA) "
                            "VALUES (-1, :MODULO, :ERROR, :FECHA_HORA); ");
