@@ -1,6 +1,6 @@
 // What every REST call reaches outside itself: the program's folder (Conexion.ini and the trace
 // files), the host's trace slots, the local clock, the open connections to the company database
-// and to the ERP's users database that the calls share, the bound of the trace files and the
+// and to the ERP's users database that the calls share, the writer of the trace files and the
 // throttle of the rows that callers with a wrong key make.
 #pragma once
 
@@ -8,8 +8,8 @@
 
 #include "restserver/attachment_pool.h"
 #include "restserver/repeated_rows.h"
-#include "restserver/trace_folder.h"
 #include "restserver/trace_slots.h"
+#include "restserver/trace_writer.h"
 #include "restserver/wall_clock.h"
 
 namespace tarv::rest {
@@ -20,8 +20,9 @@ struct CallEnvironment {
   const WallClock& clock;
   AttachmentPool& company_attachments;
   AttachmentPool& users_attachments;
-  // Counts the traces written and removes the oldest beyond its bound; none: no bound.
-  TraceFolder* trace_folder = nullptr;
+  // Saves the traces off the calls' threads, within the trace folder's bounds; none: each call
+  // saves its own trace, with no bound.
+  TraceWriter* trace_writer = nullptr;
   // Keeps the wrong-key rows to one per method a minute; none: a row for every such call.
   RepeatedRows* wrong_key_rows = nullptr;
 };

@@ -4,6 +4,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "platform/firebird/error.h"
 #include "platform/firebird/statement.h"
 #include "restserver/access_key.h"
 #include "restserver/writers/text_rules.h"
@@ -16,14 +17,38 @@ constexpr const char* kNoKeySetting =
     "Configure todas las preferencias desde el configurador antes de continuar. ";
 constexpr const char* kInvalidXml = "El XML recibido no es válido.";
 
-// The stored access key (the `Key` settings row). A key of blanks only counts as no key: it
-// would otherwise admit every caller that sends an empty KEY.
+void Connect(TfrmDataModule& dm) {
+  std::string error;
+  if (!dm.Conexion(error) || !error.empty()) throw std::runtime_error(error);
+}
+
+// The stored access key (the `Key` settings row), read in the attachment's read-only transaction.
+// A key of blanks only counts as no key: it would otherwise admit every caller that sends an
+// empty KEY.
 std::string StoredKey(TfrmDataModule& dm) {
-  fb::Statement ib_query(dm.trTrans(), "SELECT VALOR FROM QXTARV_CONFIG WHERE NOMBRE = 'Key' ");
-  ib_query.Open();
-  std::string key = ib_query.Fetch() ? ib_query.GetText("VALOR") : std::string();
+  std::string key;
+  {
+    fb::Statement ib_query(dm.trRead(), "SELECT VALOR FROM QXTARV_CONFIG WHERE NOMBRE = 'Key' ");
+    ib_query.Open();
+    if (ib_query.Fetch()) key = ib_query.GetText("VALOR");
+  }
   if (TrimValue(key).empty()) throw std::runtime_error(kNoKeySetting);
   return key;
+}
+
+// Connects the call and reads the stored key. The pool lends an attachment used a moment ago
+// without asking the server first whether it still serves; when the server has ended it since (a
+// restart), the key read is the call's first request and fails on it with nothing done, so the
+// call connects once more, on an attachment the pool asks about first.
+std::string ConnectAndReadKey(TfrmDataModule& dm) {
+  Connect(dm);
+  try {
+    return StoredKey(dm);
+  } catch (const fb::Error& failure) {
+    if (!failure.IsConnectionLost()) throw;
+  }
+  Connect(dm);
+  return StoredKey(dm);
 }
 
 std::string FailureText(const MetodoMethod& method, const std::string& message) {
@@ -55,7 +80,7 @@ void MethodCall::LogError(std::string_view message) {
 http::MethodReply RunCall(const MetodoMethod& method, const CallEnvironment& environment,
                           const std::vector<http::ParamValue>& values) {
   MethodArguments args(method.params, values);
-  TfrmDataModule dm(environment);
+  TfrmDataModule dm(environment, method.database_use);
   MethodCall call(method, args, dm);
   std::string reply;
   std::string error_out;  // the output parameter Error
@@ -67,10 +92,7 @@ http::MethodReply RunCall(const MetodoMethod& method, const CallEnvironment& env
     traced = true;
   };
   try {
-    std::string error;
-    if (!dm.Conexion(error) || !error.empty()) throw std::runtime_error(error);
-    dm.RestartTrans();
-    std::string stored_key = StoredKey(dm);
+    const std::string stored_key = ConnectAndReadKey(dm);
     if (!KeysMatch(args.Text("KEY"), stored_key)) {
       trace({});
       const std::optional<std::string> row =
@@ -87,6 +109,7 @@ http::MethodReply RunCall(const MetodoMethod& method, const CallEnvironment& env
     return http::MethodReply{reply, error_out};
   } catch (const std::exception& failure) {
     if (!traced) trace({});
+    dm.CallFailed();
     std::string error = FailureText(method, failure.what());
     if (!call.log_failed() && FailureWritesRow(method, error)) {
       std::string ignored;  // a row that cannot be written changes nothing of the reply

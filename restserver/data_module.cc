@@ -9,7 +9,6 @@
 #include "platform/firebird/statement.h"
 #include "restserver/conexion_ini.h"
 #include "restserver/log_stamps.h"
-#include "restserver/text_lines.h"
 
 namespace tarv::rest {
 namespace {
@@ -22,6 +21,12 @@ std::string_view Head(std::string_view text, size_t limit) {
   return text.substr(0, end);
 }
 
+// Rolls back `transaction` when active, then starts it.
+void Restart(fb::Transaction& transaction) {
+  if (transaction.IsActive()) transaction.Rollback();
+  transaction.Start();
+}
+
 fb::Timestamp ToTimestamp(const LocalTime& time) {
   return {{time.year, time.month, time.day},
           {time.hour, time.minute, time.second, time.millisecond * 10}};
@@ -29,13 +34,19 @@ fb::Timestamp ToTimestamp(const LocalTime& time) {
 
 }  // namespace
 
-TfrmDataModule::TfrmDataModule(const CallEnvironment& environment) : environment_(environment) {}
+TfrmDataModule::TfrmDataModule(const CallEnvironment& environment, DatabaseUse use)
+    : environment_(environment), use_(use) {}
 
 TfrmDataModule::~TfrmDataModule() { CerrarTrans(); }
 
 fb::Transaction& TfrmDataModule::trTrans() {
-  if (!tr_trans_) throw fb::Error("The database is not connected.");
-  return *tr_trans_;
+  if (!tr_write_) throw fb::Error("The database is not connected.");
+  return use_ == DatabaseUse::kWrites ? *tr_write_ : ib_database1_->reader();
+}
+
+fb::Transaction& TfrmDataModule::trRead() {
+  if (!ib_database1_) throw fb::Error("The database is not connected.");
+  return ib_database1_->reader();
 }
 
 std::string TfrmDataModule::ConexionIniPath() const {
@@ -43,22 +54,24 @@ std::string TfrmDataModule::ConexionIniPath() const {
 }
 
 void TfrmDataModule::GeneraLogs(std::string_view metodo, std::string_view candea) {
-  int slot = environment_.trace_slots.Claim();
+  const int slot = environment_.trace_slots.Claim();
   if (slot == 0) return;
-  std::string stamp = TraceStamp(environment_.clock.Now());
-  const std::string name = "Log_metodo_M" + std::to_string(slot) + stamp + ".txt";
-  const bool saved =
-      SaveLines((environment_.program_folder / name).string(),
-                {std::string(metodo) + ": Fecha y hora de proceso: " + stamp, "Valor entrada: ",
-                 std::string(Head(candea, kTraceInputLimit))});
-  environment_.trace_slots.Release(slot);
-  if (saved && environment_.trace_folder != nullptr) environment_.trace_folder->Written(name);
+  const std::string stamp = TraceStamp(environment_.clock.Now());
+  PendingTrace trace{slot,
+                     "Log_metodo_M" + std::to_string(slot) + stamp + ".txt",
+                     {std::string(metodo) + ": Fecha y hora de proceso: " + stamp, "Valor entrada: ",
+                      std::string(Head(candea, kTraceInputLimit))}};
+  if (environment_.trace_writer != nullptr) {
+    environment_.trace_writer->Hand(std::move(trace));
+  } else {
+    SaveTrace(environment_.program_folder, trace, environment_.trace_slots, nullptr);
+  }
 }
 
 bool TfrmDataModule::Conexion(std::string& error) {
   std::string path = ConexionIniPath();
   CerrarTrans();
-  tr_trans_.reset();
+  tr_write_.reset();
   ib_database1_.reset();
   try {
     std::error_code ignored;
@@ -68,7 +81,7 @@ bool TfrmDataModule::Conexion(std::string& error) {
     }
     ib_database1_.emplace(environment_.company_attachments.Borrow(
         connection::CompanyConnectionParams(ReadConexionIni(path))));
-    tr_trans_.emplace(ib_database1_->attachment());
+    tr_write_.emplace(ib_database1_->attachment());
     return true;
   } catch (const fb::Error& failure) {
     error = connection::MensajesErrorConexion(failure, connection::MessageVariant::kRestServer) + " BD:";
@@ -82,31 +95,40 @@ bool TfrmDataModule::Conexion(std::string& error) {
 
 void TfrmDataModule::RestartTrans() {
   fb::Transaction& transaction = trTrans();
-  if (transaction.IsActive()) transaction.Rollback();
-  transaction.Start();
+  if (use_ == DatabaseUse::kWrites) Restart(transaction);  // a reader is active already
 }
 
 std::string TfrmDataModule::BuscaUsuario(std::string_view usuario, std::string& error) {
   std::string lr;
-  std::optional<AttachmentPool::Lease> ib_database2;
   try {
     connection::ConexionIni ini = ReadConexionIni(ConexionIniPath());
     lr = ini.lr;
-    ib_database2.emplace(environment_.users_attachments.Borrow(connection::UsersConnectionParams(ini)));
-    fb::Transaction tr_empresas(ib_database2->attachment());
-    tr_empresas.Start();
-    fb::Statement ds_usuarios(tr_empresas,
-                              "SELECT USUARIO_ID, NOMBRE FROM USUARIOS "
-                              "WHERE UPPER(NOMBRE) = UPPER(:NOMBRE) ");
-    ds_usuarios.SetText("NOMBRE", usuario);
-    ds_usuarios.Open();
-    if (ds_usuarios.Fetch() && ds_usuarios.GetInt("USUARIO_ID") > 0) {
-      return ds_usuarios.GetText("NOMBRE");
+    const fb::ConnectionParams params = connection::UsersConnectionParams(ini);
+    const auto lookup = [&] {
+      AttachmentPool::Lease ib_database2 = environment_.users_attachments.Borrow(params);
+      try {
+        fb::Statement ds_usuarios(ib_database2.reader(),
+                                  "SELECT USUARIO_ID, NOMBRE FROM USUARIOS "
+                                  "WHERE UPPER(NOMBRE) = UPPER(:NOMBRE) ");
+        ds_usuarios.SetText("NOMBRE", usuario);
+        ds_usuarios.Open();
+        if (ds_usuarios.Fetch() && ds_usuarios.GetInt("USUARIO_ID") > 0) return ds_usuarios.GetText("NOMBRE");
+        return std::string("SYSDBA");
+      } catch (...) {
+        ib_database2.Discard();
+        throw;
+      }
+    };
+    try {
+      return lookup();
+    } catch (const fb::Error& failure) {
+      // An attachment lent without asking the server first may have been ended since (a restart
+      // of the server); the pool asks before lending the next one.
+      if (!failure.IsConnectionLost()) throw;
+      return lookup();
     }
-    return "SYSDBA";
   } catch (const std::exception& failure) {
     error = std::string(failure.what()) + " BD:" + lr;
-    if (ib_database2) ib_database2->Discard();
     return "SYSDBA";
   }
 }
@@ -114,8 +136,9 @@ std::string TfrmDataModule::BuscaUsuario(std::string_view usuario, std::string& 
 void TfrmDataModule::LogErrores(std::string_view modulo, std::string_view mensaje,
                                 std::string& error) {
   try {
-    RestartTrans();
-    fb::Transaction& tr_trans = trTrans();
+    if (!tr_write_) throw fb::Error("The database is not connected.");
+    fb::Transaction& tr_trans = *tr_write_;
+    Restart(tr_trans);
     fb::Statement ib_query(tr_trans,
                            "INSERT INTO QXTARV_LOGS (LOG_ID, MODULO, ERROR, FECHA_HORA) "
                            "VALUES (-1, :MODULO, :ERROR, :FECHA_HORA); ");
@@ -136,14 +159,18 @@ void TfrmDataModule::LogErrores(std::string_view modulo, std::string_view mensaj
 }
 
 void TfrmDataModule::CerrarTrans() {
-  if (!tr_trans_ || !tr_trans_->IsActive()) return;
+  if (!tr_write_ || !tr_write_->IsActive()) return;
   try {
-    tr_trans_->Rollback();
+    tr_write_->Rollback();
   } catch (const std::exception&) {
     // A connection the server has dropped leaves nothing to roll back; one that refused the
     // rollback may still hold the call's work, so it is not lent to another call.
     ib_database1_->Discard();
   }
+}
+
+void TfrmDataModule::CallFailed() {
+  if (ib_database1_) ib_database1_->Failed();
 }
 
 std::string TfrmDataModule::LeerParams(std::string_view parametro, int no_param) {

@@ -14,7 +14,8 @@ namespace tarv::rest {
 struct MetodoMethod;
 
 // One call in progress, as its body sees it: the method, its arguments and its data module
-// (connected, trTrans started, access key checked).
+// (connected, access key checked; a reading method's trTrans active, a writing method's not yet
+// started: the writer starts it for each item).
 class MethodCall {
  public:
   MethodCall(const MetodoMethod& method, const MethodArguments& args, TfrmDataModule& dm)
@@ -65,6 +66,8 @@ struct MetodoMethod {
   // missing table. Empty: every failure answers "Error general: " (or the bad-document text) and
   // writes its row.
   std::string_view missing_tables_reply = {};
+  // Whether the body writes to the company database (in a read-write trTrans) or only reads it.
+  DatabaseUse database_use = DatabaseUse::kReads;
 };
 
 }  // namespace tarv::rest

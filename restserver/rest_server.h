@@ -1,6 +1,7 @@
 // The REST server of APITarvQorin as the program starts it: the host of "/qorin/tarv/" with the
-// server class Metodo, the shared trace slots and trace folder, the clock of its log files, the
-// pools of open connections to the company and users databases and the throttle of wrong-key rows.
+// server class Metodo, the shared trace slots, the writer of the trace files and their folder, the
+// clock of its log files, the pools of open connections to the company and users databases and the
+// throttle of wrong-key rows.
 #pragma once
 
 #include "restserver/attachment_pool.h"
@@ -8,7 +9,9 @@
 #include "restserver/call_environment.h"
 #include "restserver/repeated_rows.h"
 #include "restserver/rest_host.h"
+#include "restserver/trace_folder.h"
 #include "restserver/trace_slots.h"
+#include "restserver/trace_writer.h"
 #include "restserver/wall_clock.h"
 
 namespace tarv::rest {
@@ -29,6 +32,9 @@ class RestServer {
   // The request-trace slots shared by the calls.
   TraceSlots& trace_slots() { return trace_slots_; }
 
+  // Waits until the trace of every call answered so far is saved.
+  void WaitTracesSaved() { trace_writer_.WaitSaved(); }
+
   // The calls' connections to the company database.
   const AttachmentPool& company_attachments() const { return company_attachments_; }
 
@@ -36,6 +42,7 @@ class RestServer {
   SystemWallClock system_clock_;
   TraceSlots trace_slots_;
   TraceFolder trace_folder_;
+  TraceWriter trace_writer_;
   http::SteadyClock steady_clock_;
   RepeatedRows wrong_key_rows_{steady_clock_};
   AttachmentPool company_attachments_{AttachmentPool::Options{}};

@@ -1,7 +1,7 @@
 #include "restserver/trace_folder.h"
 
 #include <algorithm>
-#include <limits>
+#include <string>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -16,93 +16,88 @@ std::uintmax_t DiskSpace(std::uintmax_t size) { return (size + kBlock - 1) / kBl
 
 }  // namespace
 
-TraceFolder::TraceFolder(std::filesystem::path folder, std::uintmax_t limit)
-    : folder_(std::move(folder)), limit_(limit), remover_([this] { RemoveOldest(); }) {}
+TraceFolder::TraceFolder(std::filesystem::path folder, std::uintmax_t limit, std::size_t count_limit,
+                         std::size_t names_read)
+    : folder_(std::move(folder)), limit_(limit), count_limit_(count_limit), names_read_(std::max<std::size_t>(names_read, 1)) {}
 
-TraceFolder::~TraceFolder() {
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    closing_ = true;
-  }
-  changed_.notify_all();
-  remover_.join();
-}
-
-std::pair<std::uintmax_t, std::uintmax_t> TraceFolder::Trim(std::uintmax_t keep) const {
-  // The folder may hold tens of thousands of traces: the first reading keeps only their times and
-  // sizes, and the second one removes by time.
+void TraceFolder::ReadFolder() {
   using Time = std::filesystem::file_time_type;
-  std::vector<std::pair<Time, std::uintmax_t>> traces;
-  std::uintmax_t found = 0;
-  const auto each_trace = [this](const auto& visit) {
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(folder_, error)) {
-      if (!entry.path().filename().string().starts_with(kTracePrefix) || !entry.is_regular_file(error)) continue;
-      const std::uintmax_t size = entry.file_size(error);
-      const Time written = entry.last_write_time(error);
-      if (!error) visit(entry.path(), written, DiskSpace(size));
-    }
+  using Found = std::pair<Time, Trace>;
+  // Files written within one tick of the file system's clock share their time: their names (the
+  // stamp) tell them apart.
+  const auto older = [](const Found& a, const Found& b) {
+    return a.first != b.first ? a.first < b.first : a.second.name < b.second.name;
   };
-  each_trace([&](const std::filesystem::path&, Time written, std::uintmax_t space) {
-    traces.emplace_back(written, space);
-    found += space;
-  });
-  if (found <= keep) return {found, 0};
-  std::sort(traces.begin(), traces.end());
-  // The time of the oldest trace to keep: every older one goes. Traces of the same time as it stay
-  // (a trace written meanwhile may share it), and so does the newest.
-  size_t count = 0;
-  std::uintmax_t left = found;
-  while (count + 1 < traces.size() && left > keep) left -= traces[count++].second;
-  const Time kept_from = traces[count].first;
-  std::uintmax_t removed = 0;
-  each_trace([&](const std::filesystem::path& path, Time written, std::uintmax_t space) {
-    std::error_code error;
-    if (written < kept_from && std::filesystem::remove(path, error)) removed += space;
-  });
-  return {found, removed};
+  std::vector<Found> oldest;  // a heap whose top is the newest of the oldest found so far
+  total_ = 0;
+  count_ = 0;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(folder_, error)) {
+    std::string name = entry.path().filename().string();
+    if (!name.starts_with(kTracePrefix) || !entry.is_regular_file(error)) continue;
+    const std::uintmax_t size = entry.file_size(error);
+    const Time written = entry.last_write_time(error);
+    if (error) continue;
+    total_ += DiskSpace(size);
+    ++count_;
+    Found found{written, {std::move(name), DiskSpace(size)}};
+    if (oldest.size() == names_read_ && !older(found, oldest.front())) continue;
+    oldest.push_back(std::move(found));
+    std::push_heap(oldest.begin(), oldest.end(), older);
+    if (oldest.size() > names_read_) {
+      std::pop_heap(oldest.begin(), oldest.end(), older);
+      oldest.pop_back();
+    }
+  }
+  std::sort_heap(oldest.begin(), oldest.end(), older);
+  oldest_.clear();
+  for (auto& [written, trace] : oldest) oldest_.push_back(std::move(trace));
+  unnamed_ = count_ - oldest_.size();
+  written_.clear();
 }
 
 void TraceFolder::RemoveOldest() {
-  std::unique_lock<std::mutex> lock(mutex_);
-  while (true) {
-    changed_.wait(lock, [this] { return trimming_ || closing_; });
-    if (closing_) return;
-    written_while_trimming_ = 0;
-    lock.unlock();
-    const auto [found, removed] = Trim(limit_ / 2);
-    lock.lock();
-    // Counted afresh from the folder, so that no error can pile up from one removal to the next; a
-    // trace written meanwhile may count twice until the next one.
-    total_ = found - removed + written_while_trimming_;
-    trimming_ = false;
-    changed_.notify_all();
-  }
+  if (oldest_.empty() && unnamed_ > 0) ReadFolder();
+  std::deque<Trace>& from = !oldest_.empty() ? oldest_ : written_;
+  if (from.empty()) return;
+  std::error_code ignored;  // one removed by hand is gone all the same
+  std::filesystem::remove(folder_ / from.front().name, ignored);
+  total_ -= from.front().space;
+  --count_;
+  from.pop_front();
 }
 
 void TraceFolder::Written(const std::string& name) {
   std::error_code error;
   const std::uintmax_t size = std::filesystem::file_size(folder_ / name, error);
   if (error) return;
-  std::unique_lock<std::mutex> lock(mutex_);
+  std::lock_guard<std::mutex> lock(mutex_);
   if (!counted_) {
-    // The first trace: count those already there, this one with them.
-    total_ = Trim(std::numeric_limits<std::uintmax_t>::max()).first;
+    ReadFolder();  // this trace among them
     counted_ = true;
+  } else if (!written_.empty() && written_.back().name == name) {
+    // Rewritten in the same millisecond through the same slot: one file still.
+    total_ = total_ - written_.back().space + DiskSpace(size);
+    written_.back().space = DiskSpace(size);
   } else {
     total_ += DiskSpace(size);
-    written_while_trimming_ += DiskSpace(size);
+    ++count_;
+    written_.push_back({name, DiskSpace(size)});
   }
-  if (total_ > limit_ / 4 * 3 && !trimming_) {
-    trimming_ = true;
-    changed_.notify_all();
+  for (int removed = 0; removed < kRemovalsPerTrace && count_ > 1 && (total_ > limit_ || count_ > count_limit_);
+       ++removed) {
+    RemoveOldest();
   }
-  changed_.wait(lock, [this] { return total_ <= limit_ || !trimming_ || closing_; });
 }
 
 std::uintmax_t TraceFolder::total() const {
   std::lock_guard<std::mutex> lock(mutex_);
   return total_;
+}
+
+std::size_t TraceFolder::count() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return count_;
 }
 
 }  // namespace tarv::rest

@@ -1,55 +1,69 @@
-// The request traces ("Log_metodo_*") of the program's folder, kept under a total size, so that
-// calls can never fill the disk with them. Each trace counts with the disk space it takes (its size
-// rounded up to whole 4 KB blocks). Once the traces pass three quarters of the bound, a thread of
-// the folder's own removes the oldest until half of it is left; removing files is slow, and the
-// calls go on meanwhile. A call whose trace would pass the bound itself waits for that removal.
-// Nothing is kept per trace in memory. Thread safe.
+// The request traces ("Log_metodo_*") of the program's folder, kept under a total size and a
+// count, so that calls can never fill the disk with them nor make the folder so large that
+// creating a file in it grows slow. Each trace counts with the disk space it takes (its size
+// rounded up to whole 4 KB blocks). Every trace written beyond a bound removes a few of the
+// oldest, never many at once: a folder found far beyond its bounds (traces of an earlier run)
+// shrinks by a few traces per trace written. The names of the traces written here are kept in
+// memory, and of those found in the folder only the oldest few thousand at a time: the folder is
+// read again once they are gone while older traces remain. Thread safe.
 #pragma once
 
-#include <condition_variable>
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <mutex>
 #include <string>
-#include <thread>
 
 namespace tarv::rest {
 
 class TraceFolder {
  public:
   static constexpr std::uintmax_t kDefaultLimit = std::uintmax_t{256} * 1024 * 1024;
+  static constexpr std::size_t kDefaultCountLimit = 10000;
+  // The most traces one written trace removes.
+  static constexpr int kRemovalsPerTrace = 8;
 
-  // The traces in `folder`, at most `limit` bytes in all. The folder's existing traces are
-  // counted when the first trace is written.
-  explicit TraceFolder(std::filesystem::path folder, std::uintmax_t limit = kDefaultLimit);
-  ~TraceFolder();  // waits for a removal in progress
+  // The traces in `folder`, at most `limit` bytes and `count_limit` files in all (once a folder
+  // found beyond them has shrunk). The folder's existing traces are counted when the first trace
+  // is written; the names of the oldest `names_read` of them are kept from each reading.
+  explicit TraceFolder(std::filesystem::path folder, std::uintmax_t limit = kDefaultLimit,
+                       std::size_t count_limit = kDefaultCountLimit, std::size_t names_read = 4096);
 
   TraceFolder(const TraceFolder&) = delete;
   TraceFolder& operator=(const TraceFolder&) = delete;
 
-  // Counts the trace file `name` (in the folder) just written; starts the removal of the oldest
-  // traces past three quarters of the limit, and waits for it past the limit.
+  // Counts the trace file `name` (in the folder) just written, as the newest, and removes up to
+  // kRemovalsPerTrace of the oldest while the traces are beyond a bound (the newest stays).
   void Written(const std::string& name);
 
-  // The disk space of the traces, as counted.
+  // The disk space and the number of the traces, as counted.
   std::uintmax_t total() const;
+  std::size_t count() const;
 
  private:
-  // Removes the oldest traces until those left take at most `keep` (the newest stays). Returns the
-  // space of the traces found and of those removed. Runs without the lock.
-  std::pair<std::uintmax_t, std::uintmax_t> Trim(std::uintmax_t keep) const;
-  void RemoveOldest();  // the folder's thread
+  struct Trace {
+    std::string name;
+    std::uintmax_t space;
+  };
+
+  // Reads the folder afresh: every trace counted, the oldest `names_read_` of them named in
+  // `oldest_`, the rest unnamed. mutex_ held.
+  void ReadFolder();
+  // Removes the oldest trace (the newest written stays). mutex_ held.
+  void RemoveOldest();
 
   const std::filesystem::path folder_;
   const std::uintmax_t limit_;
+  const std::size_t count_limit_;
+  const std::size_t names_read_;
   mutable std::mutex mutex_;
-  std::condition_variable changed_;
   bool counted_ = false;
-  bool trimming_ = false;
-  bool closing_ = false;
   std::uintmax_t total_ = 0;
-  std::uintmax_t written_while_trimming_ = 0;  // during a removal in progress
-  std::thread remover_;
+  std::size_t count_ = 0;
+  std::deque<Trace> oldest_;   // named by the last reading of the folder, oldest first
+  std::size_t unnamed_ = 0;    // found by it beyond those, all newer than them
+  std::deque<Trace> written_;  // written since, oldest first
 };
 
 }  // namespace tarv::rest

@@ -2,7 +2,6 @@
 
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
-#include <openssl/hmac.h>
 #include <openssl/rand.h>
 
 #include <stdexcept>
@@ -10,12 +9,13 @@
 namespace tarv::http {
 namespace {
 
-// A name is 16 bytes in hexadecimal: 4 of the second it was made (counted from the store's
-// start), 4 random and the first 8 of an HMAC-SHA256 over those 8 under the store's own key.
+// A name is one 16-byte block in hexadecimal: the AES-128 encryption, under the store's key, of 4
+// bytes of the second it was made (counted from the store's start), 4 of a count of the names
+// made, and 8 zero bytes. Only the key's holder can make a block that opens to 8 zero bytes, and
+// no two names of one store are alike.
 constexpr size_t kMadeBytes = 4;
-constexpr size_t kRandomBytes = 4;
-constexpr size_t kSignatureBytes = 8;
-constexpr size_t kIdBytes = kMadeBytes + kRandomBytes + kSignatureBytes;
+constexpr size_t kCountBytes = 4;
+constexpr size_t kIdBytes = 16;
 
 void RandomBytes(unsigned char* out, size_t count) {
   if (RAND_bytes(out, static_cast<int>(count)) != 1) {
@@ -23,30 +23,47 @@ void RandomBytes(unsigned char* out, size_t count) {
   }
 }
 
-std::string Hex(std::string_view bytes) {
+EVP_CIPHER_CTX* BlockCipher(const unsigned char* key, bool encrypt) {
+  EVP_CIPHER_CTX* context = EVP_CIPHER_CTX_new();
+  if (context == nullptr ||
+      EVP_CipherInit_ex(context, EVP_aes_128_ecb(), nullptr, key, nullptr, encrypt ? 1 : 0) != 1 ||
+      EVP_CIPHER_CTX_set_padding(context, 0) != 1) {
+    EVP_CIPHER_CTX_free(context);
+    throw std::runtime_error("no block cipher for sessions");
+  }
+  return context;
+}
+
+// One block through `context`; false when the cipher fails.
+bool Block(EVP_CIPHER_CTX* context, const unsigned char* in, unsigned char* out) {
+  int length = 0;
+  return EVP_CipherUpdate(context, out, &length, in, static_cast<int>(kIdBytes)) == 1 &&
+         length == static_cast<int>(kIdBytes);
+}
+
+std::string Hex(const unsigned char* bytes, size_t count) {
   static constexpr char kDigits[] = "0123456789ABCDEF";
   std::string text;
-  for (unsigned char byte : bytes) {
-    text.push_back(kDigits[byte >> 4]);
-    text.push_back(kDigits[byte & 0x0F]);
+  for (size_t i = 0; i < count; ++i) {
+    text.push_back(kDigits[bytes[i] >> 4]);
+    text.push_back(kDigits[bytes[i] & 0x0F]);
   }
   return text;
 }
 
-std::optional<std::string> FromHex(std::string_view text) {
-  if (text.size() % 2 != 0) return std::nullopt;
+bool FromHex(std::string_view text, unsigned char* bytes, size_t count) {
+  if (text.size() != count * 2) return false;
   auto digit = [](char c) -> int {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     return -1;
   };
-  std::string bytes;
-  for (size_t i = 0; i < text.size(); i += 2) {
-    const int high = digit(text[i]), low = digit(text[i + 1]);
-    if (high < 0 || low < 0) return std::nullopt;
-    bytes.push_back(static_cast<char>(high * 16 + low));
+  for (size_t i = 0; i < count; ++i) {
+    const int high = digit(text[2 * i]), low = digit(text[2 * i + 1]);
+    if (high < 0 || low < 0) return false;
+    bytes[i] = static_cast<unsigned char>(high * 16 + low);
   }
-  return bytes;
+  return true;
 }
 
 }  // namespace
@@ -54,40 +71,45 @@ std::optional<std::string> FromHex(std::string_view text) {
 SessionStore::SessionStore(const MonotonicClock& clock, std::chrono::milliseconds timeout,
                            size_t capacity)
     : clock_(clock), timeout_(timeout), capacity_(capacity), epoch_(clock.Now()) {
-  RandomBytes(key_.data(), key_.size());
+  unsigned char key[16];
+  RandomBytes(key, sizeof key);
+  seal_ = BlockCipher(key, true);
+  try {
+    open_ = BlockCipher(key, false);
+  } catch (...) {
+    EVP_CIPHER_CTX_free(seal_);
+    throw;
+  }
+  OPENSSL_cleanse(key, sizeof key);
 }
 
-std::string SessionStore::Signature(std::string_view made_and_random) const {
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int length = 0;
-  HMAC(EVP_sha256(), key_.data(), static_cast<int>(key_.size()),
-       reinterpret_cast<const unsigned char*>(made_and_random.data()), made_and_random.size(),
-       digest, &length);
-  return std::string(reinterpret_cast<const char*>(digest), kSignatureBytes);
+SessionStore::~SessionStore() {
+  EVP_CIPHER_CTX_free(seal_);
+  EVP_CIPHER_CTX_free(open_);
 }
 
-std::string SessionStore::NewId(std::chrono::steady_clock::time_point now) const {
+std::string SessionStore::NewId(std::chrono::steady_clock::time_point now) {
   const auto second = static_cast<uint32_t>(
       std::chrono::duration_cast<std::chrono::seconds>(now - epoch_).count());
-  std::string bytes;
-  for (int shift = 24; shift >= 0; shift -= 8) bytes.push_back(static_cast<char>(second >> shift));
-  unsigned char random[kRandomBytes];
-  RandomBytes(random, sizeof random);
-  bytes.append(reinterpret_cast<const char*>(random), sizeof random);
-  return Hex(bytes + Signature(bytes));
+  const uint32_t count = made_count_++;
+  unsigned char plain[kIdBytes] = {};
+  for (size_t i = 0; i < kMadeBytes; ++i) plain[i] = static_cast<unsigned char>(second >> (24 - 8 * i));
+  for (size_t i = 0; i < kCountBytes; ++i) {
+    plain[kMadeBytes + i] = static_cast<unsigned char>(count >> (24 - 8 * i));
+  }
+  unsigned char sealed[kIdBytes];
+  if (!Block(seal_, plain, sealed)) throw std::runtime_error("no block cipher for sessions");
+  return Hex(sealed, kIdBytes);
 }
 
-std::optional<std::chrono::steady_clock::time_point> SessionStore::MadeAt(
-    std::string_view id) const {
-  const std::optional<std::string> bytes = FromHex(id);
-  if (!bytes || bytes->size() != kIdBytes) return std::nullopt;
-  const std::string_view signed_part(bytes->data(), kMadeBytes + kRandomBytes);
-  const std::string expected = Signature(signed_part);
-  if (CRYPTO_memcmp(expected.data(), bytes->data() + signed_part.size(), kSignatureBytes) != 0) {
-    return std::nullopt;
-  }
+std::optional<std::chrono::steady_clock::time_point> SessionStore::MadeAt(std::string_view id) {
+  unsigned char sealed[kIdBytes];
+  unsigned char plain[kIdBytes];
+  if (!FromHex(id, sealed, kIdBytes) || !Block(open_, sealed, plain)) return std::nullopt;
+  static constexpr unsigned char kZeros[kIdBytes - kMadeBytes - kCountBytes] = {};
+  if (CRYPTO_memcmp(plain + kMadeBytes + kCountBytes, kZeros, sizeof kZeros) != 0) return std::nullopt;
   uint32_t second = 0;
-  for (size_t i = 0; i < kMadeBytes; ++i) second = second << 8 | static_cast<unsigned char>((*bytes)[i]);
+  for (size_t i = 0; i < kMadeBytes; ++i) second = second << 8 | plain[i];
   return epoch_ + std::chrono::seconds(second);
 }
 

@@ -1,11 +1,10 @@
 // The REST sessions: a session is made for a request that names none (or an expired one) and
 // lives until it has gone unused for the time-out. Sessions carry no state of their own, so a new
-// one costs nothing to keep: its name is signed with the time it was made, and the store keeps a
-// session only once a caller sends its name back. A caller that never does leaves nothing behind.
-// Thread safe.
+// one costs nothing to keep: its name holds, sealed under the store's own key, the time it was
+// made, and the store keeps a session only once a caller sends its name back. A caller that never
+// does leaves nothing behind, and costs one block cipher call per request. Thread safe.
 #pragma once
 
-#include <array>
 #include <chrono>
 #include <cstddef>
 #include <list>
@@ -17,6 +16,8 @@
 
 #include "platform/http/monotonic_clock.h"
 
+struct evp_cipher_ctx_st;
+
 namespace tarv::http {
 
 class SessionStore {
@@ -26,6 +27,10 @@ class SessionStore {
   // its first return: kept again while its name is younger than the time-out, else given a new
   // session).
   SessionStore(const MonotonicClock& clock, std::chrono::milliseconds timeout, size_t capacity);
+  ~SessionStore();
+
+  SessionStore(const SessionStore&) = delete;
+  SessionStore& operator=(const SessionStore&) = delete;
 
   struct Use {
     std::string id;
@@ -44,11 +49,10 @@ class SessionStore {
     std::chrono::steady_clock::time_point last_use;
   };
 
-  // A new name: the second it was made, a random part and a signature over both.
-  std::string NewId(std::chrono::steady_clock::time_point now) const;
-  // When `id` is a name this store made, the time it was made.
-  std::optional<std::chrono::steady_clock::time_point> MadeAt(std::string_view id) const;
-  std::string Signature(std::string_view made_and_random) const;
+  // A new name: the second it was made and a count of the names made, sealed. mutex_ held.
+  std::string NewId(std::chrono::steady_clock::time_point now);
+  // When `id` is a name this store made, the time it was made. mutex_ held.
+  std::optional<std::chrono::steady_clock::time_point> MadeAt(std::string_view id);
   void DropExpired(std::chrono::steady_clock::time_point now);  // mutex_ held
   void Keep(std::string id, std::chrono::steady_clock::time_point now);  // mutex_ held
 
@@ -56,7 +60,10 @@ class SessionStore {
   const std::chrono::milliseconds timeout_;
   const size_t capacity_;
   const std::chrono::steady_clock::time_point epoch_;
-  std::array<unsigned char, 32> key_;
+  // One block cipher under a random key of the store's own, each way; used under mutex_.
+  evp_cipher_ctx_st* seal_ = nullptr;
+  evp_cipher_ctx_st* open_ = nullptr;
+  uint32_t made_count_ = 0;
   mutable std::mutex mutex_;
   std::list<Entry> by_last_use_;  // oldest first
   std::unordered_map<std::string, std::list<Entry>::iterator> by_id_;

@@ -50,6 +50,20 @@ class AttachmentPoolTest : public ::testing::Test {
     return result;
   }
 
+  // The transactions active on this process's connections to the database, the monitor's left out.
+  std::int64_t ActiveTransactions() {
+    fb::Transaction read(monitor_);
+    read.Start();
+    fb::Statement active(read,
+                         "SELECT COUNT(*) AS N FROM MON$TRANSACTIONS T JOIN MON$ATTACHMENTS A "
+                         "ON A.MON$ATTACHMENT_ID = T.MON$ATTACHMENT_ID WHERE A.MON$REMOTE_PID = :PID "
+                         "AND A.MON$ATTACHMENT_ID <> CURRENT_CONNECTION");
+    active.SetInt("PID", getpid());
+    active.Open();
+    active.Fetch();
+    return active.GetInt("N");
+  }
+
   // Ends the connection `id` as an administrator does.
   void Kill(std::int64_t id) {
     fb::Transaction kill(monitor_);
@@ -121,8 +135,8 @@ TEST_F(AttachmentPoolTest, IdleAttachmentsCloseAfterTheIdleTime) {
   EXPECT_EQ(OpenIds(), Ids{});
 }
 
-TEST_F(AttachmentPoolTest, AnAttachmentEndedWhileIdleIsNeverLentAgain) {
-  AttachmentPool pool({});
+TEST_F(AttachmentPoolTest, AnAttachmentEndedWhileIdleLongerThanTheCheckTimeIsNeverLentAgain) {
+  AttachmentPool pool({.check_after = 0ms});
   std::int64_t broken = 0;
   {
     AttachmentPool::Lease lease = pool.Borrow(params_);
@@ -134,6 +148,65 @@ TEST_F(AttachmentPoolTest, AnAttachmentEndedWhileIdleIsNeverLentAgain) {
   EXPECT_NE(fresh, broken);
   EXPECT_EQ(OpenIds(), Ids{fresh});
   EXPECT_EQ(pool.open_count(), 1u);
+}
+
+TEST_F(AttachmentPoolTest, AnAttachmentFoundLostHasTheOthersCheckedBeforeTheyAreLent) {
+  AttachmentPool pool({});
+  std::int64_t first = 0, second = 0;
+  {
+    AttachmentPool::Lease a = pool.Borrow(params_);
+    AttachmentPool::Lease b = pool.Borrow(params_);
+    first = ConnectionId(a.attachment());
+    second = ConnectionId(b.attachment());
+  }
+  Kill(first);
+  Kill(second);
+  {
+    // Given back a moment ago: lent without a question, and found lost on its first use.
+    AttachmentPool::Lease lease = pool.Borrow(params_);
+    EXPECT_THROW(ConnectionId(lease.attachment()), fb::Error);
+    EXPECT_TRUE(lease.attachment().lost());
+  }
+  AttachmentPool::Lease lease = pool.Borrow(params_);
+  const std::int64_t fresh = ConnectionId(lease.attachment());
+  EXPECT_NE(fresh, first);
+  EXPECT_NE(fresh, second);
+  EXPECT_EQ(OpenIds(), Ids{fresh});
+}
+
+TEST_F(AttachmentPoolTest, TheReaderStaysActiveBetweenLeasesAndEndsAfterAFailure) {
+  AttachmentPool pool({});
+  {
+    AttachmentPool::Lease lease = pool.Borrow(params_);
+    fb::Statement read(lease.reader(), "SELECT 1 AS N FROM RDB$DATABASE");
+    read.Open();
+    EXPECT_TRUE(read.Fetch());
+  }
+  EXPECT_EQ(ActiveTransactions(), 1) << "kept for the next lease";
+  {
+    AttachmentPool::Lease lease = pool.Borrow(params_);
+    lease.Failed();
+  }
+  EXPECT_EQ(ActiveTransactions(), 0) << "the failed lease's reader ended";
+  EXPECT_EQ(pool.idle_count(), 1u);
+}
+
+TEST_F(AttachmentPoolTest, AfterAnIdleSpellABurstOpensFewAttachmentsAtOnce) {
+  AttachmentPool pool({.max_attachments = 32, .max_connecting = 2});
+  std::atomic<int> served{0};
+  std::vector<std::thread> borrowers;
+  for (int i = 0; i < 16; ++i) {
+    borrowers.emplace_back([&] {
+      for (int call = 0; call < 10; ++call) {
+        AttachmentPool::Lease lease = pool.Borrow(params_);
+        if (ConnectionId(lease.attachment()) > 0) ++served;
+      }
+    });
+  }
+  for (std::thread& borrower : borrowers) borrower.join();
+  EXPECT_EQ(served, 160);
+  // Sixteen borrowers at once did not each open one: those waiting took the first ones given back.
+  EXPECT_LT(pool.peak_open_count(), 16u);
 }
 
 TEST_F(AttachmentPoolTest, ADiscardedAttachmentIsClosed) {

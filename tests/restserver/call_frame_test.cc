@@ -11,6 +11,7 @@
 #include "restserver/metodo.h"
 #include "restserver/rest_server.h"
 #include "restserver/trace_folder.h"
+#include "restserver/trace_writer.h"
 #include "tests/restserver/host_test_support.h"
 
 namespace tarv::rest {
@@ -95,42 +96,81 @@ std::uintmax_t TraceSpace(const fs::path& folder) {
   return space;
 }
 
-TEST(TraceFolderTest, TracesStayUnderTheBoundOldestRemovedFirst) {
-  ScratchFolder folder;
-  // Traces left by an earlier run, oldest first (a block each), and files that are no traces.
+// Traces left by an earlier run in `folder`, oldest first, of `size` bytes each.
+void EarlierTraces(const ScratchFolder& folder, int count, std::size_t size) {
   const auto now = fs::file_time_type::clock::now();
-  for (int i = 0; i < 5; ++i) {
-    const std::string name = "Log_metodo_M1Fecha_01_01_24_Hora_00_00_0" + std::to_string(i) + "_00.txt";
-    folder.Write(name, std::string(1000, 'v'));
-    fs::last_write_time(folder.path() / name, now - std::chrono::hours(10 - i));
+  for (int i = 0; i < count; ++i) {
+    const std::string name = "Log_metodo_M1Fecha_01_01_24_Hora_00_00_" + std::to_string(100 + i) + ".txt";
+    folder.Write(name, std::string(size, 'v'));
+    fs::last_write_time(folder.path() / name, now - std::chrono::hours(1000 - i));
   }
-  folder.Write("Log_Fecha_01_01_24_Hora_00_00.txt", std::string(50000, 's'));
-  folder.Write("Conexion.ini", "[CONEXION]\n");
+}
 
-  TraceFolder traces(folder.path(), 20000);
-  FixedClock clock;
+TEST(TraceFolderTest, EachTraceRemovesAFewOfTheOldestUntilTheFolderIsWithinItsBounds) {
+  struct Case {
+    const char* name;
+    std::uintmax_t limit;
+    std::size_t count_limit;
+    std::size_t names_read;
+  } cases[] = {
+      {"by space", 20 * 4096, 1000, 4096},
+      {"by count", 1u << 30, 20, 4096},
+      {"by space, the folder read again every 5 names", 20 * 4096, 1000, 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchFolder folder;
+    EarlierTraces(folder, 40, 1000);  // twice the bound, a block each
+    folder.Write("Log_Fecha_01_01_24_Hora_00_00.txt", std::string(50000, 's'));
+    folder.Write("Conexion.ini", "[CONEXION]\n");
+
+    TraceFolder traces(folder.path(), c.limit, c.count_limit, c.names_read);
+    FixedClock clock;
+    TraceSlots slots;
+    testing::TestPools pools;
+    TraceWriter writer(folder.path(), slots, &traces);
+    CallEnvironment environment{folder.path(), slots, clock, pools.company, pools.users, &writer};
+    clock.now.second = 30;
+    for (int i = 0; i < 2; ++i) {
+      clock.now.millisecond = 100 + i;
+      TfrmDataModule(environment).GeneraLogs("VERSION", std::string(700, 'n'));
+      writer.WaitSaved();
+      // The first trace counts the folder, then each removes the oldest few, never a burst.
+      EXPECT_EQ(TraceFiles(folder.path()).size(), 40u - (i + 1) * (TraceFolder::kRemovalsPerTrace - 1)) << i;
+    }
+    EXPECT_FALSE(fs::exists(folder.path() / "Log_metodo_M1Fecha_01_01_24_Hora_00_00_100.txt"));
+    EXPECT_TRUE(fs::exists(folder.path() / "Log_metodo_M1Fecha_01_01_24_Hora_00_00_139.txt"));
+    for (int i = 2; i < 60; ++i) {
+      clock.now.millisecond = 100 + i;
+      TfrmDataModule(environment).GeneraLogs("VERSION", std::string(700, 'n'));
+      writer.WaitSaved();
+    }
+    // Within the bounds now, the newest traces kept, and nothing but traces removed.
+    EXPECT_EQ(TraceFiles(folder.path()).size(), 20u);
+    EXPECT_EQ(traces.count(), 20u);
+    EXPECT_EQ(traces.total(), TraceSpace(folder.path()));
+    EXPECT_TRUE(fs::exists(folder.path() / "Log_metodo_M1Fecha_05_03_24_Hora_14_07_30_159.txt"));
+    EXPECT_TRUE(fs::exists(folder.path() / "Log_metodo_M1Fecha_05_03_24_Hora_14_07_30_140.txt"));
+    EXPECT_TRUE(fs::exists(folder.path() / "Log_Fecha_01_01_24_Hora_00_00.txt"));
+    EXPECT_TRUE(fs::exists(folder.path() / "Conexion.ini"));
+  }
+}
+
+TEST(TraceWriterTest, TheSlotStaysHeldUntilTheTraceIsSaved) {
+  ScratchFolder folder;
   TraceSlots slots;
-  testing::TestPools pools;
-  CallEnvironment environment{folder.path(), slots, clock, pools.company, pools.users, &traces};
-  clock.now.second = 30;
-  TfrmDataModule(environment).GeneraLogs("VERSION", std::string(1500, 'n'));
-  // Six blocks are above the bound: the call waits while the oldest go, until half of it is left.
-  EXPECT_EQ(traces.total(), 2u * 4096);
-  EXPECT_EQ(TraceFiles(folder.path()),
-            (std::set<std::string>{"Log_metodo_M1Fecha_01_01_24_Hora_00_00_04_00.txt",
-                                   "Log_metodo_M1Fecha_05_03_24_Hora_14_07_30_08.txt"}));
-  EXPECT_TRUE(fs::exists(folder.path() / "Log_Fecha_01_01_24_Hora_00_00.txt"));
-  EXPECT_TRUE(fs::exists(folder.path() / "Conexion.ini"));
-
-  // A flood of calls keeps the folder within the bound, the newest trace always there.
-  for (int i = 100; i < 300; ++i) {
-    clock.now.millisecond = i;
-    TfrmDataModule(environment).GeneraLogs("VERSION", std::string(700, 'n'));
-    ASSERT_LE(TraceSpace(folder.path()), 20000u) << i;
-    ASSERT_TRUE(fs::exists(folder.path() / ("Log_metodo_M1Fecha_05_03_24_Hora_14_07_30_" + std::to_string(i) + ".txt")));
+  ASSERT_EQ(slots.Claim(), 1);
+  {
+    TraceWriter writer(folder.path(), slots, nullptr);
+    writer.Hand({1, "Log_metodo_M1Fecha_05_03_24_Hora_14_07_09_08.txt", {"VERSION: x", "Valor entrada: ", ""}});
+    writer.WaitSaved();
+    EXPECT_EQ(folder.Read("Log_metodo_M1Fecha_05_03_24_Hora_14_07_09_08.txt"), "VERSION: x\nValor entrada: \n\n");
+    EXPECT_EQ(slots.Claim(), 1);  // freed once saved
+    // What is handed over before the writer ends is saved all the same.
+    writer.Hand({1, "Log_metodo_M1Fecha_05_03_24_Hora_14_07_09_09.txt", {"VERSION: y"}});
   }
-  // The count never falls behind the folder.
-  EXPECT_GE(traces.total(), TraceSpace(folder.path()));
+  EXPECT_EQ(folder.Read("Log_metodo_M1Fecha_05_03_24_Hora_14_07_09_09.txt"), "VERSION: y\n");
+  EXPECT_EQ(slots.Claim(), 1);
 }
 
 TEST(ConexionTest, MissingFileNamesItsPath) {
@@ -188,6 +228,7 @@ TEST_F(NoConnectionFileTest, CallWritesItsTraceAndStillAnswersWhenAllSlotsAreHel
   const MetodoMethod& almacenes = MetodoMethods()[5];
   ASSERT_EQ(almacenes.url_name, "REST_GET_ALMACENES");
   ASSERT_TRUE(Call(almacenes));
+  server_.WaitTracesSaved();
   EXPECT_EQ(folder_.Read("Log_metodo_M1Fecha_05_03_24_Hora_14_07_09_08.txt"),
             "GET_ALMACENES: Fecha y hora de proceso: Fecha_05_03_24_Hora_14_07_09_08\n"
             "Valor entrada: \n\n");
@@ -197,6 +238,7 @@ TEST_F(NoConnectionFileTest, CallWritesItsTraceAndStillAnswersWhenAllSlotsAreHel
   httplib::Result reply = Call(almacenes);
   ASSERT_TRUE(reply);
   EXPECT_TRUE(reply->body.starts_with("Error general: Verifique que exista el archivo Conexion.ini"));
+  server_.WaitTracesSaved();
   EXPECT_TRUE(TraceFiles(folder_.path()).empty());
 }
 

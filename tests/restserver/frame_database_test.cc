@@ -39,6 +39,7 @@ std::string ProbeBody(MethodCall& call) {
   if (action == "larga") throw std::runtime_error("algo falló: " + std::string(1 << 20, 'x'));
   if (action == "tabla") throw std::runtime_error("Dynamic SQL Error\n-Table unknown\n-QXTARV_PEDIDOS");
   if (action == "escribe") {
+    call.dm().RestartTrans();
     fb::Statement(call.dm().trTrans(),
                   "INSERT INTO QXTARV_CONFIG (CONFIG_ID, NOMBRE, VALOR) VALUES (-1, 'Temporal', 'x')")
         .Execute();
@@ -99,7 +100,7 @@ class FrameDatabaseTest : public ::testing::Test {
   testing::TestPools pools_;
   CallEnvironment environment_{folder_.path(), slots_, clock_, pools_.company, pools_.users};
   MetodoMethod probe_{"REST_PRUEBA", {{"KEY"}, {"ACCION"}}, "PRUEBA", "REST_PRUEBA: ", true,
-                      ProbeTrace, ProbeBody};
+                      ProbeTrace, ProbeBody, {}, DatabaseUse::kWrites};
   std::unique_ptr<RestHost> host_;
 };
 
@@ -202,6 +203,18 @@ TEST_F(FrameDatabaseTest, AMethodThatNamesMissingTablesLogsOnlyGeneralErrors) {
 TEST_F(FrameDatabaseTest, WhatTheBodyLeavesOpenIsRolledBack) {
   EXPECT_EQ(Call(kStoredKey, "escribe"), "cuerpo escribe");
   EXPECT_EQ(CountOf("Temporal"), "0");
+}
+
+TEST_F(FrameDatabaseTest, AReadingMethodCannotWriteAndStillLogsItsErrors) {
+  probe_.database_use = DatabaseUse::kReads;
+  const std::string reply = Call(kStoredKey, "escribe");
+  EXPECT_TRUE(reply.starts_with("Error general: ")) << reply;
+  EXPECT_NE(reply.find("read-only transaction"), std::string::npos) << reply;
+  EXPECT_EQ(CountOf("Temporal"), "0");
+  EXPECT_EQ(Call(kStoredKey, "ok"), "cuerpo ok");  // the attachment serves the next call
+  const std::vector<std::string> rows = ErrorRows();
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_TRUE(rows[0].starts_with("Web Service|REST_PRUEBA: Error general: ")) << rows[0];
 }
 
 TEST_F(FrameDatabaseTest, WrongDatabasePasswordNamesNoPassword) {

@@ -83,6 +83,7 @@ std::string ConnectionIdIn(fb::Transaction& transaction) {
 //   "cuenta"  replies the id and how many rows of that setting it sees.
 std::string ProbeBody(MethodCall& call) {
   const std::string& action = call.args().Text("ACCION");
+  call.dm().RestartTrans();
   fb::Transaction& transaction = call.dm().trTrans();
   if (action == "espera") gate.Pass();
   if (action == "a-medias") {
@@ -193,7 +194,8 @@ class PooledCallsTest : public ::testing::Test {
   AttachmentPool company_pool_{AttachmentPool::Options{}};
   AttachmentPool users_pool_{AttachmentPool::Options{}};
   CallEnvironment environment_{folder_.path(), slots_, clock_, company_pool_, users_pool_};
-  MetodoMethod probe_{"REST_PRUEBA", {{"KEY"}, {"ACCION"}}, "PRUEBA", "REST_PRUEBA: ", false, NoTrace, ProbeBody};
+  MetodoMethod probe_{"REST_PRUEBA", {{"KEY"}, {"ACCION"}}, "PRUEBA", "REST_PRUEBA: ", false, NoTrace, ProbeBody,
+                      {}, DatabaseUse::kWrites};
   std::unique_ptr<RestHost> host_;
 };
 

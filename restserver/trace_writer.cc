@@ -1,0 +1,57 @@
+#include "restserver/trace_writer.h"
+
+#include <utility>
+
+#include "restserver/text_lines.h"
+
+namespace tarv::rest {
+
+void SaveTrace(const std::filesystem::path& folder, const PendingTrace& trace, TraceSlots& slots,
+               TraceFolder* bound) {
+  const bool saved = SaveLines((folder / trace.name).string(), trace.lines);
+  slots.Release(trace.slot);
+  if (saved && bound != nullptr) bound->Written(trace.name);
+}
+
+TraceWriter::TraceWriter(std::filesystem::path folder, TraceSlots& slots, TraceFolder* bound)
+    : folder_(std::move(folder)), slots_(slots), bound_(bound), thread_([this] { SaveHanded(); }) {}
+
+TraceWriter::~TraceWriter() {
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  changed_.notify_all();
+  thread_.join();
+}
+
+void TraceWriter::Hand(PendingTrace trace) {
+  {
+    std::lock_guard lock(mutex_);
+    handed_.push_back(std::move(trace));
+  }
+  changed_.notify_all();
+}
+
+void TraceWriter::WaitSaved() {
+  std::unique_lock lock(mutex_);
+  changed_.wait(lock, [this] { return handed_.empty() && !saving_; });
+}
+
+void TraceWriter::SaveHanded() {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    changed_.wait(lock, [this] { return !handed_.empty() || stopping_; });
+    if (handed_.empty()) return;  // stopping, with everything saved
+    PendingTrace trace = std::move(handed_.front());
+    handed_.pop_front();
+    saving_ = true;
+    lock.unlock();
+    SaveTrace(folder_, trace, slots_, bound_);
+    lock.lock();
+    saving_ = false;
+    changed_.notify_all();
+  }
+}
+
+}  // namespace tarv::rest
