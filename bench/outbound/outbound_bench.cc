@@ -11,7 +11,6 @@
 #include <chrono>
 #include <cstdio>
 #include <exception>
-#include <fstream>
 #include <iterator>
 #include <stdexcept>
 #include <stop_token>
@@ -19,10 +18,10 @@
 #include <string_view>
 #include <vector>
 
+#include "bench/outbound/platform_world.h"
 #include "bench/support/large_jpeg.h"
 #include "bench/support/measures.h"
 #include "fixtures/sorvel/sorvel_sim.h"
-#include "fixtures/sorvel/test_certificate_authority.h"
 #include "platform/firebird/attachment.h"
 #include "platform/firebird/statement.h"
 #include "platform/firebird/transaction.h"
@@ -129,18 +128,10 @@ long LeftInQueues(const tarv::fixture::TestCompany& company) {
 
 int main() {
   try {
-    using tarv::service::testing::ServiceCompany;
-    ServiceCompany service;
-    tarv::sorvel::TestCertificateAuthority authority;
-    tarv::sorvel::SorvelSim sim(
-        authority.IssueServerCertificate(tarv::sorvel::TestCertificateAuthority::LoopbackNames()));
-    sim.Start();
-    service.SetPrefer("UrlWebservice", sim.base_url());
-    service.SetPrefer("Key", "clave-del-banco-de-pruebas");
-    const auto ca_file = service.program_folder() / "ca.pem";
-    std::ofstream(ca_file) << authority.certificate_pem();
-    tarv::https::ClientSettings settings;
-    settings.extra_ca_file = ca_file.string();
+    tarv::bench::PlatformWorld world;
+    auto& service = world.service();
+    auto& sim = world.sim();
+    const tarv::https::ClientSettings& settings = world.settings();
 
     QueueChanges(service);
     const long queued = LeftInQueues(service.company());

@@ -8,13 +8,12 @@
 // Needs the local Firebird server and ISC_USER/ISC_PASSWORD. The platform runs in this process.
 #include <cstdio>
 #include <exception>
-#include <fstream>
 #include <stop_token>
 #include <string>
 
+#include "bench/outbound/platform_world.h"
 #include "bench/support/measures.h"
 #include "fixtures/sorvel/sorvel_sim.h"
-#include "fixtures/sorvel/test_certificate_authority.h"
 #include "platform/firebird/attachment.h"
 #include "platform/firebird/statement.h"
 #include "platform/firebird/transaction.h"
@@ -64,19 +63,10 @@ constexpr double kMegabyte = 1024.0 * 1024.0;
 
 int main() {
   try {
-    using tarv::service::testing::ServiceCompany;
-    ServiceCompany service;
-    tarv::sorvel::TestCertificateAuthority authority;
-    tarv::sorvel::SorvelSim sim(
-        authority.IssueServerCertificate(tarv::sorvel::TestCertificateAuthority::LoopbackNames()));
-    sim.Start();
-    service.SetPrefer("UrlWebservice", sim.base_url());
-    service.SetPrefer("Key", "clave-del-banco-de-pruebas");
-    const auto ca_file = service.program_folder() / "ca.pem";
-    std::ofstream(ca_file) << authority.certificate_pem();
-    tarv::https::ClientSettings settings;
-    settings.extra_ca_file = ca_file.string();
-    tarv::https::CurlHttpsClient curl(settings);
+    tarv::bench::PlatformWorld world;
+    auto& service = world.service();
+    auto& sim = world.sim();
+    tarv::https::CurlHttpsClient curl(world.settings());
 
     // An endless reply, twenty times.
     constexpr int kEndlessPosts = 20;
