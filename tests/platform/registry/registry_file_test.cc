@@ -6,18 +6,17 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <functional>
 #include <string>
 #include <vector>
 
-#include "fixtures/testing/scratch_folder.h"
 #include "platform/registry/registry.h"
-#include "platform/registry/registry_error.h"
+#include "tests/platform/registry/registry_fixture.h"
 
 namespace tarv::registry {
 namespace {
 
-constexpr RootKey kMachine = RootKey::kLocalMachine;
+using testing::FailureOf;
+using testing::kMachine;
 constexpr const char* kList = "\\SOFTWARE\\Microsip\\Conexiones";
 constexpr const char* kCompany = "\\SOFTWARE\\Microsip\\Conexiones\\Compañía España";
 
@@ -31,22 +30,7 @@ std::string Utf16LeExport(std::u16string_view text) {
   return bytes;
 }
 
-// The message of the RegistryError that `action` throws; empty when it throws none.
-std::string FailureOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const RegistryError& failure) {
-    return failure.what();
-  }
-  return {};
-}
-
-class RegistryFileTest : public ::testing::Test {
- protected:
-  fixture::ScratchFolder folder_;
-  std::string file_ = folder_.PathOf("registry.reg");
-  Registry registry_{file_};
-};
+using RegistryFileTest = testing::RegistryFixture;
 
 TEST_F(RegistryFileTest, EachEncodingOfTheExportsIsReadAndWrittenBackAsItWas) {
   const struct {

@@ -3,36 +3,20 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 #include <vector>
 
-#include "fixtures/testing/scratch_folder.h"
 #include "platform/registry/registry.h"
-#include "platform/registry/registry_error.h"
+#include "tests/platform/registry/registry_fixture.h"
 
 namespace tarv::registry {
 namespace {
 
-constexpr RootKey kMachine = RootKey::kLocalMachine;
+using testing::FailureOf;
+using testing::kMachine;
 constexpr const char* kLocal = "\\SOFTWARE\\Microsip\\Conexiones\\Local";
 
-// The message of the RegistryError that `action` throws; empty when it throws none.
-std::string FailureOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const RegistryError& failure) {
-    return failure.what();
-  }
-  return {};
-}
-
-class RegistryTest : public ::testing::Test {
- protected:
-  fixture::ScratchFolder folder_;
-  std::string file_ = folder_.PathOf("registry.reg");
-  Registry registry_{file_};
-};
+using RegistryTest = testing::RegistryFixture;
 
 TEST_F(RegistryTest, EachTypeReadsBackAsItsKind) {
   const struct {
