@@ -1,8 +1,6 @@
 // Tarv_Configurador itself, run from a scratch folder without a screen: its login window starts,
 // keeps ConfigQX.ini beside the program and waits for the person at the screen.
 
-#include <signal.h>
-
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -34,13 +32,7 @@ TEST(ConfiguratorProgramTest, ATerminationSignalEndsItAtOnceWithoutAQuestion) {
   const fs::path program = folder.path() / "Tarv_Configurador";
   fs::copy_file(TARV_PROGRAM, program);
   fs::permissions(program, fs::perms::owner_all);
-  for (const int number : {SIGTERM, SIGINT, SIGHUP}) {
-    const fixture::SignalledRun run = fixture::SignalOnceStarted(folder, program, number, std::chrono::seconds(2));
-    ASSERT_TRUE(run.started) << "signal " << number;
-    EXPECT_TRUE(run.ended) << "signal " << number;
-    EXPECT_TRUE(run.exited) << "signal " << number << ": killed, not ended";
-    EXPECT_EQ(run.exit_status, 128 + number) << "signal " << number;
-  }
+  EXPECT_EQ(fixture::TerminationSignalFailure(folder, program, std::chrono::seconds(2)), "");
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 // Tarv_Instalador itself, run from a scratch folder without a screen: it finds Servicio.ini beside
 // itself, creates its hidden login (which keeps ConfigQX.ini there) and waits on its first panel.
-#include <signal.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -35,13 +34,7 @@ TEST(WizardProgramTest, ATerminationSignalEndsItAtOnceWithoutAQuestion) {
   const fs::path program = folder.path() / "Tarv_Instalador";
   fs::copy_file(TARV_PROGRAM, program);
   fs::copy_file(fs::path(TARV_PROGRAM).parent_path() / "Servicio.ini", folder.path() / "Servicio.ini");
-  for (const int number : {SIGTERM, SIGINT, SIGHUP}) {
-    const fixture::SignalledRun run = fixture::SignalOnceStarted(folder, program, number, std::chrono::seconds(2));
-    ASSERT_TRUE(run.started) << "signal " << number;
-    EXPECT_TRUE(run.ended) << "signal " << number;
-    EXPECT_TRUE(run.exited) << "signal " << number << ": killed, not ended";
-    EXPECT_EQ(run.exit_status, 128 + number) << "signal " << number;
-  }
+  EXPECT_EQ(fixture::TerminationSignalFailure(folder, program, std::chrono::seconds(2)), "");
 }
 
 }  // namespace
