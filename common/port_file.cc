@@ -5,7 +5,7 @@
 #include <fstream>
 #include <iterator>
 
-namespace tarv::rest {
+namespace tarv::port_file {
 namespace {
 
 constexpr int kHighestPort = 65535;
@@ -117,4 +117,4 @@ PortFileResult ReadPortFile(const std::string& folder) {
   return result;
 }
 
-}  // namespace tarv::rest
+}  // namespace tarv::port_file

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-namespace tarv::rest {
+namespace tarv::port_file {
 
 struct PortFileResult {
   enum class Outcome {
@@ -36,4 +36,4 @@ std::optional<int> IntegerOfLine(std::string_view line);
 // but any empty line is refused.
 PortFileResult ReadPortFile(const std::string& folder);
 
-}  // namespace tarv::rest
+}  // namespace tarv::port_file

@@ -2,13 +2,16 @@
 
 #include <chrono>
 
+#include "common/port_file.h"
 #include "restserver/js_client.h"
 #include "restserver/log_stamps.h"
-#include "common/port_file.h"
 #include "restserver/text_lines.h"
 
 namespace tarv::rest {
 namespace {
+
+using port_file::PortFileResult;
+using port_file::ReadPortFile;
 
 constexpr const char* kServerContext = "qorin";
 constexpr const char* kRestContext = "tarv";

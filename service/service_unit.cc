@@ -77,8 +77,8 @@ constexpr int kFirstUnprivilegedPort = 1024;
 
 // The port the REST server of the program in `folder` listens on, 0 when its puerto.txt names none.
 int PortOf(const std::filesystem::path& folder) {
-  const rest::PortFileResult result = rest::ReadPortFile(folder.string());
-  return result.outcome == rest::PortFileResult::Outcome::kPort ? result.port : 0;
+  const port_file::PortFileResult result = port_file::ReadPortFile(folder.string());
+  return result.outcome == port_file::PortFileResult::Outcome::kPort ? result.port : 0;
 }
 
 }  // namespace

@@ -3,11 +3,11 @@
 #include <optional>
 #include <system_error>
 
+#include "common/port_file.h"
 #include "platform/ini/ini_file.h"
 #include "platform/registry/name_case.h"
-#include "common/port_file.h"
-#include "setup_wizard/install_files.h"
 #include "service/install_folder.h"
+#include "setup_wizard/install_files.h"
 #include "setup_wizard/service_program.h"
 
 namespace tarv::setup_wizard {
@@ -48,7 +48,7 @@ std::optional<std::string> PortToWrite(std::string_view typed) {
   std::size_t first = 0;
   while (first < typed.size() && static_cast<unsigned char>(typed[first]) <= ' ') ++first;
   std::string port(typed.substr(first));
-  if (rest::PortOfLine(port) == 0) return std::nullopt;
+  if (port_file::PortOfLine(port) == 0) return std::nullopt;
   return port;
 }
 

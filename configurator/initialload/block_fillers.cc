@@ -3,15 +3,19 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "configurator/initialload/load_dialect.h"
 #include "documents/catalogues/articulos.h"
 #include "documents/catalogues/articulos_kit.h"
 #include "documents/catalogues/clientes.h"
-#include "configurator/initialload/load_dialect.h"
 #include "platform/firebird/statement.h"
 #include "service/builders/value_forms.h"
 
 namespace tarv::configurator::initialload {
 namespace {
+
+namespace Articulos = documents::catalogues::Articulos;
+namespace Articulos_kit = documents::catalogues::Articulos_kit;
+namespace Clientes = documents::catalogues::Clientes;
 
 // The article's main query with the line that keeps kits only.
 constexpr std::string_view kKitSql =

@@ -1,10 +1,20 @@
 #include "configurator/initialload/catalogue_members.h"
 
-#include "documents/catalogues/catalogos.h"
 #include "configurator/initialload/load_dialect.h"
+#include "documents/catalogues/catalogos.h"
 
 namespace tarv::configurator::initialload {
 namespace {
+
+namespace Almacenes = documents::catalogues::Almacenes;
+namespace Cobradores = documents::catalogues::Cobradores;
+namespace CondicionesPago = documents::catalogues::CondicionesPago;
+namespace ListasPrecio = documents::catalogues::ListasPrecio;
+namespace Monedas = documents::catalogues::Monedas;
+namespace TiposClientes = documents::catalogues::TiposClientes;
+namespace Vendedores = documents::catalogues::Vendedores;
+namespace ViasEmbarque = documents::catalogues::ViasEmbarque;
+namespace ZonasClientes = documents::catalogues::ZonasClientes;
 
 // One item per row with its trimmed, escaped NOMBRE.
 template <class Root, Root (*Open)(xml::Document&)>

@@ -1,11 +1,11 @@
-#ifndef TARV_CONFIGURATOR_DOCUMENTS_ARTICULOS_H_
-#define TARV_CONFIGURATOR_DOCUMENTS_ARTICULOS_H_
+#ifndef TARV_DOCUMENTS_CATALOGUES_ARTICULOS_H_
+#define TARV_DOCUMENTS_CATALOGUES_ARTICULOS_H_
 
 #include "platform/xml/binding.h"
 
 // The article document "Articulos" (metodo "Productos"), filled by the initial
 // load and by the service's article builder.
-namespace tarv::configurator::Articulos {
+namespace tarv::documents::catalogues::Articulos {
 
 // One entry of a list free field.
 class TXMLValorListaType : public xml::Node {
@@ -73,6 +73,6 @@ TARV_XML_COLLECTION(TXMLArticulosType, TXMLArticuloType, Articulo)
 // Throws xml::XmlError "Interface not supported" for a root of another name.
 TXMLArticulosType GetArticulos(xml::Document& doc);
 
-}  // namespace tarv::configurator::Articulos
+}  // namespace tarv::documents::catalogues::Articulos
 
-#endif  // TARV_CONFIGURATOR_DOCUMENTS_ARTICULOS_H_
+#endif  // TARV_DOCUMENTS_CATALOGUES_ARTICULOS_H_

@@ -1,10 +1,10 @@
-#ifndef TARV_CONFIGURATOR_DOCUMENTS_ARTICULOS_KIT_H_
-#define TARV_CONFIGURATOR_DOCUMENTS_ARTICULOS_KIT_H_
+#ifndef TARV_DOCUMENTS_CATALOGUES_ARTICULOS_KIT_H_
+#define TARV_DOCUMENTS_CATALOGUES_ARTICULOS_KIT_H_
 
 #include "platform/xml/binding.h"
 
 // The kit document "Articulos_kit" (metodo "Productos_kit") of the initial load.
-namespace tarv::configurator::Articulos_kit {
+namespace tarv::documents::catalogues::Articulos_kit {
 
 // One component of a kit; the article id is an integer in this document.
 class TXMLComponenteType : public xml::Node {
@@ -30,6 +30,6 @@ TARV_XML_COLLECTION(TXMLArticulos_kitType, TXMLArticulo_kitType, Articulo_kit)
 // Throws xml::XmlError "Interface not supported" for a root of another name.
 TXMLArticulos_kitType GetArticulos_kit(xml::Document& doc);
 
-}  // namespace tarv::configurator::Articulos_kit
+}  // namespace tarv::documents::catalogues::Articulos_kit
 
-#endif  // TARV_CONFIGURATOR_DOCUMENTS_ARTICULOS_KIT_H_
+#endif  // TARV_DOCUMENTS_CATALOGUES_ARTICULOS_KIT_H_

@@ -1,5 +1,5 @@
-#ifndef TARV_CONFIGURATOR_DOCUMENTS_CATALOGOS_H_
-#define TARV_CONFIGURATOR_DOCUMENTS_CATALOGOS_H_
+#ifndef TARV_DOCUMENTS_CATALOGUES_CATALOGOS_H_
+#define TARV_DOCUMENTS_CATALOGUES_CATALOGOS_H_
 
 #include "platform/xml/binding.h"
 
@@ -22,7 +22,7 @@
   TXML##Root##Type Get##Root(xml::Document& doc);                     \
   }
 
-namespace tarv::configurator {
+namespace tarv::documents::catalogues {
 
 TARV_NAME_CATALOGUE(TiposClientes, TipoCliente)
 TARV_NAME_CATALOGUE(ZonasClientes, ZonaCliente)
@@ -34,7 +34,8 @@ TARV_NAME_CATALOGUE(Monedas, Moneda)
 TARV_NAME_CATALOGUE(ListasPrecio, ListaPrecio)
 
 // The warehouses, with their id and address. Not the service's document of
-// the same name, which has no IdMicrosip and an integer CodigoPostal.
+// the same name (updates::Almacenes), which has no IdMicrosip and an integer
+// CodigoPostal.
 namespace Almacenes {
 
 class TXMLAlmacenType : public xml::Node {
@@ -58,8 +59,8 @@ TXMLAlmacenesType GetAlmacenes(xml::Document& doc);
 
 }  // namespace Almacenes
 
-}  // namespace tarv::configurator
+}  // namespace tarv::documents::catalogues
 
 #undef TARV_NAME_CATALOGUE
 
-#endif  // TARV_CONFIGURATOR_DOCUMENTS_CATALOGOS_H_
+#endif  // TARV_DOCUMENTS_CATALOGUES_CATALOGOS_H_

@@ -5,7 +5,7 @@
 #define TARV_ROOT_FUNCTION(Root) \
   Root::TXML##Root##Type Root::Get##Root(xml::Document& doc) { return TXML##Root##Type(doc.OpenRoot(#Root)); }
 
-namespace tarv::configurator {
+namespace tarv::documents::catalogues {
 
 TARV_ROOT_FUNCTION(TiposClientes)
 TARV_ROOT_FUNCTION(ZonasClientes)
@@ -17,4 +17,4 @@ TARV_ROOT_FUNCTION(Monedas)
 TARV_ROOT_FUNCTION(ListasPrecio)
 TARV_ROOT_FUNCTION(Almacenes)
 
-}  // namespace tarv::configurator
+}  // namespace tarv::documents::catalogues

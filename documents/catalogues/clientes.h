@@ -1,12 +1,12 @@
-#ifndef TARV_CONFIGURATOR_DOCUMENTS_CLIENTES_H_
-#define TARV_CONFIGURATOR_DOCUMENTS_CLIENTES_H_
+#ifndef TARV_DOCUMENTS_CATALOGUES_CLIENTES_H_
+#define TARV_DOCUMENTS_CATALOGUES_CLIENTES_H_
 
 #include "documents/catalogues/articulos.h"
 #include "platform/xml/binding.h"
 
 // The customer document "Clientes" (metodo "Clientes"), filled by the initial
 // load and by the service's customer builder.
-namespace tarv::configurator::Clientes {
+namespace tarv::documents::catalogues::Clientes {
 
 // Keys and free fields have the same elements as in the article document.
 using TXMLValorListaType = Articulos::TXMLValorListaType;
@@ -58,6 +58,6 @@ TARV_XML_COLLECTION(TXMLClientesType, TXMLClienteType, Cliente)
 // Throws xml::XmlError "Interface not supported" for a root of another name.
 TXMLClientesType GetClientes(xml::Document& doc);
 
-}  // namespace tarv::configurator::Clientes
+}  // namespace tarv::documents::catalogues::Clientes
 
-#endif  // TARV_CONFIGURATOR_DOCUMENTS_CLIENTES_H_
+#endif  // TARV_DOCUMENTS_CATALOGUES_CLIENTES_H_

@@ -3,7 +3,7 @@
 #include "documents/catalogues/articulos_kit.h"
 #include "documents/catalogues/clientes.h"
 
-namespace tarv::configurator {
+namespace tarv::documents::catalogues {
 
 Articulos::TXMLArticulosType Articulos::GetArticulos(xml::Document& doc) {
   return TXMLArticulosType(doc.OpenRoot("Articulos"));
@@ -17,4 +17,4 @@ Articulos_kit::TXMLArticulos_kitType Articulos_kit::GetArticulos_kit(xml::Docume
   return TXMLArticulos_kitType(doc.OpenRoot("Articulos_kit"));
 }
 
-}  // namespace tarv::configurator
+}  // namespace tarv::documents::catalogues

@@ -1,12 +1,12 @@
-#ifndef TARV_RESTSERVER_DOCUMENTS_CLIENTE_XML_H_
-#define TARV_RESTSERVER_DOCUMENTS_CLIENTE_XML_H_
+#ifndef TARV_DOCUMENTS_INBOUND_CLIENTE_XML_H_
+#define TARV_DOCUMENTS_INBOUND_CLIENTE_XML_H_
 
 #include "platform/xml/binding.h"
 
 // The customer list "Clientes" that the platform sends in XML_ENVIO to create
 // or update customers. Unlike the customer of the order document, its contacts
 // are Contacto_uno and Contacto_dos, right after Nombre.
-namespace tarv::rest::Cliente_XML {
+namespace tarv::documents::inbound::Cliente_XML {
 
 class TXMLValorListaType : public xml::Node {
  public:
@@ -67,6 +67,6 @@ TARV_XML_COLLECTION(TXMLClientesType, TXMLClienteType, Cliente)
 // Throws xml::XmlError "Interface not supported" for a root of another name.
 TXMLClientesType GetClientes(xml::Document& doc);
 
-}  // namespace tarv::rest::Cliente_XML
+}  // namespace tarv::documents::inbound::Cliente_XML
 
-#endif  // TARV_RESTSERVER_DOCUMENTS_CLIENTE_XML_H_
+#endif  // TARV_DOCUMENTS_INBOUND_CLIENTE_XML_H_

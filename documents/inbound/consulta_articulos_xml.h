@@ -1,10 +1,10 @@
-#ifndef TARV_RESTSERVER_DOCUMENTS_CONSULTA_ARTICULOS_XML_H_
-#define TARV_RESTSERVER_DOCUMENTS_CONSULTA_ARTICULOS_XML_H_
+#ifndef TARV_DOCUMENTS_INBOUND_CONSULTA_ARTICULOS_XML_H_
+#define TARV_DOCUMENTS_INBOUND_CONSULTA_ARTICULOS_XML_H_
 
 #include "platform/xml/binding.h"
 
 // The list of article keys "Articulos" whose stock the platform asks for.
-namespace tarv::rest::ConsultaArticulos_XML {
+namespace tarv::documents::inbound::ConsultaArticulos_XML {
 
 class TXMLArticuloType : public xml::Node {
  public:
@@ -17,6 +17,6 @@ TARV_XML_COLLECTION(TXMLArticulosType, TXMLArticuloType, Articulo)
 // Throws xml::XmlError "Interface not supported" for a root of another name.
 TXMLArticulosType GetArticulos(xml::Document& doc);
 
-}  // namespace tarv::rest::ConsultaArticulos_XML
+}  // namespace tarv::documents::inbound::ConsultaArticulos_XML
 
-#endif  // TARV_RESTSERVER_DOCUMENTS_CONSULTA_ARTICULOS_XML_H_
+#endif  // TARV_DOCUMENTS_INBOUND_CONSULTA_ARTICULOS_XML_H_

@@ -1,12 +1,12 @@
-#ifndef TARV_RESTSERVER_DOCUMENTS_PEDIDOS_XML_H_
-#define TARV_RESTSERVER_DOCUMENTS_PEDIDOS_XML_H_
+#ifndef TARV_DOCUMENTS_INBOUND_PEDIDOS_XML_H_
+#define TARV_DOCUMENTS_INBOUND_PEDIDOS_XML_H_
 
 #include "platform/xml/binding.h"
 
 // The order document "Pedidos" that the platform sends in XML_ENVIO to create
 // orders and to create or update quotes. The server only reads it; the setters
 // exist for tests that build documents.
-namespace tarv::rest::Pedidos_XML {
+namespace tarv::documents::inbound::Pedidos_XML {
 
 // One entry of a list free field.
 class TXMLValorListaType : public xml::Node {
@@ -114,6 +114,6 @@ TARV_XML_COLLECTION(TXMLPedidosType, TXMLNuevoPedidoType, NuevoPedido)
 // Throws xml::XmlError "Interface not supported" for a root of another name.
 TXMLPedidosType GetPedidos(xml::Document& doc);
 
-}  // namespace tarv::rest::Pedidos_XML
+}  // namespace tarv::documents::inbound::Pedidos_XML
 
-#endif  // TARV_RESTSERVER_DOCUMENTS_PEDIDOS_XML_H_
+#endif  // TARV_DOCUMENTS_INBOUND_PEDIDOS_XML_H_

@@ -3,7 +3,7 @@
 #include "documents/inbound/consulta_articulos_xml.h"
 #include "documents/inbound/pedidos_xml.h"
 
-namespace tarv::rest {
+namespace tarv::documents::inbound {
 
 Pedidos_XML::TXMLPedidosType Pedidos_XML::GetPedidos(xml::Document& doc) {
   return TXMLPedidosType(doc.OpenRoot("Pedidos"));
@@ -17,4 +17,4 @@ ConsultaArticulos_XML::TXMLArticulosType ConsultaArticulos_XML::GetArticulos(xml
   return TXMLArticulosType(doc.OpenRoot("Articulos"));
 }
 
-}  // namespace tarv::rest
+}  // namespace tarv::documents::inbound

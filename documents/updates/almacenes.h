@@ -1,11 +1,12 @@
-#ifndef TARV_SERVICE_DOCUMENTS_ALMACENES_H_
-#define TARV_SERVICE_DOCUMENTS_ALMACENES_H_
+#ifndef TARV_DOCUMENTS_UPDATES_ALMACENES_H_
+#define TARV_DOCUMENTS_UPDATES_ALMACENES_H_
 
 #include "platform/xml/binding.h"
 
-// The service's warehouse document "Almacenes". Unlike the configurator's
-// warehouse catalogue it has no IdMicrosip, and its CodigoPostal is an integer.
-namespace tarv::service::Almacenes {
+// The service's warehouse document "Almacenes". Unlike the initial load's
+// warehouse catalogue (catalogues::Almacenes) it has no IdMicrosip, and its
+// CodigoPostal is an integer.
+namespace tarv::documents::updates::Almacenes {
 
 class TXMLAlmacenType : public xml::Node {
  public:
@@ -25,6 +26,6 @@ TARV_XML_COLLECTION(TXMLAlmacenesType, TXMLAlmacenType, Almacen)
 // Throws xml::XmlError "Interface not supported" for a root of another name.
 TXMLAlmacenesType GetAlmacenes(xml::Document& doc);
 
-}  // namespace tarv::service::Almacenes
+}  // namespace tarv::documents::updates::Almacenes
 
-#endif  // TARV_SERVICE_DOCUMENTS_ALMACENES_H_
+#endif  // TARV_DOCUMENTS_UPDATES_ALMACENES_H_

@@ -1,10 +1,10 @@
-#ifndef TARV_SERVICE_DOCUMENTS_EXI_CONSOLIDADA_ART_H_
-#define TARV_SERVICE_DOCUMENTS_EXI_CONSOLIDADA_ART_H_
+#ifndef TARV_DOCUMENTS_UPDATES_EXI_CONSOLIDADA_ART_H_
+#define TARV_DOCUMENTS_UPDATES_EXI_CONSOLIDADA_ART_H_
 
 #include "platform/xml/binding.h"
 
 // The stock document "Consolidados": an article's available quantity.
-namespace tarv::service::ExiConsolidadaArt {
+namespace tarv::documents::updates::ExiConsolidadaArt {
 
 class TXMLConsolidadoType : public xml::Node {
  public:
@@ -19,6 +19,6 @@ TARV_XML_COLLECTION(TXMLConsolidadosType, TXMLConsolidadoType, Consolidado)
 // Throws xml::XmlError "Interface not supported" for a root of another name.
 TXMLConsolidadosType GetConsolidados(xml::Document& doc);
 
-}  // namespace tarv::service::ExiConsolidadaArt
+}  // namespace tarv::documents::updates::ExiConsolidadaArt
 
-#endif  // TARV_SERVICE_DOCUMENTS_EXI_CONSOLIDADA_ART_H_
+#endif  // TARV_DOCUMENTS_UPDATES_EXI_CONSOLIDADA_ART_H_

@@ -1,11 +1,11 @@
-#ifndef TARV_SERVICE_DOCUMENTS_LPRECIOS_H_
-#define TARV_SERVICE_DOCUMENTS_LPRECIOS_H_
+#ifndef TARV_DOCUMENTS_UPDATES_LPRECIOS_H_
+#define TARV_DOCUMENTS_UPDATES_LPRECIOS_H_
 
 #include "platform/xml/binding.h"
 
 // The price document "Precios": an article's price in one price list. The
 // element Cantidad carries the price.
-namespace tarv::service::LPrecios {
+namespace tarv::documents::updates::LPrecios {
 
 class TXMLPrecioType : public xml::Node {
  public:
@@ -21,6 +21,6 @@ TARV_XML_COLLECTION(TXMLPreciosType, TXMLPrecioType, Precio)
 // Throws xml::XmlError "Interface not supported" for a root of another name.
 TXMLPreciosType GetPrecios(xml::Document& doc);
 
-}  // namespace tarv::service::LPrecios
+}  // namespace tarv::documents::updates::LPrecios
 
-#endif  // TARV_SERVICE_DOCUMENTS_LPRECIOS_H_
+#endif  // TARV_DOCUMENTS_UPDATES_LPRECIOS_H_

@@ -1,10 +1,10 @@
-#ifndef TARV_SERVICE_DOCUMENTS_PEDIDOS_H_
-#define TARV_SERVICE_DOCUMENTS_PEDIDOS_H_
+#ifndef TARV_DOCUMENTS_UPDATES_PEDIDOS_H_
+#define TARV_DOCUMENTS_UPDATES_PEDIDOS_H_
 
 #include "platform/xml/binding.h"
 
 // The order-status document "Pedidos" posted by the order cycle.
-namespace tarv::service::Pedidos {
+namespace tarv::documents::updates::Pedidos {
 
 class TXMLPedidoType : public xml::Node {
  public:
@@ -18,6 +18,6 @@ TARV_XML_COLLECTION(TXMLPedidosType, TXMLPedidoType, Pedido)
 // Throws xml::XmlError "Interface not supported" for a root of another name.
 TXMLPedidosType GetPedidos(xml::Document& doc);
 
-}  // namespace tarv::service::Pedidos
+}  // namespace tarv::documents::updates::Pedidos
 
-#endif  // TARV_SERVICE_DOCUMENTS_PEDIDOS_H_
+#endif  // TARV_DOCUMENTS_UPDATES_PEDIDOS_H_

@@ -5,7 +5,7 @@
 #include "documents/updates/pedidos.h"
 #include "documents/updates/ventas_mostrador.h"
 
-namespace tarv::service {
+namespace tarv::documents::updates {
 
 Pedidos::TXMLPedidosType Pedidos::GetPedidos(xml::Document& doc) {
   return TXMLPedidosType(doc.OpenRoot("Pedidos"));
@@ -27,4 +27,4 @@ Almacenes::TXMLAlmacenesType Almacenes::GetAlmacenes(xml::Document& doc) {
   return TXMLAlmacenesType(doc.OpenRoot("Almacenes"));
 }
 
-}  // namespace tarv::service
+}  // namespace tarv::documents::updates

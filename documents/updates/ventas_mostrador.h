@@ -1,10 +1,10 @@
-#ifndef TARV_SERVICE_DOCUMENTS_VENTAS_MOSTRADOR_H_
-#define TARV_SERVICE_DOCUMENTS_VENTAS_MOSTRADOR_H_
+#ifndef TARV_DOCUMENTS_UPDATES_VENTAS_MOSTRADOR_H_
+#define TARV_DOCUMENTS_UPDATES_VENTAS_MOSTRADOR_H_
 
 #include "platform/xml/binding.h"
 
 // The counter-sale document "VentasMostrador": a header and the sale's lines.
-namespace tarv::service::Ventas_Mostrador {
+namespace tarv::documents::updates::Ventas_Mostrador {
 
 class TXMLEncabezadoType : public xml::Node {
  public:
@@ -47,6 +47,6 @@ TARV_XML_COLLECTION(TXMLVentasMostradorType, TXMLVentaMostradorType, VentaMostra
 // another name.
 TXMLVentasMostradorType GetVentasMostrador(xml::Document& doc);
 
-}  // namespace tarv::service::Ventas_Mostrador
+}  // namespace tarv::documents::updates::Ventas_Mostrador
 
-#endif  // TARV_SERVICE_DOCUMENTS_VENTAS_MOSTRADOR_H_
+#endif  // TARV_DOCUMENTS_UPDATES_VENTAS_MOSTRADOR_H_

@@ -1,7 +1,7 @@
 #include "restserver/orders/sales_document_methods.h"
 
-#include "platform/xml/document.h"
 #include "documents/inbound/pedidos_xml.h"
+#include "platform/xml/document.h"
 #include "restserver/orders/sales_method.h"
 #include "restserver/orders/sales_pass.h"
 #include "restserver/writers/text_rules.h"
@@ -10,6 +10,8 @@
 namespace tarv::rest {
 
 namespace {
+
+namespace Pedidos_XML = documents::inbound::Pedidos_XML;
 
 std::string Entry(const std::string& tag, const std::string& folio) {
   return "<" + tag + ">\r<Folio>" + EscapeXmlText(folio) + "</Folio>\r</" + tag + ">\r";

@@ -14,6 +14,8 @@ namespace tarv::rest {
 
 namespace {
 
+namespace Pedidos_XML = documents::inbound::Pedidos_XML;
+
 constexpr char kRoundProd[] = "EXECUTE PROCEDURE ROUND_PROD(:UNIDADES, :PRECIO_UNITARIO, 0.01)";
 constexpr char kArticleByName[] = "SELECT ARTICULO_ID, ESTATUS FROM ARTICULOS WHERE UPPER(NOMBRE) = UPPER(:NOMBRE) ";
 constexpr char kPrincipalKey[] =

@@ -25,12 +25,12 @@ class SalesLines {
   // empty. Lines go into the document `docto_ve_id` from the warehouse
   // `almacen_id`. Database errors of the look-ups throw fb::Error; an
   // element that holds elements throws xml::XmlError.
-  void Write(const Pedidos_XML::TXMLDetallesType& detalles, int docto_ve_id, int almacen_id,
-             std::string& error) const;
+  void Write(const documents::inbound::Pedidos_XML::TXMLDetallesType& detalles, int docto_ve_id,
+             int almacen_id, std::string& error) const;
 
  private:
-  void WriteOne(const Pedidos_XML::TXMLDetalleType& detalle, int docto_ve_id, int almacen_id,
-                std::string& error) const;
+  void WriteOne(const documents::inbound::Pedidos_XML::TXMLDetalleType& detalle, int docto_ve_id,
+                int almacen_id, std::string& error) const;
   // Whether the ERP's ROUND_PROD accepts the product of `unidades` and `precio`.
   bool RoundsWell(double unidades, double precio) const;
 

@@ -20,6 +20,8 @@ namespace tarv::rest {
 
 namespace {
 
+namespace Pedidos_XML = documents::inbound::Pedidos_XML;
+
 constexpr std::size_t kPurchaseOrderLimit = 35;  // QXTARV_PEDIDOS.ORDEN_COMPRA
 
 constexpr char kDocumentToUpdate[] =

@@ -43,25 +43,26 @@ class SalesPass {
   // Runs the item on `transaction` (rolled back when open, then started) and
   // leaves it committed on success, rolled back otherwise. Never throws. One
   // SalesPass runs one item.
-  PassResult Run(const Pedidos_XML::TXMLNuevoPedidoType& item);
+  PassResult Run(const documents::inbound::Pedidos_XML::TXMLNuevoPedidoType& item);
 
  private:
   // The item's steps; they stop at the first step that leaves error_ set.
-  void Steps(const Pedidos_XML::TXMLNuevoPedidoType& item);
+  void Steps(const documents::inbound::Pedidos_XML::TXMLNuevoPedidoType& item);
   // Quotes: the quote that the item rewrites, by its exact folio.
   void LookUpDocumentToUpdate();
   // Finds the customer by key or creates it; false when the item fails.
-  bool ResolveCustomer(const Pedidos_XML::TXMLClienteType& cliente);
+  bool ResolveCustomer(const documents::inbound::Pedidos_XML::TXMLClienteType& cliente);
   void ReadCustomerRecord();
-  void CheckHeader(const Pedidos_XML::TXMLEncabezadoType& encabezado);
+  void CheckHeader(const documents::inbound::Pedidos_XML::TXMLEncabezadoType& encabezado);
   void CheckCurrency(const std::string& moneda);
   void CheckDeliveryDate();
-  void CheckBranch(const Pedidos_XML::TXMLEncabezadoType& encabezado, const std::string& almacen);
+  void CheckBranch(const documents::inbound::Pedidos_XML::TXMLEncabezadoType& encabezado,
+                   const std::string& almacen);
   void CheckQuoteOfOrder();
   // Writes or rewrites the header; false without a document id.
-  bool WriteHeader(const Pedidos_XML::TXMLEncabezadoType& encabezado);
+  bool WriteHeader(const documents::inbound::Pedidos_XML::TXMLEncabezadoType& encabezado);
   // Applies the document, links its quote and writes its free fields.
-  void Close(const Pedidos_XML::TXMLEncabezadoType& encabezado);
+  void Close(const documents::inbound::Pedidos_XML::TXMLEncabezadoType& encabezado);
   // Gives a new order its folio and writes the new document's QXTARV_PEDIDOS
   // row: the last writes before the commit.
   void Record();

@@ -2,10 +2,10 @@
 #include <cstdint>
 #include <string>
 
+#include "documents/inbound/consulta_articulos_xml.h"
 #include "platform/firebird/statement.h"
 #include "platform/xml/xml_error.h"
 #include "restserver/access_key.h"
-#include "documents/inbound/consulta_articulos_xml.h"
 #include "restserver/queries/general_number.h"
 #include "restserver/queries/query_methods.h"
 #include "restserver/queries/reply_text.h"
@@ -13,6 +13,8 @@
 
 namespace tarv::rest::queries {
 namespace {
+
+namespace ConsultaArticulos_XML = documents::inbound::ConsultaArticulos_XML;
 
 // The longest article key the ERP stores, in characters.
 constexpr std::size_t kMaxKeyLength = 20;

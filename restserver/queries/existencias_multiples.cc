@@ -4,9 +4,9 @@
 #include <exception>
 #include <string>
 
+#include "documents/inbound/consulta_articulos_xml.h"
 #include "platform/firebird/statement.h"
 #include "restserver/access_key.h"
-#include "documents/inbound/consulta_articulos_xml.h"
 #include "restserver/queries/erp_lookups.h"
 #include "restserver/queries/query_methods.h"
 #include "restserver/queries/reply_text.h"
@@ -15,6 +15,8 @@
 
 namespace tarv::rest::queries {
 namespace {
+
+namespace ConsultaArticulos_XML = documents::inbound::ConsultaArticulos_XML;
 
 // `text` as a whole decimal number of 32 bits; 0 when it is not one.
 std::int32_t DecimalId(std::string_view text) {

@@ -6,6 +6,9 @@ namespace tarv::rest {
 
 namespace {
 
+namespace Cliente_XML = documents::inbound::Cliente_XML;
+namespace Pedidos_XML = documents::inbound::Pedidos_XML;
+
 // Both documents name 26 of the elements alike; only the contacts differ.
 template <class Cliente>
 CustomerValues ReadCommon(const Cliente& c) {

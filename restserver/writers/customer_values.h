@@ -44,8 +44,8 @@ struct CustomerValues {
 // The values of a customer document's Cliente, or of an order document's
 // Cliente (whose contacts are Contacto1 and Contacto2). Throws xml::XmlError
 // when an element holds elements instead of text.
-CustomerValues ReadCustomerValues(const Cliente_XML::TXMLClienteType& cliente);
-CustomerValues ReadCustomerValues(const Pedidos_XML::TXMLClienteType& cliente);
+CustomerValues ReadCustomerValues(const documents::inbound::Cliente_XML::TXMLClienteType& cliente);
+CustomerValues ReadCustomerValues(const documents::inbound::Pedidos_XML::TXMLClienteType& cliente);
 
 }  // namespace tarv::rest
 

@@ -2,9 +2,9 @@
 
 #include <vector>
 
+#include "documents/inbound/cliente_xml.h"
 #include "platform/firebird/transaction.h"
 #include "platform/xml/document.h"
-#include "documents/inbound/cliente_xml.h"
 #include "restserver/writers/customer_checks.h"
 #include "restserver/writers/customer_values.h"
 #include "restserver/writers/customer_writer.h"
@@ -15,6 +15,8 @@
 namespace tarv::rest {
 
 namespace {
+
+namespace Cliente_XML = documents::inbound::Cliente_XML;
 
 void Restart(fb::Transaction& transaction) {
   if (transaction.IsActive()) transaction.Rollback();

@@ -13,8 +13,8 @@ namespace tarv::service::builders {
 
 namespace {
 
-namespace Articulos = configurator::Articulos;
-namespace Clientes = configurator::Clientes;
+namespace Articulos = documents::catalogues::Articulos;
+namespace Clientes = documents::catalogues::Clientes;
 
 constexpr std::string_view kCitySql = "SELECT A.NOMBRE FROM CIUDADES A WHERE A.CIUDAD_ID = :CIUDAD_ID";
 constexpr std::string_view kStateSql = "SELECT A.NOMBRE FROM ESTADOS A WHERE A.ESTADO_ID = :ESTADO_ID";

@@ -24,12 +24,12 @@ class ArticleCustomerItems {
   // when there is no such article. Throws on a database failure, on a stored
   // picture that is not a JPEG and on a refused free-field column; what was
   // appended before the failure stays.
-  void AddArticulo(int articulo_id, configurator::Articulos::TXMLArticulosType articulos);
+  void AddArticulo(int articulo_id, documents::catalogues::Articulos::TXMLArticulosType articulos);
 
   // Appends the "Cliente" of customer `cliente_id` to `clientes`; nothing when
   // there is no such customer or it has no main address or no customer type.
   // Throws as AddArticulo does.
-  void AddCliente(int cliente_id, configurator::Clientes::TXMLClientesType clientes);
+  void AddCliente(int cliente_id, documents::catalogues::Clientes::TXMLClientesType clientes);
 
  private:
   ItemLookups& lookups_;

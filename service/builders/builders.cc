@@ -47,7 +47,7 @@ std::string Builders::EnviarArticulo(int articulo_id, std::string& error) {
   return Build(error, [&] {
     xml::Document doc;
     doc.SetText("<Articulos></Articulos>");
-    article_customer_items_.AddArticulo(articulo_id, configurator::Articulos::GetArticulos(doc));
+    article_customer_items_.AddArticulo(articulo_id, documents::catalogues::Articulos::GetArticulos(doc));
     return doc.Text();
   });
 }
@@ -56,7 +56,7 @@ std::string Builders::EnviarCliente(int cliente_id, std::string& error) {
   return Build(error, [&] {
     xml::Document doc;
     doc.SetText("<Clientes></Clientes>");
-    article_customer_items_.AddCliente(cliente_id, configurator::Clientes::GetClientes(doc));
+    article_customer_items_.AddCliente(cliente_id, documents::catalogues::Clientes::GetClientes(doc));
     return doc.Text();
   });
 }

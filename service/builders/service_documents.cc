@@ -2,20 +2,26 @@
 #include <string>
 #include <string_view>
 
-#include "platform/firebird/first_row.h"
-#include "platform/firebird/statement.h"
-#include "service/builders/builders.h"
-#include "service/builders/lookup.h"
-#include "service/builders/value_forms.h"
 #include "documents/updates/almacenes.h"
 #include "documents/updates/exi_consolidada_art.h"
 #include "documents/updates/lprecios.h"
 #include "documents/updates/pedidos.h"
 #include "documents/updates/ventas_mostrador.h"
+#include "platform/firebird/first_row.h"
+#include "platform/firebird/statement.h"
+#include "service/builders/builders.h"
+#include "service/builders/lookup.h"
+#include "service/builders/value_forms.h"
 
 namespace tarv::service::builders {
 
 namespace {
+
+namespace Almacenes = documents::updates::Almacenes;
+namespace ExiConsolidadaArt = documents::updates::ExiConsolidadaArt;
+namespace LPrecios = documents::updates::LPrecios;
+namespace Pedidos = documents::updates::Pedidos;
+namespace Ventas_Mostrador = documents::updates::Ventas_Mostrador;
 
 constexpr std::string_view kPriceSql =
     "SELECT A.ARTICULO_ID, B.NOMBRE ARTICULO, C.NOMBRE LPRECIO, A.PRECIO \n"

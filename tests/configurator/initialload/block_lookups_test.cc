@@ -8,9 +8,9 @@
 #include <gtest/gtest.h>
 
 #include "common/base64.h"
+#include "configurator/initialload/load_dialect.h"
 #include "documents/catalogues/articulos.h"
 #include "documents/catalogues/clientes.h"
-#include "configurator/initialload/load_dialect.h"
 #include "fixtures/testing/test_company.h"
 #include "platform/firebird/attachment.h"
 #include "platform/firebird/statement.h"
@@ -22,6 +22,9 @@
 
 namespace tarv::configurator::initialload {
 namespace {
+
+namespace Articulos = documents::catalogues::Articulos;
+namespace Clientes = documents::catalogues::Clientes;
 
 using service::builders::ArticleCustomerItems;
 using service::builders::CatalogueTexts;

@@ -7,7 +7,7 @@
 #include "documents/catalogues/catalogos.h"
 #include "platform/xml/xml_error.h"
 
-namespace tarv::configurator {
+namespace tarv::documents::catalogues {
 namespace {
 
 // One catalogue with a name per item: its root and item tags, and a writer
@@ -116,4 +116,4 @@ TEST(CatalogosTest, WarehouseElementsStandInTheOrderSet) {
 }
 
 }  // namespace
-}  // namespace tarv::configurator
+}  // namespace tarv::documents::catalogues

@@ -5,7 +5,7 @@
 #include "documents/catalogues/clientes.h"
 #include "platform/xml/xml_error.h"
 
-namespace tarv::configurator {
+namespace tarv::documents::catalogues {
 namespace {
 
 TEST(ArticulosTest, BuildsAnArticleInTheOrderOfTouch) {
@@ -93,4 +93,4 @@ TEST(RootFunctionsTest, RefuseTheRootOfAnotherUnit) {
 }
 
 }  // namespace
-}  // namespace tarv::configurator
+}  // namespace tarv::documents::catalogues

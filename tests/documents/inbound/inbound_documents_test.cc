@@ -7,14 +7,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "platform/xml/document.h"
-#include "platform/xml/node_count.h"
-#include "platform/xml/xml_error.h"
 #include "documents/inbound/cliente_xml.h"
 #include "documents/inbound/consulta_articulos_xml.h"
 #include "documents/inbound/pedidos_xml.h"
+#include "platform/xml/document.h"
+#include "platform/xml/node_count.h"
+#include "platform/xml/xml_error.h"
 
-namespace tarv::rest {
+namespace tarv::documents::inbound {
 namespace {
 
 using ::testing::HasSubstr;
@@ -340,4 +340,4 @@ TEST(InboundDocuments, AnEmptyDocumentGetsItsRoot) {
 }
 
 }  // namespace
-}  // namespace tarv::rest
+}  // namespace tarv::documents::inbound

@@ -2,14 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/xml/xml_error.h"
 #include "documents/updates/almacenes.h"
 #include "documents/updates/exi_consolidada_art.h"
 #include "documents/updates/lprecios.h"
 #include "documents/updates/pedidos.h"
 #include "documents/updates/ventas_mostrador.h"
+#include "platform/xml/xml_error.h"
 
-namespace tarv::service {
+namespace tarv::documents::updates {
 namespace {
 
 TEST(PedidosTest, OneOrderWithFolioThenStatus) {
@@ -93,4 +93,4 @@ TEST(AlmacenesTest, PostalCodeIsAnInteger) {
 }
 
 }  // namespace
-}  // namespace tarv::service
+}  // namespace tarv::documents::updates

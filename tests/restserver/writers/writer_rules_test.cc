@@ -18,6 +18,9 @@
 namespace tarv::rest {
 namespace {
 
+namespace Cliente_XML = documents::inbound::Cliente_XML;
+namespace Pedidos_XML = documents::inbound::Pedidos_XML;
+
 TEST(TextRules, TrimRemovesControlsAndBlanksAtBothEndsOnly) {
   EXPECT_EQ(TrimValue(" \t\r\n\x01 a b \x1f\n"), "a b");
   EXPECT_EQ(TrimValue("   "), "");

@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/restserver/host_test_support.h"
+#include <string>
+#include <utility>
+#include <vector>
 
-namespace tarv::rest {
+#include "fixtures/testing/scratch_folder.h"
+
+namespace tarv::port_file {
 namespace {
 
 using Outcome = PortFileResult::Outcome;
@@ -71,7 +75,7 @@ TEST(PortFileTest, ReadsTheLastLineAsAnIntegerAndRefusesAnythingElse) {
       {"", Outcome::kInvalid, 0, {"Procesando puerto", "Error al leer puerto."}},
   };
   for (const PortCase& c : cases) {
-    testing::ScratchFolder folder;
+    fixture::ScratchFolder folder;
     folder.Write("puerto.txt", c.contents);
     PortFileResult result = ReadPortFile(folder.path().string());
     EXPECT_EQ(result.outcome, c.outcome) << c.contents;
@@ -91,7 +95,7 @@ TEST(PortFileTest, ACleanPortIsDecimalDigitsFrom1To65535) {
 }
 
 TEST(PortFileTest, MissingFileNamesTheFolder) {
-  testing::ScratchFolder folder;
+  fixture::ScratchFolder folder;
   PortFileResult result = ReadPortFile(folder.path().string());
   EXPECT_EQ(result.outcome, Outcome::kMissing);
   EXPECT_EQ(result.log_lines,
@@ -101,4 +105,4 @@ TEST(PortFileTest, MissingFileNamesTheFolder) {
 }
 
 }  // namespace
-}  // namespace tarv::rest
+}  // namespace tarv::port_file
