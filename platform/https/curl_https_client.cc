@@ -1,9 +1,14 @@
 #include "platform/https/curl_https_client.h"
 
 #include <curl/curl.h>
+#include <linux/sockios.h>
 #include <openssl/x509_vfy.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <fstream>
 #include <mutex>
 #include <optional>
@@ -110,11 +115,48 @@ TransportError Classify(CURLcode code, long verify_result, long os_errno) {
   }
 }
 
-// libcurl's progress hook: hands the bytes moved so far to the watch, which also sees a stop request.
-// libcurl calls it at least once a second, also while nothing moves.
-int OnProgress(void* watch, curl_off_t /*download_total*/, curl_off_t downloaded, curl_off_t /*upload_total*/,
+// The sockets a handle has open, kept as libcurl opens and closes them: libcurl tells which socket a
+// transfer uses only once it has ended.
+using OpenSockets = std::vector<curl_socket_t>;
+
+int OnSocketOpened(void* sockets, curl_socket_t socket, curlsocktype purpose) {
+  if (purpose == CURLSOCKTYPE_IPCXN) static_cast<OpenSockets*>(sockets)->push_back(socket);
+  return CURL_SOCKOPT_OK;
+}
+
+int OnSocketClosing(void* sockets, curl_socket_t socket) {
+  std::erase(*static_cast<OpenSockets*>(sockets), socket);
+  return ::close(socket);
+}
+
+// Bytes handed to the handle's sockets that the peer has not yet acknowledged. On a slow line libcurl
+// hands the end of a body to the kernel's buffers (megabytes of them) long before the line has carried
+// it: counted as moved, the rest of the upload would look like silence.
+std::int64_t StillQueued(const OpenSockets& sockets) {
+  std::int64_t queued = 0;
+  for (const curl_socket_t socket : sockets) {
+    int bytes = 0;
+    if (::ioctl(socket, SIOCOUTQ, &bytes) == 0) queued += bytes;
+  }
+  return queued;
+}
+
+// What libcurl's progress hook works with: the handle's sockets, the watch that judges the transfer and
+// the most bytes counted as moved so far.
+struct Progress {
+  const OpenSockets& sockets;
+  TransferWatch& watch;
+  std::int64_t moved = 0;
+};
+
+// libcurl's progress hook: hands the bytes that have really moved to the watch, which also sees a stop
+// request. libcurl calls it at least once a second, also while nothing moves.
+int OnProgress(void* data, curl_off_t /*download_total*/, curl_off_t downloaded, curl_off_t /*upload_total*/,
                curl_off_t uploaded) {
-  return static_cast<TransferWatch*>(watch)->Check(downloaded + uploaded) == TransferWatch::Verdict::kGoOn ? 0 : 1;
+  auto& progress = *static_cast<Progress*>(data);
+  // The queues hold the encrypted bytes, a little more than the body's share of them: never count back.
+  progress.moved = std::max(progress.moved, downloaded + uploaded - StillQueued(progress.sockets));
+  return progress.watch.Check(progress.moved) == TransferWatch::Verdict::kGoOn ? 0 : 1;
 }
 
 }  // namespace
@@ -156,7 +198,8 @@ class CurlHttpsClient::Handle {
     curl_easy_setopt(curl_, CURLOPT_WRITEDATA, &reply);
     TransferWatch watch(settings_.inactivity_limit, settings_.rate_window,
                         static_cast<std::int64_t>(settings_.minimum_bytes_per_second), stop_);
-    curl_easy_setopt(curl_, CURLOPT_XFERINFODATA, &watch);
+    Progress progress{.sockets = sockets_, .watch = watch};
+    curl_easy_setopt(curl_, CURLOPT_XFERINFODATA, &progress);
     const CURLcode code = curl_easy_perform(curl_);
     if (code != CURLE_OK) return Failure(code, watch, reply);
     long status = 0;
@@ -232,6 +275,10 @@ class CurlHttpsClient::Handle {
     curl_easy_setopt(curl_, CURLOPT_CONNECTTIMEOUT, static_cast<long>(settings_.inactivity_limit.count()));
     curl_easy_setopt(curl_, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(curl_, CURLOPT_XFERINFOFUNCTION, OnProgress);
+    curl_easy_setopt(curl_, CURLOPT_SOCKOPTFUNCTION, OnSocketOpened);
+    curl_easy_setopt(curl_, CURLOPT_SOCKOPTDATA, &sockets_);
+    curl_easy_setopt(curl_, CURLOPT_CLOSESOCKETFUNCTION, OnSocketClosing);
+    curl_easy_setopt(curl_, CURLOPT_CLOSESOCKETDATA, &sockets_);
   }
 
   ClientSettings settings_;
@@ -240,6 +287,7 @@ class CurlHttpsClient::Handle {
   curl_slist* headers_ = nullptr;
   std::optional<std::string> trusted_roots_;
   char error_text_[CURL_ERROR_SIZE] = {};
+  OpenSockets sockets_;
 };
 
 CurlHttpsClient::CurlHttpsClient(ClientSettings settings, std::stop_token stop)

@@ -385,6 +385,24 @@ TEST_F(HttpsClientTest, AReplyOneBytePastTheLimitIsRefusedAndOneAtTheLimitTaken)
   EXPECT_EQ(at_limit.body().size(), 1000u);
 }
 
+// On a slow line the kernel takes the end of a body into its buffers long before the line has carried
+// it; the post still moves while those bytes drain, and must not be taken for silent.
+TEST_F(HttpsClientTest, ABodyDrainingFromTheKernelsBuffersIsNoSilence) {
+  constexpr std::size_t kRate = 64 * 1024;
+  StartSim();
+  sorvel::LineRelay line(sim_->port(), {.upload_bytes_per_second = kRate, .cut_after_upload_bytes = {}, .cut_after_time = {}});
+  ClientSettings settings = TrustingSettings();
+  settings.inactivity_limit = std::chrono::seconds(2);
+  settings.rate_window = std::chrono::seconds(2);
+  CurlHttpsClient client(settings);
+  const std::string xml(10 * kRate, 'x');
+  PostOutcome outcome = client.Post(line.base_url() + "api/api.php", Envelope(xml, "Productos"));
+  ASSERT_TRUE(outcome.replied()) << outcome.message();
+  EXPECT_EQ(outcome.status(), 200);
+  ASSERT_EQ(sim_->Requests().size(), 1u);
+  EXPECT_EQ(sim_->Requests()[0].xml.size(), xml.size());
+}
+
 // The two below run with the service's own limits, so they take a minute or more each.
 TEST_F(HttpsClientTest, SlowUplinkAPostFlowingAt40KBPerSecondFor150SecondsCompletes) {
   constexpr std::size_t kRate = 40 * 1024;
