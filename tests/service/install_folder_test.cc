@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "fixtures/testing/installable_scratch_parent.h"
 #include "fixtures/testing/scratch_folder.h"
 
 namespace tarv::service {
@@ -29,7 +30,7 @@ std::string PrivateTemporary(const std::string& folder) {
 }
 
 TEST(InstallFolderTest, SystemAndTemporaryFoldersAreRefusedWhateverTheirName) {
-  fixture::ScratchFolder scratch(TARV_TEST_BUILD_FOLDER);
+  fixture::ScratchFolder scratch(fixture::InstallableScratchParent(TARV_TEST_BUILD_FOLDER));
   fs::create_directory_symlink("/tmp", scratch.path() / "temporal");
   fs::create_directory_symlink("/opt", scratch.path() / "opcional");
   struct Case {
@@ -60,7 +61,7 @@ TEST(InstallFolderTest, SystemAndTemporaryFoldersAreRefusedWhateverTheirName) {
 // A folder of its own: new (its parent there), empty, or holding only what the service and its installer
 // put there. Anything else there is someone else's.
 TEST(InstallFolderTest, OnlyANewEmptyOrOwnFolderIsAccepted) {
-  fixture::ScratchFolder scratch(TARV_TEST_BUILD_FOLDER);
+  fixture::ScratchFolder scratch(fixture::InstallableScratchParent(TARV_TEST_BUILD_FOLDER));
   struct Case {
     std::string what;
     std::string folder;  // in the scratch folder

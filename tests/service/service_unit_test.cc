@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "fixtures/testing/installable_scratch_parent.h"
 #include "fixtures/testing/scratch_folder.h"
 
 namespace tarv::service {
@@ -82,7 +83,7 @@ class ServiceUnitTest : public testing::Test {
   }
 
   std::filesystem::path folder_;
-  fixture::ScratchFolder programs_{TARV_TEST_BUILD_FOLDER};
+  fixture::ScratchFolder programs_{fixture::InstallableScratchParent(TARV_TEST_BUILD_FOLDER)};
 };
 
 TEST_F(ServiceUnitTest, UnitRunsTheProgramSandboxedAsItsUserAndRestartsItAfterAFailure) {

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "fixtures/testing/installable_scratch_parent.h"
 #include "fixtures/testing/loopback_port.h"
 #include "platform/svcctl/systemd_service_manager.h"
 #include "tests/setup_wizard/wizard_world.h"
@@ -57,7 +58,7 @@ TEST(WizardOnThisMachineTest, InstallsIntoAFolderThenStartsAndStopsTheService) {
   world.wizard_service_clock = &clock;
   fs::copy_file(TARV_SERVICE_PROGRAM, world.wizard_folder / "APITarvQorin", fs::copy_options::overwrite_existing);
   // Outside /tmp, which the service does not share; run as root, so that no account is made.
-  const Installation installed(fs::path(TARV_TEST_BUILD_FOLDER) / ("wizard systemd test " + std::to_string(getpid())));
+  const Installation installed(fixture::InstallableScratchParent(TARV_TEST_BUILD_FOLDER) / ("wizard systemd test " + std::to_string(getpid())));
   setenv("TARV_SERVICE_USER", "root", 1);
 
   WizardController& wizard = world.CreatedWizard();

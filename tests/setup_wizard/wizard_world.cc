@@ -6,6 +6,7 @@
 #include <iterator>
 #include <sstream>
 
+#include "fixtures/testing/installable_scratch_parent.h"
 #include "setup_wizard/install_files.h"
 
 namespace tarv::setup_wizard::testing {
@@ -38,7 +39,7 @@ void WriteFile(const fs::path& path, const std::string& contents, bool executabl
 }
 
 WizardWorld::WizardWorld(std::optional<Script> service)
-    : scratch(TARV_WIZARD_SCRATCH_PARENT),
+    : scratch(fixture::InstallableScratchParent(TARV_WIZARD_SCRATCH_PARENT)),
       wizard_folder(scratch.path() / "instalador"),
       registry(scratch.PathOf("registry.reg")),
       config_qx(files, (scratch.path() / "instalador").string()),

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "fixtures/sorvel/sorvel_sim.h"
+#include "fixtures/testing/installable_scratch_parent.h"
 #include "fixtures/testing/loopback_port.h"
 #include "fixtures/sorvel/test_certificate_authority.h"
 #include "fixtures/testing/scratch_folder.h"
@@ -173,7 +174,7 @@ TEST_F(ProgramTest, ConexionIniThatIsNoFileEndsTheTickAtOnce) {
 
 TEST_F(ProgramTest, InstallAndUninstallWriteTheUnitAndStartNothing) {
   // The installed copy lives outside /tmp, which the service does not see, in a folder of its own.
-  const fixture::ScratchFolder installed(TARV_TEST_BUILD_FOLDER);
+  const fixture::ScratchFolder installed(fixture::InstallableScratchParent(TARV_TEST_BUILD_FOLDER));
   const auto program = installed.path() / "APITarvQorin";
   std::filesystem::copy_file(TARV_SERVICE_PROGRAM, program);
   installed.Write("puerto.txt", "80\r\n");
