@@ -174,17 +174,12 @@ class ThreadNotingBoxes : public RecordingMessageBoxes {
   std::vector<QThread*> threads;
 };
 
-TEST(GuiThreadMessageBoxesTest, BoxesAskedForOnAnotherThreadOpenOnTheApplicationsThread) {
-  QApplication& application = TestApplication();
-  ThreadNotingBoxes shown;
-  shown.AnswerQuestionsWith(true);
-  GuiThreadMessageBoxes boxes(shown);
-
+// Runs `work` on a thread of its own while this thread handles the application's events, for at most
+// 10 seconds. True when the work ended in that time; the thread is joined either way.
+bool RunOnAnotherThreadPumpingEvents(const std::function<void()>& work) {
   std::atomic<bool> done = false;
-  bool answer = false;
-  std::thread work([&] {
-    boxes.Information("Desde el trabajo");
-    answer = boxes.Confirm("¿Seguimos?");
+  std::thread worker([&] {
+    work();
     done = true;
   });
   QElapsedTimer waited;
@@ -193,8 +188,21 @@ TEST(GuiThreadMessageBoxesTest, BoxesAskedForOnAnotherThreadOpenOnTheApplication
     QCoreApplication::processEvents();
     QThread::msleep(1);
   }
-  ASSERT_TRUE(done);
-  work.join();
+  worker.join();
+  return done;
+}
+
+TEST(GuiThreadMessageBoxesTest, BoxesAskedForOnAnotherThreadOpenOnTheApplicationsThread) {
+  QApplication& application = TestApplication();
+  ThreadNotingBoxes shown;
+  shown.AnswerQuestionsWith(true);
+  GuiThreadMessageBoxes boxes(shown);
+
+  bool answer = false;
+  ASSERT_TRUE(RunOnAnotherThreadPumpingEvents([&] {
+    boxes.Information("Desde el trabajo");
+    answer = boxes.Confirm("¿Seguimos?");
+  }));
   // On the application's thread itself, the box is shown straight away.
   boxes.Information("Desde la ventana");
 
@@ -212,21 +220,11 @@ TEST(GuiThreadMessageBoxesTest, OnceStoppedWorkOnAnotherThreadGoesOnWithoutBoxes
   GuiThreadMessageBoxes boxes(shown);
   boxes.StopShowing();
 
-  std::atomic<bool> done = false;
   bool answer = true;
-  std::thread work([&] {
+  ASSERT_TRUE(RunOnAnotherThreadPumpingEvents([&] {
     boxes.Error("Desde el trabajo");
     answer = boxes.Confirm("¿Seguimos?");
-    done = true;
-  });
-  QElapsedTimer waited;
-  waited.start();
-  while (!done && waited.elapsed() < 10000) {
-    QCoreApplication::processEvents();
-    QThread::msleep(1);
-  }
-  ASSERT_TRUE(done);
-  work.join();
+  }));
   EXPECT_FALSE(answer);
   EXPECT_TRUE(shown.messages().empty());
 }
