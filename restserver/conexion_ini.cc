@@ -1,21 +1,20 @@
 #include "restserver/conexion_ini.h"
 
-#include "platform/ini/ini_file.h"
 #include "platform/ini/local_file_system.h"
 
 namespace tarv::rest {
 
-connection::ConexionIni ReadConexionIni(const std::string& path) {
-  ini::LocalFileSystem disk(ini::kSettingsFileMaxBytes);
-  ini::IniDocument document = ini::IniFile(disk, path).Read();
-  connection::ConexionIni values;
-  values.lr = document.GetString("CONEXION", "LR");
-  values.servidor = document.GetString("CONEXION", "SERVIDOR");
-  values.datos = document.GetString("CONEXION", "DATOS");
-  values.empresa = document.GetString("CONEXION", "EMPRESA");
-  values.usuario = document.GetString("CONEXION", "USUARIO");
-  values.passwd = document.GetString("CONEXION", "PASSWD");
-  return values;
+RestConexionIni ReadRestConexionIni(const std::string& path) {
+  connection::ConexionIniRead read = connection::ReadConexionIni(ini::LocalFileSystem(), path);
+  if (read.ini) return {std::move(read.ini), ""};
+  std::string error = "Verifique que exista el archivo Conexion.ini en la siguiente ruta: " + path + "\\";
+  switch (read.error.problem) {
+    case connection::ConexionFileProblem::kMissing:
+    case connection::ConexionFileProblem::kNotRegular:
+      return {std::nullopt, error};
+    default:
+      return {std::nullopt, error + " (" + connection::ConexionFileReason(read.error) + ")"};
+  }
 }
 
 }  // namespace tarv::rest

@@ -1,15 +1,23 @@
-// Reading the service connection file "Conexion.ini" beside the program.
+// Conexion.ini as the REST server reads it beside the program.
 #pragma once
 
+#include <optional>
 #include <string>
 
-#include "common/database_name.h"
+#include "common/conexion_ini.h"
 
 namespace tarv::rest {
 
-// The keys LR, SERVIDOR, DATOS, EMPRESA, USUARIO and PASSWD of section CONEXION of the INI file at
-// `path` (names match whatever their case; a missing key reads empty). The caller checks that the
-// file exists. Throws std::system_error when it cannot be read; the text never holds the contents.
-connection::ConexionIni ReadConexionIni(const std::string& path);
+// What reading Conexion.ini gave the REST server: its keys, or the text of why not.
+struct RestConexionIni {
+  std::optional<connection::ConexionIni> ini;
+  std::string error;
+};
+
+// Reads the Conexion.ini at `path` (connection::ReadConexionIni). A missing file, and anything else
+// than a regular file standing there: "Verifique que exista el archivo Conexion.ini en la siguiente
+// ruta: " + path + "\"; any other failure: the same text with the reason after it
+// (connection::ConexionFileReason). The text never holds the file's contents.
+RestConexionIni ReadRestConexionIni(const std::string& path);
 
 }  // namespace tarv::rest

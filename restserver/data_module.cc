@@ -74,13 +74,12 @@ bool TfrmDataModule::Conexion(std::string& error) {
   tr_write_.reset();
   ib_database1_.reset();
   try {
-    std::error_code ignored;
-    if (!std::filesystem::is_regular_file(path, ignored)) {
-      error = "Verifique que exista el archivo Conexion.ini en la siguiente ruta: " + path + "\\ BD:";
+    const RestConexionIni file = ReadRestConexionIni(path);
+    if (!file.ini) {
+      error = file.error + " BD:";
       return false;
     }
-    ib_database1_.emplace(environment_.company_attachments.Borrow(
-        connection::CompanyConnectionParams(ReadConexionIni(path))));
+    ib_database1_.emplace(environment_.company_attachments.Borrow(connection::CompanyConnectionParams(*file.ini)));
     tr_write_.emplace(ib_database1_->attachment());
     return true;
   } catch (const fb::Error& failure) {
@@ -101,7 +100,12 @@ void TfrmDataModule::RestartTrans() {
 std::string TfrmDataModule::BuscaUsuario(std::string_view usuario, std::string& error) {
   std::string lr;
   try {
-    connection::ConexionIni ini = ReadConexionIni(ConexionIniPath());
+    const RestConexionIni file = ReadRestConexionIni(ConexionIniPath());
+    if (!file.ini) {
+      error = file.error + " BD:";
+      return "SYSDBA";
+    }
+    const connection::ConexionIni& ini = *file.ini;
     lr = ini.lr;
     const fb::ConnectionParams params = connection::UsersConnectionParams(ini);
     const auto lookup = [&] {

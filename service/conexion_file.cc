@@ -3,11 +3,7 @@
 #include <pwd.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <system_error>
 #include <vector>
-
-#include "platform/ini/failure_reason.h"
 
 namespace tarv::service {
 namespace {
@@ -25,49 +21,21 @@ std::string ProcessUser() {
   return std::to_string(uid);
 }
 
-std::string CheckItExists(const std::string& path, std::string_view reason) {
-  return std::string(kCheckItExists) + path + " (" + std::string(reason) + ")";
-}
-
 }  // namespace
 
-connection::ConexionIni ReadConexionIni(const ini::IniDocument& document) {
-  static constexpr std::string_view kSection = "CONEXION";
-  connection::ConexionIni ini;
-  ini.lr = document.GetString(kSection, "LR");
-  if (connection::IsRemote(ini)) ini.servidor = document.GetString(kSection, "SERVIDOR");
-  ini.empresa = document.GetString(kSection, "EMPRESA");
-  ini.datos = document.GetString(kSection, "DATOS");
-  ini.usuario = document.GetString(kSection, "USUARIO");
-  ini.passwd = document.GetString(kSection, "PASSWD");
-  return ini;
-}
-
 ConexionFile ReadConexionFile(const ini::FileSystem& files, const std::string& path) {
-  ini::SmallFile file;
-  try {
-    file = files.ReadSmallFile(path, kConexionIniLimit);
-  } catch (const std::system_error& failure) {
-    const int code = failure.code().value();
-    if (code == EACCES || code == EPERM) {
+  connection::ConexionIniRead read = connection::ReadConexionIni(files, path);
+  if (read.ini) return {std::move(read.ini), ""};
+  switch (read.error.problem) {
+    case connection::ConexionFileProblem::kMissing:
+      return {std::nullopt, std::string(kCheckItExists) + path};
+    case connection::ConexionFileProblem::kNoAccess:
       return {std::nullopt, "El usuario del servicio, " + ProcessUser() +
                                 ", no puede leer el archivo Conexion.ini en la siguiente ruta: " + path +
                                 ". Ejecute de nuevo instalar.sh para que el archivo pase a ese usuario."};
-    }
-    return {std::nullopt, CheckItExists(path, ini::FailureReason(failure.code()))};
+    default:
+      return {std::nullopt, std::string(kCheckItExists) + path + " (" + connection::ConexionFileReason(read.error) + ")"};
   }
-  switch (file.outcome) {
-    case ini::SmallFile::Outcome::kRead:
-      return {ReadConexionIni(ini::IniDocument::Parse(file.contents)), ""};
-    case ini::SmallFile::Outcome::kMissing:
-      return {std::nullopt, std::string(kCheckItExists) + path};
-    case ini::SmallFile::Outcome::kNotRegular:
-      return {std::nullopt, CheckItExists(path, "no es un archivo común, sino una carpeta, una tubería o un dispositivo")};
-    case ini::SmallFile::Outcome::kTooLarge:
-      return {std::nullopt,
-              CheckItExists(path, "el archivo mide más de " + std::to_string(kConexionIniLimit) + " bytes")};
-  }
-  return {std::nullopt, std::string(kCheckItExists) + path};
 }
 
 }  // namespace tarv::service

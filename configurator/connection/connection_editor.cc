@@ -1,5 +1,7 @@
 #include "configurator/connection/connection_editor.h"
 
+#include <vector>
+
 #include "configurator/connection/microsip_connection.h"
 #include "platform/ini/text_lines.h"
 #include "platform/registry/registry_error.h"
@@ -88,15 +90,16 @@ ConnectionEditorController::Result ConnectionEditorController::Aceptar() {
   }
   const std::string key = ConnectionKey(name);
   const bool local = fields_.type == kLocalType;
+  using registry::RegDataType;
+  std::vector<registry::RegistryWrite> writes;
+  if (fields_.type == kLocalType || fields_.type == kRemoteType) {
+    writes.push_back({"Tipo de acceso", RegDataType::kInteger, local ? 1 : 0});
+  }
+  writes.push_back({"Protocolo", RegDataType::kInteger, fields_.protocol});
+  writes.push_back({"Directorio de datos", RegDataType::kString, fields_.folder});
+  writes.push_back({"Nombre del servidor", RegDataType::kString, local ? std::string() : fields_.server});
   try {
-    using registry::RegDataType;
-    if (fields_.type == kLocalType || fields_.type == kRemoteType) {
-      registry_.SetRegistryData(kMachine, key, "Tipo de acceso", RegDataType::kInteger, local ? 1 : 0);
-    }
-    registry_.SetRegistryData(kMachine, key, "Protocolo", RegDataType::kInteger, fields_.protocol);
-    registry_.SetRegistryData(kMachine, key, "Directorio de datos", RegDataType::kString, fields_.folder);
-    registry_.SetRegistryData(kMachine, key, "Nombre del servidor", RegDataType::kString,
-                              local ? std::string() : fields_.server);
+    registry_.SetRegistryValues(kMachine, key, writes);
   } catch (const registry::RegistryError& failure) {
     boxes_.Error(failure.what());
     return Result::kStay;

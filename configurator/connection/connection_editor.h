@@ -66,8 +66,8 @@ class ConnectionEditorController {
 
   // "Aceptar": writes "Tipo de acceso", "Protocolo", "Directorio de datos" and "Nombre del servidor"
   // (empty for a local connection), in that order, under the name of the connection (kOpen) or the
-  // name typed (kNew). A name that is empty or holds "\" is refused with a message, as is a value
-  // that cannot be written (the values written before it stay).
+  // name typed (kNew), in one change of the registry file. A name that is empty or holds "\" is
+  // refused with a message, as is a value that cannot be written, which leaves the file as it was.
   Result Aceptar();
 
   // "Eliminar...": deletes, without asking, the connection named in the name input, with everything

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QProxyStyle>
 #include <QPushButton>
+#include <QStringList>
 #include <QVBoxLayout>
 
 #include "configurator/connection/connection_editor_dialog.h"
@@ -42,6 +43,10 @@ class AsteriskPasswordStyle : public QProxyStyle {
   }
 };
 
+// The characters of a connection name that the closed list shows whole; the open list shows every name
+// whole.
+constexpr int kConnectionNameWidth = 28;
+
 void MoveFocusOnEnter(QWidget& from, QWidget& to) {
   desktop::OnEnterKey(from, [&to] { to.setFocus(Qt::TabFocusReason); });
 }
@@ -61,6 +66,10 @@ LoginWindow::LoginWindow(LoginController& login, ConnectionEditorController& edi
 
   user_->setObjectName(QStringLiteral("EditUsuario"));
   connection_->setObjectName(QStringLiteral("ComBoxConexion"));
+  // The list's width does not hang on its names: measuring each of tens of thousands of them would keep
+  // the window from showing at once.
+  connection_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  connection_->setMinimumContentsLength(kConnectionNameWidth);
   password_->setObjectName(QStringLiteral("EditContrasenia"));
   password_->setEchoMode(QLineEdit::Password);
   auto* asterisks = new AsteriskPasswordStyle;
@@ -132,7 +141,10 @@ LoginWindow::LoginWindow(LoginController& login, ConnectionEditorController& edi
 void LoginWindow::ShowConnections() {
   const QSignalBlocker quiet(connection_);
   connection_->clear();
-  for (const std::string& name : login_.connections()) connection_->addItem(QString::fromStdString(name));
+  QStringList names;
+  names.reserve(static_cast<qsizetype>(login_.connections().size()));
+  for (const std::string& name : login_.connections()) names.push_back(QString::fromStdString(name));
+  connection_->addItems(names);
   connection_->setCurrentIndex(login_.selected());
 }
 

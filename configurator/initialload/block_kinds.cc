@@ -98,6 +98,8 @@ constexpr BlockMessages kArticleMessages{
 
 const BlockKind kClientes{
     .upload = "Clientes",
+    .catalogue = "clientes",
+    .row = "cliente",
     .catalogo = "CLIENTES",
     .resume_sql = "SELECT A.ELEMENTO_ID FROM QXTARV_ULT_REG A  WHERE A.NOM_TABLA = 'CLIENTES' AND A.PROCESO_ID = 0",
     .max_sql = CustomersMax,
@@ -128,6 +130,8 @@ const BlockKind kClientes{
 
 const BlockKind kArticulos{
     .upload = "Artículos",
+    .catalogue = "artículos",
+    .row = "artículo",
     .catalogo = "ARTICULOS",
     .resume_sql = "SELECT A.ELEMENTO_ID FROM QXTARV_ULT_REG A  WHERE A.NOM_TABLA = 'ARTICULOS' AND A.PROCESO_ID = 0",
     .max_sql = ArticlesMax,
@@ -146,6 +150,8 @@ const BlockKind kArticulos{
 
 const BlockKind kArticulosKits{
     .upload = "Artículos kits",
+    .catalogue = "artículos kits",
+    .row = "artículo kit",
     .catalogo = "ARTICULOS_KITS",
     .resume_sql =
         "SELECT A.ELEMENTO_ID FROM QXTARV_ULT_REG A  WHERE A.NOM_TABLA = 'ARTICULOS_KITS' AND A.PROCESO_ID = 0",

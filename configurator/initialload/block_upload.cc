@@ -38,9 +38,12 @@ std::string LoggedBody(std::string_view xml, std::string_view metodo) {
 class BlockPass {
  public:
   BlockPass(const BlockKind& kind, LoadSession& session)
-      : kind_(kind), session_(session), fillers_(session.trTrans()) {}
+      : kind_(kind), session_(session), fillers_(session.trTrans()) {
+    outcome_.catalogue = kind.catalogue;
+    outcome_.row = kind.row;
+  }
 
-  void Run();
+  UploadOutcome Run();
 
  private:
   // A block's post that is out, and what its outcome needs.
@@ -55,8 +58,13 @@ class BlockPass {
   // The ids of the next block, starting at `start`.
   std::vector<int> ReadBlock(fb::Statement& block, int start);
   // Fills the document of `ids`. False on a stop request, or after a filler
-  // failure with its line in `filler_error`: the upload ends there.
+  // failure with its line in `filler_error` and the upload stopped at its row:
+  // the upload ends there.
   bool Fill(const std::vector<int>& ids, xml::Document& doc, std::string& filler_error);
+  // The upload ends before its last row, at `row` when known.
+  void Stop(std::optional<int> row);
+  // The line that closes a complete pass.
+  std::string ClosingLine() const;
   // The error text of a filler failure on row `id`, as its line shows it after the kind's lead.
   std::string FillerError(const std::exception& failure, int id) const;
   // Starts the post of a block's document.
@@ -69,17 +77,17 @@ class BlockPass {
   LoadSession& session_;
   BlockFillers fillers_;
   int last_ = 0;           // the last id read
-  long blocks_ = 0;        // the blocks posted
   long rows_ = 0;          // the rows filled, repeats included
   long sent_ = 0;          // the rows posted, repeats not included
   long to_send_ = 0;       // the rows there were to send when the pass began
+  UploadOutcome outcome_;  // the blocks posted and not accepted, and where the pass stopped
   // The document of the last post, shared with the thread that posts it. Its logged body is built only
   // for a failure line that shows it.
   std::shared_ptr<const std::string> last_document_;
   std::optional<PendingPost> pending_;
 };
 
-void BlockPass::Run() {
+UploadOutcome BlockPass::Run() {
   try {
     SendBlocks();
   } catch (const std::exception& e) {
@@ -97,13 +105,27 @@ void BlockPass::Run() {
     }
     session_.RestartAfterFailure();
     // A post that the run's stop ended is no failure: the block goes again on the next run.
-    if (stopped) return;
+    if (stopped) return outcome_;
+    Stop(std::nullopt);
     std::string line = std::string(kind_.general) + "\n" + (lost ? std::string(kind_.general_lost) : message);
     if (kind_.general_shows_body) {
       line += ".Json:" + (last_document_ ? LoggedBody(*last_document_, kind_.metodo) : std::string());
     }
     session_.RegistraLog(line);
   }
+  // Counted once every post that went out has its outcome.
+  if (outcome_.stopped) outcome_.rows_left = std::max(0L, to_send_ - sent_);
+  return outcome_;
+}
+
+void BlockPass::Stop(std::optional<int> row) {
+  outcome_.stopped = true;
+  outcome_.stopped_at = row;
+}
+
+std::string BlockPass::ClosingLine() const {
+  if (outcome_.not_accepted == 0) return "El proceso término correctamente.";
+  return "El proceso terminó con errores: " + FailureClause(outcome_) + ".";
 }
 
 void BlockPass::SendBlocks() {
@@ -149,7 +171,7 @@ void BlockPass::SendBlocks() {
   if (at_end) {
     session_.RegistraUltId(0, kind_.catalogo);
     session_.RegistraLog(std::string(kind_.total) + std::to_string(rows_));
-    session_.RegistraLog("El proceso término correctamente.");
+    session_.RegistraLog(ClosingLine());
   }
   session_.CerrarTrans();
 }
@@ -177,6 +199,7 @@ bool BlockPass::Fill(const std::vector<int>& ids, xml::Document& doc, std::strin
   } catch (const std::exception& e) {
     session_.RestartAfterFailure();
     filler_error = std::string(kind_.messages.filler_error_logged) + FillerError(e, current);
+    Stop(current);
     return false;
   }
 }
@@ -205,21 +228,23 @@ void BlockPass::FinishPost() {
   PendingPost post = std::move(*pending_);
   pending_.reset();
   const service::PostedDocument posted = post.reply.get();
-  ++blocks_;
+  ++outcome_.blocks;
   sent_ += post.new_rows;
   session_.report().Progress(kind_.upload, std::min(sent_, to_send_), to_send_);
   const std::string status = std::to_string(posted.status);
   switch (posted.outcome) {
     case service::ReplyOutcome::kAccepted:
       session_.RegistraUltId(post.last_id, kind_.catalogo);
-      session_.RegistraLog("El bloque " + std::to_string(blocks_) + std::string(kind_.messages.block_accepted_tail));
+      session_.RegistraLog("El bloque " + std::to_string(outcome_.blocks) + std::string(kind_.messages.block_accepted_tail));
       break;
     case service::ReplyOutcome::kRejected:
+      ++outcome_.not_accepted;
       session_.RegistraLog(std::string(kind_.messages.rejected) +
                            (kind_.messages.rejected_shows_status ? status + ", " : "") + posted.reply + ".Json:" +
                            posted.logged_body);
       break;
     case service::ReplyOutcome::kNotDelivered:
+      ++outcome_.not_accepted;
       session_.RegistraLog(std::string(kind_.messages.not_delivered) + status +
                            std::string(kind_.messages.not_delivered_join) + posted.reply + ".Json:" +
                            posted.logged_body);
@@ -229,6 +254,6 @@ void BlockPass::FinishPost() {
 
 }  // namespace
 
-void BuscarBloques(const BlockKind& kind, LoadSession& session) { BlockPass(kind, session).Run(); }
+UploadOutcome BuscarBloques(const BlockKind& kind, LoadSession& session) { return BlockPass(kind, session).Run(); }
 
 }  // namespace tarv::configurator::initialload

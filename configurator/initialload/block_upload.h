@@ -8,6 +8,7 @@
 #include "configurator/initialload/block_fillers.h"
 #include "configurator/initialload/load_session.h"
 #include "configurator/initialload/load_settings.h"
+#include "configurator/initialload/upload_outcome.h"
 #include "platform/xml/document.h"
 
 namespace tarv::configurator::initialload {
@@ -35,7 +36,9 @@ struct BlockMessages {
 
 // Everything in which the block uploads of customers, articles and kits differ.
 struct BlockKind {
-  std::string_view upload;    // the upload's name as the progress shows it
+  std::string_view upload;     // the upload's name as the progress shows it
+  std::string_view catalogue;  // as the run's closing line names it, and several of its rows
+  std::string_view row;        // one of its rows, as the closing line names it
   std::string_view catalogo;  // NOM_TABLA of its resume row in QXTARV_ULT_REG
   // The resume point: ELEMENTO_ID of the resume row, no parameter.
   std::string_view resume_sql;
@@ -71,9 +74,12 @@ struct BlockKind {
 // each block begins after it instead. The pass ends when it reaches the
 // highest id, or when a block brings no row beyond the last id (the rows left
 // have gone since the highest id was read); it then resets the resume point to
-// 0 and logs its totals. A stop request ends the upload before the next block
-// or row, never amid a post. Catches its own failures.
-void BuscarBloques(const BlockKind& kind, LoadSession& session);
+// 0 and logs its totals, closed by "El proceso término correctamente." when
+// the platform accepted every block, else by "El proceso terminó con errores: "
+// and how many blocks it did not accept. A stop request ends the upload before
+// the next block or row, never amid a post. Catches its own failures; returns
+// how the upload ended.
+UploadOutcome BuscarBloques(const BlockKind& kind, LoadSession& session);
 
 }  // namespace tarv::configurator::initialload
 

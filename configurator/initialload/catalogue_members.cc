@@ -49,6 +49,7 @@ void FillAlmacenes(fb::Statement& rows, xml::Document& doc, int& count) {
 
 const CatalogueMember kListasPrecio{
     .upload = "Listas de precio",
+    .catalogue = "listas de precio",
     .sql = "SELECT A.PRECIO_EMPRESA_ID, A.NOMBRE \n"
            "FROM PRECIOS_EMPRESA A \n"
            "ORDER BY A.POSICION ASC",
@@ -66,6 +67,7 @@ const CatalogueMember kListasPrecio{
 
 const CatalogueMember kMonedas{
     .upload = "Monedas",
+    .catalogue = "monedas",
     .sql = "SELECT A.MONEDA_ID, A.NOMBRE\n"
            "FROM MONEDAS A\n"
            "ORDER BY A.MONEDA_ID ASC",
@@ -83,6 +85,7 @@ const CatalogueMember kMonedas{
 
 const CatalogueMember kViasEmbarque{
     .upload = "Vías de embarque",
+    .catalogue = "vías de embarque",
     .sql = "SELECT A.VIA_EMBARQUE_ID, A.NOMBRE\n"
            "FROM VIAS_EMBARQUE A\n"
            "ORDER BY A.VIA_EMBARQUE_ID ASC",
@@ -100,6 +103,7 @@ const CatalogueMember kViasEmbarque{
 
 const CatalogueMember kVendedores{
     .upload = "Vendedores",
+    .catalogue = "vendedores",
     .sql = "SELECT A.VENDEDOR_ID, A.NOMBRE\n"
            "FROM VENDEDORES A\n"
            "ORDER BY A.VENDEDOR_ID ASC",
@@ -117,6 +121,7 @@ const CatalogueMember kVendedores{
 
 const CatalogueMember kCobradores{
     .upload = "Cobradores",
+    .catalogue = "cobradores",
     .sql = "SELECT A.COBRADOR_ID, A.NOMBRE\n"
            "FROM COBRADORES A\n"
            "ORDER BY A.COBRADOR_ID ASC",
@@ -134,6 +139,7 @@ const CatalogueMember kCobradores{
 
 const CatalogueMember kCondicionesPago{
     .upload = "Condiciones de pago",
+    .catalogue = "condiciones de pago",
     .sql = "SELECT A.COND_PAGO_ID, A.NOMBRE\n"
            "FROM CONDICIONES_PAGO A\n"
            "ORDER BY A.COND_PAGO_ID ASC",
@@ -151,6 +157,7 @@ const CatalogueMember kCondicionesPago{
 
 const CatalogueMember kZonaClientes{
     .upload = "Zonas de clientes",
+    .catalogue = "zonas de clientes",
     .sql = "SELECT A.ZONA_CLIENTE_ID, A.NOMBRE\n"
            "FROM ZONAS_CLIENTES A\n"
            "ORDER BY A.ZONA_CLIENTE_ID ASC",
@@ -168,6 +175,7 @@ const CatalogueMember kZonaClientes{
 
 const CatalogueMember kTipoClientes{
     .upload = "Tipos de clientes",
+    .catalogue = "tipos de clientes",
     .sql = "SELECT A.TIPO_CLIENTE_ID, A.NOMBRE\n"
            "FROM TIPOS_CLIENTES A\n"
            "ORDER BY A.TIPO_CLIENTE_ID ASC",
@@ -185,6 +193,7 @@ const CatalogueMember kTipoClientes{
 
 const CatalogueMember kAlmacenes{
     .upload = "Almacenes",
+    .catalogue = "almacenes",
     .sql = "SELECT A.ALMACEN_ID, A.NOMBRE, B.CLAVE, A.CALLE, A.COLONIA, C.NOMBRE CIUDAD, D.NOMBRE ESTADO,\n"
            "E.NOMBRE PAIS, A.CODIGO_POSTAL\n"
            "FROM ALMACENES A\n"

@@ -24,7 +24,8 @@ std::string FillDocument(const CatalogueMember& member, LoadSession& session, xm
 
 }  // namespace
 
-void BuscarCatalogo(const CatalogueMember& member, LoadSession& session) {
+UploadOutcome BuscarCatalogo(const CatalogueMember& member, LoadSession& session) {
+  UploadOutcome outcome{.catalogue = member.catalogue};
   try {
     session.IniciarTrans();
     int count = 0;
@@ -34,31 +35,38 @@ void BuscarCatalogo(const CatalogueMember& member, LoadSession& session) {
     const std::string text = FillDocument(member, session, doc, count, error);
     if (!error.empty()) {
       session.RegistraLog(std::string(member.filler_error_logged) + error);
-      return;
+      outcome.stopped = true;
+      return outcome;
     }
     session.report().Progress(member.upload, 0, count);
     const service::PostedDocument posted = session.Post(text, "CargaInicial");
     session.report().Progress(member.upload, count, count);
-    const std::string outcome = std::to_string(posted.status) + ", " + posted.reply;
+    outcome.blocks = 1;
+    const std::string answer = std::to_string(posted.status) + ", " + posted.reply;
     switch (posted.outcome) {
       case service::ReplyOutcome::kAccepted:
         session.RegistraLog(std::string(member.accepted) + "\rTotal de enviados:" + std::to_string(count));
         break;
       case service::ReplyOutcome::kRejected:
-        session.RegistraLog(std::string(member.rejected) + outcome);
+        session.RegistraLog(std::string(member.rejected) + answer);
+        outcome.not_accepted = 1;
         break;
       case service::ReplyOutcome::kNotDelivered:
-        session.RegistraLog(std::string(member.not_delivered) + outcome);
+        session.RegistraLog(std::string(member.not_delivered) + answer);
+        outcome.not_accepted = 1;
         break;
     }
     session.CerrarTrans();
   } catch (const std::exception& e) {
     session.RestartAfterFailure();
     // A post that the run's stop ended is no failure.
-    if (service::IsStopRequest(e)) return;
+    if (service::IsStopRequest(e)) return outcome;
+    // A failure after the post (closing the read) leaves the catalogue as the platform's answer left it.
+    if (outcome.blocks == 0) outcome.stopped = true;
     session.RegistraLog(std::string(member.general) + "\n" +
                         (service::IsConnectionLost(e) ? std::string(member.general_lost) : std::string(e.what())));
   }
+  return outcome;
 }
 
 }  // namespace tarv::configurator::initialload

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "configurator/initialload/load_session.h"
+#include "configurator/initialload/upload_outcome.h"
 #include "platform/firebird/statement.h"
 #include "platform/xml/document.h"
 
@@ -11,7 +12,8 @@ namespace tarv::configurator::initialload {
 
 // Everything in which the uploads of the small catalogues differ.
 struct CatalogueMember {
-  std::string_view upload;  // the upload's name as the progress shows it
+  std::string_view upload;     // the upload's name as the progress shows it
+  std::string_view catalogue;  // as the run's closing line names it
   std::string_view sql;     // every row of the catalogue
   std::string_view empty_document;
   // Adds one item per row of `rows` (open) to `doc`, counting them in `count`.
@@ -35,8 +37,8 @@ struct CatalogueMember {
 
 // Sends the whole catalogue of `member` in one request with method
 // "CargaInicial" and logs the outcome. Catches its own failures: a failed
-// upload leaves the run to go on with the next.
-void BuscarCatalogo(const CatalogueMember& member, LoadSession& session);
+// upload leaves the run to go on with the next. Returns how it ended.
+UploadOutcome BuscarCatalogo(const CatalogueMember& member, LoadSession& session);
 
 }  // namespace tarv::configurator::initialload
 

@@ -3,10 +3,12 @@
 #include <exception>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "configurator/initialload/block_kinds.h"
 #include "configurator/initialload/catalogue_members.h"
 #include "configurator/initialload/load_session.h"
+#include "configurator/initialload/upload_outcome.h"
 
 namespace tarv::configurator::initialload {
 namespace {
@@ -56,14 +58,15 @@ void RunInitialLoad(fb::Attachment& company, https::HttpsClient& transport, Load
                     std::stop_token stop) {
   LoadSession session(company, transport, report, std::move(stop));
   if (!BuscarPGenerales(session) || !session.RevisarVersion()) return;
+  std::vector<UploadOutcome> outcomes;
   for (const Upload& upload : kUploads) {
     if (session.stop_requested()) return;
-    if (upload.catalogue) {
-      BuscarCatalogo(*upload.catalogue, session);
-    } else {
-      BuscarBloques(*upload.blocks, session);
-    }
+    outcomes.push_back(upload.catalogue ? BuscarCatalogo(*upload.catalogue, session)
+                                        : BuscarBloques(*upload.blocks, session));
   }
+  // The last upload's own closing line speaks only for it: a run in which anything did not reach the
+  // platform ends saying what.
+  if (const std::string closing = RunClosingLine(outcomes); !closing.empty()) session.RegistraLog(closing);
 }
 
 }  // namespace tarv::configurator::initialload

@@ -15,7 +15,8 @@ namespace tarv::configurator::initialload {
 // catalogues in their fixed order: price lists, currencies, shipping methods,
 // salespeople, collectors, payment terms, customer zones, customer types,
 // customers, warehouses, articles and kits. A failed upload does not stop
-// the run. Every step leaves its lines in `report`.
+// the run. Every step leaves its lines in `report`; a run in which anything did
+// not reach the platform ends with a line that says what (RunClosingLine).
 //
 // The run has `company` to itself until it returns: no other thread may use
 // that connection meanwhile. When `stop` is requested the run ends before its

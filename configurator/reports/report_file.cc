@@ -33,7 +33,7 @@ ReportDescription ReadReportDescription(const std::filesystem::path& path) {
     return {kNotXml, {}};
   }
   if (!report.HasRoot()) return {kNotXml, {}};
-  return {{}, ini::TextLines::Parse(report.RootAttribute(kDescriptionAttribute)).lines};
+  return {{}, ini::TextLines::Parse(report.RootAttribute(kDescriptionAttribute)).Texts()};
 }
 
 }  // namespace tarv::reports

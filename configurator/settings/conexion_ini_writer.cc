@@ -5,8 +5,6 @@
 #include <system_error>
 
 #include "platform/text/utf8.h"
-#include "platform/ini/ini_file.h"
-#include "platform/ini/local_file_system.h"
 
 namespace tarv::settings {
 namespace {
@@ -29,20 +27,40 @@ void MakeFolder(const std::string& folder) {
 
 }  // namespace
 
-void GrabaIni(const std::string& folder, const ServiceConnectionFields& fields) {
-  static constexpr std::string_view kSection = "CONEXION";
+std::string ConexionIniPath(const std::string& folder) {
+  return (std::filesystem::path(folder) / "Conexion.ini").string();
+}
+
+std::variant<ConexionIniChange, connection::ConexionFileError> PrepareConexionIni(const ini::FileSystem& files,
+                                                                                 const std::string& folder,
+                                                                                 const ServiceConnectionFields& fields) {
+  connection::ConexionTextRead read = connection::ReadConexionText(files, ConexionIniPath(folder));
+  if (!read.text && read.error.problem != connection::ConexionFileProblem::kMissing) return read.error;
+  connection::ConexionText text = read.text.value_or(connection::ConexionText());
+  const std::pair<const char*, std::string> keys[] = {
+      {"PASSWD", fields.password},      {"Usuario", fields.usuario},
+      {"Servidor", fields.servidor},    {"Datos", fields.carpeta_datos},
+      {"TipoConexion", fields.protocolo}, {"Empresa", fields.empresa},
+      {"LR", LocalOrRemote(fields.conexion)},
+  };
+  connection::ConexionFileError error;
+  for (const auto& [key, value] : keys) {
+    if (!connection::SetConexionKey(text, key, value, error)) return error;
+  }
+  connection::ConexionBytes bytes = connection::EncodeConexionText(text);
+  if (!bytes.bytes) return bytes.error;
+  return ConexionIniChange{std::move(*bytes.bytes)};
+}
+
+std::optional<connection::ConexionFileError> GrabaIni(ini::FileSystem& files, const std::string& folder,
+                                                      const ConexionIniChange& change) {
   MakeFolder(folder);
-  ini::LocalFileSystem files;
-  ini::IniFile file(files, (std::filesystem::path(folder) / "Conexion.ini").string(), ini::FileAccess::kOwnerOnly);
-  ini::IniDocument document = file.Read();
-  document.SetString(kSection, "PASSWD", fields.password);
-  document.SetString(kSection, "Usuario", fields.usuario);
-  document.SetString(kSection, "Servidor", fields.servidor);
-  document.SetString(kSection, "Datos", fields.carpeta_datos);
-  document.SetString(kSection, "TipoConexion", fields.protocolo);
-  document.SetString(kSection, "Empresa", fields.empresa);
-  document.SetString(kSection, "LR", LocalOrRemote(fields.conexion));
-  file.Write(document);
+  try {
+    files.WriteFileAtomically(ConexionIniPath(folder), change.bytes, ini::FileAccess::kOwnerOnly);
+    return std::nullopt;
+  } catch (const std::system_error& failure) {
+    return connection::SystemFailure(failure.code());
+  }
 }
 
 }  // namespace tarv::settings

@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <utility>
+#include <variant>
 
 #include "common/connect_errors.h"
 #include "platform/firebird/attachment.h"
@@ -70,8 +71,18 @@ bool DatosConexion::ProbarYGuardar() {
   }
   try {
     Conectar();
+    // The file is checked whole before any row is saved: a file that cannot take the connection leaves
+    // the rows and the file as they were.
+    const auto change = PrepareConexionIni(files_, path_conexion_, fields_);
+    if (const auto* refused = std::get_if<connection::ConexionFileError>(&change)) {
+      boxes_.Error(FileMessage(*refused));
+      return false;
+    }
     GuardarFilas();
-    GrabaIni(path_conexion_, fields_);
+    if (const auto failed = GrabaIni(files_, path_conexion_, std::get<ConexionIniChange>(change))) {
+      boxes_.Error(FileMessage(*failed));
+      return false;
+    }
   } catch (const fb::Error& e) {
     boxes_.Error(connection::MensajesErrorConexion(e, connection::MessageVariant::kDesktop));
     return false;
@@ -81,6 +92,11 @@ bool DatosConexion::ProbarYGuardar() {
   }
   boxes_.Information("Se ha generado correctamente el archivo.");
   return true;
+}
+
+std::string DatosConexion::FileMessage(const connection::ConexionFileError& error) const {
+  return "No se puede generar el archivo " + ConexionIniPath(path_conexion_) + ": " +
+         connection::ConexionFileReason(error) + ".";
 }
 
 void DatosConexion::Conectar() {

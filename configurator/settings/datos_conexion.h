@@ -6,6 +6,7 @@
 
 #include "configurator/settings/conexion_ini_writer.h"
 #include "configurator/settings/settings_rows.h"
+#include "platform/ini/local_file_system.h"
 #include "platform/desktop/message_boxes.h"
 
 namespace tarv::settings {
@@ -39,7 +40,10 @@ class DatosConexion {
   // company, user and password stops it with its message. Then it connects to server + ":" + folder +
   // company as the user (no role, no character set) and says "Conexión exitosa.", stores the seven
   // rows (PassCon empty: the password stays out of the database, which every ERP user can read) and
-  // writes Conexion.ini (GrabaIni), and says "Se ha generado correctamente el archivo.". A failure
+  // writes Conexion.ini (GrabaIni), and says "Se ha generado correctamente el archivo.". The file is
+  // checked whole (PrepareConexionIni) before any row is stored: one that cannot take the connection (a
+  // FIFO, too large, not text, a value its encoding lacks) stops it with "No se puede generar el
+  // archivo " + its path + ": " + the reason, as does a file that cannot be written. Any other failure
   // shows its connect-error text (MensajesErrorConexion) in an error box. True when the file was
   // written and the dialog may close.
   bool ProbarYGuardar();
@@ -53,11 +57,14 @@ class DatosConexion {
   // Conectar: opens the test connection and closes it again. Throws fb::Error.
   void Conectar();
   void GuardarFilas();
+  // The error box's text for a Conexion.ini that cannot be written.
+  std::string FileMessage(const connection::ConexionFileError& error) const;
 
   SettingsRows& settings_;
   desktop::MessageBoxes& boxes_;
   std::string path_conexion_;
   DatosConexionFields fields_;
+  ini::LocalFileSystem files_;
 };
 
 }  // namespace tarv::settings

@@ -83,8 +83,8 @@ IniDocument IniDocument::Parse(std::string_view text) {
 }
 
 std::optional<std::size_t> IniDocument::FindSection(std::string_view section) const {
-  for (std::size_t i = 0; i < text_.lines.size(); ++i) {
-    const Line line = Classify(text_.lines[i]);
+  for (std::size_t i = 0; i < text_.size(); ++i) {
+    const Line line = Classify(text_[i]);
     if (line.kind == Line::Kind::kSection && SameName(line.name, section)) return i;
   }
   return std::nullopt;
@@ -92,14 +92,14 @@ std::optional<std::size_t> IniDocument::FindSection(std::string_view section) co
 
 std::size_t IniDocument::SectionEnd(std::size_t header) const {
   std::size_t i = header + 1;
-  while (i < text_.lines.size() && Classify(text_.lines[i]).kind != Line::Kind::kSection) ++i;
+  while (i < text_.size() && Classify(text_[i]).kind != Line::Kind::kSection) ++i;
   return i;
 }
 
 std::optional<std::size_t> IniDocument::FindKey(std::size_t header, std::string_view key) const {
   const std::size_t end = SectionEnd(header);
   for (std::size_t i = header + 1; i < end; ++i) {
-    const Line line = Classify(text_.lines[i]);
+    const Line line = Classify(text_[i]);
     if (line.kind == Line::Kind::kEntry && SameName(line.name, key)) return i;
   }
   return std::nullopt;
@@ -110,7 +110,7 @@ std::string IniDocument::GetString(std::string_view section, std::string_view ke
   const auto header = FindSection(section);
   const auto entry = header ? FindKey(*header, key) : std::nullopt;
   if (!entry) return std::string(default_value);
-  std::string_view value = Classify(text_.lines[*entry]).value;
+  std::string_view value = Classify(text_[*entry]).value;
   if (IsQuoted(value)) value = value.substr(1, value.size() - 2);
   return std::string(value);
 }
@@ -136,20 +136,20 @@ void IniDocument::SetString(std::string_view section, std::string_view key, std:
   }
   const auto header = FindSection(section);
   if (!header) {
-    text_.lines.push_back("[" + std::string(section) + "]");
-    text_.lines.push_back(EntryLine(key, value));
+    text_.Append("[" + std::string(section) + "]");
+    text_.Append(EntryLine(key, value));
     return;
   }
   if (const auto entry = FindKey(*header, key)) {
     // Keep the key as the file spells it, and whatever stood before it on the line.
-    std::string& line = text_.lines[*entry];
+    std::string& line = text_[*entry];
     line = line.substr(0, line.find('=') + 1) + EncodeValue(value);
     return;
   }
   // After the last non-blank line of the section, so that blank lines before the next section stay
   // where they are.
   const std::size_t insert_at = text_.EndOfContent(*header + 1, SectionEnd(*header));
-  text_.lines.insert(text_.lines.begin() + static_cast<std::ptrdiff_t>(insert_at), EntryLine(key, value));
+  text_.Insert(insert_at, EntryLine(key, value));
 }
 
 void IniDocument::SetInteger(std::string_view section, std::string_view key, int value) {

@@ -18,9 +18,9 @@ namespace tarv::ini {
 // - Setting a key replaces the value of an existing entry in place; a new key goes at the end of its
 //   section, a new section at the end of the text. Every other line (unknown keys, other sections,
 //   comments, blank lines) stays as it was.
-// The text is kept as bytes (UTF-8 in this system); LF and CR LF line ends are both read, and a written
-// text uses the line end of the text it came from (LF for a new one). A leading UTF-8 byte order mark
-// is skipped and written back.
+// The text is kept as bytes (UTF-8 in this system); LF and CR LF line ends are both read, every line
+// keeps its own, and a new line takes the line end of the text's first line (LF for a new text); see
+// TextLines. A leading UTF-8 byte order mark is skipped and written back.
 class IniDocument {
  public:
   // An empty document.
@@ -49,7 +49,7 @@ class IniDocument {
   // Sets `key` to the decimal text of `value`.
   void SetInteger(std::string_view section, std::string_view key, int value);
 
-  // The whole text, every line ended with the document's line end.
+  // The whole text, every line ended with its own line end (TextLines::ToText).
   std::string ToText() const;
 
  private:

@@ -7,8 +7,8 @@
 
 namespace tarv::ini {
 
-// The most a file of settings (an INI file, the registry file) may hold: far above what any of them
-// ever holds, far below what would strain the memory.
+// The most an INI file of settings may hold: far above what any of them ever holds, far below what
+// would strain the memory. (The registry file and Conexion.ini have bounds of their own.)
 inline constexpr std::size_t kSettingsFileMaxBytes = 4 * 1024 * 1024;
 
 // FileSystem over the local disk. Atomic writes go to a new file beside the target, which is flushed

@@ -1,5 +1,6 @@
 #include "platform/registry/registry.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -7,9 +8,9 @@
 #include <system_error>
 
 #include "platform/ini/failure_reason.h"
+#include "platform/ini/file_encoding.h"
 #include "platform/ini/local_file_system.h"
 #include "platform/ini/text_lines.h"
-#include "platform/registry/file_encoding.h"
 #include "platform/registry/registry_document.h"
 #include "platform/registry/registry_error.h"
 
@@ -36,10 +37,13 @@ std::string CannotRead(std::string_view key, std::string_view value) {
          "\".";
 }
 
-std::string CannotWrite(std::string_view key, std::string_view value) {
+// "No se puede escribir el valor ... en la clave ...", the lead of every failure to write a value.
+std::string WriteOf(std::string_view key, std::string_view value) {
   return "No se puede escribir el valor \"" + std::string(value) + "\" en la clave del registro \"" +
-         std::string(key) + "\".";
+         std::string(key) + "\"";
 }
+
+std::string CannotWrite(std::string_view key, std::string_view value) { return WriteOf(key, value) + "."; }
 
 std::string CannotSave(std::string_view path, const std::error_code& code) {
   return "No se puede guardar el archivo del registro " + std::string(path) + ": " + ini::FailureReason(code) + ".";
@@ -55,14 +59,18 @@ std::string KeyPath(RootKey root, std::string_view key) {
 // The registry file as read: its document, and how its text lies on disk.
 struct LoadedFile {
   RegistryDocument document;
-  FileEncoding encoding = FileEncoding::kUtf8;
+  ini::FileEncoding encoding = ini::FileEncoding::kUtf8;
 };
 
 // The first line of a registry file that holds more than blanks is one of the exports' first lines,
 // a key's header or a comment: anything else is another kind of file.
 bool LooksLikeARegistryFile(std::string_view text) {
-  for (const std::string& line : ini::TextLines::Parse(text).lines) {
-    const std::string_view content = ini::TrimBlanks(line);
+  while (!text.empty()) {
+    const std::size_t end = std::min(text.find('\n'), text.size());
+    std::string_view content = text.substr(0, end);
+    if (content.ends_with('\r')) content.remove_suffix(1);
+    content = ini::TrimBlanks(content);
+    text.remove_prefix(std::min(end + 1, text.size()));
     if (content.empty()) continue;
     return content == "Windows Registry Editor Version 5.00" || content == "REGEDIT4" || content.starts_with('[') ||
            content.starts_with(';');
@@ -81,15 +89,16 @@ class FileUnreadable : public std::runtime_error {
 std::optional<LoadedFile> ReadRegistryFile(const std::string& path) {
   std::optional<std::string> bytes;
   try {
-    bytes = ini::LocalFileSystem(ini::kSettingsFileMaxBytes).ReadFile(path);
+    bytes = ini::LocalFileSystem(kRegistryFileMaxBytes).ReadFile(path);
   } catch (const std::system_error& failure) {
     throw FileUnreadable(ini::FailureReason(failure.code()));
   }
   if (!bytes) return std::nullopt;
-  std::optional<DecodedFile> decoded = DecodeFile(*bytes);
-  if (!decoded) throw FileUnreadable("no es un archivo de texto");
-  if (!LooksLikeARegistryFile(decoded->text)) throw FileUnreadable("no tiene el formato de un archivo del registro");
-  return LoadedFile{RegistryDocument::Parse(decoded->text), decoded->encoding};
+  const ini::Decoding decoding = ini::DecodeFile(*bytes);
+  if (!decoding.file) throw FileUnreadable(ini::TextProblemReason(decoding));
+  const ini::DecodedFile& decoded = *decoding.file;
+  if (!LooksLikeARegistryFile(decoded.text)) throw FileUnreadable("no tiene el formato de un archivo del registro");
+  return LoadedFile{RegistryDocument::Parse(decoded.text), decoded.encoding};
 }
 
 // The registry file; nullopt when there is none. `key` names the key being opened in the message when
@@ -109,12 +118,18 @@ LoadedFile LoadWithKey(const std::string& path, std::string_view key) {
   return std::move(*file);
 }
 
+// Why `what` cannot go into the file at `path`, whose encoding lacks some of its characters.
+std::string Unencodable(std::string_view what, const std::string& path, ini::FileEncoding encoding) {
+  return std::string(what) + ": lleva caracteres que la codificación del archivo del registro " + path + " (" +
+         std::string(ini::EncodingName(encoding)) + ") no admite.";
+}
+
 // Writes `document` back in the encoding the file had.
-void Store(const std::string& path, const RegistryDocument& document, FileEncoding encoding) {
-  const std::optional<std::string> bytes = EncodeFile(document.ToText(), encoding);
+void Store(const std::string& path, const RegistryDocument& document, ini::FileEncoding encoding) {
+  const std::optional<std::string> bytes = ini::EncodeFile(document.ToText(), encoding);
   if (!bytes) {
-    throw RegistryError("No se puede guardar el archivo del registro " + path +
-                        ": el texto lleva caracteres que su codificación (Windows-1252) no admite.");
+    throw RegistryError("No se puede guardar el archivo del registro " + path + ": su codificación (" +
+                        std::string(ini::EncodingName(encoding)) + ") no admite todos los caracteres del texto.");
   }
   std::error_code failure;
   const std::filesystem::path folder = std::filesystem::path(path).parent_path();
@@ -168,30 +183,47 @@ RegistryData Registry::GetRegistryData(RootKey root, std::string_view key, std::
 
 void Registry::SetRegistryData(RootKey root, std::string_view key, std::string_view value, RegDataType type,
                                const RegistryData& data) {
+  SetRegistryValues(root, key, {{std::string(value), type, data}});
+}
+
+void Registry::SetRegistryValues(RootKey root, std::string_view key, const std::vector<RegistryWrite>& writes) {
   const std::string key_path = KeyPath(root, key);
   LoadedFile file = Load(path_, key_path).value_or(LoadedFile());
   RegistryDocument& document = file.document;
-  const std::optional<ValueType> stored_type = TypeToStore(type, document.GetValue(key_path, value));
-  if (!stored_type || !IsWritableValueName(value) || key_path == RootName(root)) {
-    throw RegistryError(CannotWrite(key_path, value));
+  if (!document.HasKey(key_path) && !ini::CanEncode(key_path, file.encoding)) {
+    throw RegistryError(Unencodable("No se puede crear la clave del registro \"" + key_path + "\"", path_, file.encoding));
   }
-  StoredValue stored{*stored_type, {}, 0};
-  if (*stored_type == ValueType::kDword) {
-    try {
-      stored.dword = static_cast<std::uint32_t>(data.ToInteger());
-    } catch (const RegistryError&) {
-      throw RegistryError(CannotWrite(key_path, value));
+  // Every value is checked before the file changes: a refusal leaves it as it was.
+  for (const RegistryWrite& write : writes) {
+    const std::optional<ValueType> stored_type = TypeToStore(write.type, document.GetValue(key_path, write.value));
+    if (!stored_type || !IsWritableValueName(write.value) || key_path == RootName(root)) {
+      throw RegistryError(CannotWrite(key_path, write.value));
     }
-  } else {
-    stored.content = data.ToText();
+    StoredValue stored{*stored_type, {}, 0};
+    if (*stored_type == ValueType::kDword) {
+      try {
+        stored.dword = static_cast<std::uint32_t>(write.data.ToInteger());
+      } catch (const RegistryError&) {
+        throw RegistryError(CannotWrite(key_path, write.value));
+      }
+    } else {
+      stored.content = write.data.ToText();
+    }
+    if (!ini::CanEncode(FormatValueLine(write.value, stored), file.encoding)) {
+      throw RegistryError(Unencodable(WriteOf(key_path, write.value), path_, file.encoding));
+    }
+    document.SetValue(key_path, write.value, stored);
   }
-  document.SetValue(key_path, value, stored);
   Store(path_, document, file.encoding);
 }
 
 std::vector<std::string> Registry::SubkeyNames(RootKey root, std::string_view key) const {
   const std::string key_path = KeyPath(root, key);
-  return LoadWithKey(path_, key_path).document.SubkeyNames(key_path);
+  const std::optional<LoadedFile> file = Load(path_, key_path);
+  std::vector<std::string> names = file ? file->document.SubkeyNames(key_path) : std::vector<std::string>();
+  // A key with subkeys exists; only one without needs the look for a section of its own.
+  if (names.empty() && (!file || !file->document.HasKey(key_path))) throw RegistryError(CannotOpen(key_path, "no existe"));
+  return names;
 }
 
 std::string Registry::FileProblem() const {

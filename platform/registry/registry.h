@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,12 +21,24 @@ enum class RegDataType {
   kBinary,        // REG_BINARY: the text's bytes as they are
 };
 
+// The most the registry file may hold: room for some 100,000 Microsip connections with their values,
+// even in UTF-16; a larger file is some other file, and is refused before it fills the memory.
+inline constexpr std::size_t kRegistryFileMaxBytes = 64 * 1024 * 1024;
+
+// One value for SetRegistryValues: its name, how it is stored and its data.
+struct RegistryWrite {
+  std::string value;
+  RegDataType type = RegDataType::kUnknown;
+  RegistryData data;
+};
+
 // The machine-wide registry of the system: the Windows registry's keys and values kept in one file in
 // the text format of registry exports (RegistryDocument), in any encoding that exports come in
-// (FileEncoding). Every call reads the file afresh; every change rewrites it atomically (a reader sees
+// (ini::FileEncoding). Every call reads the file afresh; every change rewrites it atomically (a reader sees
 // the old file or the new one, never a mix) in the encoding it had, creating it (UTF-8) and its folder
 // when missing, and keeps the rest of the file byte for byte. A file that is not a regular file, is
-// larger than ini::kSettingsFileMaxBytes or holds no registry text cannot be read.
+// larger than kRegistryFileMaxBytes or holds no registry text cannot be read; nor can a UTF-8 file
+// with a byte that is no UTF-8, which is refused naming its line rather than misread as Windows-1252.
 //
 // Keys are given below their root ("\SOFTWARE\Microsip\Conexiones\Local"; the "\" at either end is
 // optional); key and value names match without regard to case. Reading needs only read access to the
@@ -45,18 +58,25 @@ class Registry {
 
   // SetRegistryData: stores `data` as `value` of `key`, creating the key when missing. kUnknown keeps
   // the value's present type. A number is stored as text for the string types; a text is converted
-  // for kInteger. Throws when the file cannot be read or written (with the system's reason), and
-  // with the registry's "cannot write" failure when the type is kUnknown and the value is missing or
-  // of another type, when the data does not convert, or when the name holds a line break.
+  // for kInteger. Throws when the file cannot be read or written (with the system's reason); with the
+  // registry's "cannot write" failure when the type is kUnknown and the value is missing or of another
+  // type, when the data does not convert, or when the name holds a line break; and, naming the value
+  // and the file, when the file's encoding (Windows-1252) lacks a character of its name or data.
   void SetRegistryData(RootKey root, std::string_view key, std::string_view value, RegDataType type,
                        const RegistryData& data);
+
+  // SetRegistryData for every write of `writes`, in their order, in one change of the file: every value
+  // (and a new key's name) is checked first, and the first that cannot be stored throws as above,
+  // leaving the file as it was.
+  void SetRegistryValues(RootKey root, std::string_view key, const std::vector<RegistryWrite>& writes);
 
   // The names of the keys right below `key`, sorted without regard to case. Throws when the key cannot
   // be opened (missing, or the file cannot be read).
   std::vector<std::string> SubkeyNames(RootKey root, std::string_view key) const;
 
   // Why the file cannot be read, as a Spanish sentence that names it and the reason (missing, not a
-  // regular file, larger than ini::kSettingsFileMaxBytes, not registry text); empty when it can be
+  // regular file, larger than kRegistryFileMaxBytes, not registry text, the line where UTF-8 and another
+  // encoding mix); empty when it can be
   // read. Every other call reads a missing file as an empty registry.
   std::string FileProblem() const;
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <unordered_set>
 
 #include "platform/registry/name_case.h"
 
@@ -52,11 +53,11 @@ std::string RegistryDocument::ToText() const { return text_.ToText(); }
 
 std::vector<RegistryDocument::Section> RegistryDocument::Sections() const {
   std::vector<Section> sections;
-  for (std::size_t i = 0; i < text_.lines.size(); ++i) {
-    const auto path = HeaderPath(text_.lines[i]);
+  for (std::size_t i = 0; i < text_.size(); ++i) {
+    const auto path = HeaderPath(text_[i]);
     if (!path) continue;
     if (!sections.empty()) sections.back().end = i;
-    sections.push_back({i, text_.lines.size(), NormalizeKeyPath(*path).value_or(std::string())});
+    sections.push_back({i, text_.size(), NormalizeKeyPath(*path).value_or(std::string())});
   }
   return sections;
 }
@@ -72,13 +73,13 @@ std::optional<RegistryDocument::Section> RegistryDocument::FindSection(std::stri
 std::vector<RegistryDocument::Entry> RegistryDocument::Entries(const Section& section) const {
   std::vector<Entry> entries;
   for (std::size_t i = section.header + 1; i < section.end; ++i) {
-    const auto value_line = ParseValueLine(text_.lines[i]);
+    const auto value_line = ParseValueLine(text_[i]);
     if (!value_line) continue;
     Entry entry{i, i + 1, value_line->name, std::string(value_line->data)};
     // Long hex data goes on over further lines, each but the last ending with "\".
     while (IsHexData(entry.data) && entry.data.ends_with('\\') && entry.end < section.end) {
       entry.data.pop_back();
-      entry.data += ini::TrimBlanks(text_.lines[entry.end++]);
+      entry.data += ini::TrimBlanks(text_[entry.end++]);
     }
     i = entry.end - 1;
     entries.push_back(std::move(entry));
@@ -96,6 +97,7 @@ bool RegistryDocument::HasKey(std::string_view key) const {
 std::vector<std::string> RegistryDocument::SubkeyNames(std::string_view key) const {
   const std::string folded_key = FoldCase(key);
   std::vector<std::pair<std::string, std::string>> names;  // folded, as spelt
+  std::unordered_set<std::string> known;                   // the folded names in `names`
   for (const Section& section : Sections()) {
     const std::string folded = FoldCase(section.path);
     if (folded == folded_key || !IsAtOrBelow(folded, folded_key)) continue;
@@ -103,8 +105,7 @@ std::vector<std::string> RegistryDocument::SubkeyNames(std::string_view key) con
     const std::size_t separator = folded.find('\\', start);
     const std::size_t length = separator == std::string::npos ? std::string::npos : separator - start;
     std::string folded_name = folded.substr(start, length);
-    const bool known = std::ranges::any_of(names, [&](const auto& n) { return n.first == folded_name; });
-    if (!known) names.emplace_back(std::move(folded_name), section.path.substr(start, length));
+    if (known.insert(folded_name).second) names.emplace_back(std::move(folded_name), section.path.substr(start, length));
   }
   std::ranges::stable_sort(names, {}, &std::pair<std::string, std::string>::first);
   std::vector<std::string> result;
@@ -127,22 +128,21 @@ void RegistryDocument::SetValue(std::string_view key, std::string_view name, con
   const auto section = FindSection(*path);
   if (!section) {
     std::string line = FormatValueLine(name, value);
-    if (text_.lines.empty()) text_.lines.emplace_back(kFirstLine);
-    if (!ini::TrimBlanks(text_.lines.back()).empty()) text_.lines.emplace_back();
-    text_.lines.push_back("[" + *path + "]");
-    text_.lines.push_back(std::move(line));
+    if (text_.empty()) text_.Append(std::string(kFirstLine));
+    if (!ini::TrimBlanks(text_.back()).empty()) text_.Append({});
+    text_.Append("[" + *path + "]");
+    text_.Append(std::move(line));
     return;
   }
-  const auto lines = text_.lines.begin();
   for (const Entry& entry : Entries(*section)) {
     if (!SameName(entry.name, name)) continue;
     std::string line = FormatValueLine(entry.name, value);
-    text_.lines.erase(lines + static_cast<std::ptrdiff_t>(entry.first + 1), lines + static_cast<std::ptrdiff_t>(entry.end));
-    text_.lines[entry.first] = std::move(line);
+    text_.Erase(entry.first + 1, entry.end);
+    text_[entry.first] = std::move(line);
     return;
   }
   const std::size_t insert_at = text_.EndOfContent(section->header + 1, section->end);
-  text_.lines.insert(lines + static_cast<std::ptrdiff_t>(insert_at), FormatValueLine(name, value));
+  text_.Insert(insert_at, FormatValueLine(name, value));
 }
 
 bool RegistryDocument::DeleteKey(std::string_view key) {
@@ -153,8 +153,7 @@ bool RegistryDocument::DeleteKey(std::string_view key) {
   }
   // From the last, so that the positions of the others stay valid.
   for (auto it = doomed.rbegin(); it != doomed.rend(); ++it) {
-    text_.lines.erase(text_.lines.begin() + static_cast<std::ptrdiff_t>(it->header),
-                      text_.lines.begin() + static_cast<std::ptrdiff_t>(it->end));
+    text_.Erase(it->header, it->end);
   }
   return !doomed.empty();
 }

@@ -2,9 +2,11 @@
 // connection file is missing, over real sockets on 127.0.0.1.
 #include <httplib.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <set>
 
 #include "restserver/data_module.h"
@@ -184,6 +186,37 @@ TEST(ConexionTest, MissingFileNamesItsPath) {
   EXPECT_FALSE(dm.Conexion(error));
   EXPECT_EQ(error, "Verifique que exista el archivo Conexion.ini en la siguiente ruta: " +
                        (folder.path() / "Conexion.ini").string() + "\\ BD:");
+}
+
+// The REST server reads Conexion.ini through the one reader, with its one bound, and never waits on
+// whatever stands in the file's place.
+TEST(ConexionTest, AFileTheReaderRefusesNamesItsPathAndTheReason) {
+  ScratchFolder folder;
+  const std::string path = (folder.path() / "Conexion.ini").string();
+  const std::string lead = "Verifique que exista el archivo Conexion.ini en la siguiente ruta: " + path + "\\";
+  const struct {
+    const char* what;
+    std::function<void()> arrange;
+    std::string error;
+  } cases[] = {
+      {"a FIFO", [&] { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }, lead + " BD:"},
+      {"beyond the bound", [&] { folder.Write("Conexion.ini", "[CONEXION]\nLR=L\n" + std::string(70000, ';')); },
+       lead + " (el archivo mide más de 65536 bytes) BD:"},
+      {"UTF-8 with a stray byte", [&] { folder.Write("Conexion.ini", "[CONEXION]\nDATOS=/srv/Año/\nEMPRESA=\xF1\n"); },
+       lead + " (mezcla UTF-8 con otra codificación en la línea 3) BD:"},
+  };
+  FixedClock clock;
+  TraceSlots slots;
+  testing::TestPools pools;
+  CallEnvironment environment{folder.path(), slots, clock, pools.company, pools.users};
+  for (const auto& c : cases) {
+    fs::remove_all(path);
+    c.arrange();
+    TfrmDataModule dm(environment);
+    std::string error;
+    EXPECT_FALSE(dm.Conexion(error)) << c.what;
+    EXPECT_EQ(error, c.error) << c.what;
+  }
 }
 
 class NoConnectionFileTest : public ::testing::Test {

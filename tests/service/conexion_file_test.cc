@@ -18,38 +18,6 @@
 namespace tarv::service {
 namespace {
 
-TEST(ConexionFileTest, DatabaseNameFromTheKeys) {
-  struct Case {
-    std::string text;
-    std::string database;
-    std::string servidor;
-  };
-  const Case cases[] = {
-      {"[CONEXION]\nPASSWD=x\nUsuario=SYSDBA\nServidor=srv\nDatos=C:\\Microsip datos\\\nTipoConexion=TCP\n"
-       "Empresa=AD2000.FDB\nLR=R\n",
-       "srv:C:\\Microsip datos\\AD2000.FDB", "srv"},
-      {"[CONEXION]\nServidor=srv\nDatos=/datos/\nEmpresa=AD2000.fdb\nLR=L\n", "/datos/AD2000.fdb", ""},
-      {"[CONEXION]\nServidor=srv\nDatos=/datos/\nEmpresa=AD2000.fdb\nLR=r\n", "/datos/AD2000.fdb", ""},
-      {"[CONEXION]\nServidor=srv\nDatos=/datos/\nEmpresa=AD2000.fdb\nLR=X\n", "/datos/AD2000.fdb", ""},
-      {"[CONEXION]\nServidor=srv\nDatos=/datos\nEmpresa=AD2000.fdb\n", "/datos" "AD2000.fdb", ""},
-      {"[conexion]\nservidor=127.0.0.1\ndAtOs=/d/\nEMPRESA=E.FDB\nlr=R\n", "127.0.0.1:/d/E.FDB", "127.0.0.1"},
-      {"", "", ""},
-  };
-  for (const auto& c : cases) {
-    const connection::ConexionIni ini = ReadConexionIni(ini::IniDocument::Parse(c.text));
-    EXPECT_EQ(connection::CompanyDatabaseName(ini), c.database) << c.text;
-    EXPECT_EQ(ini.servidor, c.servidor) << c.text;
-  }
-}
-
-TEST(ConexionFileTest, UserAndPasswordWithAnyKeyCase) {
-  const connection::ConexionIni ini = ReadConexionIni(
-      ini::IniDocument::Parse("[Conexion]\r\npasswd=s3creto\r\nUSUARIO=sysdba\r\nlR=L\r\n"));
-  EXPECT_EQ(ini.usuario, "sysdba");
-  EXPECT_EQ(ini.passwd, "s3creto");
-  EXPECT_EQ(ini.lr, "L");
-}
-
 // A disk on which every read fails with one system error.
 class FailingDisk : public ini::LocalFileSystem {
  public:
@@ -96,6 +64,8 @@ TEST(ConexionFileTest, AnythingButASmallRegularFileSaysWhy) {
        lead + " (no es un archivo común, sino una carpeta, una tubería o un dispositivo)"},
       {"too large", [&] { folder.Write("Conexion.ini", "[CONEXION]\nPASSWD=s3creto\n" + std::string(70000, ';')); },
        0, lead + " (el archivo mide más de 65536 bytes)"},
+      {"UTF-8 with a stray byte", [&] { folder.Write("Conexion.ini", "[CONEXION]\nPASSWD=s3creto\nDATOS=/srv/Año/\nEMPRESA=\xF1.fdb\n"); },
+       0, lead + " (mezcla UTF-8 con otra codificación en la línea 4)"},
       {"not readable by the service's user", [] {}, EACCES,
        std::string("El usuario del servicio, ") + me->pw_name +
            ", no puede leer el archivo Conexion.ini en la siguiente ruta: " + path +

@@ -152,6 +152,25 @@ TEST_F(ConnectionEditorTest, AValueThatCannotBeWrittenIsReportedAndTheWindowStay
                                                              ": una parte de la ruta no es una carpeta."}}));
 }
 
+TEST_F(ConnectionEditorTest, AFolderTheFilesEncodingLacksRefusesTheWholeConnectionAndSaysWhy) {
+  // A REGEDIT4 export in Windows-1252 ("Compañía"), which has no place for "数据".
+  const std::string before = "REGEDIT4\r\n\r\n" + std::string(kKey) + "Compa\xF1\xED" "a]\r\n\"Protocolo\"=dword:00000000\r\n";
+  folder_.Write("registry.reg", before);
+  ASSERT_TRUE(editor_.Show(EditorMode::kNew, ""));
+  editor_.fields().name = "Nueva";
+  editor_.fields().folder = "/srv/数据/";
+  EXPECT_EQ(editor_.Aceptar(), Result::kStay);
+  EXPECT_EQ(boxes_.messages(),
+            (std::vector<RecordedMessage>{
+                {MessageKind::kError,
+                 "No se puede escribir el valor \"Directorio de datos\" en la clave del registro "
+                 "\"HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsip\\Conexiones\\Nueva\": lleva caracteres que la "
+                 "codificación del archivo del registro " +
+                     folder_.PathOf("registry.reg") + " (Windows-1252) no admite."}}));
+  EXPECT_EQ(RegistryText(), before);
+  EXPECT_EQ(Names(), std::vector<std::string>{"Compañía"});
+}
+
 TEST_F(ConnectionEditorTest, EnterMovesAsTheModeAndTheTypeSay) {
   const struct {
     EditorMode mode;

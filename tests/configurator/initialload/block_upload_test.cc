@@ -149,6 +149,10 @@ TEST_F(BlockUploadTest, APictureThatDoesNotDecodeAsAJpegEndsTheArticlesButNotThe
     EXPECT_THAT(LinesWith("xml de articulos"), ElementsAre(c.line));
     EXPECT_EQ(Requests("Productos_kit").size(), run);
     EXPECT_THAT(LinesWith("Total de artículos"), ElementsAre("Total de artículos kits enviados:2"));
+    // The kits end well, the run does not: its last line names the article that stopped the articles.
+    EXPECT_EQ(last_run().back(),
+              "La carga inicial terminó con errores: el envío de artículos se detuvo en el artículo 5 y quedaron 7 "
+              "artículos sin enviar.");
   }
 }
 
@@ -241,6 +245,14 @@ TEST_F(BlockUploadTest, RejectedAndUndeliveredBlocksAreLoggedWithTheirBodyAndKee
   // The passes are complete all the same: their resume points go back to the start.
   EXPECT_EQ(ResumePoint("CLIENTES"), 0);
   EXPECT_THAT(LinesWith("Total de"), Contains("Total de clientes enviados:155"));
+  // But none of them ends as a success, and neither does the run.
+  EXPECT_THAT(LinesWith("El proceso"),
+              ElementsAre("El proceso terminó con errores: Sorvel no aceptó 1 de 1 bloque de clientes.",
+                          "El proceso terminó con errores: Sorvel no aceptó 1 de 1 bloque de artículos.",
+                          "El proceso terminó con errores: Sorvel no aceptó 1 de 1 bloque de artículos kits."));
+  EXPECT_EQ(last_run().back(),
+            "La carga inicial terminó con errores: Sorvel no aceptó 1 de 1 bloque de clientes; Sorvel no aceptó 1 de "
+            "1 bloque de artículos; Sorvel no aceptó 1 de 1 bloque de artículos kits.");
 }
 
 TEST_F(BlockUploadTest, ANegativeBlockSizePassesTheCheckAndFailsEachBlockUpload) {

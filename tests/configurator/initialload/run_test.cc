@@ -197,7 +197,14 @@ TEST_F(RunTest, ACatalogueTheServerRefusesDoesNotStopTheRun) {
   EXPECT_EQ(Requests("Clientes").size(), 2u);
   EXPECT_EQ(Requests("Productos").size(), 1u);
   EXPECT_EQ(Requests("Productos_kit").size(), 1u);
-  EXPECT_EQ(lines.back(), "El proceso término correctamente.");
+  // The kits' pass ends well; the run, whose catalogues the server refused, does not.
+  EXPECT_EQ(lines[lines.size() - 2], "El proceso término correctamente.");
+  EXPECT_EQ(lines.back(),
+            "La carga inicial terminó con errores: Sorvel no aceptó el catálogo de listas de precio; Sorvel no aceptó "
+            "el catálogo de monedas; Sorvel no aceptó el catálogo de vías de embarque; Sorvel no aceptó el catálogo "
+            "de vendedores; Sorvel no aceptó el catálogo de cobradores; Sorvel no aceptó el catálogo de condiciones "
+            "de pago; Sorvel no aceptó el catálogo de zonas de clientes; Sorvel no aceptó el catálogo de tipos de "
+            "clientes; Sorvel no aceptó el catálogo de almacenes.");
 }
 
 TEST_F(RunTest, ACatalogueAnsweredWithoutOkIsLoggedWithTheReply) {

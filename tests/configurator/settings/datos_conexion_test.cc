@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -225,6 +226,76 @@ TEST_F(DatosConexionTest, ARewriteKeepsForeignKeysAndReplacesValuesInPlace) {
                                       "\nTipoConexion=TCP\nEmpresa=DEMO.fdb\n\n[OTRA]\nDatos=ajeno\n");
   std::string error;
   EXPECT_TRUE(ServiceConnects(error)) << error;
+}
+
+void WriteBytes(const std::filesystem::path& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// `text` as UTF-16LE bytes after the byte order mark, as Notepad saves a "Unicode" file.
+std::string Utf16Le(std::u16string_view text) {
+  std::string bytes = "\xFF\xFE";
+  for (const char16_t unit : text) {
+    bytes.push_back(static_cast<char>(unit & 0xFF));
+    bytes.push_back(static_cast<char>(unit >> 8));
+  }
+  return bytes;
+}
+
+TEST_F(DatosConexionTest, AUtf16FileIsRewrittenInUtf16AndTheServiceReadsIt) {
+  std::filesystem::create_directory(Folder());
+  WriteBytes(IniPath(), Utf16Le(u"; Guardado con el Bloc de notas\r\n[CONEXION]\r\nLR=R\r\n"));
+  EXPECT_TRUE(LocalDialog().ProbarYGuardar());
+  const std::string datos = company_.company().data_folder_text();
+  const std::string password = company_.company().sysdba().password;
+  const std::u16string expected = u"; Guardado con el Bloc de notas\r\n[CONEXION]\r\nLR=L\r\nPASSWD=" +
+                                  std::u16string(password.begin(), password.end()) +
+                                  u"\r\nUsuario=SYSDBA\r\nServidor=LOCALHOST\r\nDatos=" +
+                                  std::u16string(datos.begin(), datos.end()) +
+                                  u"\r\nTipoConexion=TCP\r\nEmpresa=DEMO.fdb\r\n";
+  EXPECT_TRUE(testing::ReadFile(IniPath()) == Utf16Le(expected)) << "Conexion.ini is not the UTF-16LE file expected";
+  std::string error;
+  EXPECT_TRUE(ServiceConnects(error)) << error;
+}
+
+// A file that cannot take the connection is refused before any row is saved, with a message that
+// names it and says why; the file stays as it was.
+TEST_F(DatosConexionTest, AFileThatCannotTakeTheConnectionIsRefusedBeforeAnyRowIsSaved) {
+  const std::string path = IniPath().string();
+  const struct {
+    const char* what;
+    std::function<void()> arrange;
+    std::string protocolo;
+    std::string reason;
+  } cases[] = {
+      {"a FIFO", [&] { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }, "TCP",
+       "no es un archivo común, sino una carpeta, una tubería o un dispositivo"},
+      {"too large", [&] { WriteBytes(IniPath(), "[CONEXION]\n" + std::string(70000, ';')); }, "TCP",
+       "el archivo mide más de 65536 bytes"},
+      {"UTF-8 with a stray byte", [&] { WriteBytes(IniPath(), "[CONEXION]\nDatos=/srv/Año/\nEmpresa=\xF1\n"); },
+       "TCP", "mezcla UTF-8 con otra codificación en la línea 3"},
+      {"Windows-1252 without room for the protocol",
+       [&] { WriteBytes(IniPath(), "[CONEXION]\r\nDatos=/srv/Compa\xF1\xED" "a/\r\n"); }, "TCP 数据",
+       "el valor de TipoConexion lleva caracteres que la codificación del archivo (Windows-1252) no admite"},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::remove_all(Folder());
+    std::filesystem::create_directory(Folder());
+    c.arrange();
+    const std::string before = std::filesystem::is_regular_file(IniPath()) ? testing::ReadFile(IniPath()) : "";
+    boxes_.Clear();
+    LocalDialog().fields().protocolo = c.protocolo;
+    EXPECT_FALSE(dialog_.ProbarYGuardar()) << c.what;
+    EXPECT_EQ(boxes_.messages(),
+              Shown({{MessageKind::kInformation, "Conexión exitosa."},
+                     {MessageKind::kError, "No se puede generar el archivo " + path + ": " + c.reason + "."}}))
+        << c.what;
+    EXPECT_EQ(page_.settings().GetPrefer("TipoCon"), "") << c.what;
+    EXPECT_EQ(page_.settings().GetPrefer("EmpresaCon"), "") << c.what;
+    if (std::filesystem::is_regular_file(IniPath())) {
+      EXPECT_TRUE(testing::ReadFile(IniPath()) == before) << c.what << ": the file changed";
+    }
+  }
 }
 
 TEST_F(DatosConexionTest, AFolderThatCannotBeCreatedGetsTheCatchAllTextAndLeavesTheRowsPending) {

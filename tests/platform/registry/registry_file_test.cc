@@ -89,16 +89,47 @@ TEST_F(RegistryFileTest, AWindows1252FileRefusesATextItCannotHoldAndStaysAsItWas
   EXPECT_EQ(FailureOf([&] {
               registry_.SetRegistryData(kMachine, kCompany, "Nombre del servidor", RegDataType::kString, "Ωmega");
             }),
-            "No se puede guardar el archivo del registro " + file_ +
-                ": el texto lleva caracteres que su codificación (Windows-1252) no admite.");
+            "No se puede escribir el valor \"Nombre del servidor\" en la clave del registro "
+            "\"HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsip\\Conexiones\\Compañía España\": lleva caracteres que la "
+            "codificación del archivo del registro " + file_ + " (Windows-1252) no admite.");
+  EXPECT_EQ(FailureOf([&] {
+              registry_.SetRegistryData(kMachine, "\\SOFTWARE\\Microsip\\Conexiones\\Ωmega", "Protocolo",
+                                        RegDataType::kInteger, 0);
+            }),
+            "No se puede crear la clave del registro \"HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsip\\Conexiones\\Ωmega\": "
+            "lleva caracteres que la codificación del archivo del registro " + file_ + " (Windows-1252) no admite.");
+  // Several values go in together or not at all.
+  EXPECT_NE(FailureOf([&] {
+              registry_.SetRegistryValues(kMachine, kCompany,
+                                          {{"Protocolo", RegDataType::kInteger, 2},
+                                           {"Nombre del servidor", RegDataType::kString, "Ωmega"}});
+            }),
+            "");
   EXPECT_EQ(folder_.Read("registry.reg"), before);
+}
+
+TEST_F(RegistryFileTest, AUtf8FileWithAStrayByteIsRefusedNamingItsLineNotReadAsWindows1252) {
+  // "Compañía" in UTF-8, and on line 4 one byte of Windows-1252 ("\xF1").
+  folder_.Write("registry.reg",
+                "Windows Registry Editor Version 5.00\n\n"
+                "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsip\\Conexiones\\Compañía]\n"
+                "\"Directorio de datos\"=\"/srv/A\xF1o/\"\n");
+  EXPECT_EQ(registry_.FileProblem(), "No se puede leer el archivo del registro " + file_ +
+                                         ": mezcla UTF-8 con otra codificación en la línea 4.");
+  EXPECT_EQ(FailureOf([&] { registry_.SubkeyNames(kMachine, kList); }),
+            "No se puede abrir la clave del registro \"HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsip\\Conexiones\": "
+            "no se puede leer el archivo " + file_ + " (mezcla UTF-8 con otra codificación en la línea 4).");
+  // A file with no UTF-8 character beyond ASCII is a Windows-1252 one, as before.
+  folder_.Write("registry.reg",
+                "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsip\\Conexiones\\Compa\xF1\xED" "a]\n");
+  EXPECT_EQ(registry_.SubkeyNames(kMachine, kList), std::vector<std::string>{"Compañía"});
 }
 
 TEST_F(RegistryFileTest, AFileThatIsNoRegistryFileIsRefusedAtOnceNamingItAndWhy) {
   const std::string fifo = folder_.PathOf("fifo.reg");
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-  folder_.Write("grande.reg", "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsip\\Conexiones\\Local]\n" +
-                                  std::string(5 * 1024 * 1024, ';'));
+  folder_.Write("grande.reg", "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsip\\Conexiones\\Local]\n");
+  std::filesystem::resize_file(folder_.path() / "grande.reg", kRegistryFileMaxBytes + 1);  // a hole, read never
   folder_.Write("binario.reg", std::string("[HKEY_LOCAL_MACHINE\\SOFTWARE]\n\0\0\x01\x02", 35));
   folder_.Write("otro.reg", "# una lista de otra cosa\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsip\\Conexiones\\Local]\n");
   folder_.Write("utf16-roto.reg", std::string("\xFF\xFE[\0H\0K", 7));  // one byte short

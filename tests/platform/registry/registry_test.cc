@@ -159,6 +159,27 @@ TEST_F(RegistryTest, ARewriteKeepsEveryOtherKeyByteForByteAndLeavesNoTemporaryFi
   EXPECT_EQ(files, std::vector<std::string>{"registry.reg"});
 }
 
+TEST_F(RegistryTest, EveryLineKeepsItsOwnLineEndAndAFileWithoutAFinalOneGetsNone) {
+  // As an editor leaves a file: mostly CR LF, some LF, the last line without a line end.
+  const std::string head =
+      "Windows Registry Editor Version 5.00\r\n\n"
+      "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsip\\Conexiones\\Local]\n"
+      "\"Tipo de acceso\"=dword:00000001\r\n";
+  const std::string tail =
+      "\"Directorio de datos\"=\"/srv/Microsip datos/\"\n"
+      "\r\n"
+      "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Velmorant]\r\n"
+      "\"Impresora\"=\"Laser\"";
+  folder_.Write("registry.reg", head + "\"Protocolo\"=dword:00000000\n" + tail);
+  registry_.SetRegistryData(kMachine, kLocal, "Protocolo", RegDataType::kInteger, 2);
+  EXPECT_EQ(folder_.Read("registry.reg"), head + "\"Protocolo\"=dword:00000002\n" + tail);
+
+  // New lines take the first line's end; the file still ends as it did.
+  registry_.SetRegistryData(kMachine, "\\SOFTWARE\\Velmorant", "Copias", RegDataType::kInteger, 3);
+  EXPECT_EQ(folder_.Read("registry.reg"),
+            head + "\"Protocolo\"=dword:00000002\n" + tail + "\r\n\"Copias\"=dword:00000003");
+}
+
 TEST_F(RegistryTest, AChangeMakesTheFileAndItsFolderReadableByEveryone) {
   Registry nested(folder_.PathOf("etc/tarv/registry.reg"));
   const mode_t old_mask = ::umask(022);

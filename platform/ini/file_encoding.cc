@@ -1,11 +1,12 @@
-#include "platform/registry/file_encoding.h"
+#include "platform/ini/file_encoding.h"
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 
 #include "platform/text/utf8.h"
 
-namespace tarv::registry {
+namespace tarv::ini {
 namespace {
 
 constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
@@ -29,6 +30,32 @@ std::optional<std::u32string> Utf8CodePoints(std::string_view text) {
     code_points.push_back(static_cast<char32_t>(code_point));
   }
   return code_points;
+}
+
+// How far `bytes` are UTF-8.
+struct Utf8Scan {
+  bool valid = true;          // every byte belongs to a UTF-8 character
+  bool beyond_ascii = false;  // at least one UTF-8 character beyond ASCII (a byte order mark too)
+  std::size_t first_invalid = 0;  // when not valid: the position of the first byte that is no UTF-8
+};
+
+Utf8Scan ScanUtf8(std::string_view bytes) {
+  Utf8Scan scan;
+  for (std::size_t pos = 0; pos < bytes.size();) {
+    if (static_cast<unsigned char>(bytes[pos]) < 0x80) {  // most of a settings file
+      ++pos;
+      continue;
+    }
+    const std::size_t at = pos;
+    const long code_point = utf8::Decode(bytes, pos);
+    if (code_point < 0 || IsSurrogate(code_point)) {
+      if (scan.valid) scan.first_invalid = at;
+      scan.valid = false;
+    } else if (code_point >= 0x80) {
+      scan.beyond_ascii = true;
+    }
+  }
+  return scan;
 }
 
 std::optional<std::string> DecodeUtf16Le(std::string_view bytes) {
@@ -95,22 +122,24 @@ std::optional<std::string> EncodeWindows1252(std::u32string_view code_points) {
 
 }  // namespace
 
-std::optional<DecodedFile> DecodeFile(std::string_view bytes) {
+Decoding DecodeFile(std::string_view bytes) {
   DecodedFile file;
   if (bytes.starts_with(kUtf16LeMark)) {
     std::optional<std::string> text = DecodeUtf16Le(bytes.substr(kUtf16LeMark.size()));
-    if (!text) return std::nullopt;
+    if (!text) return {};
     file = {std::move(*text), FileEncoding::kUtf16Le};
-  } else if (bytes.starts_with(kUtf8Mark) && Utf8CodePoints(bytes.substr(kUtf8Mark.size()))) {
-    file = {std::string(bytes.substr(kUtf8Mark.size())), FileEncoding::kUtf8Bom};
-  } else if (Utf8CodePoints(bytes)) {
-    file = {std::string(bytes), FileEncoding::kUtf8};
+  } else if (const Utf8Scan scan = ScanUtf8(bytes); scan.valid) {
+    const bool marked = bytes.starts_with(kUtf8Mark);
+    file = {std::string(bytes.substr(marked ? kUtf8Mark.size() : 0)), marked ? FileEncoding::kUtf8Bom : FileEncoding::kUtf8};
+  } else if (scan.beyond_ascii) {
+    const auto before = bytes.substr(0, scan.first_invalid);
+    return {std::nullopt, TextProblem::kMixedEncoding, 1 + static_cast<std::size_t>(std::ranges::count(before, '\n'))};
   } else {
     file = {DecodeWindows1252(bytes), FileEncoding::kWindows1252};
   }
-  // A zero character never belongs in the text format: the file is something else.
-  if (file.text.find('\0') != std::string::npos) return std::nullopt;
-  return file;
+  // A zero character never belongs in a settings file: the file is something else.
+  if (file.text.find('\0') != std::string::npos) return {};
+  return {std::move(file)};
 }
 
 std::optional<std::string> EncodeFile(std::string_view text, FileEncoding encoding) {
@@ -129,4 +158,29 @@ std::optional<std::string> EncodeFile(std::string_view text, FileEncoding encodi
   return EncodeWindows1252(*code_points);
 }
 
-}  // namespace tarv::registry
+bool CanEncode(std::string_view text, FileEncoding encoding) { return EncodeFile(text, encoding).has_value(); }
+
+std::string_view EncodingName(FileEncoding encoding) {
+  switch (encoding) {
+    case FileEncoding::kUtf8:
+    case FileEncoding::kUtf8Bom:
+      return "UTF-8";
+    case FileEncoding::kUtf16Le:
+      return "UTF-16LE";
+    case FileEncoding::kWindows1252:
+      break;
+  }
+  return "Windows-1252";
+}
+
+std::string TextProblemReason(const Decoding& decoding) {
+  switch (decoding.problem) {
+    case TextProblem::kNotText:
+      break;
+    case TextProblem::kMixedEncoding:
+      return "mezcla UTF-8 con otra codificación en la línea " + std::to_string(decoding.line);
+  }
+  return "no es un archivo de texto";
+}
+
+}  // namespace tarv::ini

@@ -1,0 +1,120 @@
+#include "common/conexion_ini.h"
+
+#include <cerrno>
+#include <utility>
+
+#include "platform/ini/failure_reason.h"
+
+namespace tarv::connection {
+namespace {
+
+ConexionFileError Failure(ConexionFileProblem problem) { return {problem, {}, 0, {}, ini::FileEncoding::kUtf8}; }
+
+// The failure of a text that DecodeFile refused.
+ConexionFileError TextFailure(const ini::Decoding& decoding) {
+  switch (decoding.problem) {
+    case ini::TextProblem::kNotText:
+      break;
+    case ini::TextProblem::kMixedEncoding: {
+      ConexionFileError error = Failure(ConexionFileProblem::kMixedEncoding);
+      error.line = decoding.line;
+      return error;
+    }
+  }
+  return Failure(ConexionFileProblem::kNotText);
+}
+
+}  // namespace
+
+ConexionFileError SystemFailure(const std::error_code& code) {
+  const bool refused = code.category() == std::generic_category() && (code.value() == EACCES || code.value() == EPERM);
+  ConexionFileError error = Failure(refused ? ConexionFileProblem::kNoAccess : ConexionFileProblem::kSystemFailure);
+  error.code = code;
+  return error;
+}
+
+std::string ConexionFileReason(const ConexionFileError& error) {
+  switch (error.problem) {
+    case ConexionFileProblem::kMissing:
+      return "no existe";
+    case ConexionFileProblem::kNotRegular:
+      return "no es un archivo común, sino una carpeta, una tubería o un dispositivo";
+    case ConexionFileProblem::kTooLarge:
+      return "el archivo mide más de " + std::to_string(kConexionIniMaxBytes) + " bytes";
+    case ConexionFileProblem::kNotText:
+      return ini::TextProblemReason({std::nullopt, ini::TextProblem::kNotText, 0});
+    case ConexionFileProblem::kMixedEncoding:
+      return ini::TextProblemReason({std::nullopt, ini::TextProblem::kMixedEncoding, error.line});
+    case ConexionFileProblem::kNoAccess:
+    case ConexionFileProblem::kSystemFailure:
+      return ini::FailureReason(error.code);
+    case ConexionFileProblem::kUnencodable:
+      break;
+  }
+  const std::string subject = error.key.empty() ? "el texto" : "el valor de " + error.key;
+  return subject + " lleva caracteres que la codificación del archivo (" +
+         std::string(ini::EncodingName(error.encoding)) + ") no admite";
+}
+
+ConexionTextRead ReadConexionText(const ini::FileSystem& files, const std::string& path) {
+  ini::SmallFile file;
+  try {
+    file = files.ReadSmallFile(path, kConexionIniMaxBytes);
+  } catch (const std::system_error& failure) {
+    return {std::nullopt, SystemFailure(failure.code())};
+  }
+  switch (file.outcome) {
+    case ini::SmallFile::Outcome::kRead:
+      break;
+    case ini::SmallFile::Outcome::kMissing:
+      return {std::nullopt, Failure(ConexionFileProblem::kMissing)};
+    case ini::SmallFile::Outcome::kNotRegular:
+      return {std::nullopt, Failure(ConexionFileProblem::kNotRegular)};
+    case ini::SmallFile::Outcome::kTooLarge:
+      return {std::nullopt, Failure(ConexionFileProblem::kTooLarge)};
+  }
+  ini::Decoding decoding = ini::DecodeFile(file.contents);
+  if (!decoding.file) return {std::nullopt, TextFailure(decoding)};
+  return {ConexionText{ini::IniDocument::Parse(decoding.file->text), decoding.file->encoding}, {}};
+}
+
+ConexionIni ConexionKeys(const ini::IniDocument& document) {
+  ConexionIni ini;
+  ini.lr = document.GetString(kConexionSection, "LR");
+  if (IsRemote(ini)) ini.servidor = document.GetString(kConexionSection, "SERVIDOR");
+  ini.empresa = document.GetString(kConexionSection, "EMPRESA");
+  ini.datos = document.GetString(kConexionSection, "DATOS");
+  ini.usuario = document.GetString(kConexionSection, "USUARIO");
+  ini.passwd = document.GetString(kConexionSection, "PASSWD");
+  return ini;
+}
+
+ConexionIniRead ReadConexionIni(const ini::FileSystem& files, const std::string& path) {
+  ConexionTextRead read = ReadConexionText(files, path);
+  if (!read.text) return {std::nullopt, std::move(read.error)};
+  return {ConexionKeys(read.text->document), {}};
+}
+
+bool SetConexionKey(ConexionText& text, std::string_view key, std::string_view value, ConexionFileError& error) {
+  if (!ini::CanEncode(value, text.encoding)) {
+    error = Failure(ConexionFileProblem::kUnencodable);
+    error.key = key;
+    error.encoding = text.encoding;
+    return false;
+  }
+  text.document.SetString(kConexionSection, key, value);
+  return true;
+}
+
+ConexionBytes EncodeConexionText(const ConexionText& text) {
+  std::optional<std::string> bytes = ini::EncodeFile(text.document.ToText(), text.encoding);
+  if (!bytes) {
+    ConexionFileError error = Failure(ConexionFileProblem::kUnencodable);
+    error.encoding = text.encoding;
+    return {std::nullopt, error};
+  }
+  if (bytes->size() > kConexionIniMaxBytes) return {std::nullopt, Failure(ConexionFileProblem::kTooLarge)};
+  return {std::move(bytes), {}};
+}
+
+}  // namespace tarv::connection
