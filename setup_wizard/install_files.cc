@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <vector>
 
 namespace tarv::setup_wizard {
 namespace fs = std::filesystem;

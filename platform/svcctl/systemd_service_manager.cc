@@ -168,9 +168,10 @@ std::optional<ServiceStatus> SystemdServiceManager::Query(const std::string& ser
 }
 
 std::optional<std::string> SystemdServiceManager::InstalledProgram(const std::string& service) {
-  if (!Exists(service)) return std::nullopt;
   const std::optional<std::string> path = UnitPath(service);
   if (!path) return std::nullopt;
+  const std::optional<std::string> load_state = UnitText(bus_.get(), *path, "LoadState");
+  if (!load_state || *load_state == "not-found") return std::nullopt;
   BusError error;
   sd_bus_message* raw = nullptr;
   if (sd_bus_get_property(bus_.get(), kDestination, path->c_str(), kServiceInterface, "ExecStart", error.get(), &raw,
