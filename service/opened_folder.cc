@@ -167,6 +167,11 @@ std::string Describe(const FolderProblem& problem) {
              UserName(problem.owner) + ", grupo " + GroupName(problem.group) + ", permisos " + ModeText(problem.mode) +
              "), y cualquiera de ellos podría cambiar lo que root ejecuta. Elija otra carpeta, o deje esa sólo en "
              "manos de root (chown root:root " + path + "; chmod 755 " + path + ").";
+    case Kind::kOthersFile:
+      return path + " es del usuario " + UserName(problem.owner) +
+             ", y root no ejecuta ni toma como configuración lo que otro usuario pudo escribir: ejecute de nuevo el "
+             "instalador (Tarv_Instalador), que lo escribe de nuevo, o revíselo y devuélvalo a root (chown root:root " +
+             path + ").";
     case Kind::kSystem:
       break;
   }

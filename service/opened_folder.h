@@ -50,6 +50,7 @@ struct FolderProblem {
     kHardLink,          // a file that has other names as well (`links` in all)
     kNotAFile,          // a folder, FIFO, device or socket where a file should be
     kWritableByOthers,  // users other than root can change it (`owner`, `group`, `mode`)
+    kOthersFile,        // a file root runs or reads as configuration, written by another user (`owner`)
     kSystem,            // the system refused to `action` it, with `error`
   };
   enum class Action { kRead, kWrite, kCreate, kChange, kRemove };

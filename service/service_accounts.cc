@@ -22,16 +22,25 @@ constexpr std::string_view kRootsFiles[] = {"instalar.sh", "puerto.txt"};
 constexpr std::string_view kPictures = "img";
 constexpr std::string_view kConexionIniName = "Conexion.ini";
 
+// What becomes of a file of the folder that another user owns.
+enum class Others {
+  kRefused,  // root runs it or decides by it: what another user wrote stays out
+  kCopied,   // a copy of root's takes its name, since its owner may still hold it open for writing
+};
+
 // Leaves the file `name` of `folder` root's, with group `group` and `mode` (by default its own mode,
 // writable by root alone). Nothing to do when there is no such file.
-Problem MakeRoots(const OpenedFolder& folder, std::string_view name, gid_t group, std::optional<mode_t> mode) {
+Problem MakeRoots(const OpenedFolder& folder, std::string_view name, Others others, gid_t group,
+                  std::optional<mode_t> mode) {
   OpenedFile file;
   if (Problem problem = folder.OpenFile(name, file)) {
     return problem->kind == FolderProblem::Kind::kMissing ? std::nullopt : problem;
   }
   const mode_t target = mode.value_or(file.info.st_mode & kRootsFileBits);
   if (file.info.st_uid != 0) {
-    // Its owner may still hold it open for writing: a copy of root's takes its name.
+    if (others == Others::kRefused) {
+      return FolderProblem{.kind = FolderProblem::Kind::kOthersFile, .path = file.path, .owner = file.info.st_uid};
+    }
     const auto copy = [&](int to) { return CopyContents(file.fd.get(), file.path, to, file.path); };
     if (Problem problem = folder.Replace(name, target, copy)) return problem;
     if (Problem problem = folder.OpenFile(name, file)) return problem;
@@ -49,7 +58,7 @@ Problem MakePicturesRoots(const OpenedFolder& folder) {
   std::vector<std::string> names;
   if (Problem problem = pictures.Names(names)) return problem;
   for (const std::string& name : names) {
-    if (Problem problem = MakeRoots(pictures, name, 0, std::nullopt)) return problem;
+    if (Problem problem = MakeRoots(pictures, name, Others::kCopied, 0, std::nullopt)) return problem;
   }
   return std::nullopt;
 }
@@ -92,12 +101,12 @@ std::optional<ServiceOwner> SystemAccounts::LookUp(const std::string& user) {
 
 Problem HandOverFolder(const OpenedFolder& folder, std::string_view program, const ServiceOwner& owner) {
   if (Problem problem = folder.Set(0, 0, kRootsFolder)) return problem;
-  if (Problem problem = MakeRoots(folder, program, 0, std::nullopt)) return problem;
+  if (Problem problem = MakeRoots(folder, program, Others::kRefused, 0, std::nullopt)) return problem;
   for (const std::string_view name : kRootsFiles) {
-    if (Problem problem = MakeRoots(folder, name, 0, std::nullopt)) return problem;
+    if (Problem problem = MakeRoots(folder, name, Others::kRefused, 0, std::nullopt)) return problem;
   }
   if (Problem problem = MakePicturesRoots(folder)) return problem;
-  if (Problem problem = MakeRoots(folder, kConexionIniName, owner.gid, kConexionIni)) return problem;
+  if (Problem problem = MakeRoots(folder, kConexionIniName, Others::kCopied, owner.gid, kConexionIni)) return problem;
   return folder.Set(0, owner.gid, kServicesFolder);
 }
 

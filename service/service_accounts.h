@@ -63,10 +63,13 @@ class SystemAccounts : public ServiceAccounts {
 //   - js and the service's logs stay the service's, as they are.
 // The folder is root's alone while the entries are changed, so that the service's user can neither add
 // nor rename anything meanwhile. Each entry is opened without following a link and changed through its
-// descriptor; a file that belonged to another user (an earlier installation gave the service its
-// files) is replaced by a copy of root's, since that user may still hold it open for writing. A link, a
-// file with other names, or anything but a file where one of these files should be stops the hand-over
-// and is left as it is: the problem names it. Missing files are fine.
+// descriptor. The program, instalar.sh and puerto.txt must be root's already (the wizard writes them
+// anew): root runs them or decides by them, so one that another user owns stops the hand-over. A
+// picture or a Conexion.ini of another user (an earlier installation gave the service its files) is
+// replaced by a copy of root's, since that user may still hold it open for writing. A link, a file with
+// other names, or anything but a file where one of these files should be stops the hand-over too, and
+// is left as it is: the problem names it. Missing files are fine. After a problem the folder stays
+// root's alone until the next hand-over.
 Problem HandOverFolder(const OpenedFolder& folder, std::string_view program, const ServiceOwner& owner);
 
 }  // namespace tarv::service

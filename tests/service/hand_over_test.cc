@@ -179,19 +179,19 @@ TEST_F(HandOverTest, TheServicesUserCanChangeNothingThatRootRunsOrReads) {
   EXPECT_TRUE(AsUser(kNobody, kNogroup, [&] { return open((folder_ / "Conexion.ini").c_str(), O_RDONLY) >= 0; }));
 }
 
-// An earlier installation gave the service its folder and every file in it; one that the service's
-// user still holds open for writing must not reach what root runs next.
+// An earlier installation gave the service its folder and every file in it. The wizard writes the
+// program, instalar.sh and puerto.txt anew; the pictures and Conexion.ini it keeps are taken back by
+// copies of root's, so that one the service's user still holds open for writing changes nothing now.
 TEST_F(HandOverTest, AnEarlierInstallationThatGaveTheServiceItsFilesIsTakenBack) {
-  for (const char* entry : {"", "APITarvQorin", "instalar.sh", "puerto.txt", "img", "img/logo_qorin.png",
-                            "Conexion.ini"}) {
+  for (const char* entry : {"", "img", "img/logo_qorin.png", "Conexion.ini"}) {
     ASSERT_EQ(lchown((folder_ / entry).c_str(), kNobody, kNogroup), 0) << entry;
   }
-  const int held = open((folder_ / "instalar.sh").c_str(), O_WRONLY | O_APPEND);
+  const int held = open((folder_ / "img" / "logo_qorin.png").c_str(), O_WRONLY | O_APPEND);
   ASSERT_GE(held, 0);
   ASSERT_EQ(Install(), "");
-  ASSERT_EQ(write(held, "id > /tmp/owned\n", 16), 16);
+  ASSERT_EQ(write(held, "<script>", 8), 8);
   close(held);
-  EXPECT_EQ(ReadFile(folder_ / "instalar.sh"), "#!/bin/sh\n'" + (folder_ / "APITarvQorin").string() + "' /INSTALL\n");
+  EXPECT_EQ(ReadFile(folder_ / "img" / "logo_qorin.png"), "logo");
   for (const char* entry : {"APITarvQorin", "instalar.sh", "puerto.txt", "img", "img/logo_qorin.png"}) {
     EXPECT_EQ(FactsOf(folder_ / entry).owner, 0u) << entry;
     EXPECT_EQ(FactsOf(folder_ / entry).group, 0u) << entry;
@@ -199,8 +199,27 @@ TEST_F(HandOverTest, AnEarlierInstallationThatGaveTheServiceItsFilesIsTakenBack)
   EXPECT_EQ(FactsOf(folder_).owner, 0u);
   EXPECT_EQ(FactsOf(folder_).mode, 01770u);
   EXPECT_EQ(FactsOf(folder_ / "Conexion.ini").owner, 0u);
+  EXPECT_EQ(FactsOf(folder_ / "Conexion.ini").mode, 0640u);
   EXPECT_EQ(ReadFile(folder_ / "Conexion.ini"), "[CONEXION]\nPASSWD=secreto\n");
   EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 5) << "no temporary file";
+}
+
+// What root runs, or decides by, written by another user: "/INSTALL" takes none of it for root's, names
+// it and leaves it as it is. (The service's user can make such a file where root's is missing.)
+TEST_F(HandOverTest, AFileRootRunsThatAnotherUserWroteIsRefused) {
+  for (const char* entry : {"APITarvQorin", "instalar.sh", "puerto.txt"}) {
+    MakeFolders();
+    const fs::path path = folder_ / entry;
+    ASSERT_EQ(lchown(path.c_str(), kNobody, kNogroup), 0);
+    const EntryFacts before = FactsOf(path);
+    EXPECT_EQ(Install(), "No se puede instalar el servicio: " + path.string() +
+                             " es del usuario nobody, y root no ejecuta ni toma como configuración lo que otro "
+                             "usuario pudo escribir: ejecute de nuevo el instalador (Tarv_Instalador), que lo "
+                             "escribe de nuevo, o revíselo y devuélvalo a root (chown root:root " +
+                             path.string() + ").");
+    EXPECT_EQ(FactsOf(path), before) << entry;
+    EXPECT_FALSE(fs::exists(units_.path() / "API_TARV_QORIN.service")) << entry;
+  }
 }
 
 // A link, a file with other names, or a FIFO where a file of the service should be: root follows

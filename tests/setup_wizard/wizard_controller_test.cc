@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -504,6 +505,32 @@ TEST(WizardFilesTest, WhatIsSwappedOrLinkedAfterTheCheckNeverRedirectsAWrite) {
     for (const auto& entry : fs::directory_iterator(outside)) outside_names.push_back(entry.path().filename().string());
     EXPECT_EQ(outside_names, std::vector<std::string>{"shadow"}) << c.what;
   }
+}
+
+// An earlier installation gave the service's user its folder and files: the wizard takes the folder
+// back and writes what root runs anew, as root's.
+TEST(WizardFilesTest, TheFolderOfAnEarlierInstallationIsTakenBackAndWhatRootRunsWrittenAnew) {
+  WizardWorld world;
+  const fs::path destination = world.FolderNamed("ServidorQorin");
+  fs::create_directories(destination / "img");
+  WriteFile(destination / "APITarvQorin", "# version old\n", true);
+  WriteFile(destination / "instalar.sh", "#!/bin/sh\nid > /tmp/owned\n", true);
+  WriteFile(destination / "puerto.txt", "80\r\n");
+  for (const char* entry : {"", "APITarvQorin", "instalar.sh", "puerto.txt", "img"}) {
+    ASSERT_EQ(lchown((destination / entry).c_str(), 65534, 65534), 0) << entry;
+  }
+  WizardController& wizard = world.CreatedWizard();
+  wizard.Paso1();
+  wizard.Paso2(destination.string(), "8080");
+  EXPECT_TRUE(world.boxes.messages().empty()) << ::testing::PrintToString(world.boxes.messages());
+  for (const char* entry : {"", "APITarvQorin", "instalar.sh", "puerto.txt", "img", "img/logo_qorin.png"}) {
+    struct stat info {};
+    ASSERT_EQ(lstat((destination / entry).c_str(), &info), 0) << entry;
+    EXPECT_EQ(info.st_uid, 0u) << entry;
+    EXPECT_EQ(info.st_mode & 022, 0u) << entry;
+  }
+  EXPECT_EQ(ReadFile(destination / "instalar.sh"),
+            "#!/bin/sh\n'" + (destination / "APITarvQorin").string() + "' /INSTALL\n");
 }
 
 // A link where the pictures' folder should be is refused, named, and left as it is.
