@@ -1,9 +1,11 @@
 #include "common/port_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 
 namespace tarv::port_file {
 namespace {
@@ -26,6 +28,93 @@ std::vector<std::string> SplitLines(const std::string& text) {
   }
   if (!line.empty()) lines.push_back(std::move(line));
   return lines;
+}
+
+// What reading the file found.
+enum class Found { kRead, kMissing, kUnreadable, kTooLarge };
+
+// Reads the regular file `name` in `folder_fd` (or at the path `name` with AT_FDCWD): at most `limit`
+// bytes into `text`.
+Found ReadBounded(int folder_fd, const std::string& name, std::size_t limit, std::string& text) {
+  const int fd = openat(folder_fd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? Found::kMissing : Found::kUnreadable;
+  struct stat info {};
+  Found found = Found::kRead;
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) found = Found::kUnreadable;
+  char buffer[1024];
+  while (found == Found::kRead) {
+    const ssize_t got = read(fd, buffer, sizeof buffer);
+    if (got == 0) break;
+    if (got < 0) {
+      if (errno != EINTR) found = Found::kUnreadable;
+      continue;
+    }
+    text.append(buffer, static_cast<std::size_t>(got));
+    if (text.size() > limit) found = Found::kTooLarge;
+  }
+  close(fd);
+  return found;
+}
+
+// At most kShownValueLimit bytes of `value`, cut at the start of a character and marked when cut.
+std::string Shown(const std::string& value) {
+  if (value.size() <= kShownValueLimit) return value;
+  std::size_t end = kShownValueLimit;
+  while (end > 0 && (static_cast<unsigned char>(value[end]) & 0xC0) == 0x80) --end;
+  return value.substr(0, end) + "...";
+}
+
+PortFileResult Read(int folder_fd, const std::string& name, const std::string& folder) {
+  PortFileResult result;
+  const std::string path = folder + "/puerto.txt";
+  std::string text;
+  const Found found = ReadBounded(folder_fd, name, kPortFileLimit, text);
+  if (found == Found::kMissing) {
+    result.outcome = PortFileResult::Outcome::kMissing;
+    result.log_lines = {"Error al iniciar el servidor.",
+                        "El archivo puerto.txt no existe en el directorio: " + folder};
+    return result;
+  }
+  result.log_lines.push_back("Procesando puerto");
+  if (found == Found::kUnreadable) {
+    result.outcome = PortFileResult::Outcome::kUnreadable;
+    result.log_lines.push_back("Error al leer el archivo: " + path);
+    result.log_lines.push_back("Verifique que el archivo exista o este disponible.");
+    return result;
+  }
+  if (found == Found::kTooLarge) {
+    result.outcome = PortFileResult::Outcome::kInvalid;
+    result.log_lines.insert(result.log_lines.end(),
+                            {"Error al iniciar el servidor.",
+                             "El archivo puerto.txt mide más de " + std::to_string(kPortFileLimit) +
+                                 " bytes, y un puerto ocupa unos pocos. ",
+                             "Verifique su información en el archivo puerto.txt ", "Ejemplo de puerto: 8080 ",
+                             "Error al leer puerto."});
+    return result;
+  }
+
+  std::vector<std::string> lines = SplitLines(text);
+  for (const std::string& line : lines) {
+    const std::optional<int> number = IntegerOfLine(line);
+    if (!number) {
+      result.outcome = PortFileResult::Outcome::kInvalid;
+      result.log_lines.insert(result.log_lines.end(),
+                              {"Error al iniciar el servidor.", "El numero de puerto es incorrecto. ",
+                               "Valor actual: " + Shown(line),
+                               "Verifique su información en el archivo puerto.txt ",
+                               "Ejemplo de puerto: 8080 ", "Error al leer puerto."});
+      return result;
+    }
+    result.port = *number;
+  }
+  if (lines.empty()) {
+    result.outcome = PortFileResult::Outcome::kInvalid;
+    result.log_lines.push_back("Error al leer puerto.");
+    return result;
+  }
+  result.outcome = PortFileResult::Outcome::kPort;
+  result.log_lines.push_back("Puerto a utilizar: " + Shown(lines.back()));
+  return result;
 }
 
 }  // namespace
@@ -73,48 +162,8 @@ std::optional<int> IntegerOfLine(std::string_view line) {
   return static_cast<int>(negative ? 0u - bits : bits);
 }
 
-PortFileResult ReadPortFile(const std::string& folder) {
-  PortFileResult result;
-  std::string path = folder + "/puerto.txt";
-  std::error_code ignored;
-  if (!std::filesystem::is_regular_file(path, ignored)) {
-    result.outcome = PortFileResult::Outcome::kMissing;
-    result.log_lines = {"Error al iniciar el servidor.",
-                        "El archivo puerto.txt no existe en el directorio: " + folder};
-    return result;
-  }
-  result.log_lines.push_back("Procesando puerto");
-  std::ifstream file(path, std::ios::binary);
-  std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  if (!file.is_open() || file.bad()) {
-    result.outcome = PortFileResult::Outcome::kUnreadable;
-    result.log_lines.push_back("Error al leer el archivo: " + path);
-    result.log_lines.push_back("Verifique que el archivo exista o este disponible.");
-    return result;
-  }
+PortFileResult ReadPortFile(const std::string& folder) { return Read(AT_FDCWD, folder + "/puerto.txt", folder); }
 
-  std::vector<std::string> lines = SplitLines(text);
-  for (const std::string& line : lines) {
-    const std::optional<int> number = IntegerOfLine(line);
-    if (!number) {
-      result.outcome = PortFileResult::Outcome::kInvalid;
-      result.log_lines.insert(result.log_lines.end(),
-                              {"Error al iniciar el servidor.", "El numero de puerto es incorrecto. ",
-                               "Valor actual: " + line,
-                               "Verifique su información en el archivo puerto.txt ",
-                               "Ejemplo de puerto: 8080 ", "Error al leer puerto."});
-      return result;
-    }
-    result.port = *number;
-  }
-  if (lines.empty()) {
-    result.outcome = PortFileResult::Outcome::kInvalid;
-    result.log_lines.push_back("Error al leer puerto.");
-    return result;
-  }
-  result.outcome = PortFileResult::Outcome::kPort;
-  result.log_lines.push_back("Puerto a utilizar: " + lines.back());
-  return result;
-}
+PortFileResult ReadPortFileAt(int folder_fd, const std::string& folder) { return Read(folder_fd, "puerto.txt", folder); }
 
 }  // namespace tarv::port_file

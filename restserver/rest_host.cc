@@ -1,5 +1,9 @@
 #include "restserver/rest_host.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <chrono>
 
 #include "common/port_file.h"
@@ -19,6 +23,17 @@ constexpr auto kSessionTimeout = std::chrono::milliseconds(1200000);
 // Sessions carry no state of their own; only those sent back are kept, and this bounds them.
 constexpr size_t kMaxSessions = 100000;
 constexpr int kHighestPort = 65535;
+// The start log names the program's folder and port: for the service's user and group alone, whatever
+// the umask the program was started with.
+constexpr mode_t kStartLogMode = 0640;
+
+// Makes the start log at `path` with kStartLogMode before its lines are saved into it.
+void CreateStartLog(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, kStartLogMode);
+  if (fd < 0) return;  // saving the lines reports nothing either
+  ::fchmod(fd, kStartLogMode);
+  ::close(fd);
+}
 
 }  // namespace
 
@@ -41,6 +56,7 @@ RestHost::StartResult RestHost::Start() {
   std::vector<std::string> log = {"Fecha y hora de proceso: " + stamp};
   PortFileResult port_file = ReadPortFile(folder);
   log.insert(log.end(), port_file.log_lines.begin(), port_file.log_lines.end());
+  CreateStartLog(log_file);
   SaveLines(log_file, log);
   if (port_file.outcome == PortFileResult::Outcome::kMissing ||
       port_file.outcome == PortFileResult::Outcome::kInvalid) {

@@ -32,7 +32,7 @@ ConexionFile ReadConexionFile(const ini::FileSystem& files, const std::string& p
     case connection::ConexionFileProblem::kNoAccess:
       return {std::nullopt, "El usuario del servicio, " + ProcessUser() +
                                 ", no puede leer el archivo Conexion.ini en la siguiente ruta: " + path +
-                                ". Ejecute de nuevo instalar.sh para que el archivo pase a ese usuario."};
+                                ". Ejecute de nuevo instalar.sh para que ese usuario pueda leerlo."};
     default:
       return {std::nullopt, std::string(kCheckItExists) + path + " (" + connection::ConexionFileReason(read.error) + ")"};
   }

@@ -2,8 +2,9 @@
 
 #include <array>
 #include <system_error>
+#include <vector>
 
-#include "platform/ini/failure_reason.h"
+#include "platform/text/utf8.h"
 
 namespace tarv::service {
 namespace fs = std::filesystem;
@@ -42,49 +43,72 @@ bool IsWithinAny(const std::string& path, const std::array<std::string_view, N>&
   return false;
 }
 
-bool IsDigits(std::string_view text) {
-  if (text.empty()) return false;
-  for (const char c : text) {
-    if (c < '0' || c > '9') return false;
+bool IsControl(long code_point) { return code_point < 0x20 || (code_point >= 0x7F && code_point <= 0x9F); }
+
+// `text` with each control character and each byte that is no UTF-8 shown as "?", for a message.
+std::string Printable(std::string_view text) {
+  std::string shown;
+  for (std::size_t pos = 0; pos < text.size();) {
+    const std::size_t start = pos;
+    const long code_point = utf8::Decode(text, pos);
+    if (code_point < 0 || IsControl(code_point)) {
+      shown += '?';
+    } else {
+      shown.append(text.substr(start, pos - start));
+    }
   }
-  return true;
+  return shown;
 }
 
-// `folder` as the machine finds it: absolute, links resolved as far as the path exists, without "."
-// and ".." parts and without a trailing separator.
-fs::path Resolved(const fs::path& folder) {
-  std::error_code error;
-  fs::path resolved = fs::weakly_canonical(fs::absolute(folder, error), error);
-  if (error) resolved = fs::absolute(folder, error).lexically_normal();
-  if (!resolved.has_filename() && resolved != resolved.root_path()) resolved = resolved.parent_path();
-  return resolved;
+// What in `text` systemd or the scripts cannot carry unchanged; empty when nothing.
+std::string UnsafePart(std::string_view text) {
+  for (std::size_t pos = 0; pos < text.size();) {
+    const long code_point = utf8::Decode(text, pos);
+    if (code_point < 0) return "texto que no es UTF-8";
+    if (IsControl(code_point)) return "un carácter de control (por ejemplo un salto de línea)";
+    if (code_point == '"' || code_point == '\'') return "comillas";
+    if (code_point == '\\') return "una barra invertida (\\)";
+    if (code_point == '$') return "el signo $";
+  }
+  if (text.ends_with(' ')) return "un espacio al final";
+  return "";
+}
+
+OpenedFolder::Trust TrustOf(const std::optional<ServiceOwner>& service) {
+  if (!service) return {};
+  return {.earlier_owner = service->uid, .writing_group = service->gid};
 }
 
 // The first entry of `folder` that is not the service's own, or why the folder cannot be read.
-std::string ForeignEntryRefusal(const fs::path& folder, std::string_view program) {
-  std::error_code error;
-  fs::directory_iterator entry(folder, error);
-  for (; !error && entry != fs::directory_iterator(); entry.increment(error)) {
-    const std::string name = entry->path().filename().string();
+std::string ForeignEntryRefusal(const OpenedFolder& folder, std::string_view program) {
+  std::vector<std::string> names;
+  if (Problem problem = folder.Names(names)) return Describe(*problem) + ".";
+  for (const std::string& name : names) {
     if (IsOwnEntry(name, program)) continue;
-    return "La carpeta " + folder.string() + " contiene archivos que no son del servicio (por ejemplo \"" + name +
+    return "La carpeta " + folder.path() + " contiene archivos que no son del servicio (por ejemplo \"" + name +
            "\"): el servicio se instala sólo en una carpeta nueva, vacía o que ya es suya. Elija otra carpeta, "
            "por ejemplo " + std::string(kExample) + ".";
   }
-  if (error) return "No se puede leer la carpeta " + folder.string() + ": " + ini::FailureReason(error) + ".";
+  return "";
+}
+
+// The refusals that need no look at the disk, on the real path `real` of the folder named `named`.
+std::string NameRefusal(const std::string& named, const std::string& real) {
+  if (std::string problem = UnitNameProblem(real); !problem.empty()) return problem;
+  if (IsWithinAny(real, kPrivateTemporaryTrees)) {
+    return "La carpeta " + named + " está dentro de /tmp o /var/tmp, que el servicio no ve (tiene una carpeta "
+           "temporal propia). Elija otra carpeta, por ejemplo " + std::string(kExample) + ".";
+  }
+  bool shared = false;
+  for (const std::string_view shared_folder : kSharedFolders) shared = shared || real == shared_folder;
+  if (shared || IsWithinAny(real, kSystemTrees) || IsWithin(real, kUsr)) {
+    return "La carpeta " + named + " es una carpeta del sistema: el servicio necesita una carpeta propia. Elija "
+           "otra carpeta, por ejemplo " + std::string(kExample) + ".";
+  }
   return "";
 }
 
 }  // namespace
-
-bool IsLeftoverOf(std::string_view name, std::string_view file) {
-  if (!name.starts_with(file)) return false;
-  name.remove_prefix(file.size());
-  if (!name.starts_with(".tmp.")) return false;
-  name.remove_prefix(5);
-  const std::size_t dot = name.find('.');
-  return dot != std::string_view::npos && IsDigits(name.substr(0, dot)) && IsDigits(name.substr(dot + 1));
-}
 
 bool IsOwnEntry(std::string_view name, std::string_view program) {
   if (name == program || IsLeftoverOf(name, program)) return true;
@@ -97,32 +121,43 @@ bool IsOwnEntry(std::string_view name, std::string_view program) {
   return name.starts_with("Log_") && name.ends_with(".txt");
 }
 
-std::string InstallFolderRefusal(const fs::path& folder, std::string_view program) {
-  const std::string named = folder.string();
-  const std::string resolved = Resolved(folder).string();
-  if (IsWithinAny(resolved, kPrivateTemporaryTrees)) {
-    return "La carpeta " + named + " está dentro de /tmp o /var/tmp, que el servicio no ve (tiene una carpeta "
-           "temporal propia). Elija otra carpeta, por ejemplo " + std::string(kExample) + ".";
-  }
-  bool shared = false;
-  for (const std::string_view shared_folder : kSharedFolders) shared = shared || resolved == shared_folder;
-  if (shared || IsWithinAny(resolved, kSystemTrees) || IsWithin(resolved, kUsr)) {
-    return "La carpeta " + named + " es una carpeta del sistema: el servicio necesita una carpeta propia. Elija "
-           "otra carpeta, por ejemplo " + std::string(kExample) + ".";
-  }
+std::string UnitNameProblem(const fs::path& folder) {
+  const std::string text = folder.string();
+  const std::string unsafe = UnsafePart(text);
+  if (unsafe.empty()) return "";
+  return "El nombre de la carpeta " + Printable(text) + " no lo puede llevar el servicio: contiene " + unsafe +
+         ". Elija otra carpeta, por ejemplo " + std::string(kExample) + ".";
+}
+
+fs::path RealPath(const fs::path& folder) {
   std::error_code error;
-  const fs::file_status status = fs::status(resolved, error);
-  if (status.type() == fs::file_type::not_found) {
-    const fs::path parent = fs::path(resolved).parent_path();
-    if (fs::is_directory(parent, error)) return "";
-    return "La carpeta " + named + " no se puede crear: no existe la carpeta " + parent.string() +
-           " que la contiene. Créela o elija otra carpeta.";
+  fs::path resolved = fs::weakly_canonical(fs::absolute(folder, error), error);
+  if (error) resolved = fs::absolute(folder, error).lexically_normal();
+  if (!resolved.has_filename() && resolved != resolved.root_path()) resolved = resolved.parent_path();
+  return resolved;
+}
+
+std::string InstallFolderRefusal(const fs::path& folder, std::string_view program,
+                                 const std::optional<ServiceOwner>& service) {
+  const fs::path real = RealPath(folder);
+  if (std::string refusal = NameRefusal(folder.string(), real.string()); !refusal.empty()) return refusal;
+  OpenedFolder opened;
+  const Problem problem = OpenedFolder::Open(real, TrustOf(service), false, nullptr, opened);
+  if (!problem) return ForeignEntryRefusal(opened, program);
+  if (problem->kind != FolderProblem::Kind::kMissing) return Describe(*problem);
+  // A new folder is fine; the walk down to it has found the folder above it root's alone.
+  if (problem->path == real.string()) return "";
+  return Describe({.kind = FolderProblem::Kind::kMissingParent, .path = real.string()});
+}
+
+std::string OpenInstallFolder(const fs::path& folder, std::string_view program,
+                              const std::optional<ServiceOwner>& service, bool create, OpenedFolder::Hook hook,
+                              OpenedFolder& opened) {
+  if (std::string refusal = NameRefusal(folder.string(), folder.string()); !refusal.empty()) return refusal;
+  if (Problem problem = OpenedFolder::Open(folder, TrustOf(service), create, std::move(hook), opened)) {
+    return Describe(*problem);
   }
-  if (error) return "No se puede leer la carpeta " + named + ": " + ini::FailureReason(error) + ".";
-  if (status.type() != fs::file_type::directory) {
-    return "La ruta " + named + " no es una carpeta. Elija otra carpeta, por ejemplo " + std::string(kExample) + ".";
-  }
-  return ForeignEntryRefusal(folder, program);
+  return ForeignEntryRefusal(opened, program);
 }
 
 }  // namespace tarv::service

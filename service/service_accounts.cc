@@ -1,71 +1,76 @@
 #include "service/service_accounts.h"
 
 #include <pwd.h>
-#include <sys/stat.h>
 #include <unistd.h>
-#include <fcntl.h>
 
-#include <cerrno>
 #include <cstdlib>
-#include <optional>
-#include <system_error>
 #include <vector>
 
-#include "platform/ini/failure_reason.h"
-#include "service/install_folder.h"
 #include "service/run_program.h"
 
 namespace tarv::service {
 namespace {
 
-struct Owner {
-  uid_t uid;
-  gid_t gid;
+constexpr mode_t kRootsFolder = 0755;
+constexpr mode_t kServicesFolder = 01770;
+constexpr mode_t kConexionIni = 0640;
+// What stays of a root's file's mode: nobody but root may write it, and it runs as whoever runs it.
+constexpr mode_t kRootsFileBits = 0755;
+
+// The files of the program's folder that root runs or reads, besides the program.
+constexpr std::string_view kRootsFiles[] = {"instalar.sh", "puerto.txt"};
+constexpr std::string_view kPictures = "img";
+constexpr std::string_view kConexionIniName = "Conexion.ini";
+
+// What becomes of a file of the folder that another user owns.
+enum class Others {
+  kRefused,  // root runs it or decides by it: what another user wrote stays out
+  kCopied,   // a copy of root's takes its name, since its owner may still hold it open for writing
 };
 
-std::optional<Owner> LookUp(const std::string& user) {
-  long size = sysconf(_SC_GETPW_R_SIZE_MAX);
-  std::vector<char> buffer(size > 0 ? static_cast<size_t>(size) : 16384);
-  passwd entry{};
-  passwd* found = nullptr;
-  if (getpwnam_r(user.c_str(), &entry, buffer.data(), buffer.size(), &found) != 0 || found == nullptr) {
-    return std::nullopt;
+// Leaves the file `name` of `folder` root's, with group `group` and `mode` (by default its own mode,
+// writable by root alone). Nothing to do when there is no such file.
+Problem MakeRoots(const OpenedFolder& folder, std::string_view name, Others others, gid_t group,
+                  std::optional<mode_t> mode) {
+  OpenedFile file;
+  if (Problem problem = folder.OpenFile(name, file)) {
+    return problem->kind == FolderProblem::Kind::kMissing ? std::nullopt : problem;
   }
-  return Owner{found->pw_uid, found->pw_gid};
-}
-
-bool ChangeOwner(const std::filesystem::path& path, const Owner& owner, std::string& error) {
-  if (fchownat(AT_FDCWD, path.c_str(), owner.uid, owner.gid, AT_SYMLINK_NOFOLLOW) == 0) return true;
-  error = "no se pudo asignar " + path.string() + ": " + ini::FailureReason(std::error_code(errno, std::generic_category()));
-  return false;
-}
-
-// Gives the service's own entries of `folder` to `owner`, and the entries directly inside its own
-// folders; nothing deeper, and nothing that is not the service's.
-bool ChangeOwnEntries(const std::filesystem::path& folder, const std::string& program, const Owner& owner,
-                      std::string& error) {
-  std::error_code walk_error;
-  for (auto entry = std::filesystem::directory_iterator(folder, walk_error);
-       !walk_error && entry != std::filesystem::directory_iterator(); entry.increment(walk_error)) {
-    if (!IsOwnEntry(entry->path().filename().string(), program)) continue;
-    if (!ChangeOwner(entry->path(), owner, error)) return false;
-    std::error_code ignored;
-    if (!entry->is_directory(ignored) || entry->is_symlink(ignored)) continue;
-    for (auto inner = std::filesystem::directory_iterator(entry->path(), walk_error);
-         !walk_error && inner != std::filesystem::directory_iterator(); inner.increment(walk_error)) {
-      if (!ChangeOwner(inner->path(), owner, error)) return false;
+  const mode_t target = mode.value_or(file.info.st_mode & kRootsFileBits);
+  if (file.info.st_uid != 0) {
+    if (others == Others::kRefused) {
+      return FolderProblem{.kind = FolderProblem::Kind::kOthersFile, .path = file.path, .owner = file.info.st_uid};
     }
+    const auto copy = [&](int to) { return CopyContents(file.fd.get(), file.path, to, file.path); };
+    if (Problem problem = folder.Replace(name, target, copy)) return problem;
+    if (Problem problem = folder.OpenFile(name, file)) return problem;
   }
-  if (walk_error) {
-    error = "no se pudo recorrer " + folder.string() + ": " + ini::FailureReason(walk_error);
-    return false;
+  return OpenedFolder::SetFile(file, 0, group, target);
+}
+
+// Leaves the pictures' folder and every picture in it root's.
+Problem MakePicturesRoots(const OpenedFolder& folder) {
+  OpenedFolder pictures;
+  if (Problem problem = folder.OpenFolder(kPictures, false, pictures)) {
+    return problem->kind == FolderProblem::Kind::kMissing ? std::nullopt : problem;
   }
-  return true;
+  if (Problem problem = pictures.Set(0, 0, kRootsFolder)) return problem;
+  std::vector<std::string> names;
+  if (Problem problem = pictures.Names(names)) return problem;
+  for (const std::string& name : names) {
+    if (Problem problem = MakeRoots(pictures, name, Others::kCopied, 0, std::nullopt)) return problem;
+  }
+  return std::nullopt;
 }
 
 }  // namespace
 
-SystemAccounts::SystemAccounts() {
+std::string ServiceUserFromEnvironment() {
+  const char* user = std::getenv("TARV_SERVICE_USER");
+  return user != nullptr && *user != '\0' ? user : kServiceUser;
+}
+
+SystemAccounts::SystemAccounts(std::chrono::milliseconds time_limit) : time_limit_(time_limit) {
   const char* useradd = std::getenv("TARV_USERADD");
   useradd_ = useradd != nullptr && *useradd != '\0' ? useradd : "useradd";
 }
@@ -73,32 +78,36 @@ SystemAccounts::SystemAccounts() {
 bool SystemAccounts::EnsureSystemUser(const std::string& user, const std::filesystem::path& home,
                                       std::string& error) {
   if (LookUp(user)) return true;
-  return RunProgram(useradd_,
-                    {"--system", "--user-group", "--no-create-home", "--home-dir", home.string(), "--shell",
-                     "/usr/sbin/nologin", user},
-                    error);
+  svcctl::SteadyWaitClock clock;
+  ProgramCall call;
+  call.program = useradd_;
+  call.arguments = {"--system", "--user-group", "--no-create-home", "--home-dir", home.string(),
+                    "--shell",  "/usr/sbin/nologin", user};
+  call.time_limit = time_limit_;
+  error = FailureText(useradd_, RunProgram(call, clock), time_limit_);
+  return error.empty();
 }
 
-bool SystemAccounts::HandOver(const std::filesystem::path& program, const std::string& user, std::string& error) {
-  const std::optional<Owner> owner = LookUp(user);
-  if (!owner) {
-    error = "no existe el usuario " + user;
-    return false;
+std::optional<ServiceOwner> SystemAccounts::LookUp(const std::string& user) {
+  const long size = sysconf(_SC_GETPW_R_SIZE_MAX);
+  std::vector<char> buffer(size > 0 ? static_cast<size_t>(size) : 16384);
+  passwd entry{};
+  passwd* found = nullptr;
+  if (getpwnam_r(user.c_str(), &entry, buffer.data(), buffer.size(), &found) != 0 || found == nullptr) {
+    return std::nullopt;
   }
-  const std::filesystem::path folder = program.parent_path();
-  if (!ChangeOwner(folder, *owner, error) ||
-      !ChangeOwnEntries(folder, program.filename().string(), *owner, error)) {
-    return false;
+  return ServiceOwner{found->pw_uid, found->pw_gid};
+}
+
+Problem HandOverFolder(const OpenedFolder& folder, std::string_view program, const ServiceOwner& owner) {
+  if (Problem problem = folder.Set(0, 0, kRootsFolder)) return problem;
+  if (Problem problem = MakeRoots(folder, program, Others::kRefused, 0, std::nullopt)) return problem;
+  for (const std::string_view name : kRootsFiles) {
+    if (Problem problem = MakeRoots(folder, name, Others::kRefused, 0, std::nullopt)) return problem;
   }
-  const std::filesystem::path conexion = folder / "Conexion.ini";
-  std::error_code missing;
-  if (std::filesystem::is_regular_file(std::filesystem::symlink_status(conexion, missing)) &&
-      chmod(conexion.c_str(), 0600) != 0) {
-    error = "no se pudo proteger " + conexion.string() + ": " +
-            ini::FailureReason(std::error_code(errno, std::generic_category()));
-    return false;
-  }
-  return true;
+  if (Problem problem = MakePicturesRoots(folder)) return problem;
+  if (Problem problem = MakeRoots(folder, kConexionIniName, Others::kCopied, owner.gid, kConexionIni)) return problem;
+  return folder.Set(0, owner.gid, kServicesFolder);
 }
 
 }  // namespace tarv::service

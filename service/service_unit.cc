@@ -1,14 +1,22 @@
 #include "service/service_unit.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
-#include <fstream>
-#include <system_error>
+#include <map>
+#include <vector>
 
 #include "common/port_file.h"
 #include "service/install_folder.h"
 
 namespace tarv::service {
 namespace {
+
+constexpr std::string_view kCannotInstall = "No se puede instalar el servicio: ";
+constexpr std::string_view kCannotUninstall = "No se puede desinstalar el servicio: ";
+constexpr mode_t kUnitMode = 0644;
 
 // A control character would end a unit line early, and a backslash at the end of a line would join the
 // next one to it; neither can be written into a unit safely.
@@ -19,8 +27,8 @@ bool HasUnsafeCharacter(const std::string& text) {
   return false;
 }
 
-// A path in a unit setting: "%" starts a specifier, so it is doubled.
-// (A path in a list setting is quoted as well: see QuotedPath.)
+// A path in a unit setting: "%" starts a specifier, so it is doubled. (The paths written hold no quote,
+// "$" or backslash: UnitNameProblem.)
 std::string EscapeSpecifiers(const std::string& path) {
   std::string out;
   for (const char c : path) {
@@ -30,72 +38,31 @@ std::string EscapeSpecifiers(const std::string& path) {
   return out;
 }
 
-// The program of ExecStart as one quoted word, so blanks in the path stay inside it; "$" would start a
-// variable there, so it is doubled too.
-std::string QuotedCommand(const std::string& path) {
-  std::string out = "\"";
-  for (const char c : EscapeSpecifiers(path)) {
-    if (c == '"') out += '\\';
-    if (c == '$') out += c;
-    out += c;
-  }
-  return out + "\"";
-}
-
-// A path as one word of a list setting (blanks separate the words there): quoted, with a quote
-// escaped and "%" doubled.
-std::string QuotedPath(const std::string& path) {
-  std::string out = "\"";
-  for (const char c : EscapeSpecifiers(path)) {
-    if (c == '"') out += '\\';
-    out += c;
-  }
-  return out + "\"";
-}
-
-// Replaces `path` with `text` through a temporary file, so a reader never sees half a unit.
-std::string WriteAtomically(const std::filesystem::path& path, const std::string& text) {
-  const std::filesystem::path temporary = path.string() + ".tmp";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out << text;
-    out.close();
-    if (!out) return "no se pudo escribir " + temporary.string();
-  }
-  std::error_code error;
-  std::filesystem::permissions(temporary, std::filesystem::perms(0644), error);
-  std::filesystem::rename(temporary, path, error);
-  if (error) {
-    std::filesystem::remove(temporary, error);
-    return "no se pudo escribir " + path.string();
-  }
-  return "";
-}
+// A path as one word of a command line or a list setting, where blanks separate the words.
+std::string Quoted(const std::string& path) { return "\"" + EscapeSpecifiers(path) + "\""; }
 
 // Ports below this one are bound only with CAP_NET_BIND_SERVICE.
 constexpr int kFirstUnprivilegedPort = 1024;
 
 // The port the REST server of the program in `folder` listens on, 0 when its puerto.txt names none.
-int PortOf(const std::filesystem::path& folder) {
-  const port_file::PortFileResult result = port_file::ReadPortFile(folder.string());
+int PortOf(const OpenedFolder& folder) {
+  const port_file::PortFileResult result = port_file::ReadPortFileAt(folder.fd(), folder.path());
   return result.outcome == port_file::PortFileResult::Outcome::kPort ? result.port : 0;
 }
 
 }  // namespace
 
-std::string ServiceUnit::UserFromEnvironment() {
-  const char* user = std::getenv("TARV_SERVICE_USER");
-  return user != nullptr && *user != '\0' ? user : kServiceUser;
-}
-
-ServiceUnit::ServiceUnit(SystemdManager& manager, ServiceAccounts& accounts, std::string user)
-    : manager_(manager), accounts_(accounts), user_(std::move(user)) {}
+ServiceUnit::ServiceUnit(SystemdManager& manager, ServiceAccounts& accounts, std::string user,
+                         OpenedFolder::Hook hook)
+    : manager_(manager), accounts_(accounts), user_(std::move(user)), hook_(std::move(hook)) {}
 
 std::optional<std::string> ServiceUnit::Text(const std::filesystem::path& program, const std::string& user,
                                              int port) {
   const std::string path = program.string();
   const std::string folder = program.parent_path().string();
-  if (HasUnsafeCharacter(path) || HasUnsafeCharacter(user)) return std::nullopt;
+  if (!UnitNameProblem(path).empty() || !UnitNameProblem(folder).empty() || HasUnsafeCharacter(user)) {
+    return std::nullopt;
+  }
   return std::string("[Unit]\n") +
          "Description=" + kServiceName + "\n"
          "Wants=network-online.target\n"
@@ -106,16 +73,18 @@ std::optional<std::string> ServiceUnit::Text(const std::filesystem::path& progra
          "\n"
          "[Service]\n"
          "Type=notify\n"
-         "ExecStart=" + QuotedCommand(path) + "\n"
+         "ExecStart=" + Quoted(path) + "\n"
          "WorkingDirectory=" + EscapeSpecifiers(folder) + "\n"
          "User=" + EscapeSpecifiers(user) + "\n"
          "Group=" + EscapeSpecifiers(user) + "\n"
+         // Logs and traces hold customer data: readable by the service's user and group alone.
+         "UMask=0027\n"
          "Restart=on-failure\n"
          "RestartSec=5\n"
          "NoNewPrivileges=yes\n"
          "PrivateTmp=yes\n"
          "ProtectSystem=strict\n"
-         "ReadWritePaths=" + QuotedPath(folder) + "\n" +
+         "ReadWritePaths=" + Quoted(folder) + "\n" +
          (port > 0 && port < kFirstUnprivilegedPort
               ? "AmbientCapabilities=CAP_NET_BIND_SERVICE\nCapabilityBoundingSet=CAP_NET_BIND_SERVICE\n"
               : "") +
@@ -124,48 +93,94 @@ std::optional<std::string> ServiceUnit::Text(const std::filesystem::path& progra
          "WantedBy=multi-user.target\n";
 }
 
-std::filesystem::path ServiceUnit::UnitPath() {
-  return manager_.UnitFolder() / (std::string(kServiceName) + ".service");
-}
+std::string ServiceUnit::UnitName() const { return std::string(kServiceName) + ".service"; }
 
 std::string ServiceUnit::NotRunningMessage(const char* action) {
   return std::string("No se puede ") + action + " el servicio " + kServiceName +
          ": systemd no está en ejecución en este equipo.";
 }
 
+std::string ServiceUnit::WriteUnit(const std::string& text) {
+  OpenedFolder units;
+  Problem problem = OpenedFolder::OpenAsConfigured(manager_.UnitFolder(), units);
+  if (!problem) {
+    problem = units.Replace(UnitName(), kUnitMode, [&](int fd) { return WriteAll(fd, text, units.PathOf(UnitName())); });
+  }
+  return problem ? Describe(*problem) : "";
+}
+
+std::string ServiceUnit::RemoveUnit() {
+  OpenedFolder units;
+  Problem problem = OpenedFolder::OpenAsConfigured(manager_.UnitFolder(), units);
+  if (problem) return Describe(*problem);
+  if (unlinkat(units.fd(), UnitName().c_str(), 0) != 0 && errno != ENOENT) {
+    return Describe({.kind = FolderProblem::Kind::kSystem,
+                     .path = units.PathOf(UnitName()),
+                     .action = FolderProblem::Action::kRemove,
+                     .error = errno});
+  }
+  return "";
+}
+
+std::string ServiceUnit::LoadedAsWritten(const std::filesystem::path& program, const std::filesystem::path& folder) {
+  std::string error;
+  const std::optional<std::map<std::string, std::string>> values =
+      manager_.UnitProperties(UnitName(), {"LoadState", "WorkingDirectory", "ExecStart"}, error);
+  if (!values) return error;
+  const auto value = [&](const char* property) {
+    const auto found = values->find(property);
+    return found == values->end() ? std::string() : found->second;
+  };
+  if (value("LoadState") != "loaded") {
+    return "systemd no pudo cargar la unidad " + UnitName() + " (LoadState=" + value("LoadState") +
+           "); \"systemctl status " + UnitName() + "\" dice por qué.";
+  }
+  // systemd shows the command as "{ path=PROGRAM ; argv[]=... }".
+  if (value("WorkingDirectory") != folder.string() ||
+      !value("ExecStart").starts_with("{ path=" + program.string() + " ;")) {
+    return "systemd leyó la unidad " + UnitName() + " con otra ruta que la del programa " + program.string() +
+           " (carpeta \"" + value("WorkingDirectory") + "\").";
+  }
+  return "";
+}
+
 std::string ServiceUnit::Install(const std::filesystem::path& program) {
   if (!manager_.IsRunning()) return NotRunningMessage("instalar");
-  const std::filesystem::path folder = program.parent_path();
-  const std::optional<std::string> text = Text(program, user_, PortOf(folder));
-  if (!text) return "No se puede instalar el servicio: la ruta del programa contiene caracteres no admitidos.";
-  if (std::string refusal = InstallFolderRefusal(folder, program.filename().string()); !refusal.empty()) {
-    return "No se puede instalar el servicio: " + refusal;
+  const std::filesystem::path folder = RealPath(program.parent_path());
+  const std::filesystem::path installed = folder / program.filename();
+  const std::string name = installed.filename().string();
+  if (std::string refusal = InstallFolderRefusal(folder, name, accounts_.LookUp(user_)); !refusal.empty()) {
+    return std::string(kCannotInstall) + refusal;
   }
-  std::string account_error;
-  if (!accounts_.EnsureSystemUser(user_, folder, account_error) ||
-      !accounts_.HandOver(program, user_, account_error)) {
-    return "No se puede instalar el servicio: " + account_error;
-  }
-  if (std::string error = WriteAtomically(UnitPath(), *text); !error.empty()) {
-    return "No se puede instalar el servicio: " + error;
-  }
-  const std::string unit = std::string(kServiceName) + ".service";
   std::string error;
-  if (!manager_.Systemctl({"daemon-reload"}, error) || !manager_.Systemctl({"enable", unit}, error)) {
-    return "No se puede instalar el servicio: " + error;
+  if (!accounts_.EnsureSystemUser(user_, folder, error)) return std::string(kCannotInstall) + error;
+  const std::optional<ServiceOwner> owner = accounts_.LookUp(user_);
+  if (!owner) return std::string(kCannotInstall) + "no existe el usuario " + user_;
+  OpenedFolder opened;
+  if (std::string refusal = OpenInstallFolder(folder, name, owner, false, hook_, opened); !refusal.empty()) {
+    return std::string(kCannotInstall) + refusal;
   }
+  if (Problem problem = HandOverFolder(opened, name, *owner)) return std::string(kCannotInstall) + Describe(*problem);
+  const std::optional<std::string> text = Text(installed, user_, PortOf(opened));
+  if (!text) return std::string(kCannotInstall) + "el usuario " + user_ + " no se puede escribir en una unidad.";
+  if (error = WriteUnit(*text); !error.empty()) return std::string(kCannotInstall) + error;
+  if (!manager_.Systemctl({"daemon-reload"}, error)) return std::string(kCannotInstall) + error;
+  if (std::string not_loaded = LoadedAsWritten(installed, folder); !not_loaded.empty()) {
+    // A unit systemd reads otherwise would run something else, from somewhere else: it goes again.
+    RemoveUnit();
+    manager_.Systemctl({"daemon-reload"}, error);
+    return std::string(kCannotInstall) + not_loaded;
+  }
+  if (!manager_.Systemctl({"enable", UnitName()}, error)) return std::string(kCannotInstall) + error;
   return "";
 }
 
 std::string ServiceUnit::Uninstall() {
   if (!manager_.IsRunning()) return NotRunningMessage("desinstalar");
-  const std::string unit = std::string(kServiceName) + ".service";
   std::string error;
-  if (!manager_.Systemctl({"disable", unit}, error)) return "No se puede desinstalar el servicio: " + error;
-  std::error_code removed;
-  std::filesystem::remove(UnitPath(), removed);
-  if (removed) return "No se puede desinstalar el servicio: no se pudo borrar " + UnitPath().string();
-  if (!manager_.Systemctl({"daemon-reload"}, error)) return "No se puede desinstalar el servicio: " + error;
+  if (!manager_.Systemctl({"disable", UnitName()}, error)) return std::string(kCannotUninstall) + error;
+  if (error = RemoveUnit(); !error.empty()) return std::string(kCannotUninstall) + error;
+  if (!manager_.Systemctl({"daemon-reload"}, error)) return std::string(kCannotUninstall) + error;
   return "";
 }
 

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "service/opened_folder.h"
 #include "service/service_accounts.h"
 #include "service/systemd_manager.h"
 
@@ -17,43 +18,47 @@ class ServiceUnit {
   // The service name, which is also the unit's name without ".service".
   static constexpr const char* kServiceName = "API_TARV_QORIN";
 
-  // The system user the service runs as.
-  static constexpr const char* kServiceUser = "api_tarv_qorin";
+  // `manager` and `accounts` must outlive the unit; the service runs as `user`. `hook` sees each entry
+  // of the program's folder between its check and its change (see OpenedFolder::Hook).
+  ServiceUnit(SystemdManager& manager, ServiceAccounts& accounts, std::string user = kServiceUser,
+              OpenedFolder::Hook hook = nullptr);
 
-  // kServiceUser, unless the environment variable TARV_SERVICE_USER names another account (tests
-  // and packaging use it).
-  static std::string UserFromEnvironment();
-
-  // `manager` and `accounts` must outlive the unit; the service runs as `user`.
-  ServiceUnit(SystemdManager& manager, ServiceAccounts& accounts, std::string user = kServiceUser);
-
-  // The unit text for the program at `program` (an absolute path), run as `user` in its own folder,
-  // started at boot after the network and the local Firebird server, reporting its readiness
-  // (Type=notify), restarted after a failure, without new privileges, with a /tmp of its own and the
-  // whole file system read-only but the program's folder. A REST port below 1024 (`port`; 0 when there
-  // is none) gets the one capability that binds it. Empty when the path cannot be written into a unit
-  // (a control character or a backslash in it).
+  // The unit text for the program at `program` (an absolute path), run as `user` and its group in its
+  // own folder, started at boot after the network and the local Firebird server, reporting its readiness
+  // (Type=notify), restarted after a failure, without new privileges, with a /tmp of its own, the whole
+  // file system read-only but the program's folder, and files it creates readable by its user and group
+  // alone (UMask=0027). A REST port below 1024 (`port`; 0 when there is none) gets the one capability
+  // that binds it. Empty when the path or the user cannot be carried by a unit unchanged
+  // (UnitNameProblem).
   static std::optional<std::string> Text(const std::filesystem::path& program, const std::string& user,
                                          int port);
 
   // Refuses a folder that cannot be the service's (InstallFolderRefusal) before it changes anything;
-  // otherwise creates the service's user when missing, gives it the program's folder and the
-  // service's own files there (Conexion.ini readable by it alone), writes the unit for `program` and
-  // the port of its puerto.txt into the unit folder, then reloads systemd and enables the unit.
-  // Returns an empty text on success, else the message to show (systemd not running, a refused
-  // folder, no user, unwritable folder, failing systemctl).
+  // otherwise creates the service's user when missing, hands it its part of the program's folder
+  // (HandOverFolder), writes the unit for `program` and the port of its puerto.txt into the unit folder,
+  // reloads systemd, checks that systemd loaded the unit with the program's path and folder as written,
+  // and enables it. A unit that systemd did not load so is removed again. Returns an empty text on
+  // success, else the message to show (systemd not running, a refused folder or entry, no user, an
+  // unwritable folder, a failing systemctl, a unit systemd did not load).
   std::string Install(const std::filesystem::path& program);
 
   // Disables the unit, removes its file and reloads systemd. Same result as Install.
   std::string Uninstall();
 
  private:
-  std::filesystem::path UnitPath();
+  std::string UnitName() const;
   std::string NotRunningMessage(const char* action);
+  // Writes `text` as the unit's file; empty, or why it failed.
+  std::string WriteUnit(const std::string& text);
+  // Removes the unit's file; empty, or why it failed.
+  std::string RemoveUnit();
+  // Whether systemd holds the unit loaded for `program` in `folder`; empty, or why not.
+  std::string LoadedAsWritten(const std::filesystem::path& program, const std::filesystem::path& folder);
 
   SystemdManager& manager_;
   ServiceAccounts& accounts_;
   const std::string user_;
+  OpenedFolder::Hook hook_;
 };
 
 }  // namespace tarv::service

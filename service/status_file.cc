@@ -14,7 +14,8 @@ std::string StatusFile::Failure(std::string_view error) {
 }
 
 void StatusFile::Write(std::string_view line) {
-  files_.WriteFileAtomically(path_, std::string(line) + "\n", ini::FileAccess::kShared);
+  // It names the company database and its server: for the service's user alone.
+  files_.WriteFileAtomically(path_, std::string(line) + "\n", ini::FileAccess::kOwnerOnly);
 }
 
 }  // namespace tarv::service

@@ -23,7 +23,8 @@ class StatusFile {
   // return, "Error: " and the error.
   static std::string Failure(std::string_view error);
 
-  // Replaces the file with `line` and a line end. Throws std::system_error when it cannot be written.
+  // Replaces the file with `line` and a line end, readable and writable by the service's user alone.
+  // Throws std::system_error when it cannot be written.
   void Write(std::string_view line);
 
   const std::string& path() const { return path_; }

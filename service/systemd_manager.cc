@@ -3,11 +3,15 @@
 #include <systemd/sd-daemon.h>
 
 #include <cstdlib>
+#include <sstream>
 
 #include "service/run_program.h"
 
 namespace tarv::service {
 namespace {
+
+// What "systemctl show" writes for a unit: a line per property, as long as a path may make it.
+constexpr std::size_t kShowOutputLimit = 64 * 1024;
 
 std::string EnvironmentOr(const char* name, const char* fallback) {
   const char* value = std::getenv(name);
@@ -16,17 +20,48 @@ std::string EnvironmentOr(const char* name, const char* fallback) {
 
 }  // namespace
 
-SystemctlManager::SystemctlManager()
+SystemctlManager::SystemctlManager(std::chrono::milliseconds time_limit)
     : systemctl_(EnvironmentOr("TARV_SYSTEMCTL", "systemctl")),
       systemctl_overridden_(std::getenv("TARV_SYSTEMCTL") != nullptr),
-      unit_folder_(EnvironmentOr("TARV_UNIT_DIR", "/etc/systemd/system")) {}
+      unit_folder_(EnvironmentOr("TARV_UNIT_DIR", "/etc/systemd/system")),
+      time_limit_(time_limit) {}
 
 bool SystemctlManager::IsRunning() { return systemctl_overridden_ || sd_booted() > 0; }
 
 std::filesystem::path SystemctlManager::UnitFolder() { return unit_folder_; }
 
+bool SystemctlManager::Run(const std::vector<std::string>& arguments, std::string& output, std::string& error) {
+  svcctl::SteadyWaitClock clock;
+  ProgramCall call;
+  call.program = systemctl_;
+  call.arguments = arguments;
+  call.time_limit = time_limit_;
+  call.output_limit = kShowOutputLimit;
+  const ProgramEnd end = RunProgram(call, clock);
+  error = FailureText("systemctl", end, time_limit_);
+  output = end.output;
+  return error.empty();
+}
+
 bool SystemctlManager::Systemctl(const std::vector<std::string>& arguments, std::string& error) {
-  return RunProgram(systemctl_, arguments, error);
+  std::string output;
+  return Run(arguments, output, error);
+}
+
+std::optional<std::map<std::string, std::string>> SystemctlManager::UnitProperties(
+    const std::string& unit, const std::vector<std::string>& properties, std::string& error) {
+  std::vector<std::string> arguments = {"show"};
+  for (const std::string& property : properties) arguments.push_back("--property=" + property);
+  arguments.push_back(unit);
+  std::string output;
+  if (!Run(arguments, output, error)) return std::nullopt;
+  std::map<std::string, std::string> values;
+  std::istringstream lines(output);
+  for (std::string line; std::getline(lines, line);) {
+    const std::size_t equals = line.find('=');
+    if (equals != std::string::npos) values[line.substr(0, equals)] = line.substr(equals + 1);
+  }
+  return values;
 }
 
 }  // namespace tarv::service

@@ -13,7 +13,7 @@ namespace tarv::service {
 int RunUnitSwitch(const ProgramArguments& arguments) {
   SystemctlManager manager;
   SystemAccounts accounts;
-  ServiceUnit unit(manager, accounts, ServiceUnit::UserFromEnvironment());
+  ServiceUnit unit(manager, accounts, ServiceUserFromEnvironment());
   const bool install = arguments.action == ProgramAction::kInstall;
   const std::string error = install ? unit.Install(ProgramPath()) : unit.Uninstall();
   if (!error.empty()) {

@@ -1,12 +1,13 @@
 // The files the wizard puts into the destination folder, and how it writes them.
 #pragma once
 
+#include <sys/types.h>
+
 #include <filesystem>
-#include <initializer_list>
 #include <string>
 #include <string_view>
 
-#include "platform/ini/file_system.h"
+#include "service/opened_folder.h"
 
 namespace tarv::setup_wizard {
 
@@ -26,30 +27,27 @@ std::string InstallScriptText(const std::filesystem::path& program);
 std::string PortFileText(std::string_view port);
 
 // Each function below returns an empty text on success, or else why it failed, in Spanish, naming the
-// file or folder. A replaced file is replaced atomically: readers see the old file or the whole new
-// one, never a part, and a failure leaves the old one.
-
-// Makes the folder `folder`; its parent must exist. A folder already there is fine.
-std::string MakeFolder(const std::filesystem::path& folder);
+// file or folder. The destination is a folder the wizard holds open (service::OpenedFolder): every file
+// it gets is a new file of root's, written beside its name and renamed over it, so readers see the old
+// file or the whole new one, a failure leaves the old one, and whatever had the name (a link, a file
+// with other names) is replaced and never followed.
 
 // Checks that `file` is a file that can be opened for reading.
 std::string CheckReadable(const std::filesystem::path& file);
 
-// Removes from `folder` the temporary files that an interrupted replacement of one of `files` left
-// there (IsLeftoverOf); nothing else.
-std::string RemoveLeftovers(const std::filesystem::path& folder, std::initializer_list<std::string_view> files);
+// Replaces (or creates) the file `name` of `folder` with a copy of the file `from`, with the permission
+// bits of `from` less write permission for anyone but root.
+std::string ReplaceWithCopy(const service::OpenedFolder& folder, std::string_view name,
+                            const std::filesystem::path& from);
 
-// Replaces (or creates) `to` with a copy of the file `from`, with the permission bits of `from`.
-std::string ReplaceWithCopy(ini::FileSystem& files, const std::filesystem::path& from,
-                            const std::filesystem::path& to);
+// Copies each file of the folder `from` that the folder `name` of `to` lacks into it; the files it has
+// already stay as they are. The folder is made when missing and left root's alone (mode 0755). Nothing
+// to do when `from` does not exist.
+std::string CopyMissingFiles(const std::filesystem::path& from, const service::OpenedFolder& to,
+                             std::string_view name);
 
-// Copies each file of the folder `from` that the folder `to` lacks into `to` (made when missing); the
-// files `to` has already stay as they are. Nothing to do when `from` does not exist.
-std::string CopyMissingFiles(ini::FileSystem& files, const std::filesystem::path& from,
-                             const std::filesystem::path& to);
-
-// Replaces (or creates) `to` with `text`; `executable` makes it runnable by everyone.
-std::string ReplaceWithText(ini::FileSystem& files, const std::filesystem::path& to, std::string_view text,
-                            bool executable = false);
+// Replaces (or creates) the file `name` of `folder` with `text`, with the permission bits `mode`.
+std::string ReplaceWithText(const service::OpenedFolder& folder, std::string_view name, std::string_view text,
+                            mode_t mode);
 
 }  // namespace tarv::setup_wizard

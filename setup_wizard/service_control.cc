@@ -1,14 +1,15 @@
 #include "setup_wizard/service_control.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace tarv::setup_wizard {
 
 using svcctl::ServiceState;
 using svcctl::ServiceStatus;
 
-ServiceControl::ServiceControl(svcctl::ServiceManager& manager, svcctl::WaitClock& clock)
-    : manager_(manager), clock_(clock) {}
+ServiceControl::ServiceControl(svcctl::ServiceManager& manager, svcctl::WaitClock& clock, std::stop_token stop)
+    : manager_(manager), clock_(clock), stop_(std::move(stop)) {}
 
 bool ServiceControl::ServiceStop(const std::string& service, int& existe_servicio) {
   existe_servicio = 0;
@@ -37,12 +38,18 @@ bool ServiceControl::ServiceStart(const std::string& service) {
   return last_known && last_known->state == ServiceState::kRunning;
 }
 
+std::optional<std::filesystem::path> ServiceControl::InstalledProgram(const std::string& service) {
+  const std::optional<std::string> program = manager_.InstalledProgram(service);
+  if (!program) return std::nullopt;
+  return std::filesystem::path(*program);
+}
+
 std::optional<ServiceStatus> ServiceControl::WaitFor(const std::string& service, ServiceState target,
                                                      std::uint32_t request_checkpoint) {
   const svcctl::WaitClock::time_point deadline = clock_.Now() + kLongestWait;
   std::uint32_t remembered = request_checkpoint;
   std::optional<ServiceStatus> status = manager_.Query(service);
-  while (status && status->state != target && status->checkpoint >= remembered) {
+  while (status && status->state != target && status->checkpoint >= remembered && !stop_.stop_requested()) {
     const svcctl::WaitClock::time_point now = clock_.Now();
     if (now >= deadline) break;
     remembered = status->checkpoint;

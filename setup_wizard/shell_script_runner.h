@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <stop_token>
 #include <string>
 
 #include "platform/svcctl/wait_clock.h"
@@ -14,11 +15,10 @@ class ShellScriptRunner {
   // A script still running after this long is ended: stopping the service inside it may take systemd's
   // own stop time-out (90 seconds by default), and more never helps.
   static constexpr std::chrono::seconds kLongestRun{180};
-  // How often a running script is looked at.
-  static constexpr std::chrono::milliseconds kPollInterval{50};
 
-  // `clock` must outlive the runner.
-  explicit ShellScriptRunner(svcctl::WaitClock& clock);
+  // `clock` must outlive the runner. A stop request on `stop` ends a script that runs at once, together
+  // with every process it started: the wizard is ending.
+  explicit ShellScriptRunner(svcctl::WaitClock& clock, std::stop_token stop = {});
 
   // Runs `script` with /bin/sh as the program's only argument (no command line is built, so no
   // character of the path is read by a shell), in the script's folder, with no input and with its
@@ -31,6 +31,7 @@ class ShellScriptRunner {
 
  private:
   svcctl::WaitClock& clock_;
+  std::stop_token stop_;
 };
 
 }  // namespace tarv::setup_wizard

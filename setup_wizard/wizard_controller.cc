@@ -34,6 +34,12 @@ constexpr std::string_view kStartFailure =
     "El asistente no pudo iniciar el servicio, ingrese a los servicios de Windows y actívelo manualmente.";
 constexpr std::string_view kCloseQuestion = "¿Esta seguro que desea salir de la aplicación?";
 
+constexpr mode_t kRootsFolder = 0755;
+constexpr mode_t kScriptMode = 0755;
+constexpr mode_t kTextMode = 0644;
+
+std::string Described(const service::Problem& problem) { return problem ? service::Describe(*problem) : ""; }
+
 // Said when the service exists but did not stop: its program is not replaced under it.
 std::string NotStoppedMessage(const std::string& service) {
   return "El servicio " + service +
@@ -109,9 +115,21 @@ void WizardController::ShowPanel(int panel) {
 void WizardController::Paso1() {
   step_enabled_ = false;
   const bool stopped = parts_.service_control.ServiceStop(service_, existe_servicio_);
+  if (existe_servicio_ == 1) StartFromInstalled();
   ShowPanel(2);
   if (stopped) paso_ = 1;
   progress_ = 1;
+}
+
+void WizardController::StartFromInstalled() {
+  const std::optional<fs::path> program = parts_.service_control.InstalledProgram(service_);
+  if (!program || !program->has_parent_path()) return;
+  carpeta_destino_ = program->parent_path().string();
+  const port_file::PortFileResult installed = port_file::ReadPortFile(carpeta_destino_);
+  if (installed.outcome == port_file::PortFileResult::Outcome::kPort &&
+      port_file::PortOfLine(std::to_string(installed.port)) != 0) {
+    puerto_ = std::to_string(installed.port);
+  }
 }
 
 void WizardController::Paso2(std::string_view carpeta_destino, std::string_view puerto) {
@@ -136,12 +154,14 @@ void WizardController::Paso2(std::string_view carpeta_destino, std::string_view 
     parts_.boxes.Information(NotStoppedMessage(service_));
     return;
   }
-  const fs::path destination = Normal(std::string(carpeta_destino));
-  if (IsWizardFolder(destination)) {
+  const fs::path typed = Normal(std::string(carpeta_destino));
+  if (IsWizardFolder(typed)) {
     parts_.boxes.Information(std::string(kWizardFolder) + "\"" +
                              registry::FoldCase(WithoutTrailingSeparator(carpeta_destino)) + "\"");
     return;
   }
+  // From here on the folder's real path: the one checked, written into and named in instalar.sh.
+  const fs::path destination = service::RealPath(typed);
   if (!UsableBeforeChanging(destination)) return;
   if (existe_servicio_ == 1 && !Desinstalar()) return;
   if (!ExportaDatos(destination, *port)) return;
@@ -158,7 +178,8 @@ bool WizardController::IsWizardFolder(const fs::path& destination) const {
 }
 
 bool WizardController::UsableBeforeChanging(const fs::path& destination) {
-  if (std::string refusal = service::InstallFolderRefusal(destination, program_); !refusal.empty()) {
+  const std::optional<service::ServiceOwner> owner = parts_.accounts.LookUp(parts_.service_user);
+  if (std::string refusal = service::InstallFolderRefusal(destination, program_, owner); !refusal.empty()) {
     parts_.boxes.Information(refusal);
     return false;
   }
@@ -177,17 +198,18 @@ bool WizardController::Desinstalar() {
 }
 
 bool WizardController::ExportaDatos(const fs::path& destination, std::string_view port) {
-  const fs::path program = destination / program_;
-  std::string failure = MakeFolder(destination);
-  if (failure.empty()) failure = RemoveLeftovers(destination, {program_, kInstallScript, kPortFile});
-  if (failure.empty()) failure = ReplaceWithCopy(parts_.files, parts_.wizard_folder / program_, program);
+  service::OpenedFolder folder;
+  std::string failure = service::OpenInstallFolder(destination, program_, parts_.accounts.LookUp(parts_.service_user),
+                                                   true, parts_.between_check_and_change, folder);
+  // Root's alone while the wizard works in it; "/INSTALL" gives the service its part.
+  if (failure.empty()) failure = Described(folder.Set(0, 0, kRootsFolder));
+  if (failure.empty()) failure = Described(folder.RemoveLeftovers({program_, kInstallScript, kPortFile}));
+  if (failure.empty()) failure = ReplaceWithCopy(folder, program_, parts_.wizard_folder / program_);
+  if (failure.empty()) failure = CopyMissingFiles(parts_.wizard_folder / kPicturesFolder, folder, kPicturesFolder);
   if (failure.empty()) {
-    failure = CopyMissingFiles(parts_.files, parts_.wizard_folder / kPicturesFolder, destination / kPicturesFolder);
+    failure = ReplaceWithText(folder, kInstallScript, InstallScriptText(destination / program_), kScriptMode);
   }
-  if (failure.empty()) {
-    failure = ReplaceWithText(parts_.files, destination / kInstallScript, InstallScriptText(program), true);
-  }
-  if (failure.empty()) failure = ReplaceWithText(parts_.files, destination / kPortFile, PortFileText(port));
+  if (failure.empty()) failure = ReplaceWithText(folder, kPortFile, PortFileText(port), kTextMode);
   if (failure.empty()) return true;
   parts_.boxes.Information(std::string(kFileFailure) + failure);
   return false;

@@ -9,6 +9,8 @@
 
 #include "platform/desktop/message_boxes.h"
 #include "platform/ini/file_system.h"
+#include "service/opened_folder.h"
+#include "service/service_accounts.h"
 #include "setup_wizard/hidden_login.h"
 #include "setup_wizard/service_control.h"
 #include "setup_wizard/shell_script_runner.h"
@@ -21,7 +23,7 @@ namespace tarv::setup_wizard {
 // back to an earlier panel.
 class WizardController {
  public:
-  // What the fields of panels 2 and 3 start with.
+  // What the fields of panels 2 and 3 start with when no service is installed.
   static constexpr std::string_view kCarpetaDestino = "/opt/ServidorQorin";
   static constexpr std::string_view kPuerto = "8080";
   static constexpr std::string_view kNomServidor = "http://localhost";
@@ -41,6 +43,11 @@ class WizardController {
     HiddenLogin& login;
     ServiceControl& service_control;
     ShellScriptRunner& scripts;
+    // Who the service's user is, should it exist: a folder of an earlier installation is partly its.
+    service::ServiceAccounts& accounts;
+    std::string service_user = service::kServiceUser;
+    // Sees each entry of the destination between its check and its change (service::OpenedFolder::Hook).
+    service::OpenedFolder::Hook between_check_and_change = nullptr;
   };
 
   // Every part must outlive the controller.
@@ -55,11 +62,14 @@ class WizardController {
   void Show();
 
   // "Siguiente >" of panel 1: stops the service when it exists, then goes on to panel 2 in any case.
+  // When the service exists, the fields of panel 2 start from its folder and the port of its
+  // puerto.txt, so that accepting them keeps the service where the platform finds it.
   void Paso1();
   // "Siguiente >" of panel 2: checks the fields, then, before anything changes, that the folder
   // `carpeta_destino` can be the service's and that the program beside the wizard can be read; lets
-  // prepser.sh prepare an existing service, copies the program into the folder and writes
-  // instalar.sh and puerto.txt there (with `puerto` trimmed); then panel 3.
+  // prepser.sh prepare an existing service, then, in the folder (the real one, links resolved) made root's
+  // alone, copies the program and writes instalar.sh and puerto.txt (with `puerto` trimmed), each through
+  // the folder it checked (service::OpenedFolder); then panel 3.
   void Paso2(std::string_view carpeta_destino, std::string_view puerto);
   // "Siguiente >" of panel 3: runs instalar.sh in the destination, which registers the service; then
   // panel 4. `nom_servidor` must not be empty and serves nothing further.
@@ -89,6 +99,9 @@ class WizardController {
   bool ended() const { return ended_; }
   // The name of the service installed ("API_TARV_QORIN"); empty before Create.
   const std::string& service() const { return service_; }
+  // What the fields of panel 2 start with: kCarpetaDestino and kPuerto, or the installed service's.
+  const std::string& carpeta_destino() const { return carpeta_destino_; }
+  const std::string& puerto() const { return puerto_; }
 
  private:
   // Whether `destination` can be the service's folder and the program to copy can be read, checked
@@ -103,6 +116,8 @@ class WizardController {
   std::string Instalar();
   // Whether `destination` is the wizard's own folder, in any letter case or by another name.
   bool IsWizardFolder(const std::filesystem::path& destination) const;
+  // The folder and port of the installed service, as far as they can be read, for panel 2.
+  void StartFromInstalled();
   // Shows panel `panel` with its step button enabled.
   void ShowPanel(int panel);
 
@@ -110,6 +125,8 @@ class WizardController {
   std::string program_;  // gNomAPI: the file name of the service program
   std::string service_;
   std::filesystem::path destination_;
+  std::string carpeta_destino_{kCarpetaDestino};
+  std::string puerto_{kPuerto};
 
   int paso_ = 0;
   int existe_servicio_ = 0;

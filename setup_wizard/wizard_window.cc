@@ -262,6 +262,10 @@ void WizardWindow::ShowState() {
   step_buttons_[WizardController::kSteps - 1]->setVisible(!wizard_.salir_shown());
   salir_->setVisible(wizard_.salir_shown());
   if (wizard_.salir_shown()) salir_->setFocus(Qt::OtherFocusReason);
+  if (new_panel && index == 1) {
+    carpeta_destino_->setText(QString::fromStdString(wizard_.carpeta_destino()));
+    puerto_->setText(QString::fromStdString(wizard_.puerto()));
+  }
   if (new_panel) {
     QLineEdit* first_field = index == 1 ? carpeta_destino_ : index == 2 ? nom_servidor_ : nullptr;
     QWidget* focus = first_field != nullptr ? static_cast<QWidget*>(first_field) : step_button;

@@ -32,4 +32,9 @@ std::optional<ServiceStatus> ScriptedServiceManager::Query(const std::string& se
   return script_.statuses[std::min(index, script_.statuses.size() - 1)];
 }
 
+std::optional<std::string> ScriptedServiceManager::InstalledProgram(const std::string& service) {
+  if (service != service_ || script_.program.empty()) return std::nullopt;
+  return script_.program;
+}
+
 }  // namespace tarv::svcctl

@@ -21,6 +21,8 @@ class ScriptedServiceManager : public ServiceManager {
     // Whether stop and start requests are accepted, and the checkpoint an accepted one starts from.
     bool accepts_requests = true;
     std::uint32_t request_checkpoint = 0;
+    // The program the service runs; empty: the manager cannot tell.
+    std::string program = {};
   };
 
   // A manager that knows no service.
@@ -32,6 +34,7 @@ class ScriptedServiceManager : public ServiceManager {
   std::optional<std::uint32_t> RequestStop(const std::string& service) override;
   std::optional<std::uint32_t> RequestStart(const std::string& service) override;
   std::optional<ServiceStatus> Query(const std::string& service) override;
+  std::optional<std::string> InstalledProgram(const std::string& service) override;
 
   // How often the known service was asked for each thing.
   int stop_requests() const { return stop_requests_; }

@@ -28,6 +28,10 @@ class ServiceManager {
 
   // The status of `service` now, or nothing when it cannot be read.
   virtual std::optional<ServiceStatus> Query(const std::string& service) = 0;
+
+  // The path of the program the manager starts for `service`, or nothing when it knows none or cannot
+  // tell.
+  virtual std::optional<std::string> InstalledProgram(const std::string& service) = 0;
 };
 
 }  // namespace tarv::svcctl

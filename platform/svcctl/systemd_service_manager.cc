@@ -13,6 +13,12 @@ constexpr char kDestination[] = "org.freedesktop.systemd1";
 constexpr char kManagerPath[] = "/org/freedesktop/systemd1";
 constexpr char kManagerInterface[] = "org.freedesktop.systemd1.Manager";
 constexpr char kUnitInterface[] = "org.freedesktop.systemd1.Unit";
+constexpr char kServiceInterface[] = "org.freedesktop.systemd1.Service";
+// ExecStart: per command its path, its arguments, whether failure is ignored, four times and the
+// process id and status of its last run.
+constexpr char kCommands[] = "a(sasbttttuii)";
+constexpr char kCommand[] = "(sasbttttuii)";
+constexpr char kCommandFields[] = "sasbttttuii";
 
 // A manager that does not answer within this time counts as failed; the caller's wait stays bounded.
 constexpr std::uint64_t kCallTimeoutMicroseconds = 5'000'000;
@@ -159,6 +165,27 @@ std::optional<ServiceStatus> SystemdServiceManager::Query(const std::string& ser
   const std::optional<ServiceState> state = StateOf(*active_state);
   if (!state) return std::nullopt;
   return ServiceStatus{*state, job, kPollInterval};
+}
+
+std::optional<std::string> SystemdServiceManager::InstalledProgram(const std::string& service) {
+  const std::optional<std::string> path = UnitPath(service);
+  if (!path) return std::nullopt;
+  const std::optional<std::string> load_state = UnitText(bus_.get(), *path, "LoadState");
+  if (!load_state || *load_state == "not-found") return std::nullopt;
+  BusError error;
+  sd_bus_message* raw = nullptr;
+  if (sd_bus_get_property(bus_.get(), kDestination, path->c_str(), kServiceInterface, "ExecStart", error.get(), &raw,
+                          kCommands) < 0) {
+    return std::nullopt;
+  }
+  Message reply(raw);
+  const char* program = nullptr;
+  if (sd_bus_message_enter_container(reply.get(), SD_BUS_TYPE_ARRAY, kCommand) <= 0 ||
+      sd_bus_message_enter_container(reply.get(), SD_BUS_TYPE_STRUCT, kCommandFields) <= 0 ||
+      sd_bus_message_read(reply.get(), "s", &program) < 0 || program == nullptr || *program == '\0') {
+    return std::nullopt;
+  }
+  return std::string(program);
 }
 
 }  // namespace tarv::svcctl

@@ -24,7 +24,8 @@ namespace tarv::svcctl {
 //     runs, and falls back to 0 when the job ends, reached or not. RequestStop and RequestStart
 //     return the id of the job they queue, so a job that ends before the first look reads as a fall
 //     too;
-//   - systemd gives no estimate of the time left, so the wait hint is a fixed poll interval.
+//   - systemd gives no estimate of the time left, so the wait hint is a fixed poll interval;
+//   - the installed program is the path of the first command of the unit's ExecStart.
 //
 // One object is used by one thread at a time.
 class SystemdServiceManager : public ServiceManager {
@@ -40,6 +41,7 @@ class SystemdServiceManager : public ServiceManager {
   std::optional<std::uint32_t> RequestStop(const std::string& service) override;
   std::optional<std::uint32_t> RequestStart(const std::string& service) override;
   std::optional<ServiceStatus> Query(const std::string& service) override;
+  std::optional<std::string> InstalledProgram(const std::string& service) override;
 
  private:
   struct BusClose {

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <cstdlib>
+#include <stop_token>
 
 #include "configurator/connection/config_qx_file.h"
 #include "platform/desktop/gui_thread_message_boxes.h"
@@ -14,6 +15,7 @@
 #include "platform/registry/registry.h"
 #include "platform/svcctl/systemd_service_manager.h"
 #include "platform/svcctl/wait_clock.h"
+#include "service/service_accounts.h"
 #include "setup_wizard/hidden_login.h"
 #include "setup_wizard/service_control.h"
 #include "setup_wizard/shell_script_runner.h"
@@ -35,21 +37,27 @@ int main(int argc, char* argv[]) {
   tarv::setup_wizard::HiddenLogin login(registry, config_qx, boxes);
   tarv::svcctl::SystemdServiceManager services;
   tarv::svcctl::SteadyWaitClock clock;
-  tarv::setup_wizard::ServiceControl service_control(services, clock);
-  tarv::setup_wizard::ShellScriptRunner scripts(clock);
+  // Ends a step's waits and the programs it runs once the wizard is ending.
+  std::stop_source ending;
+  tarv::setup_wizard::ServiceControl service_control(services, clock, ending.get_token());
+  tarv::setup_wizard::ShellScriptRunner scripts(clock, ending.get_token());
+  tarv::service::SystemAccounts accounts;
   tarv::setup_wizard::WizardController wizard({.wizard_folder = folder,
                                                .running_as_root = geteuid() == 0,
                                                .boxes = boxes,
                                                .files = files,
                                                .login = login,
                                                .service_control = service_control,
-                                               .scripts = scripts});
+                                               .scripts = scripts,
+                                               .accounts = accounts,
+                                               .service_user = tarv::service::ServiceUserFromEnvironment()});
   if (!wizard.Create()) return EXIT_FAILURE;
   tarv::setup_wizard::WizardWindow window(wizard);
   window.show();
   const int status = termination.Exec();
-  // A signal may end the loop while a step runs: the window waits for the step, which must not wait for
-  // a person that is gone.
+  // A signal may end the loop while a step runs: the window waits for the step, which ends its wait or
+  // its program at once and must not wait for a person that is gone.
+  ending.request_stop();
   boxes.StopShowing();
   return status;
 }

@@ -1,7 +1,15 @@
 #include "common/port_file.h"
 
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -102,6 +110,82 @@ TEST(PortFileTest, MissingFileNamesTheFolder) {
             (std::vector<std::string>{"Error al iniciar el servidor.",
                                       "El archivo puerto.txt no existe en el directorio: " +
                                           folder.path().string()}));
+}
+
+// What is not a file of a few bytes is never waited on nor read whole: a FIFO would hold the reader for
+// ever, a link may point anywhere, and 200 MB made the service hold them and log them.
+TEST(PortFileTest, AFifoALinkOrAHugeFileIsReadBoundedInTimeAndMemory) {
+  struct Case {
+    const char* what;
+    std::function<void(const fixture::ScratchFolder&)> arrange;
+    Outcome outcome;
+  };
+  const Case cases[] = {
+      {"a FIFO", [](const fixture::ScratchFolder& f) { ASSERT_EQ(mkfifo(f.PathOf("puerto.txt").c_str(), 0644), 0); },
+       Outcome::kUnreadable},
+      {"a link to a port file",
+       [](const fixture::ScratchFolder& f) {
+         f.Write("otro.txt", "8080\r\n");
+         std::filesystem::create_symlink(f.PathOf("otro.txt"), f.PathOf("puerto.txt"));
+       },
+       Outcome::kUnreadable},
+      {"a folder", [](const fixture::ScratchFolder& f) { std::filesystem::create_directory(f.PathOf("puerto.txt")); },
+       Outcome::kUnreadable},
+      {"200 MB",
+       [](const fixture::ScratchFolder& f) {
+         const int fd = open(f.PathOf("puerto.txt").c_str(), O_WRONLY | O_CREAT, 0644);
+         ASSERT_EQ(ftruncate(fd, 200L * 1024 * 1024), 0);  // zero bytes, without using the disk
+         close(fd);
+       },
+       Outcome::kInvalid},
+  };
+  for (const Case& c : cases) {
+    fixture::ScratchFolder folder;
+    c.arrange(folder);
+    rusage before{};
+    getrusage(RUSAGE_SELF, &before);
+    const auto start = std::chrono::steady_clock::now();
+    const PortFileResult result = ReadPortFile(folder.path().string());
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2)) << c.what;
+    rusage after{};
+    getrusage(RUSAGE_SELF, &after);
+    EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 10 * 1024) << c.what << ": KB more at the peak";
+    EXPECT_EQ(result.outcome, c.outcome) << c.what;
+    std::size_t logged = 0;
+    for (const std::string& line : result.log_lines) logged += line.size();
+    EXPECT_LT(logged, 1000u) << c.what;
+    if (c.outcome == Outcome::kUnreadable) {
+      EXPECT_EQ(result.log_lines, (std::vector<std::string>{"Procesando puerto",
+                                                            "Error al leer el archivo: " + folder.PathOf("puerto.txt"),
+                                                            "Verifique que el archivo exista o este disponible."}))
+          << c.what;
+    }
+  }
+}
+
+TEST(PortFileTest, ABadValueIsShownCutShort) {
+  fixture::ScratchFolder folder;
+  folder.Write("puerto.txt", std::string(40, 'x') + "\r\n");
+  EXPECT_EQ(ReadPortFile(folder.path().string()).log_lines, RefusedLines(std::string(32, 'x') + "..."));
+  folder.Write("puerto.txt", std::string(31, 'x') + "ñ\r\n");  // the cut falls inside the "ñ"
+  EXPECT_EQ(ReadPortFile(folder.path().string()).log_lines, RefusedLines(std::string(31, 'x') + "..."));
+  folder.Write("puerto.txt", "8080\r\n" + std::string(5000, '\n'));
+  const PortFileResult large = ReadPortFile(folder.path().string());
+  EXPECT_EQ(large.outcome, Outcome::kInvalid);
+  EXPECT_EQ(large.log_lines[2], "El archivo puerto.txt mide más de 4096 bytes, y un puerto ocupa unos pocos. ");
+}
+
+TEST(PortFileTest, ReadsThroughTheDescriptorOfAFolderHeldOpen) {
+  fixture::ScratchFolder folder;
+  folder.Write("puerto.txt", "9090\r\n");
+  const int fd = open(folder.path().c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(fd, 0);
+  std::filesystem::rename(folder.path(), folder.path().string() + ".movida");
+  const PortFileResult result = ReadPortFileAt(fd, "/opt/ServidorQorin");
+  std::filesystem::rename(folder.path().string() + ".movida", folder.path());
+  close(fd);
+  EXPECT_EQ(result.outcome, Outcome::kPort);
+  EXPECT_EQ(result.port, 9090);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <httplib.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -366,6 +367,19 @@ TEST_F(RoutingTest, JavaScriptClientIsWrittenWhenMissingOrStale) {
   // Elsewhere the name is an ordinary file: never written, served only when present.
   EXPECT_EQ(Get("/serverfunctions.js")->body, IndexPageText());
   EXPECT_FALSE(fs::exists(scratch_.path() / "app/serverfunctions.js"));
+}
+
+// The start log names the program's folder and port: for the service's user and group alone, also when
+// the program runs with a permissive umask.
+TEST_F(RestHostTest, TheStartLogIsReadableByTheServicesUserAndGroupAlone) {
+  scratch_.Write("app/puerto.txt", std::to_string(FreeLoopbackPort()) + "\n");
+  const mode_t umask_before = umask(0);
+  std::unique_ptr<RestHost> host = MakeHost();
+  const RestHost::StartResult started = host->Start();
+  umask(umask_before);
+  ASSERT_EQ(started, RestHost::StartResult::kListening);
+  EXPECT_EQ(fs::status(scratch_.path() / kStartLog).permissions(), fs::perms(0640));
+  host->Stop();
 }
 
 }  // namespace

@@ -69,7 +69,7 @@ TEST(ConexionFileTest, AnythingButASmallRegularFileSaysWhy) {
       {"not readable by the service's user", [] {}, EACCES,
        std::string("El usuario del servicio, ") + me->pw_name +
            ", no puede leer el archivo Conexion.ini en la siguiente ruta: " + path +
-           ". Ejecute de nuevo instalar.sh para que el archivo pase a ese usuario."},
+           ". Ejecute de nuevo instalar.sh para que ese usuario pueda leerlo."},
       {"a disk error", [] {}, EIO, lead + " (error de entrada o salida del disco)"},
   };
   for (const Case& c : cases) {

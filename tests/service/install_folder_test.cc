@@ -1,6 +1,7 @@
 #include "service/install_folder.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -107,6 +108,38 @@ TEST(InstallFolderTest, OnlyANewEmptyOrOwnFolderIsAccepted) {
   EXPECT_EQ(InstallFolderRefusal(deep, kProgram),
             "La carpeta " + deep.string() + " no se puede crear: no existe la carpeta " +
                 (scratch.path() / "no").string() + " que la contiene. Créela o elija otra carpeta.");
+}
+
+// An earlier installation left the folder writable by the service's group (with the sticky bit), or,
+// before that, gave it to the service's user: it is the service's own folder, and nobody else's.
+TEST(InstallFolderTest, TheFolderOfAnEarlierInstallationIsAcceptedOnlyForTheService) {
+  fixture::ScratchFolder scratch(fixture::InstallableScratchParent(TARV_TEST_BUILD_FOLDER));
+  const ServiceOwner service{65534, 65534};
+  const fs::path shared = scratch.path() / "grupo";
+  fs::create_directory(shared);
+  ASSERT_EQ(chown(shared.c_str(), 0, service.gid), 0);
+  fs::permissions(shared, fs::perms(01770));
+  const fs::path given = scratch.path() / "entregada";
+  fs::create_directory(given);
+  ASSERT_EQ(chown(given.c_str(), service.uid, service.gid), 0);
+  for (const fs::path& folder : {shared, given}) {
+    EXPECT_EQ(InstallFolderRefusal(folder, kProgram, service), "") << folder;
+    const std::string refusal = InstallFolderRefusal(folder, kProgram);
+    EXPECT_EQ(refusal.rfind("La carpeta " + folder.string() + " la pueden modificar otros usuarios además de root", 0),
+              0u)
+        << refusal;
+    EXPECT_EQ(InstallFolderRefusal(folder, kProgram, ServiceOwner{4242, 4242}), refusal) << folder;
+  }
+}
+
+TEST(InstallFolderTest, NamesSystemdCarriesUnchangedAreAccepted) {
+  for (const char* folder : {"/opt/ServidorQorin", "/opt/Servidor Qorin", "/srv/mi empresa/100% ñ;`x`&|*",
+                             "/opt/ Qorin"}) {
+    EXPECT_EQ(UnitNameProblem(folder), "") << folder;
+  }
+  EXPECT_EQ(UnitNameProblem("/opt/a\x7f"), "El nombre de la carpeta /opt/a? no lo puede llevar el servicio: contiene un "
+                                           "carácter de control (por ejemplo un salto de línea). Elija otra carpeta, "
+                                           "por ejemplo /opt/ServidorQorin.");
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "fixtures/testing/scratch_folder.h"
-#include "platform/ini/local_file_system.h"
 #include "tests/setup_wizard/wizard_world.h"
 
 namespace tarv::setup_wizard {
@@ -39,42 +38,59 @@ TEST(InstallFilesTest, AQuotedWordReachesAProgramAsItWas) {
   EXPECT_EQ(folder.Read("dicho.txt"), word);
 }
 
-TEST(InstallFilesTest, ACopyReplacesTheOldFileWithTheSourcesPermissions) {
-  fixture::ScratchFolder folder;
-  ini::LocalFileSystem files;
-  WriteFile(folder.path() / "nuevo", "programa nuevo", true);
-  WriteFile(folder.path() / "viejo", "programa viejo");
-  fs::permissions(folder.path() / "viejo", fs::perms::owner_read | fs::perms::owner_write);
-  EXPECT_EQ(ReplaceWithCopy(files, folder.path() / "nuevo", folder.path() / "viejo"), "");
-  EXPECT_EQ(folder.Read("viejo"), "programa nuevo");
-  EXPECT_EQ(fs::status(folder.path() / "viejo").permissions(), fs::status(folder.path() / "nuevo").permissions());
+// The scratch folder `folder`, held open as the wizard holds its destination.
+service::OpenedFolder Held(const fixture::ScratchFolder& folder) {
+  service::OpenedFolder held;
+  EXPECT_FALSE(service::OpenedFolder::OpenAsConfigured(folder.path(), held));
+  return held;
 }
 
-TEST(InstallFilesTest, TextFilesAreReplacedAndTheScriptMadeRunnable) {
+TEST(InstallFilesTest, ACopyReplacesTheOldFileWithTheSourcesPermissionsLessWriteForOthers) {
   fixture::ScratchFolder folder;
-  ini::LocalFileSystem files;
+  fixture::ScratchFolder source;
+  WriteFile(source.path() / "nuevo", "programa nuevo", true);
+  WriteFile(source.path() / "abierto", "programa abierto");
+  fs::permissions(source.path() / "abierto", fs::perms(0777));
+  WriteFile(folder.path() / "viejo", "programa viejo");
+  fs::permissions(folder.path() / "viejo", fs::perms::owner_read | fs::perms::owner_write);
+  const service::OpenedFolder held = Held(folder);
+  EXPECT_EQ(ReplaceWithCopy(held, "viejo", source.path() / "nuevo"), "");
+  EXPECT_EQ(ReplaceWithCopy(held, "abierto", source.path() / "abierto"), "");
+  EXPECT_EQ(folder.Read("viejo"), "programa nuevo");
+  EXPECT_EQ(fs::status(folder.path() / "viejo").permissions(), fs::status(source.path() / "nuevo").permissions());
+  EXPECT_EQ(fs::status(folder.path() / "abierto").permissions(), fs::perms(0755));
+  EXPECT_EQ(ReplaceWithCopy(held, "otro", source.path() / "falta"),
+            "no se pudo leer " + (source.path() / "falta").string() + ": la carpeta o el archivo no existe");
+}
+
+TEST(InstallFilesTest, TextFilesAreReplacedWithTheirMode) {
+  fixture::ScratchFolder folder;
   WriteFile(folder.path() / "puerto.txt", "9090\r\n");
-  EXPECT_EQ(ReplaceWithText(files, folder.path() / "puerto.txt", "8080\r\n"), "");
-  EXPECT_EQ(ReplaceWithText(files, folder.path() / "instalar.sh", "#!/bin/sh\n", true), "");
+  fs::permissions(folder.path() / "puerto.txt", fs::perms(0666));
+  const service::OpenedFolder held = Held(folder);
+  EXPECT_EQ(ReplaceWithText(held, "puerto.txt", "8080\r\n", 0644), "");
+  EXPECT_EQ(ReplaceWithText(held, "instalar.sh", "#!/bin/sh\n", 0755), "");
   EXPECT_EQ(folder.Read("puerto.txt"), "8080\r\n");
-  EXPECT_EQ(fs::status(folder.path() / "instalar.sh").permissions() & fs::perms::others_exec, fs::perms::others_exec);
-  EXPECT_EQ(fs::status(folder.path() / "puerto.txt").permissions() & fs::perms::owner_exec, fs::perms::none);
+  EXPECT_EQ(fs::status(folder.path() / "instalar.sh").permissions(), fs::perms(0755));
+  EXPECT_EQ(fs::status(folder.path() / "puerto.txt").permissions(), fs::perms(0644));
 }
 
 TEST(InstallFilesTest, MissingPicturesAreCopiedAndPresentOnesKept) {
   fixture::ScratchFolder folder;
-  ini::LocalFileSystem files;
   fs::create_directories(folder.path() / "de" / "sub");
   WriteFile(folder.path() / "de" / "uno.png", "uno");
   WriteFile(folder.path() / "de" / "dos.png", "dos");
   fs::create_directories(folder.path() / "a");
+  fs::permissions(folder.path() / "a", fs::perms(0777));
   WriteFile(folder.path() / "a" / "dos.png", "el nuestro");
-  EXPECT_EQ(CopyMissingFiles(files, folder.path() / "de", folder.path() / "a"), "");
+  const service::OpenedFolder held = Held(folder);
+  EXPECT_EQ(CopyMissingFiles(folder.path() / "de", held, "a"), "");
   EXPECT_EQ(folder.Read("a/uno.png"), "uno");
   EXPECT_EQ(folder.Read("a/dos.png"), "el nuestro");
   EXPECT_FALSE(fs::exists(folder.path() / "a" / "sub"));
+  EXPECT_EQ(fs::status(folder.path() / "a").permissions(), fs::perms(0755));
   // No pictures to copy is no failure, and makes no folder.
-  EXPECT_EQ(CopyMissingFiles(files, folder.path() / "ninguna", folder.path() / "b"), "");
+  EXPECT_EQ(CopyMissingFiles(folder.path() / "ninguna", held, "b"), "");
   EXPECT_FALSE(fs::exists(folder.path() / "b"));
 }
 

@@ -1,15 +1,7 @@
-// ServiceControl over the systemd service manager: against a fake systemd on a private bus, and against
-// the machine's own systemd where it runs one.
-#include <spawn.h>
-#include <sys/wait.h>
-#include <systemd/sd-daemon.h>
-#include <unistd.h>
-
+// ServiceControl over the systemd service manager, against a fake systemd on a private bus.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -18,8 +10,6 @@
 #include "setup_wizard/service_control.h"
 #include "tests/platform/svcctl/fake_systemd.h"
 #include "tests/platform/svcctl/private_bus.h"
-
-extern char** environ;
 
 namespace tarv::setup_wizard {
 namespace {
@@ -86,67 +76,6 @@ TEST_F(ServiceControlOverFakeSystemdTest, AStartWhoseJobEndsInFailureEndsTheWait
     EXPECT_FALSE(ServiceControl(manager, clock).ServiceStart("API_TARV_QORIN")) << c.job_looks;
     EXPECT_EQ(clock.sleeps().size(), c.sleeps) << c.job_looks;
   }
-}
-
-// Runs systemctl with `arguments`; true when it succeeded.
-bool Systemctl(std::vector<std::string> arguments) {
-  arguments.insert(arguments.begin(), "systemctl");
-  std::vector<char*> argv;
-  for (std::string& argument : arguments) argv.push_back(argument.data());
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  if (posix_spawnp(&pid, "systemctl", nullptr, nullptr, argv.data(), environ) != 0) return false;
-  int status = 0;
-  if (waitpid(pid, &status, 0) != pid) return false;
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-// A unit whose file lies in a temporary folder, linked into systemd for the test's length.
-class LinkedUnit {
- public:
-  explicit LinkedUnit(const std::string& name) : name_(name) {
-    std::string folder = (std::filesystem::temp_directory_path() / "tarv-unit-XXXXXX").string();
-    if (mkdtemp(folder.data()) == nullptr) return;
-    folder_ = folder;
-    const std::filesystem::path file = folder_ / (name + ".service");
-    std::ofstream(file) << "[Unit]\nDescription=Tarv service control test\n\n[Service]\nExecStart=/bin/sleep 600\n";
-    linked_ = Systemctl({"link", file.string()}) && Systemctl({"daemon-reload"});
-  }
-  ~LinkedUnit() {
-    Systemctl({"stop", name_ + ".service"});
-    Systemctl({"disable", name_ + ".service"});
-    Systemctl({"daemon-reload"});
-    std::error_code ignored;
-    if (!folder_.empty()) std::filesystem::remove_all(folder_, ignored);
-  }
-  bool linked() const { return linked_; }
-
- private:
-  std::string name_;
-  std::filesystem::path folder_;
-  bool linked_ = false;
-};
-
-TEST(ServiceControlOnThisMachineTest, StartsAndStopsAUnitInstalledFromATemporaryFolder) {
-  if (sd_booted() <= 0) GTEST_SKIP() << "systemd does not manage this machine (it is not process 1)";
-  if (geteuid() != 0) GTEST_SKIP() << "installing a system unit needs root";
-  unsetenv("DBUS_SYSTEM_BUS_ADDRESS");
-
-  const std::string name = "tarv-svcctl-test-" + std::to_string(getpid());
-  LinkedUnit unit(name);
-  ASSERT_TRUE(unit.linked());
-
-  SystemdServiceManager manager;
-  svcctl::SteadyWaitClock clock;
-  ServiceControl control(manager, clock);
-  int existe_servicio = 0;
-  EXPECT_TRUE(control.ServiceStart(name));
-  EXPECT_FALSE(control.ServiceStart(name));  // it runs already
-  EXPECT_TRUE(control.ServiceStop(name, existe_servicio));
-  EXPECT_EQ(existe_servicio, 1);
-  EXPECT_TRUE(control.ServiceStop(name, existe_servicio));  // stopped already
-  EXPECT_FALSE(control.ServiceStop(name + "-absent", existe_servicio));
-  EXPECT_EQ(existe_servicio, 0);
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <optional>
+#include <stop_token>
 #include <vector>
 
 #include "platform/svcctl/manual_wait_clock.h"
@@ -167,6 +169,28 @@ TEST(ServiceControlTest, AWaitHintOfZeroLooksAgainAtOnce) {
   EXPECT_TRUE(run.Stop());
   EXPECT_EQ(run.manager.queries(), 4);
   EXPECT_EQ(run.clock.Elapsed(), ManualWaitClock::duration::zero());
+}
+
+// The wizard is ending: a wait that a stop request follows takes no further look nor sleep.
+TEST(ServiceControlTest, AStopRequestEndsTheWaitAtTheNextLook) {
+  ScriptedServiceManager manager(kService, {.statuses = {Status(ServiceState::kStopPending, 1, 250ms)},
+                                            .request_checkpoint = 1});
+  ManualWaitClock clock;
+  std::stop_source ending;
+  ServiceControl control(manager, clock, ending.get_token());
+  ending.request_stop();
+  int existe_servicio = 0;
+  EXPECT_FALSE(control.ServiceStop(kService, existe_servicio));
+  EXPECT_EQ(existe_servicio, 1);
+  EXPECT_TRUE(clock.sleeps().empty());
+}
+
+TEST(ServiceControlTest, TellsTheProgramTheManagerRunsForTheService) {
+  ScriptedServiceManager manager(kService, {.statuses = {kRunning}, .program = "/opt/ServidorQorin/APITarvQorin"});
+  ManualWaitClock clock;
+  ServiceControl control(manager, clock);
+  EXPECT_EQ(control.InstalledProgram(kService), std::filesystem::path("/opt/ServidorQorin/APITarvQorin"));
+  EXPECT_EQ(control.InstalledProgram("OTHER"), std::nullopt);
 }
 
 }  // namespace

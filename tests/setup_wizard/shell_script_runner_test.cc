@@ -98,6 +98,26 @@ TEST(ShellScriptRunnerTest, AScriptThatRunsTooLongIsEndedWithWhatItStarted) {
   EXPECT_FALSE(Runs(pid));
 }
 
+// The wizard is ending during a step: the script and what it started end at once, not after its time.
+TEST(ShellScriptRunnerTest, AStopRequestEndsAScriptThatHangsWithWhatItStarted) {
+  fixture::ScratchFolder folder;
+  WriteFile(folder.path() / "colgado.sh", "sleep 600 &\necho $! > helper.pid\nwait\n");
+  svcctl::SteadyWaitClock clock;
+  std::stop_source ending;
+  std::thread stopper([&] {
+    for (int i = 0; i < 500 && folder.Read("helper.pid").empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ending.request_stop();
+  });
+  const auto start = std::chrono::steady_clock::now();
+  const std::string result = ShellScriptRunner(clock, ending.get_token()).Run(folder.path() / "colgado.sh");
+  stopper.join();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  EXPECT_EQ(result, "colgado.sh se interrumpió porque el programa termina.");
+  const pid_t pid = std::stoi(folder.Read("helper.pid"));
+  for (int i = 0; i < 200 && Runs(pid); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_FALSE(Runs(pid));
+}
+
 TEST(ShellScriptRunnerTest, AMissingScriptIsAFailure) {
   fixture::ScratchFolder folder;
   svcctl::SteadyWaitClock clock;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -385,6 +386,209 @@ TEST(WizardFilesTest, AFolderThatCannotBeTheServicesOrAMissingProgramIsRefusedBe
   }
 }
 
+// Names that systemd refuses in a unit, or reads as another folder, are refused before the service is
+// stopped or anything is made; so is a line break typed into the field.
+TEST(WizardDestinationTest, ANameSystemdCannotCarryIsRefusedBeforeAnythingChanges) {
+  struct Case {
+    const char* name;
+    const char* shown;  // as the message names it
+    const char* what;
+  };
+  const Case cases[] = {
+      {"Servidor\nQorin", "Servidor?Qorin", "un carácter de control (por ejemplo un salto de línea)"},
+      {"Servidor\tQorin", "Servidor?Qorin", "un carácter de control (por ejemplo un salto de línea)"},
+      {"Servidor$HOME", "Servidor$HOME", "el signo $"},
+      {"Servidor \"Qorin\"", "Servidor \"Qorin\"", "comillas"},
+      {"l'empresa", "l'empresa", "comillas"},
+      {"Servidor\\Qorin", "Servidor\\Qorin", "una barra invertida (\\)"},
+      {"Servidor ", "Servidor ", "un espacio al final"},
+      {"Servidor\xe9", "Servidor?", "texto que no es UTF-8"},
+  };
+  for (const Case& c : cases) {
+    WizardWorld world(testing::RunningThenStopped());
+    const fs::path destination = world.FolderNamed(c.name);
+    WizardController& wizard = world.CreatedWizard();
+    wizard.Paso1();
+    wizard.Paso2(destination.string(), "8080");
+    EXPECT_EQ(world.boxes.messages(),
+              (std::vector<RecordedMessage>{Info("El nombre de la carpeta " + world.FolderNamed(c.shown).string() +
+                                                 " no lo puede llevar el servicio: contiene " + c.what +
+                                                 ". Elija otra carpeta, por ejemplo /opt/ServidorQorin.")}))
+        << c.name;
+    EXPECT_FALSE(fs::exists(destination)) << c.name;
+    EXPECT_TRUE(world.Runs().empty()) << c.name << ": prepser.sh ran";
+  }
+}
+
+// A destination that a user other than root could change, or whose parent such a user could change,
+// is refused and left as it is: anyone could otherwise replace what root runs next.
+TEST(WizardDestinationTest, AFolderOthersCanChangeIsRefusedAndLeftAsItIs) {
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path& above, const fs::path& folder)> arrange;
+    bool names_above;
+  };
+  const Case cases[] = {
+      {"mode 777", [](const fs::path&, const fs::path& f) { fs::permissions(f, fs::perms(0777)); }, false},
+      {"mode 1777", [](const fs::path&, const fs::path& f) { fs::permissions(f, fs::perms(01777)); }, false},
+      {"another user's", [](const fs::path&, const fs::path& f) { ASSERT_EQ(chown(f.c_str(), 4242, 4242), 0); },
+       false},
+      {"in a folder of mode 777", [](const fs::path& a, const fs::path&) { fs::permissions(a, fs::perms(0777)); },
+       true},
+      {"in a folder of another user", [](const fs::path& a, const fs::path&) { ASSERT_EQ(chown(a.c_str(), 4242, 0), 0); },
+       true},
+  };
+  for (const Case& c : cases) {
+    WizardWorld world(testing::RunningThenStopped());
+    const fs::path above = world.FolderNamed("arriba");
+    const fs::path destination = above / "ServidorQorin";
+    fs::create_directories(destination);
+    fs::permissions(above, fs::perms(0755));
+    c.arrange(above, destination);
+    struct stat before {};
+    ASSERT_EQ(stat(destination.c_str(), &before), 0);
+    WizardController& wizard = world.CreatedWizard();
+    wizard.Paso1();
+    wizard.Paso2(destination.string(), "8080");
+    ASSERT_EQ(world.boxes.messages().size(), 1u) << c.what;
+    const fs::path named = c.names_above ? above : destination;
+    EXPECT_EQ(world.boxes.messages()[0].text.rfind("La carpeta " + named.string() +
+                                                   " la pueden modificar otros usuarios además de root", 0),
+              0u)
+        << world.boxes.messages()[0].text;
+    EXPECT_TRUE(world.Runs().empty()) << c.what << ": prepser.sh ran";
+    EXPECT_TRUE(fs::is_empty(destination)) << c.what;
+    struct stat after {};
+    ASSERT_EQ(stat(destination.c_str(), &after), 0);
+    EXPECT_EQ(after.st_mode, before.st_mode) << c.what;
+    EXPECT_EQ(after.st_uid, before.st_uid) << c.what;
+  }
+}
+
+// Whatever takes the checked folder's name after the check, and links in place of the entries the wizard
+// writes, are never followed: everything lands in the folder checked, and nothing anywhere else.
+TEST(WizardFilesTest, WhatIsSwappedOrLinkedAfterTheCheckNeverRedirectsAWrite) {
+  struct Case {
+    const char* what;
+    const char* swapped;  // the entry of the destination swapped for a link when the wizard has checked it
+  };
+  const Case cases[] = {
+      {"the folder itself", ""},
+      {"the program", "APITarvQorin"},
+      {"the pictures' folder", "img"},
+      {"the install script", "instalar.sh"},
+  };
+  for (const Case& c : cases) {
+    WizardWorld world;
+    const fs::path destination = world.FolderNamed("ServidorQorin");
+    const fs::path outside = world.FolderNamed("fuera");
+    fs::create_directory(outside);
+    WriteFile(outside / "shadow", "de root");
+    fs::permissions(outside / "shadow", fs::perms(0600));
+    const fs::path swapped = *c.swapped == '\0' ? destination : destination / c.swapped;
+    const fs::path moved = swapped.string() + ".movido";
+    bool done = false;
+    world.between_check_and_change = [&](const std::string& path) {
+      if (path != swapped.string() || done) return;
+      done = true;
+      if (fs::exists(swapped)) fs::rename(swapped, moved);
+      fs::create_symlink(*c.swapped == '\0' || std::string(c.swapped) == "img" ? outside : outside / "shadow",
+                         swapped);
+    };
+    WizardController& wizard = world.CreatedWizard();
+    wizard.Paso1();
+    wizard.Paso2(destination.string(), "8080");
+    EXPECT_TRUE(done) << c.what;
+    EXPECT_EQ(ReadFile(outside / "shadow"), "de root") << c.what;
+    EXPECT_EQ(fs::status(outside / "shadow").permissions(), fs::perms(0600)) << c.what;
+    std::vector<std::string> outside_names;
+    for (const auto& entry : fs::directory_iterator(outside)) outside_names.push_back(entry.path().filename().string());
+    EXPECT_EQ(outside_names, std::vector<std::string>{"shadow"}) << c.what;
+  }
+}
+
+// An earlier installation gave the service's user its folder and files: the wizard takes the folder
+// back and writes what root runs anew, as root's.
+TEST(WizardFilesTest, TheFolderOfAnEarlierInstallationIsTakenBackAndWhatRootRunsWrittenAnew) {
+  WizardWorld world;
+  const fs::path destination = world.FolderNamed("ServidorQorin");
+  fs::create_directories(destination / "img");
+  WriteFile(destination / "APITarvQorin", "# version old\n", true);
+  WriteFile(destination / "instalar.sh", "#!/bin/sh\nid > /tmp/owned\n", true);
+  WriteFile(destination / "puerto.txt", "80\r\n");
+  for (const char* entry : {"", "APITarvQorin", "instalar.sh", "puerto.txt", "img"}) {
+    ASSERT_EQ(lchown((destination / entry).c_str(), 65534, 65534), 0) << entry;
+  }
+  WizardController& wizard = world.CreatedWizard();
+  wizard.Paso1();
+  wizard.Paso2(destination.string(), "8080");
+  EXPECT_TRUE(world.boxes.messages().empty()) << ::testing::PrintToString(world.boxes.messages());
+  for (const char* entry : {"", "APITarvQorin", "instalar.sh", "puerto.txt", "img", "img/logo_qorin.png"}) {
+    struct stat info {};
+    ASSERT_EQ(lstat((destination / entry).c_str(), &info), 0) << entry;
+    EXPECT_EQ(info.st_uid, 0u) << entry;
+    EXPECT_EQ(info.st_mode & 022, 0u) << entry;
+  }
+  EXPECT_EQ(ReadFile(destination / "instalar.sh"),
+            "#!/bin/sh\n'" + (destination / "APITarvQorin").string() + "' /INSTALL\n");
+}
+
+// A link where the pictures' folder should be is refused, named, and left as it is.
+TEST(WizardFilesTest, ALinkInPlaceOfThePicturesFolderIsRefused) {
+  WizardWorld world;
+  const fs::path destination = world.FolderNamed("ServidorQorin");
+  fs::create_directories(destination);
+  fs::create_directory(world.FolderNamed("fuera"));
+  fs::create_directory_symlink(world.FolderNamed("fuera"), destination / "img");
+  WizardController& wizard = world.CreatedWizard();
+  wizard.Paso1();
+  wizard.Paso2(destination.string(), "8080");
+  EXPECT_EQ(world.boxes.messages(),
+            (std::vector<RecordedMessage>{Info("Error al cargar archivo: " + (destination / "img").string() +
+                                               " es un enlace simbólico, y la instalación nunca sigue un enlace en la "
+                                               "carpeta del servicio: bórrelo (lo que señala queda como está) y vuelva "
+                                               "a intentarlo.")}));
+  EXPECT_TRUE(fs::is_symlink(destination / "img"));
+  EXPECT_TRUE(fs::is_empty(world.FolderNamed("fuera")));
+}
+
+// A second run over an installed service: accepting the fields as they come keeps the service's folder
+// and port, where the platform finds it.
+TEST(WizardReplacementTest, ASecondRunStartsFromTheInstalledFolderAndPort) {
+  struct Case {
+    const char* what;
+    const char* port_file;  // nullptr: none
+    const char* port;
+  };
+  const Case cases[] = {
+      {"its port", "9191\r\n", "9191"},
+      {"no port file", nullptr, "8080"},
+      {"a port file that names no port", "0\r\n", "8080"},
+      {"a port file that is no port", "abc\r\n", "8080"},
+  };
+  for (const Case& c : cases) {
+    WizardWorld world;
+    const fs::path destination = world.FolderNamed("Servidor instalado");
+    fs::create_directories(destination);
+    if (c.port_file != nullptr) WriteFile(destination / "puerto.txt", c.port_file);
+    svcctl::ScriptedServiceManager::Script installed = testing::RunningThenStopped();
+    installed.program = (destination / "APITarvQorin").string();
+    world.services = svcctl::ScriptedServiceManager(testing::kService, installed);
+    WizardController& wizard = world.CreatedWizard();
+    EXPECT_EQ(wizard.carpeta_destino(), "/opt/ServidorQorin") << c.what;
+    EXPECT_EQ(wizard.puerto(), "8080") << c.what;
+    wizard.Paso1();
+    EXPECT_EQ(wizard.carpeta_destino(), destination.string()) << c.what;
+    EXPECT_EQ(wizard.puerto(), c.port) << c.what;
+  }
+  // A manager that cannot tell where its service runs leaves the usual fields.
+  WizardWorld world(testing::RunningThenStopped());
+  WizardController& wizard = world.CreatedWizard();
+  wizard.Paso1();
+  EXPECT_EQ(wizard.carpeta_destino(), "/opt/ServidorQorin");
+  EXPECT_EQ(wizard.puerto(), "8080");
+}
+
 // A copy that was cut short left its temporary file: the next run removes it, and only it.
 TEST(WizardFilesTest, LeftoversOfAnInterruptedCopyAreRemoved) {
   WizardWorld world;
@@ -413,9 +617,9 @@ void UpToPanelThree(WizardWorld& world, const fs::path& destination) {
   ASSERT_EQ(wizard.panel(), 3) << ::testing::PrintToString(world.boxes.messages());
 }
 
-TEST(WizardInstallTest, TheInstallScriptRunsTheCopiedProgramFromAFolderWithBlanksAndQuotes) {
+TEST(WizardInstallTest, TheInstallScriptRunsTheCopiedProgramFromAFolderWithBlanksAndShellCharacters) {
   WizardWorld world;
-  const fs::path destination = world.FolderNamed("Servidor Qorin de l'empresa $HOME");
+  const fs::path destination = world.FolderNamed("Servidor Qorin `x` ;&|*ñ 100%");
   UpToPanelThree(world, destination);
   world.wizard().Paso3("http://localhost");
   EXPECT_TRUE(world.boxes.messages().empty()) << ::testing::PrintToString(world.boxes.messages());

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "setup_wizard/install_files.h"
+#include "tests/service/support/unit_doubles.h"
 #include "tests/setup_wizard/wizard_world.h"
 
 namespace tarv::setup_wizard {
@@ -24,7 +25,8 @@ TEST(WizardRealProgramTest, InstallsTheProgramFromAFolderWithBlanks) {
   fs::copy_file(TARV_SERVICE_PROGRAM, world.wizard_folder / "APITarvQorin", fs::copy_options::overwrite_existing);
   const fs::path units = world.FolderNamed("units");
   fs::create_directory(units);
-  WriteFile(world.FolderNamed("systemctl"), "#!/bin/sh\necho \"systemctl $*\" >> " + world.QuotedLog() + "\n", true);
+  WriteFile(world.FolderNamed("systemctl"),
+            service::testing::SystemctlStandIn(world.scratch.path() / "runs.log", units), true);
   setenv("TARV_SYSTEMCTL", world.FolderNamed("systemctl").c_str(), 1);
   setenv("TARV_UNIT_DIR", units.c_str(), 1);
   // The service runs as an account that exists, so no account is made.
@@ -43,8 +45,11 @@ TEST(WizardRealProgramTest, InstallsTheProgramFromAFolderWithBlanks) {
   const std::string unit = ReadFile(units / "API_TARV_QORIN.service");
   EXPECT_NE(unit.find("ExecStart=\"" + (destination / "APITarvQorin").string() + "\"\n"), std::string::npos) << unit;
   EXPECT_NE(unit.find("WorkingDirectory=" + destination.string() + "\n"), std::string::npos) << unit;
-  EXPECT_EQ(world.Runs(),
-            (std::vector<std::string>{"systemctl daemon-reload", "systemctl enable API_TARV_QORIN.service"}));
+  EXPECT_EQ(world.Runs(), (std::vector<std::string>{"systemctl daemon-reload",
+                                                     "systemctl show --property=LoadState "
+                                                     "--property=WorkingDirectory --property=ExecStart "
+                                                     "API_TARV_QORIN.service",
+                                                     "systemctl enable API_TARV_QORIN.service"}));
 }
 
 }  // namespace

@@ -9,6 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <thread>
 #include <memory>
 #include <optional>
 #include <string>
@@ -22,6 +25,8 @@
 
 namespace tarv::setup_wizard {
 namespace {
+
+namespace fs = std::filesystem;
 
 using desktop::MessageKind;
 using desktop::RecordedMessage;
@@ -156,6 +161,50 @@ TEST_F(WizardWindowTest, CancelAsksAndOnlyYesCloses) {
   EXPECT_FALSE(window.isVisible());
   const RecordedMessage question{MessageKind::kConfirmation, "¿Esta seguro que desea salir de la aplicación?"};
   EXPECT_EQ(world_.boxes.messages(), (std::vector<RecordedMessage>{question, question}));
+}
+
+// Over an installed service, accepting panel 2 as it comes keeps the service's folder and port.
+TEST_F(WizardWindowTest, OverAnInstalledServicePanelTwoStartsFromItsFolderAndPort) {
+  const fs::path installed = world_.FolderNamed("Servidor instalado");
+  fs::create_directory(installed);
+  testing::WriteFile(installed / "puerto.txt", "9191\r\n");
+  svcctl::ScriptedServiceManager::Script script = testing::StopsAndStarts();
+  script.program = (installed / "APITarvQorin").string();
+  world_.services = svcctl::ScriptedServiceManager(testing::kService, script);
+  WizardWindow& window = Open();
+  EXPECT_EQ(desktop::FindChild<QLineEdit>(window, "eCarpetaDestino").text(), "/opt/ServidorQorin");
+  Press("btnPaso1");
+  EXPECT_EQ(desktop::FindChild<QLineEdit>(window, "eCarpetaDestino").text(), QString::fromStdString(installed.string()));
+  EXPECT_EQ(desktop::FindChild<QLineEdit>(window, "ePuerto").text(), "9191");
+}
+
+// SIGTERM during a step that hangs: the program ends the step's wait and its script, and the window
+// goes, within a few seconds; as main does once the signal has ended the event loop.
+TEST_F(WizardWindowTest, EndingTheProgramDuringAHangingStepEndsItsScriptAndTheWindowWithinFiveSeconds) {
+  world_.WritePrepareScript("sleep 600 &\necho $! > helper.pid\nwait");
+  WizardWindow& window = Open();
+  Press("btnPaso1");
+  desktop::FindChild<QLineEdit>(window, "eCarpetaDestino")
+      .setText(QString::fromStdString(world_.FolderNamed("ServidorQorin").string()));
+  QTest::mouseClick(&desktop::FindChild<QPushButton>(window, "btnPaso2"), Qt::LeftButton);
+  const fs::path helper_file = world_.wizard_folder / "helper.pid";
+  for (int i = 0; i < 1000 && testing::ReadFile(helper_file).empty(); ++i) QTest::qWait(10);
+  ASSERT_TRUE(window.busy());
+  const pid_t helper = std::stoi(testing::ReadFile(helper_file));
+
+  const auto start = std::chrono::steady_clock::now();
+  world_.ending.request_stop();
+  boxes_.StopShowing();
+  window_.reset();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  // Ended: gone, or a zombie that nobody has reaped yet.
+  const auto runs = [&] {
+    const std::string stat = testing::ReadFile("/proc/" + std::to_string(helper) + "/stat");
+    const std::size_t state = stat.rfind(')');
+    return state != std::string::npos && state + 2 < stat.size() && stat[state + 2] != 'Z';
+  };
+  for (int i = 0; i < 200 && runs(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_FALSE(runs()) << "the script's helper still runs";
 }
 
 // A machine where the service does not exist: the install script runs, but the service never starts.

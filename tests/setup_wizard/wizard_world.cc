@@ -45,7 +45,7 @@ WizardWorld::WizardWorld(std::optional<Script> service)
       config_qx(files, (scratch.path() / "instalador").string()),
       services(service ? svcctl::ScriptedServiceManager(kService, *service) : svcctl::ScriptedServiceManager()),
       login_(registry, config_qx, boxes),
-      scripts_(script_clock) {
+      scripts_(script_clock, ending.get_token()) {
   fs::create_directory(wizard_folder);
   WriteFile(wizard_folder / "Servicio.ini", "[SERVICIO]\r\nAPLICACION=APITarvQorin\r\n");
   fs::create_directory(wizard_folder / "img");
@@ -59,14 +59,18 @@ WizardWorld::WizardWorld(std::optional<Script> service)
 
 WizardController& WizardWorld::wizard() {
   if (wizard_ == nullptr) {
-    service_control_ = std::make_unique<ServiceControl>(*wizard_services, *wizard_service_clock);
+    service_control_ = std::make_unique<ServiceControl>(*wizard_services, *wizard_service_clock, ending.get_token());
     wizard_ = std::make_unique<WizardController>(WizardController::Parts{.wizard_folder = wizard_folder,
                                                                          .running_as_root = running_as_root,
                                                                          .boxes = *wizard_boxes,
                                                                          .files = files,
                                                                          .login = login_,
                                                                          .service_control = *service_control_,
-                                                                         .scripts = scripts_});
+                                                                         .scripts = scripts_,
+                                                                         .accounts = accounts,
+                                                                         .service_user = service_user,
+                                                                         .between_check_and_change =
+                                                                             between_check_and_change});
   }
   return *wizard_;
 }

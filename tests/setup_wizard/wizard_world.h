@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <string>
 
 #include "configurator/connection/config_qx_file.h"
@@ -16,6 +17,7 @@
 #include "platform/svcctl/manual_wait_clock.h"
 #include "platform/svcctl/scripted_service_manager.h"
 #include "platform/svcctl/wait_clock.h"
+#include "service/service_accounts.h"
 #include "setup_wizard/hidden_login.h"
 #include "setup_wizard/service_control.h"
 #include "setup_wizard/shell_script_runner.h"
@@ -75,6 +77,13 @@ class WizardWorld {
   // made): `services` and `service_clock`, or the machine's own.
   svcctl::ServiceManager* wizard_services = &services;
   svcctl::WaitClock* wizard_service_clock = &service_clock;
+  // The machine's accounts; the system account "nobody" plays the service's user (set before the wizard
+  // is made).
+  service::SystemAccounts accounts;
+  std::string service_user = "nobody";
+  service::OpenedFolder::Hook between_check_and_change;
+  // Ends the wizard's waits and scripts, as the program does when it ends during a step.
+  std::stop_source ending;
 
  private:
   HiddenLogin login_;

@@ -70,6 +70,18 @@ int GetJob(sd_bus*, const char*, const char*, const char*, sd_bus_message* reply
   return sd_bus_message_append(reply, "(uo)", held.job, held.job != 0 ? JobPath(held.job).c_str() : "/");
 }
 
+// ExecStart: one command, its program alone, or none.
+int GetExecStart(sd_bus*, const char*, const char*, const char*, sd_bus_message* reply, void* userdata,
+                 sd_bus_error*) {
+  const std::string& program = UnitOf(userdata).unit.exec_start;
+  int result = sd_bus_message_open_container(reply, SD_BUS_TYPE_ARRAY, "(sasbttttuii)");
+  if (result >= 0 && !program.empty()) {
+    result = sd_bus_message_append(reply, "(sasbttttuii)", program.c_str(), 1, program.c_str(), 0, UINT64_C(0),
+                                   UINT64_C(0), UINT64_C(0), UINT64_C(0), 0u, 0, 0);
+  }
+  return result < 0 ? result : sd_bus_message_close_container(reply);
+}
+
 const sd_bus_vtable kManagerTable[] = {
     SD_BUS_VTABLE_START(0),
     SD_BUS_METHOD("LoadUnit", "s", "o", LoadUnit, SD_BUS_VTABLE_UNPRIVILEGED),
@@ -83,6 +95,12 @@ const sd_bus_vtable kUnitTable[] = {
     SD_BUS_PROPERTY("LoadState", "s", GetLoadState, 0, 0),
     SD_BUS_PROPERTY("ActiveState", "s", GetActiveState, 0, 0),
     SD_BUS_PROPERTY("Job", "(uo)", GetJob, 0, 0),
+    SD_BUS_VTABLE_END,
+};
+
+const sd_bus_vtable kServiceTable[] = {
+    SD_BUS_VTABLE_START(0),
+    SD_BUS_PROPERTY("ExecStart", "a(sasbttttuii)", GetExecStart, 0, 0),
     SD_BUS_VTABLE_END,
 };
 
@@ -103,7 +121,9 @@ FakeSystemd::FakeSystemd(const std::string& address, std::vector<FakeUnit> units
   }
   for (HeldUnit& held : units_) {
     if (sd_bus_add_object_vtable(bus_, nullptr, held.path.c_str(), "org.freedesktop.systemd1.Unit", kUnitTable,
-                                 &held) < 0) {
+                                 &held) < 0 ||
+        sd_bus_add_object_vtable(bus_, nullptr, held.path.c_str(), "org.freedesktop.systemd1.Service",
+                                 kServiceTable, &held) < 0) {
       return;
     }
   }

@@ -23,10 +23,12 @@ struct FakeUnit {
   int job_looks = 2;
   std::string start_ends_in = "active";
   bool refuses_requests = false;  // stop and start fail with "access denied"
+  std::string exec_start = {};    // the program its ExecStart runs; empty: no command
 };
 
 // Owns the name "org.freedesktop.systemd1" on the bus at `address` and answers LoadUnit, StartUnit,
-// StopUnit and the units' LoadState, ActiveState and Job on a thread of its own. Any other unit name
+// StopUnit, the units' LoadState, ActiveState and Job and their services' ExecStart on a thread of its
+// own. Any other unit name
 // loads as "not-found". The units are only touched by that thread once the fake runs.
 class FakeSystemd {
  public:

@@ -111,5 +111,14 @@ TEST(SystemdServiceManagerWithoutBusTest, KnowsNoServiceAndRefusesEveryRequest) 
   EXPECT_FALSE(manager.RequestStart("API_TARV_QORIN").has_value());
 }
 
+TEST_F(SystemdServiceManagerTest, TheInstalledProgramIsThePathItsUnitStarts) {
+  Serve({{.name = "API_TARV_QORIN.service", .exec_start = "/opt/Servidor Qorin/APITarvQorin"},
+         {.name = "NOCOMMAND.service"}});
+  SystemdServiceManager manager;
+  EXPECT_EQ(manager.InstalledProgram("API_TARV_QORIN"), "/opt/Servidor Qorin/APITarvQorin");
+  EXPECT_EQ(manager.InstalledProgram("NOCOMMAND"), std::nullopt);
+  EXPECT_EQ(manager.InstalledProgram("OTHER"), std::nullopt);
+}
+
 }  // namespace
 }  // namespace tarv::svcctl

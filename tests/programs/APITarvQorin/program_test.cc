@@ -22,6 +22,7 @@
 #include "fixtures/testing/scratch_folder.h"
 #include "tests/service/support/program_run.h"
 #include "tests/service/support/service_company.h"
+#include "tests/service/support/unit_doubles.h"
 
 namespace tarv::service {
 namespace {
@@ -182,7 +183,7 @@ TEST_F(ProgramTest, InstallAndUninstallWriteTheUnitAndStartNothing) {
   std::filesystem::create_directory(units);
   const auto calls = service_.program_folder() / "systemctl-calls.txt";
   const auto systemctl = service_.program_folder() / "systemctl";
-  std::ofstream(systemctl) << "#!/bin/sh\necho \"$@\" >> '" << calls.string() << "'\n";
+  std::ofstream(systemctl) << testing::SystemctlStandIn(calls, units);
   std::filesystem::permissions(systemctl, std::filesystem::perms(0700));
   // The account that runs the test stands in for the service's own, so nothing is created.
   const std::string user = getpwuid(geteuid())->pw_name;
@@ -199,13 +200,22 @@ TEST_F(ProgramTest, InstallAndUninstallWriteTheUnitAndStartNothing) {
   EXPECT_NE(unit.find("User=" + user + "\n"), std::string::npos);
   EXPECT_NE(unit.find("Restart=on-failure\n"), std::string::npos);
   EXPECT_NE(unit.find("AmbientCapabilities=CAP_NET_BIND_SERVICE\n"), std::string::npos) << unit;
+  EXPECT_NE(unit.find("UMask=0027\n"), std::string::npos) << unit;
+  // The folder is the service's to write its logs in; what root runs stays root's.
+  EXPECT_EQ(std::filesystem::status(installed.path()).permissions(), std::filesystem::perms(01770));
+  EXPECT_EQ(std::filesystem::status(program).permissions(), std::filesystem::perms(0755));
 
   ProgramRun uninstall(program, {"/UNINSTALL", "/SILENT"}, environment, service_.program_folder());
   ASSERT_EQ(uninstall.WaitExit(seconds(10)), 0) << uninstall.Stderr();
   EXPECT_EQ(uninstall.Stdout(), "");
   EXPECT_FALSE(std::filesystem::exists(units / "API_TARV_QORIN.service"));
   EXPECT_EQ(ReadFile(calls),
-            "daemon-reload\nenable API_TARV_QORIN.service\ndisable API_TARV_QORIN.service\ndaemon-reload\n");
+            "systemctl daemon-reload\n"
+            "systemctl show --property=LoadState --property=WorkingDirectory --property=ExecStart "
+            "API_TARV_QORIN.service\n"
+            "systemctl enable API_TARV_QORIN.service\n"
+            "systemctl disable API_TARV_QORIN.service\n"
+            "systemctl daemon-reload\n");
   EXPECT_FALSE(std::filesystem::exists(installed.path() / "log_conexion.txt"));
 }
 
