@@ -10,6 +10,11 @@ namespace tarv::service {
 
 namespace {
 
+// The document text as a post sends it.
+std::string DocumentText(std::string_view xml, AmpPercent amp_percent) {
+  return amp_percent == AmpPercent::kRemove ? RemoveAmpPercent(xml) : std::string(xml);
+}
+
 bool IsTransportError(const std::exception& error, https::TransportError kind) {
   const auto* transport = dynamic_cast<const PlatformTransportError*>(&error);
   return transport != nullptr && transport->kind() == kind;
@@ -47,8 +52,7 @@ PostedDocument PlatformClient::PostDocument(std::string_view xml, std::string_vi
                                             AmpPercent amp_percent) {
   const std::string address = Address(settings);
   const std::string key = settings.GetPrefer("Key");
-  std::string text = amp_percent == AmpPercent::kRemove ? RemoveAmpPercent(xml) : std::string(xml);
-  const auto envelope = PlatformEnvelope::ForDocument(std::move(text), key, std::string(metodo));
+  const auto envelope = PlatformEnvelope::ForDocument(DocumentText(xml, amp_percent), key, std::string(metodo));
   const https::PostOutcome answer = PostOrThrow(address, envelope.Body());
   PostedDocument posted;
   posted.status = static_cast<int>(answer.status());
@@ -56,6 +60,10 @@ PostedDocument PlatformClient::PostDocument(std::string_view xml, std::string_vi
   posted.logged_body = envelope.LoggedBody();
   posted.outcome = ClassifyReply(posted.status, posted.reply);
   return posted;
+}
+
+std::string PlatformClient::LoggedBody(std::string_view xml, std::string_view metodo, AmpPercent amp_percent) {
+  return PlatformEnvelope::ForDocument(DocumentText(xml, amp_percent), std::string(), std::string(metodo)).LoggedBody();
 }
 
 bool PlatformClient::RevisarVersion(ServiceLog& log) {

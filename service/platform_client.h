@@ -64,6 +64,10 @@ class PlatformClient {
   PostedDocument PostDocument(std::string_view xml, std::string_view metodo, Preferences& settings,
                               AmpPercent amp_percent = AmpPercent::kRemove);
 
+  // The body that PostDocument posts for `xml` with method `metodo`, with an empty access key: the only
+  // form of it fit for a log.
+  static std::string LoggedBody(std::string_view xml, std::string_view metodo, AmpPercent amp_percent);
+
   // The version check that gates every tick: true when the platform answers status 200 with "3.2"
   // somewhere in its reply. Otherwise writes one row to `log` (version mismatch, other status, or the
   // general error of a failed request) and answers false. Never throws.

@@ -6,7 +6,6 @@
 #include <string>
 #include <string_view>
 
-#include "service/platform_envelope.h"
 
 namespace tarv::service::cycles {
 namespace {
@@ -75,13 +74,11 @@ bool EventCycle::Send(int element_id, PreparedDocument prepared, OutcomeWriter& 
     return false;
   }
   if (member_.logs_body_before_post) {
-    // The same body as the post's, with an empty key.
-    writer.Log(PlatformEnvelope::ForDocument(RemoveAmpPercent(prepared.xml), std::string(),
-                                             std::string(member_.metodo))
-                   .LoggedBody());
+    writer.Log(PlatformClient::LoggedBody(prepared.xml, member_.metodo, member_.amp_percent));
   }
   // The settings read with the document stand for the settings rows the post reads.
-  const PostedDocument posted = platform_.PostDocument(prepared.xml, member_.metodo, prepared.settings);
+  const PostedDocument posted =
+      platform_.PostDocument(prepared.xml, member_.metodo, prepared.settings, member_.amp_percent);
   switch (posted.outcome) {
     case ReplyOutcome::kAccepted:
       writer.Log(Concat({messages.accepted_lead, display, messages.accepted_tail}));

@@ -1,6 +1,7 @@
 #include "service/cycles/event_cycle.h"
 
 #include <gtest/gtest.h>
+#include <pugixml.hpp>
 
 #include <atomic>
 #include <chrono>
@@ -265,6 +266,34 @@ TEST_F(EventCycleTest, OrdersAndQuotesLogTheBodyBeforeTheOutcome) {
     EXPECT_EQ(LogTexts(), expected) << c.member.name;
     EXPECT_TRUE(Pending(c.member.kind).empty()) << c.member.name;
   }
+}
+
+// The quote's text is written by hand: what a user typed arrives as typed, "&%" included, wherever it
+// stands; a value that holds "&amp;%" itself loses it, as the documents the post sends do.
+TEST_F(EventCycleTest, QuoteTextsArriveAsTypedAmpersandPercentIncluded) {
+  service_.company().ExecuteSql("UPDATE DOCTOS_VE SET DESCRIPCION = 'Tornillos &% tuercas' WHERE DOCTO_VE_ID = 501");
+  service_.company().ExecuteSql("UPDATE DOCTOS_VE_DET SET NOTAS = 'A &% B' WHERE DOCTO_VE_DET_ID = 5011");
+  service_.company().ExecuteSql("UPDATE LIBRES_COT_VE SET PROYECTO = 'Obra &% casa' WHERE DOCTO_VE_ID = 501");
+  service_.company().ExecuteSql("UPDATE VENDEDORES SET NOMBRE = 'Luis &amp;% Ana' WHERE VENDEDOR_ID = 1");
+  Queue("COTIZACIONES", 501);
+  RunCycle(kBuscarCotizaciones);
+
+  const auto posts = Posts("Cotizaciones");
+  ASSERT_EQ(posts.size(), 1u);
+  pugi::xml_document quote;
+  ASSERT_TRUE(quote.load_string(posts[0].xml.c_str())) << posts[0].xml;
+  const pugi::xml_node cotizacion = quote.child("Cotizaciones").child("Cotizacion");
+  EXPECT_STREQ(cotizacion.child("Encabezado").child_value("Descripcion"), "Tornillos &% tuercas");
+  EXPECT_STREQ(cotizacion.child("Detalles").child("Detalle").child_value("Notas"), "A &% B");
+  EXPECT_STREQ(cotizacion.child("Encabezado").child_value("Vendedor"), "Luis  Ana");
+  bool project_seen = false;
+  for (const pugi::xml_node campo : cotizacion.child("Campos").children("Campo")) {
+    if (std::string(campo.child_value("Valor")) != "Obra &% casa") continue;
+    project_seen = true;
+  }
+  EXPECT_TRUE(project_seen) << posts[0].xml;
+  // The body row before the post shows the body as posted.
+  EXPECT_EQ(LogTexts().front(), LoggedBody(posts[0]));
 }
 
 TEST_F(EventCycleTest, RejectedRowsShowTheBodyWithoutTheKeyWhereTheMemberSaysSo) {
