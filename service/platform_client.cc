@@ -80,7 +80,8 @@ PostedDocument PlatformClient::PostDocument(std::string_view xml, std::string_vi
 }
 
 std::string PlatformClient::LoggedBody(std::string_view xml, std::string_view metodo, AmpPercent amp_percent) {
-  return PlatformEnvelope::ForDocument(DocumentText(xml, amp_percent), std::string(), std::string(metodo)).LoggedBody();
+  const auto envelope = PlatformEnvelope::ForDocument(DocumentText(xml, amp_percent), std::string(), std::string(metodo));
+  return envelope.LoggedBody();
 }
 
 VersionCheck PlatformClient::CheckVersion() {
@@ -92,7 +93,9 @@ VersionCheck PlatformClient::CheckVersion() {
     const auto envelope = PlatformEnvelope::ForVersionQuery(Key(preferences_));
     const https::PostOutcome answer = PostOrThrow(address, envelope.Body());
     if (answer.status() == 200) {
-      if (answer.body().find(kVersion) != std::string::npos) return {.passed = true, .row = {}, .failure = {}, .lead = {}};
+      if (answer.body().find(kVersion) != std::string::npos) {
+        return {.passed = true, .row = {}, .failure = {}, .lead = {}};
+      }
       return {.row = std::string(kMismatch) + std::string(kVersion) + ", " + answer.body(),
               .failure = "versión",
               .lead = kMismatch};

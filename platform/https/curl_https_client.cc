@@ -245,7 +245,8 @@ class CurlHttpsClient::Handle {
         return PostOutcome::Failure(TransportError::kInterrupted, FailureMessage(TransportError::kInterrupted));
       case TransferWatch::Verdict::kSilent:
       case TransferWatch::Verdict::kTooSlow:
-        return PostOutcome::Failure(TransportError::kTimeout, FailureMessage(TransportError::kTimeout, watch.Reason()));
+        return PostOutcome::Failure(TransportError::kTimeout,
+                                    FailureMessage(TransportError::kTimeout, watch.Reason()));
       case TransferWatch::Verdict::kGoOn:
         break;
     }

@@ -133,9 +133,8 @@ bool EventCycle::Send(int element_id, PreparedDocument prepared, OutcomeWriter& 
 void EventCycle::LogGeneralFailure(const std::exception& error) {
   const std::string_view lead = member_.messages.general_error;
   const std::string row = Concat({lead, "\n", error.what()});
-  if (const auto written = tools_.general_failures.Failed(std::string(member_.name), FailureIdentity(error), lead, row)) {
-    database_.RegistraLog(*written);
-  }
+  const auto written = tools_.general_failures.Failed(std::string(member_.name), FailureIdentity(error), lead, row);
+  if (written) database_.RegistraLog(*written);
 }
 
 }  // namespace tarv::service::cycles

@@ -77,9 +77,8 @@ void PurchaseCycle::Run(std::stop_token stop) {
     // A stop request is no failure: the purchase stays queued for the next run.
     if (!IsStopRequest(error)) {
       const std::string row = std::string(kGeneralError) + "\n" + error.what();
-      if (const auto written = general_failures_.Failed(std::string(kCycle), FailureIdentity(error), kGeneralError, row)) {
-        database_.RegistraLog(*written);
-      }
+      const auto written = general_failures_.Failed(std::string(kCycle), FailureIdentity(error), kGeneralError, row);
+      if (written) database_.RegistraLog(*written);
     }
   }
   database_.EndLogBatch();

@@ -440,7 +440,7 @@ TEST_F(HttpsClientTest, AReplyOneBytePastTheLimitIsRefusedAndOneAtTheLimitTaken)
 TEST_F(HttpsClientTest, ABodyDrainingFromTheKernelsBuffersIsNoSilence) {
   constexpr std::size_t kRate = 64 * 1024;
   StartSim();
-  sorvel::LineRelay line(sim_->port(), {.upload_bytes_per_second = kRate, .cut_after_upload_bytes = {}, .cut_after_time = {}});
+  sorvel::LineRelay line(sim_->port(), {.upload_bytes_per_second = kRate});
   ClientSettings settings = TrustingSettings();
   settings.inactivity_limit = std::chrono::seconds(2);
   settings.rate_window = std::chrono::seconds(2);
@@ -480,7 +480,8 @@ TEST_F(HttpsClientTest, SlowUplinkAPostFlowingAt40KBPerSecondForTwoAndAHalfWindo
 }
 
 TEST_F(HttpsClientTest, SlowUplinkATrickleOfAByteEveryTwelfthOfTheWindowEndsWithinTheWindowAndASecond) {
-  StartSim().Script("Clientes", MethodScript::Trickled(std::chrono::milliseconds(kWindow) / 12, std::string(100, 'O')));
+  const auto interval = std::chrono::milliseconds(kWindow) / 12;
+  StartSim().Script("Clientes", MethodScript::Trickled(interval, std::string(100, 'O')));
   CurlHttpsClient client(ScaledSettings());
   const auto start = std::chrono::steady_clock::now();
   PostOutcome outcome = client.Post(Url(), Envelope("<a/>", "Clientes"));

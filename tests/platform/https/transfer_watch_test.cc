@@ -78,8 +78,8 @@ INSTANTIATE_TEST_SUITE_P(
         WatchCase{"FastThenSilent", milliseconds(1000),
                   Then({Steady(5000, 2), Steady(0, 11, Phase::kSending, 10000)}), Verdict::kSilent, 12},
         // A burst, then a slow tail: cut when the burst has left the window.
-        WatchCase{"BurstThenSlowTail", milliseconds(1000), Then({Steady(20000, 1), Steady(10, 12, Phase::kSending, 20000)}),
-                  Verdict::kTooSlow, 11},
+        WatchCase{"BurstThenSlowTail", milliseconds(1000),
+                  Then({Steady(20000, 1), Steady(10, 12, Phase::kSending, 20000)}), Verdict::kTooSlow, 11},
         // The handshake and a small request, then the server thinks for 9 s, sends its headers, thinks 8 s
         // more and sends its body: no phase moves too little for a window, and no silence is that long.
         WatchCase{"ServerThinksBeforeItsHeadersAndAgainBeforeItsBody", milliseconds(1000),
