@@ -33,6 +33,11 @@ bool IsStopRequest(const std::exception& error);
 // True when `error` is a post whose connection dropped on the way.
 bool IsConnectionLost(const std::exception& error);
 
+// What tells the failure `error` from another for RepeatedFailures: the kind of a transport failure,
+// whose message holds details that vary from one attempt to the next (a time in milliseconds), else the
+// message. Never shown.
+std::string FailureIdentity(const std::exception& error);
+
 // What the platform answered to one document.
 struct PostedDocument {
   int status = 0;
@@ -44,6 +49,17 @@ struct PostedDocument {
 // Whether a post removes "&amp;%" from the document text; the last-purchase-date post keeps it.
 enum class AmpPercent { kRemove, kKeep };
 
+// What the version check found.
+struct VersionCheck {
+  bool passed = false;
+  // When it did not pass: the log row, and what tells this failure from another (the kind of transport
+  // failure, the status, a version mismatch; never shown). Both empty after a stop request.
+  std::string row;
+  std::string failure;
+  // The row's first words, which name the failure without its details.
+  std::string_view lead;
+};
+
 // Posts through one HTTPS client; the address and the key are read from the settings rows before every
 // post, never cached. Posts are sequential: one object serves the tick.
 class PlatformClient {
@@ -51,8 +67,9 @@ class PlatformClient {
   // The version the platform must report: its reply must contain this text.
   static constexpr std::string_view kVersion = "3.2";
 
-  // `transport` and `preferences` must outlive the client.
-  PlatformClient(https::HttpsClient& transport, Preferences& preferences);
+  // `transport` and `preferences` must outlive the client. Every key the client sends is kept out of the
+  // rows of `rows` (ServiceLog::KeepOutOfRows), when given; it must outlive the client too.
+  PlatformClient(https::HttpsClient& transport, Preferences& preferences, ServiceLog* rows = nullptr);
 
   // Posts the document `xml` with method `metodo`: address from "UrlWebservice" with the address rule,
   // key from "Key", "&amp;%" removed unless `amp_percent` keeps it, the envelope, the POST. Returns the
@@ -64,12 +81,21 @@ class PlatformClient {
   PostedDocument PostDocument(std::string_view xml, std::string_view metodo, Preferences& settings,
                               AmpPercent amp_percent = AmpPercent::kRemove);
 
-  // The version check that gates every tick: true when the platform answers status 200 with "3.2"
-  // somewhere in its reply. Otherwise writes one row to `log` (version mismatch, other status, or the
-  // general error of a failed request) and answers false. Never throws.
+  // The body that PostDocument posts for `xml` with method `metodo`, with an empty access key: the only
+  // form of it fit for a log.
+  static std::string LoggedBody(std::string_view xml, std::string_view metodo, AmpPercent amp_percent);
+
+  // The version check that gates every tick: passes when the platform answers status 200 with "3.2"
+  // somewhere in its reply. Otherwise gives the row to log: a version mismatch, another status, or the
+  // general error of a failed request (none after a stop request). Never throws.
+  VersionCheck CheckVersion();
+
+  // CheckVersion, with the row of a failure written to `log`: true when it passed.
   bool RevisarVersion(ServiceLog& log);
 
  private:
+  // The key to send: the settings row "Key" of `settings`, kept out of the rows from now on.
+  std::string Key(Preferences& settings);
   // The address of every request: "UrlWebservice" of `settings` under the address rule.
   static std::string Address(Preferences& settings);
   // POSTs `body`; throws PlatformTransportError when no reply came.
@@ -77,6 +103,7 @@ class PlatformClient {
 
   https::HttpsClient& transport_;
   Preferences& preferences_;
+  ServiceLog* rows_;
 };
 
 }  // namespace tarv::service

@@ -3,8 +3,7 @@
 #include <memory>
 
 #include "service/cycles/cycle_members.h"
-#include "service/cycles/document_readers.h"
-#include "service/cycles/event_claims.h"
+#include "service/cycles/cycle_tools.h"
 #include "service/cycles/event_cycle.h"
 #include "service/cycles/purchase_cycle.h"
 
@@ -15,24 +14,16 @@ namespace {
 // busy, few enough to weigh little on the ERP's server.
 constexpr int kReadingConnections = 3;
 
-// What the cycles share: the connections that read their documents and the event claims.
-struct CycleTools {
-  explicit CycleTools(ServiceDatabase& database) : readers(kReadingConnections), claims(database.attachment()) {}
-
-  cycles::DocumentReaders readers;
-  cycles::EventClaims claims;
-};
-
 }  // namespace
 
 std::vector<SendCycle> SendCyclesInOrder(ServiceDatabase& database, PlatformClient& platform) {
-  const auto tools = std::make_shared<CycleTools>(database);
+  const auto tools = std::make_shared<cycles::CycleTools>(database, kReadingConnections);
   const auto event_cycle = [&](const cycles::CycleMember& member) -> SendCycle {
-    auto cycle = std::make_shared<cycles::EventCycle>(member, database, tools->readers, tools->claims, platform);
+    auto cycle = std::make_shared<cycles::EventCycle>(member, database, *tools, platform);
     // The cycle holds on to the tools it was given.
     return [cycle, tools](std::stop_token stop) { cycle->Run(stop); };
   };
-  const auto purchase = std::make_shared<cycles::PurchaseCycle>(database, platform);
+  const auto purchase = std::make_shared<cycles::PurchaseCycle>(database, platform, tools->general_failures);
   return {
       event_cycle(cycles::kBuscarClientes),
       event_cycle(cycles::kBuscarArticulos),
@@ -41,7 +32,7 @@ std::vector<SendCycle> SendCyclesInOrder(ServiceDatabase& database, PlatformClie
       event_cycle(cycles::kBuscarExiConArt),
       event_cycle(cycles::kBuscarPedidos),
       event_cycle(cycles::kBuscarVentasMostrador),
-      [purchase](std::stop_token stop) { purchase->Run(stop); },
+      [purchase, tools](std::stop_token stop) { purchase->Run(stop); },
       event_cycle(cycles::kBuscarCotizaciones),
   };
 }

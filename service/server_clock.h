@@ -8,6 +8,13 @@
 
 namespace tarv::service {
 
+// A moment as a Firebird timestamp holds it, to the ten-thousandth of a second, as a point on the
+// calendar's time line, so that moments compare and add.
+using TimestampTicks = std::chrono::duration<long long, std::ratio<1, 10000>>;
+using TimestampMoment = std::chrono::local_time<TimestampTicks>;
+TimestampMoment MomentOf(const fb::Timestamp& timestamp);
+fb::Timestamp TimestampOf(TimestampMoment moment);
+
 // A reading of the server's clock and the local monotonic time it was taken at. Now() carries the
 // reading forward by the local time elapsed since, which is what the server's clock shows to well within
 // its one-second resolution over the second or so a log batch lasts, without a round trip per row.

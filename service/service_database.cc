@@ -72,7 +72,7 @@ void ServiceDatabase::RegistraLog(std::string_view log) {
                          ":ERROR, :FECHA_HORA);");
     insert.SetInt("LOG_ID", -1);
     insert.SetText("MODULO", "Windows Service");
-    insert.SetText("ERROR", LogRowText(log));
+    insert.SetText("ERROR", LogRowText(log, Secrets()));
     insert.SetTimestamp("FECHA_HORA", fecha_hora);
     insert.Execute();
     if (!in_log_batch_) CommitIfActive(tr_trans_aux_);
@@ -87,8 +87,21 @@ void ServiceDatabase::RegistraLog(std::string_view log) {
   }
 }
 
+void ServiceDatabase::KeepOutOfRows(std::string_view secret) {
+  if (secret.empty()) return;
+  std::lock_guard lock(secrets_mutex_);
+  std::erase(secrets_, secret);
+  secrets_.emplace_back(secret);
+  if (secrets_.size() > kKeptSecrets) secrets_.erase(secrets_.begin());
+}
+
+std::vector<std::string> ServiceDatabase::Secrets() const {
+  std::lock_guard lock(secrets_mutex_);
+  return secrets_;
+}
+
 fb::Timestamp ServiceDatabase::ServerTime() {
-  if (in_log_batch_ && batch_clock_) return batch_clock_->At(ServerClock::Local::now());
+  if (in_log_batch_ && batch_clock_) return row_times_.Next(batch_clock_->At(ServerClock::Local::now()));
   fb::Statement clock(tr_trans_aux_, "SELECT A.FECHA, A.HORA FROM FECHA_SERVIDOR A");
   fb::Timestamp fecha_hora;
   ServerClock::Local::time_point read_at;
@@ -96,8 +109,9 @@ fb::Timestamp ServiceDatabase::ServerTime() {
     fecha_hora = {row.GetDate("FECHA"), row.GetTime("HORA")};
     read_at = ServerClock::Local::now();
   });
-  if (in_log_batch_ && found) batch_clock_.emplace(fecha_hora, read_at);
-  return fecha_hora;
+  if (!found) return fecha_hora;
+  if (in_log_batch_) batch_clock_.emplace(fecha_hora, read_at);
+  return row_times_.Next(fecha_hora);
 }
 
 void ServiceDatabase::BeginLogBatch() { in_log_batch_ = true; }

@@ -2,13 +2,16 @@
 #ifndef TARV_SERVICE_SERVICE_DATABASE_H_
 #define TARV_SERVICE_SERVICE_DATABASE_H_
 
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/firebird/attachment.h"
 #include "platform/firebird/transaction.h"
 #include "platform/ini/file_system.h"
+#include "service/log_row_times.h"
 #include "service/preferences.h"
 #include "service/server_clock.h"
 #include "service/service_log.h"
@@ -51,9 +54,14 @@ class ServiceDatabase : public Preferences, public ServiceLog {
   std::string GetPrefer(std::string_view nombre) override;
 
   // RegistraLog: one row in QXTARV_LOGS (module "Windows Service", time from the server's
-  // FECHA_SERVIDOR), committed at once in trTransAux, or held there during a log batch. Never throws: a
-  // row that cannot be written is lost.
+  // FECHA_SERVIDOR, never earlier than the row before: LogRowTimes), committed at once in trTransAux, or
+  // held there during a log batch. The text is stored as LogRowText keeps it, without the secrets given
+  // to KeepOutOfRows. Never throws: a row that cannot be written is lost.
   void RegistraLog(std::string_view log) override;
+
+  // Blanks `secret` out of every row from now on; the latest kKeptSecrets are kept. Thread-safe.
+  void KeepOutOfRows(std::string_view secret) override;
+  static constexpr std::size_t kKeptSecrets = 8;
 
   // A log batch: from BeginLogBatch() on, RegistraLog leaves its rows uncommitted in trTransAux until
   // CommitLogBatch() or EndLogBatch(). A send cycle writes a row per element, and a commit per row would
@@ -79,11 +87,17 @@ class ServiceDatabase : public Preferences, public ServiceLog {
   fb::Transaction tr_trans_{attachment_};
   fb::Transaction tr_trans_aux_{attachment_};
   TransactionPreferences preferences_{tr_trans_};
-  // The time of a log row: the server's clock, read afresh outside a batch.
+  // The time of a log row written now: the server's clock, read afresh outside a batch, after the time
+  // of the row before.
   fb::Timestamp ServerTime();
+  // The secrets kept out of the rows, as they stand now.
+  std::vector<std::string> Secrets() const;
 
   bool in_log_batch_ = false;
   std::optional<ServerClock> batch_clock_;  // the reading carried forward within a batch
+  LogRowTimes row_times_;
+  mutable std::mutex secrets_mutex_;
+  std::vector<std::string> secrets_;  // the latest last
   fb::ConnectionParams connection_params_;
 };
 

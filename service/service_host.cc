@@ -46,7 +46,7 @@ int ServiceHost::Run(std::stop_token stop) {
   // A stop request ends the post in progress: the program ends at once, and the interrupted
   // element's events stay queued for the next run.
   https::CurlHttpsClient transport(https::ClientSettings::FromEnvironment(), stop);
-  PlatformClient platform(transport, database);
+  PlatformClient platform(transport, database, &database);
   ServiceTick tick(database, status, platform, SendCyclesInOrder(database, platform));
 
   std::vector<ProcessPart*> started;

@@ -15,6 +15,11 @@ class ServiceLog {
 
   // Writes one row with `log` as its text. Never throws: a row that cannot be written is dropped.
   virtual void RegistraLog(std::string_view log) = 0;
+
+  // From now on no row written here holds `secret` (an access key the service sent), wherever it comes
+  // from: it is blanked out of every row's text. Rows that never reach a place others read may ignore it.
+  // Thread-safe.
+  virtual void KeepOutOfRows(std::string_view /*secret*/) {}
 };
 
 }  // namespace tarv::service

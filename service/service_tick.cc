@@ -18,11 +18,25 @@ void ServiceTick::TemporizadorTimer(std::stop_token stop) {
     return;
   }
   status_.Write(StatusFile::Success());
-  if (stop.stop_requested() || !platform_.RevisarVersion(database_)) return;
+  if (stop.stop_requested() || !VersionPasses()) return;
   for (const SendCycle& cycle : cycles_) {
     if (stop.stop_requested()) return;
     cycle(stop);
   }
+}
+
+bool ServiceTick::VersionPasses() {
+  static const std::string kSubject = "ConsultarVersion";
+  const VersionCheck check = platform_.CheckVersion();
+  if (check.passed) {
+    if (const auto row = version_failures_.WorksAgain(kSubject)) database_.RegistraLog(*row);
+    return true;
+  }
+  if (check.row.empty()) return false;  // stopped
+  if (const auto row = version_failures_.Failed(kSubject, check.failure, check.lead, check.row)) {
+    database_.RegistraLog(*row);
+  }
+  return false;
 }
 
 }  // namespace tarv::service

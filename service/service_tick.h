@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "service/platform_client.h"
+#include "service/repeated_failures.h"
 #include "service/send_cycles.h"
 #include "service/service_database.h"
 #include "service/status_file.h"
@@ -23,14 +24,20 @@ class ServiceTick {
   // TemporizadorTimer: disconnects, connects from Conexion.ini and writes the outcome to the status file.
   // On a failed connect the tick ends there, with no log row. Otherwise the version check runs; when it
   // passes, the cycles run in order, each to its end; a stop request ends the tick after the cycle in
-  // progress. Throws only what the status file's write throws.
+  // progress. A version check that fails the same way tick after tick logs its row at the first tick and
+  // then at most every few minutes with the number of ticks since; the first check that passes after it
+  // says so. Throws only what the status file's write throws.
   void TemporizadorTimer(std::stop_token stop);
 
  private:
+  // RevisarVersion, with its rows kept from repeating.
+  bool VersionPasses();
+
   ServiceDatabase& database_;
   StatusFile& status_;
   PlatformClient& platform_;
   std::vector<SendCycle> cycles_;
+  RepeatedFailures version_failures_{RepeatedFailures::kTickFailureInterval};
 };
 
 }  // namespace tarv::service

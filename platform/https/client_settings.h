@@ -22,10 +22,12 @@ struct ClientSettings {
   // with TransportError::kTimeout.
   std::chrono::seconds inactivity_limit{60};
 
-  // Once a post's first byte has moved `rate_window` ago, the bytes sent and received during the last
-  // `rate_window` must come to `minimum_bytes_per_second` on average, or the post fails with
-  // TransportError::kTimeout: a server that trickles a byte every few seconds must not hold the caller,
-  // while a slow but steady line (tens of KB/s) may carry a large document for as long as it takes.
+  // While the request is going out, and while the reply is coming in, each of those phases must move
+  // `minimum_bytes_per_second` on average over its last `rate_window` once it has lasted that long, or the
+  // post fails with TransportError::kTimeout: a server that trickles a byte every few seconds must not hold
+  // the caller, while a slow but steady line (a kilobyte a second and up) may carry a large document for
+  // as long as it takes. The bytes counted are those that crossed the line: acknowledged by the server,
+  // or received from it.
   std::chrono::seconds rate_window{60};
   std::size_t minimum_bytes_per_second = 1024;
 

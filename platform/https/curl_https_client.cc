@@ -1,21 +1,20 @@
 #include "platform/https/curl_https_client.h"
 
 #include <curl/curl.h>
-#include <linux/sockios.h>
 #include <openssl/x509_vfy.h>
-#include <sys/ioctl.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <fstream>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <sstream>
 #include <utility>
 #include <vector>
 
+#include "platform/https/client_sockets.h"
 #include "platform/https/failure_text.h"
 #include "platform/https/transfer_watch.h"
 
@@ -115,74 +114,79 @@ TransportError Classify(CURLcode code, long verify_result, long os_errno) {
   }
 }
 
-// The sockets a handle has open, kept as libcurl opens and closes them: libcurl tells which socket a
-// transfer uses only once it has ended.
-using OpenSockets = std::vector<curl_socket_t>;
-
 int OnSocketOpened(void* sockets, curl_socket_t socket, curlsocktype purpose) {
-  if (purpose == CURLSOCKTYPE_IPCXN) static_cast<OpenSockets*>(sockets)->push_back(socket);
+  if (purpose == CURLSOCKTYPE_IPCXN) static_cast<ClientSockets*>(sockets)->Opened(socket);
   return CURL_SOCKOPT_OK;
 }
 
 int OnSocketClosing(void* sockets, curl_socket_t socket) {
-  std::erase(*static_cast<OpenSockets*>(sockets), socket);
+  static_cast<ClientSockets*>(sockets)->Closing(socket);
   return ::close(socket);
 }
 
-// Bytes handed to the handle's sockets that the peer has not yet acknowledged. On a slow line libcurl
-// hands the end of a body to the kernel's buffers (megabytes of them) long before the line has carried
-// it: counted as moved, the rest of the upload would look like silence.
-std::int64_t StillQueued(const OpenSockets& sockets) {
-  std::int64_t queued = 0;
-  for (const curl_socket_t socket : sockets) {
-    int bytes = 0;
-    if (::ioctl(socket, SIOCOUTQ, &bytes) == 0) queued += bytes;
-  }
-  return queued;
-}
-
-// What libcurl's progress hook works with: the handle's sockets, the watch that judges the transfer and
-// the most bytes counted as moved so far.
+// What libcurl's progress and header hooks work with for one post.
 struct Progress {
-  const OpenSockets& sockets;
+  ClientSockets& sockets;
   TransferWatch& watch;
-  std::int64_t moved = 0;
+  std::int64_t moved_before;  // the sockets' count when the post began
+  std::int64_t body_size;
+  bool reply_began = false;   // a byte of the reply's status line or headers has arrived
 };
 
-// libcurl's progress hook: hands the bytes that have really moved to the watch, which also sees a stop
-// request. libcurl calls it at least once a second, also while nothing moves.
+// The phase of the post, from what libcurl has handed over and received and what the line still holds.
+TransferWatch::Phase PhaseOf(Progress& progress, curl_off_t downloaded, curl_off_t uploaded) {
+  if (progress.reply_began || downloaded > 0) return TransferWatch::Phase::kReceiving;
+  if (uploaded == 0) return TransferWatch::Phase::kConnecting;
+  if (uploaded < progress.body_size || progress.sockets.StillQueued() > 0) return TransferWatch::Phase::kSending;
+  return TransferWatch::Phase::kWaiting;
+}
+
+// libcurl's progress hook: hands the bytes that have crossed the line, and the phase, to the watch, which
+// also sees a stop request. libcurl calls it at least once a second, also while nothing moves.
 int OnProgress(void* data, curl_off_t /*download_total*/, curl_off_t downloaded, curl_off_t /*upload_total*/,
                curl_off_t uploaded) {
   auto& progress = *static_cast<Progress*>(data);
-  // The queues hold the encrypted bytes, a little more than the body's share of them: never count back.
-  progress.moved = std::max(progress.moved, downloaded + uploaded - StillQueued(progress.sockets));
-  return progress.watch.Check(progress.moved) == TransferWatch::Verdict::kGoOn ? 0 : 1;
+  const TransferWatch::Phase phase = PhaseOf(progress, downloaded, uploaded);
+  const std::int64_t moved = progress.sockets.BytesMoved() - progress.moved_before;
+  return progress.watch.Check(moved, phase) == TransferWatch::Verdict::kGoOn ? 0 : 1;
 }
+
+// libcurl's header hook: the reply has begun.
+size_t OnReplyHeader(char* /*data*/, size_t size, size_t count, void* progress) {
+  static_cast<Progress*>(progress)->reply_began = true;
+  return size * count;
+}
+
+struct EasyCleanup {
+  void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
+};
+using EasyHandle = std::unique_ptr<CURL, EasyCleanup>;
 
 }  // namespace
 
-// Owns the libcurl easy handle (which keeps the connection cache, so that consecutive posts reuse the
-// connection) and the option values that must outlive it.
+// Owns what outlives one post: the connection cache (a libcurl share, so that consecutive posts reuse the
+// connection) and the option values that every post uses. Each post runs on an easy handle of its own:
+// libcurl counts, per handle and for its whole life, the requests it sent again on a fresh connection
+// after a kept one turned out dead, and fails the sixth ("Connection died, tried 5 times before giving
+// up") even when each of them went through; a handle per post starts that count afresh.
 class CurlHttpsClient::Handle {
  public:
   Handle(ClientSettings settings, std::stop_token stop) : settings_(std::move(settings)), stop_(std::move(stop)) {
     InitCurlOnce();
-    curl_ = curl_easy_init();
-    if (!curl_) return;
     std::vector<std::string> headers = {"Content-Type: " + settings_.content_type, "Accept: " + settings_.accept,
                                         "Expect:"};
     if (!settings_.connection.empty()) headers.push_back("Connection: " + settings_.connection);
     for (const std::string& header : headers) headers_ = curl_slist_append(headers_, header.c_str());
-    SetFixedOptions();
+    share_ = NewConnectionCache();
   }
 
   ~Handle() {
-    if (curl_) curl_easy_cleanup(curl_);
+    // Closes the kept connections, whose sockets the socket list sees go.
+    if (share_) curl_share_cleanup(share_);
     curl_slist_free_all(headers_);
   }
 
   PostOutcome Post(const std::string& url, const std::string& body) {
-    if (!curl_) return PostOutcome::Failure(TransportError::kOther, "No se pudo iniciar el cliente HTTPS");
     if (stop_.stop_requested()) {
       return PostOutcome::Failure(TransportError::kInterrupted, FailureMessage(TransportError::kInterrupted));
     }
@@ -190,33 +194,59 @@ class CurlHttpsClient::Handle {
       return PostOutcome::Failure(TransportError::kOther, "No se pudo leer el archivo de certificados de confianza " +
                                                               settings_.extra_ca_file);
     }
+    // A kept connection that the platform has closed meanwhile must not carry the request: libcurl takes
+    // a TLS close_notify waiting on it for a live connection, sends the request and only then finds it
+    // dead.
+    if (share_ && sockets_.AnyEndedByPeer()) {
+      curl_share_cleanup(share_);
+      share_ = NewConnectionCache();
+    }
+    const EasyHandle curl(share_ ? curl_easy_init() : nullptr);
+    if (!curl) return PostOutcome::Failure(TransportError::kOther, "No se pudo iniciar el cliente HTTPS");
+    SetFixedOptions(curl.get());
     ReplySink reply{.body = {}, .limit = settings_.reply_limit};
     error_text_[0] = '\0';
-    curl_easy_setopt(curl_, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl_, CURLOPT_POSTFIELDS, body.data());
-    curl_easy_setopt(curl_, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
-    curl_easy_setopt(curl_, CURLOPT_WRITEDATA, &reply);
+    curl_easy_setopt(curl.get(), CURLOPT_URL, url.c_str());
+    curl_easy_setopt(curl.get(), CURLOPT_POSTFIELDS, body.data());
+    curl_easy_setopt(curl.get(), CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+    curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &reply);
     TransferWatch watch(settings_.inactivity_limit, settings_.rate_window,
                         static_cast<std::int64_t>(settings_.minimum_bytes_per_second), stop_);
-    Progress progress{.sockets = sockets_, .watch = watch};
-    curl_easy_setopt(curl_, CURLOPT_XFERINFODATA, &progress);
-    const CURLcode code = curl_easy_perform(curl_);
-    if (code != CURLE_OK) return Failure(code, watch, reply);
+    Progress progress{.sockets = sockets_,
+                      .watch = watch,
+                      .moved_before = sockets_.BytesMoved(),
+                      .body_size = static_cast<std::int64_t>(body.size())};
+    curl_easy_setopt(curl.get(), CURLOPT_XFERINFODATA, &progress);
+    curl_easy_setopt(curl.get(), CURLOPT_HEADERDATA, &progress);
+    const CURLcode code = curl_easy_perform(curl.get());
+    if (code != CURLE_OK) return Failure(curl.get(), code, watch, reply);
     long status = 0;
-    curl_easy_getinfo(curl_, CURLINFO_RESPONSE_CODE, &status);
+    curl_easy_getinfo(curl.get(), CURLINFO_RESPONSE_CODE, &status);
     return PostOutcome::Reply(status, std::move(reply.body));
   }
 
  private:
+  // A connection cache that the posts' handles share; null when libcurl cannot make one.
+  static CURLSH* NewConnectionCache() {
+    CURLSH* share = curl_share_init();
+    if (share && (curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_CONNECT) != CURLSHE_OK ||
+                  curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS) != CURLSHE_OK)) {
+      curl_share_cleanup(share);
+      return nullptr;
+    }
+    return share;
+  }
+
   // The failure of a transfer that ended with `code`: what the watch or the reply sink decided, else
   // libcurl's verdict with its own text as the detail.
-  PostOutcome Failure(CURLcode code, const TransferWatch& watch, const ReplySink& reply) {
+  PostOutcome Failure(CURL* curl, CURLcode code, const TransferWatch& watch, const ReplySink& reply) {
     switch (watch.verdict()) {
       case TransferWatch::Verdict::kStopped:
         return PostOutcome::Failure(TransportError::kInterrupted, FailureMessage(TransportError::kInterrupted));
       case TransferWatch::Verdict::kSilent:
       case TransferWatch::Verdict::kTooSlow:
-        return PostOutcome::Failure(TransportError::kTimeout, FailureMessage(TransportError::kTimeout, watch.Reason()));
+        return PostOutcome::Failure(TransportError::kTimeout,
+                                    FailureMessage(TransportError::kTimeout, watch.Reason()));
       case TransferWatch::Verdict::kGoOn:
         break;
     }
@@ -226,9 +256,9 @@ class CurlHttpsClient::Handle {
                                                  "más de " + std::to_string(reply.limit) + " bytes"));
     }
     long verify_result = 0;
-    curl_easy_getinfo(curl_, CURLINFO_SSL_VERIFYRESULT, &verify_result);
+    curl_easy_getinfo(curl, CURLINFO_SSL_VERIFYRESULT, &verify_result);
     long os_errno = 0;
-    curl_easy_getinfo(curl_, CURLINFO_OS_ERRNO, &os_errno);
+    curl_easy_getinfo(curl, CURLINFO_OS_ERRNO, &os_errno);
     const TransportError error = Classify(code, verify_result, os_errno);
     return PostOutcome::Failure(error, FailureMessage(error, error_text_[0] ? error_text_ : curl_easy_strerror(code)));
   }
@@ -245,49 +275,51 @@ class CurlHttpsClient::Handle {
       roots += "\n" + *extra;
     }
     trusted_roots_ = std::move(roots);
-    curl_blob blob{trusted_roots_->data(), trusted_roots_->size(), CURL_BLOB_NOCOPY};
-    curl_easy_setopt(curl_, CURLOPT_CAINFO_BLOB, &blob);
     return true;
   }
 
-  // The options that stay the same for every post of this client.
-  void SetFixedOptions() {
-    curl_easy_setopt(curl_, CURLOPT_PROTOCOLS_STR, "https");
-    curl_easy_setopt(curl_, CURLOPT_REDIR_PROTOCOLS_STR, "https");
-    curl_easy_setopt(curl_, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(curl_, CURLOPT_PROXY, "");
-    curl_easy_setopt(curl_, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl_, CURLOPT_HTTP_VERSION,
+  // The options that are the same for every post of this client.
+  void SetFixedOptions(CURL* curl) {
+    curl_easy_setopt(curl, CURLOPT_SHARE, share_);
+    curl_blob roots{trusted_roots_->data(), trusted_roots_->size(), CURL_BLOB_NOCOPY};
+    curl_easy_setopt(curl, CURLOPT_CAINFO_BLOB, &roots);
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "https");
+    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(curl, CURLOPT_PROXY, "");
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_HTTP_VERSION,
                      static_cast<long>(settings_.http_version == HttpVersion::k1_0 ? CURL_HTTP_VERSION_1_0
                                                                                    : CURL_HTTP_VERSION_1_1));
     // HTTP/1.0 keeps no connection: each post opens its own. A server may still leave one open after
     // its reply and close it later, and a post sent on it then would fail.
-    curl_easy_setopt(curl_, CURLOPT_FORBID_REUSE, settings_.http_version == HttpVersion::k1_0 ? 1L : 0L);
-    curl_easy_setopt(curl_, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
-    curl_easy_setopt(curl_, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(curl_, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(curl_, CURLOPT_SSL_SESSIONID_CACHE, 0L);
-    curl_easy_setopt(curl_, CURLOPT_USERAGENT, settings_.user_agent.c_str());
-    curl_easy_setopt(curl_, CURLOPT_HTTPHEADER, headers_);
-    curl_easy_setopt(curl_, CURLOPT_POST, 1L);
-    curl_easy_setopt(curl_, CURLOPT_WRITEFUNCTION, ReplySink::Append);
-    curl_easy_setopt(curl_, CURLOPT_ERRORBUFFER, error_text_);
-    curl_easy_setopt(curl_, CURLOPT_CONNECTTIMEOUT, static_cast<long>(settings_.inactivity_limit.count()));
-    curl_easy_setopt(curl_, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl_, CURLOPT_XFERINFOFUNCTION, OnProgress);
-    curl_easy_setopt(curl_, CURLOPT_SOCKOPTFUNCTION, OnSocketOpened);
-    curl_easy_setopt(curl_, CURLOPT_SOCKOPTDATA, &sockets_);
-    curl_easy_setopt(curl_, CURLOPT_CLOSESOCKETFUNCTION, OnSocketClosing);
-    curl_easy_setopt(curl_, CURLOPT_CLOSESOCKETDATA, &sockets_);
+    curl_easy_setopt(curl, CURLOPT_FORBID_REUSE, settings_.http_version == HttpVersion::k1_0 ? 1L : 0L);
+    curl_easy_setopt(curl, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(curl, CURLOPT_SSL_SESSIONID_CACHE, 0L);
+    curl_easy_setopt(curl, CURLOPT_USERAGENT, settings_.user_agent.c_str());
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers_);
+    curl_easy_setopt(curl, CURLOPT_POST, 1L);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, ReplySink::Append);
+    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, OnReplyHeader);
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error_text_);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, static_cast<long>(settings_.inactivity_limit.count()));
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
+    curl_easy_setopt(curl, CURLOPT_SOCKOPTFUNCTION, OnSocketOpened);
+    curl_easy_setopt(curl, CURLOPT_SOCKOPTDATA, &sockets_);
+    curl_easy_setopt(curl, CURLOPT_CLOSESOCKETFUNCTION, OnSocketClosing);
+    curl_easy_setopt(curl, CURLOPT_CLOSESOCKETDATA, &sockets_);
   }
 
   ClientSettings settings_;
   std::stop_token stop_;
-  CURL* curl_ = nullptr;
   curl_slist* headers_ = nullptr;
   std::optional<std::string> trusted_roots_;
   char error_text_[CURL_ERROR_SIZE] = {};
-  OpenSockets sockets_;
+  ClientSockets sockets_;
+  CURLSH* share_ = nullptr;
 };
 
 CurlHttpsClient::CurlHttpsClient(ClientSettings settings, std::stop_token stop)

@@ -1,5 +1,8 @@
 // The quote and last-purchase-date texts, written by hand rather than
 // through a document. Every value goes in with "&", "<" and ">" as entities.
+// The quote's values lose "&amp;%" as read, before that escape: the post of
+// a quote keeps the text as it is, so that a "&%" a user typed, which the
+// escape turns into "&amp;%", arrives as typed.
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -51,6 +54,13 @@ void AppendElement(std::string& text, std::string_view tag, std::string_view val
   text.append("<").append(tag).append(">").append(XmlText(value)).append("</").append(tag).append(">");
 }
 
+// Appends an element of the quote: <tag>value</tag>, "&amp;%" dropped from
+// the value as read (as the post drops it from the documents it sends), then
+// the value's markup characters as entities.
+void AppendQuoteElement(std::string& text, std::string_view tag, std::string_view value) {
+  AppendElement(text, tag, RemoveAmpPercent(value));
+}
+
 // An element of a hand-built text: its tag, the field it shows and the form
 // the value takes.
 struct TextElement {
@@ -92,12 +102,12 @@ constexpr TextElement kHeaderElements[] = {
     {"ViaEmbarque", "VIA", Trimmed},
 };
 
-// Appends `elements` with the values of the current row of `row`, or with
-// empty values when `row` has none.
+// Appends `elements` of the quote with the values of the current row of
+// `row`, or with empty values when `row` has none.
 template <std::size_t N>
 void AppendElements(std::string& text, const TextElement (&elements)[N], const fb::Statement& row, bool has_row) {
   for (const TextElement& element : elements) {
-    AppendElement(text, element.tag, has_row ? element.form(row.GetText(element.field)) : std::string());
+    AppendQuoteElement(text, element.tag, has_row ? element.form(row.GetText(element.field)) : std::string());
   }
 }
 
@@ -111,19 +121,19 @@ void AppendFreeFields(std::string& text, FreeFieldReader& free_fields, int docto
   text += "<Campos>";
   for (const FreeField& field : free_fields.Read(kQuoteFields, docto_ve_id)) {
     text += "<Campo>";
-    AppendElement(text, "Tipo", Escaped(field.tipo));
-    AppendElement(text, "Nombre", Escaped(field.nombre));
+    AppendQuoteElement(text, "Tipo", Escaped(field.tipo));
+    AppendQuoteElement(text, "Nombre", Escaped(field.nombre));
     if (!field.is_list) {
-      AppendElement(text, "Valor", Escaped(field.valor));
+      AppendQuoteElement(text, "Valor", Escaped(field.valor));
     } else {
       text += "<Valores>";
       for (const std::string& entry : field.entries) {
         text += "<ValorLista>";
-        AppendElement(text, "Atri", Raw(entry));
+        AppendQuoteElement(text, "Atri", Raw(entry));
         text += "</ValorLista>";
       }
       text += "</Valores>";
-      AppendElement(text, "Seleccionado", Escaped(field.seleccionado));
+      AppendQuoteElement(text, "Seleccionado", Escaped(field.seleccionado));
     }
     text += "</Campo>";
   }

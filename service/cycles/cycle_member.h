@@ -7,6 +7,7 @@
 
 #include "service/builders/builders.h"
 #include "service/cycles/event_claims.h"
+#include "service/platform_client.h"
 
 namespace tarv::service::cycles {
 
@@ -52,6 +53,9 @@ struct CycleMember {
   bool drop_without_display_row = false;
   Builder builder = nullptr;
   std::string_view metodo = {};
+  // Whether the post removes "&amp;%" from the document text. A text that drops it from its values as it
+  // reads them, before it escapes their markup, keeps the "&amp;%" that the escape made of a user's "&%".
+  AmpPercent amp_percent = AmpPercent::kRemove;
   // Logs the request body (with an empty key) before each post.
   bool logs_body_before_post = false;
   CycleMessages messages;

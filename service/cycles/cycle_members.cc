@@ -174,6 +174,7 @@ const CycleMember kBuscarCotizaciones{
     .display_field = "FOLIO",
     .builder = &Builders::EnviarCotizacion,
     .metodo = "Cotizaciones",
+    .amp_percent = AmpPercent::kKeep,
     .logs_body_before_post = true,
     .messages =
         {

@@ -127,11 +127,15 @@ void EventClaims::RunGiveBack(std::string_view kind) {
   give_back.Execute();
 }
 
-std::vector<int> EventClaims::ClaimOldest(std::string_view kind, int limit) {
+std::vector<int> EventClaims::ClaimOldest(std::string_view kind, int limit) { return Claim(kind, limit, true); }
+
+std::vector<int> EventClaims::ClaimMore(std::string_view kind, int limit) { return Claim(kind, limit, false); }
+
+std::vector<int> EventClaims::Claim(std::string_view kind, int limit, bool give_back_first) {
   std::vector<int> claimed;
   try {
     claims_.Start();
-    RunGiveBack(kind);
+    if (give_back_first) RunGiveBack(kind);
     fb::Statement claim(claims_, kClaimOldest);
     claim.SetText("NOM_TABLA", kind);
     claim.SetInt("EN_ENVIO", kBeingSent);

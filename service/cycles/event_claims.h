@@ -48,6 +48,11 @@ class EventClaims {
   // Throws fb::Error with nothing claimed.
   std::vector<int> ClaimOldest(std::string_view kind, int limit);
 
+  // Claims the `limit` oldest pending events of `kind` beyond those claimed already, giving none back,
+  // and commits: for a cycle that needs more elements than its first claim gave. Returns the claimed
+  // elements' ids, oldest first. Throws fb::Error with nothing claimed.
+  std::vector<int> ClaimMore(std::string_view kind, int limit);
+
   // Of the claimed `element_ids` of `kind`, the ones whose `rows` an ERP user's transaction has changed
   // and not ended. Such a change may have been merged into the claimed event before the claim, so the
   // element must wait until that transaction has ended: its claim is to be given back unsent. Reads
@@ -73,6 +78,8 @@ class EventClaims {
  private:
   // Runs the give-back of `kind` in the claim transaction, which must be active.
   void RunGiveBack(std::string_view kind);
+  // ClaimOldest, or ClaimMore when `give_back_first` is false.
+  std::vector<int> Claim(std::string_view kind, int limit, bool give_back_first);
   // The transaction `transaction`, rolled back when active; never throws.
   static void RollBack(fb::Transaction& transaction);
 

@@ -1,12 +1,9 @@
 #include "service/cycles/event_cycle.h"
 
-#include <exception>
+#include <algorithm>
 #include <initializer_list>
 #include <set>
-#include <string>
 #include <string_view>
-
-#include "service/platform_envelope.h"
 
 namespace tarv::service::cycles {
 namespace {
@@ -24,43 +21,72 @@ std::string ReplyRow(std::string_view lead, std::string_view display, const Post
 
 }  // namespace
 
-EventCycle::EventCycle(const CycleMember& member, ServiceDatabase& database, DocumentReaders& readers,
-                       EventClaims& claims, PlatformClient& platform)
-    : member_(member), database_(database), readers_(readers), claims_(claims), platform_(platform) {}
+EventCycle::EventCycle(const CycleMember& member, ServiceDatabase& database, CycleTools& tools,
+                       PlatformClient& platform)
+    : member_(member), database_(database), tools_(tools), platform_(platform) {}
 
 void EventCycle::Run(std::stop_token stop) {
-  const std::string_view general_error = member_.messages.general_error;
   database_.BeginLogBatch();
+  tools_.post_settings.Follow(database_.connection_params(), database_.attachment().generation());
+  bool ended_well = false;
   try {
-    const std::vector<int> claimed = ClaimElements();
-    readers_.Start(member_, database_.connection_params(), database_.attachment().generation(), claimed);
-    OutcomeWriter writer(database_, claims_, member_.kind);
-    try {
-      for (const int element_id : claimed) {
-        if (stop.stop_requested() || !Send(element_id, readers_.Next(), writer)) break;
+    // Room for posts; a document that cannot be built leaves its room to another element.
+    int room = member_.limit;
+    int claims_left = member_.limit * kClaimsPerPost;
+    for (bool first = true;; first = false) {
+      const std::vector<int> claimed = ClaimElements(room, first);
+      if (claimed.empty()) {
+        ended_well = true;
+        break;
       }
-    } catch (const std::exception& error) {
-      // A stop request is no failure: the element's events stay queued for the next run.
-      if (!IsStopRequest(error)) writer.Log(Concat({general_error, "\n", error.what()}));
+      const Round round = SendAll(claimed, stop);
+      ended_well = !round.stopped;
+      claims_left -= static_cast<int>(claimed.size());
+      if (round.stopped || round.unbuilt == 0 || member_.limit == 0 || claims_left <= 0) break;
+      room = std::min(static_cast<int>(round.unbuilt), claims_left);
     }
   } catch (const std::exception& error) {
-    database_.RegistraLog(Concat({general_error, "\n", error.what()}));
+    ended_well = false;
+    tools_.readers.Finish();
+    // A stop request is no failure: the element's events stay queued for the next run.
+    if (!IsStopRequest(error)) LogGeneralFailure(error);
   }
-  readers_.Finish();
+  if (ended_well) {
+    if (const auto row = tools_.general_failures.WorksAgain(std::string(member_.name))) database_.RegistraLog(*row);
+  }
+  tools_.post_settings.Pause();
   try {
-    claims_.GiveBackAll(member_.kind);
+    tools_.claims.GiveBackAll(member_.kind);
   } catch (const std::exception&) {
     // The claims stay; the next claim of this kind gives them back.
   }
   database_.EndLogBatch();
 }
 
-std::vector<int> EventCycle::ClaimElements() {
-  std::vector<int> claimed = claims_.ClaimOldest(member_.kind, member_.limit);
+std::vector<int> EventCycle::ClaimElements(int limit, bool first) {
+  std::vector<int> claimed =
+      first ? tools_.claims.ClaimOldest(member_.kind, limit) : tools_.claims.ClaimMore(member_.kind, limit);
   if (member_.probe.table.empty()) return claimed;
-  const std::set<int> changed = claims_.ChangedByOthers(member_.kind, member_.probe, claimed);
+  const std::set<int> changed = tools_.claims.ChangedByOthers(member_.kind, member_.probe, claimed);
   std::erase_if(claimed, [&](int element_id) { return changed.contains(element_id); });
   return claimed;
+}
+
+EventCycle::Round EventCycle::SendAll(const std::vector<int>& claimed, std::stop_token stop) {
+  Round round;
+  tools_.readers.Start(member_, database_.connection_params(), database_.attachment().generation(), claimed);
+  {
+    OutcomeWriter writer(database_, tools_.claims, member_.kind);
+    for (const int element_id : claimed) {
+      if (stop.stop_requested()) {
+        round.stopped = true;
+        break;
+      }
+      if (!Send(element_id, tools_.readers.Next(), writer)) ++round.unbuilt;
+    }
+  }
+  tools_.readers.Finish();
+  return round;
 }
 
 bool EventCycle::Send(int element_id, PreparedDocument prepared, OutcomeWriter& writer) {
@@ -70,18 +96,21 @@ bool EventCycle::Send(int element_id, PreparedDocument prepared, OutcomeWriter& 
     return true;
   }
   const std::string& display = *prepared.display;
+  const std::string element = Concat({member_.kind, " ", std::to_string(element_id)});
   if (!prepared.builder_error.empty()) {
-    writer.Log(Concat({messages.builder_error_lead, display, messages.builder_error_join, prepared.builder_error}));
+    const std::string row =
+        Concat({messages.builder_error_lead, display, messages.builder_error_join, prepared.builder_error});
+    if (auto written = tools_.unbuilt_documents.Failed(element, prepared.builder_error, {}, row)) {
+      writer.Log(std::move(*written));
+    }
     return false;
   }
+  tools_.unbuilt_documents.WorksAgain(element);
   if (member_.logs_body_before_post) {
-    // The same body as the post's, with an empty key.
-    writer.Log(PlatformEnvelope::ForDocument(RemoveAmpPercent(prepared.xml), std::string(),
-                                             std::string(member_.metodo))
-                   .LoggedBody());
+    writer.Log(PlatformClient::LoggedBody(prepared.xml, member_.metodo, member_.amp_percent));
   }
-  // The settings read with the document stand for the settings rows the post reads.
-  const PostedDocument posted = platform_.PostDocument(prepared.xml, member_.metodo, prepared.settings);
+  const PostedDocument posted =
+      platform_.PostDocument(prepared.xml, member_.metodo, tools_.post_settings, member_.amp_percent);
   switch (posted.outcome) {
     case ReplyOutcome::kAccepted:
       writer.Log(Concat({messages.accepted_lead, display, messages.accepted_tail}));
@@ -99,6 +128,13 @@ bool EventCycle::Send(int element_id, PreparedDocument prepared, OutcomeWriter& 
       break;
   }
   return true;
+}
+
+void EventCycle::LogGeneralFailure(const std::exception& error) {
+  const std::string_view lead = member_.messages.general_error;
+  const std::string row = Concat({lead, "\n", error.what()});
+  const auto written = tools_.general_failures.Failed(std::string(member_.name), FailureIdentity(error), lead, row);
+  if (written) database_.RegistraLog(*written);
 }
 
 }  // namespace tarv::service::cycles

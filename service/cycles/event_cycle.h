@@ -2,12 +2,14 @@
 #ifndef TARV_SERVICE_CYCLES_EVENT_CYCLE_H_
 #define TARV_SERVICE_CYCLES_EVENT_CYCLE_H_
 
+#include <cstddef>
+#include <exception>
 #include <stop_token>
+#include <string>
 #include <vector>
 
 #include "service/cycles/cycle_member.h"
-#include "service/cycles/document_readers.h"
-#include "service/cycles/event_claims.h"
+#include "service/cycles/cycle_tools.h"
 #include "service/cycles/outcome_writer.h"
 #include "service/cycles/prepared_document.h"
 #include "service/platform_client.h"
@@ -19,35 +21,55 @@ namespace tarv::service::cycles {
 // builds the element's document, posts it and logs the outcome.
 //   - accepted (200 with "OK") or rejected (200 without): the claimed event is removed;
 //   - not delivered (any other status): the event waits for a later tick;
-//   - a builder error: the error is logged and the cycle stops;
-//   - a transport failure or any other error: the general error is logged and the cycle stops.
+//   - a document that cannot be built: the event waits, to be tried again on a later tick, and the cycle
+//     goes on with the others; the element's error is logged when it first fails, then at most once an
+//     hour with the number of failures since (CycleTools::unbuilt_documents). Such an element takes no
+//     place among the member's `limit` posts: the cycle claims another event in its stead, up to
+//     kClaimsPerPost times the limit in all, so that a kind whose documents all fail costs bounded work;
+//   - a transport failure or any other error: the general error is logged and the cycle stops. The same
+//     general error again is logged at most every few minutes with its count, and the first run that
+//     ends well after it says it works again (CycleTools::general_failures).
 // When the cycle ends, every claim it did not remove is given back with its place in the order. Events
 // queued while an element was being sent stay pending, so that change is sent on a later tick. An element
 // that an ERP user's transaction is still changing is skipped and keeps its place for a later tick.
 //
 // The documents are read ahead on connections of their own (DocumentReaders) and the log rows and
 // removals written beside the posts (OutcomeWriter); the posts, and so the rows, keep the events' order.
+// The address and key of each post are read just before it (PostSettingsReader).
 class EventCycle {
  public:
+  // How many events a run claims at most, per post its member allows, when documents cannot be built.
+  static constexpr int kClaimsPerPost = 10;
+
   // Everything must outlive the cycle; `member` is usually one of cycle_members.h.
-  EventCycle(const CycleMember& member, ServiceDatabase& database, DocumentReaders& readers, EventClaims& claims,
-             PlatformClient& platform);
+  EventCycle(const CycleMember& member, ServiceDatabase& database, CycleTools& tools, PlatformClient& platform);
 
   // Runs the cycle once. Catches its own errors. When `stop` is requested it ends after the post in
   // progress.
   void Run(std::stop_token stop);
 
  private:
-  // The claimed elements to send, oldest first: those that no ERP user's transaction is changing.
-  std::vector<int> ClaimElements();
-  // Sends one claimed element whose document `prepared` holds. False when the cycle must stop here (a
-  // builder error). Throws on a transport failure.
+  // How a round of claimed elements ended.
+  struct Round {
+    std::size_t unbuilt = 0;  // elements whose documents could not be built
+    bool stopped = false;     // by a stop request
+  };
+
+  // Claims up to `limit` elements to send, oldest first, leaving out those an ERP user's transaction is
+  // changing; the first claim of a run gives back what an earlier run left claimed.
+  std::vector<int> ClaimElements(int limit, bool first);
+  // Reads, posts and logs the claimed elements in order. Throws on a transport failure or any other
+  // general error, after the rows of the elements before it are written.
+  Round SendAll(const std::vector<int>& claimed, std::stop_token stop);
+  // Sends one claimed element whose document `prepared` holds. False when its document could not be
+  // built. Throws on a transport failure.
   bool Send(int element_id, PreparedDocument prepared, OutcomeWriter& writer);
+  // Writes the general error `error`, unless the same was written a moment ago.
+  void LogGeneralFailure(const std::exception& error);
 
   const CycleMember& member_;
   ServiceDatabase& database_;
-  DocumentReaders& readers_;
-  EventClaims& claims_;
+  CycleTools& tools_;
   PlatformClient& platform_;
 };
 

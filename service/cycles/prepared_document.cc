@@ -2,7 +2,6 @@
 
 #include "platform/firebird/first_row.h"
 #include "platform/firebird/statement.h"
-#include "service/service_database.h"
 
 namespace tarv::service::cycles {
 namespace {
@@ -27,8 +26,6 @@ PreparedDocument PrepareDocument(const CycleMember& member, fb::Transaction& rea
   prepared.display = DisplayText(member, read, element_id);
   if (!prepared.display) return prepared;
   prepared.xml = (builders.*member.builder)(element_id, prepared.builder_error);
-  if (!prepared.builder_error.empty()) return prepared;
-  prepared.settings = PostSettings(ReadPrefer(read, "UrlWebservice"), ReadPrefer(read, "Key"));
   return prepared;
 }
 

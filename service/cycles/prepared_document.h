@@ -9,7 +9,6 @@
 #include "platform/firebird/transaction.h"
 #include "service/builders/builders.h"
 #include "service/cycles/cycle_member.h"
-#include "service/post_settings.h"
 
 namespace tarv::service::cycles {
 
@@ -17,15 +16,14 @@ struct PreparedDocument {
   // The element's name, folio or id as the log rows show it; nullopt when the member drops events whose
   // display query finds nothing (then nothing else is read).
   std::optional<std::string> display;
-  // The document, or the builder's error (then `xml` is empty and the settings are not read).
+  // The document, or the builder's error (then `xml` is empty).
   std::string xml;
   std::string builder_error;
-  PostSettings settings;  // as read with the document
 };
 
-// Reads in `read` (active) what the send of `element_id` needs: the display text, the document built by
-// `builders` (over `read`), and the settings of its post. Throws fb::Error when the display text or the
-// settings cannot be read; the builder reports its own failures in `builder_error`.
+// Reads in `read` (active) what the send of `element_id` needs: the display text and the document built
+// by `builders` (over `read`). Throws fb::Error when the display text cannot be read; the builder reports
+// its own failures in `builder_error`.
 PreparedDocument PrepareDocument(const CycleMember& member, fb::Transaction& read, builders::Builders& builders,
                                  int element_id);
 

@@ -1,6 +1,7 @@
 #include "service/cycles/purchase_cycle.h"
 
 #include <exception>
+#include <string_view>
 #include <vector>
 
 #include "platform/firebird/statement.h"
@@ -8,8 +9,16 @@
 
 namespace tarv::service::cycles {
 
-PurchaseCycle::PurchaseCycle(ServiceDatabase& database, PlatformClient& platform)
-    : database_(database), platform_(platform) {}
+namespace {
+
+constexpr std::string_view kCycle = "ActualizarUltimaFechaCompra";
+constexpr std::string_view kGeneralError = "Error general, envió de compras.";
+
+}  // namespace
+
+PurchaseCycle::PurchaseCycle(ServiceDatabase& database, PlatformClient& platform,
+                             RepeatedFailures& general_failures)
+    : database_(database), platform_(platform), general_failures_(general_failures) {}
 
 void PurchaseCycle::Run(std::stop_token stop) {
   pacer_ = CommitPacer();
@@ -22,16 +31,19 @@ void PurchaseCycle::Run(std::stop_token stop) {
       purchases.Open();
       while (purchases.Fetch()) queued.push_back(static_cast<int>(purchases.GetInt("DOCTO_CM_ID")));
     }
+    bool stopped = false;
     for (const int docto_cm_id : queued) {
-      if (stop.stop_requested()) break;
+      if (stop.stop_requested()) {
+        stopped = true;
+        break;
+      }
       const builders::UltimasFechasCompras texts =
           builders::TextoUltimasFechasCompras(database_.trTrans(), docto_cm_id);
       if (pacer_.Due()) {
         database_.CommitLogBatch();
         pacer_.Committed();
       }
-      const PostedDocument posted =
-          platform_.PostDocument(texts.text, "ActualizarUltimaFechaCompra", AmpPercent::kKeep);
+      const PostedDocument posted = platform_.PostDocument(texts.text, kCycle, AmpPercent::kKeep);
       const std::string respuesta = ".Respuesta:" + std::to_string(posted.status) + ", " + posted.reply;
       std::string failure;
       switch (posted.outcome) {
@@ -53,6 +65,9 @@ void PurchaseCycle::Run(std::stop_token stop) {
       }
     }
     database_.CerrarTrans();
+    if (!stopped) {
+      if (const auto row = general_failures_.WorksAgain(std::string(kCycle))) database_.RegistraLog(*row);
+    }
   } catch (const std::exception& error) {
     try {
       database_.IniciarTrans();
@@ -60,7 +75,11 @@ void PurchaseCycle::Run(std::stop_token stop) {
       // The connection is gone; the next tick reconnects.
     }
     // A stop request is no failure: the purchase stays queued for the next run.
-    if (!IsStopRequest(error)) database_.RegistraLog(std::string("Error general, envió de compras.\n") + error.what());
+    if (!IsStopRequest(error)) {
+      const std::string row = std::string(kGeneralError) + "\n" + error.what();
+      const auto written = general_failures_.Failed(std::string(kCycle), FailureIdentity(error), kGeneralError, row);
+      if (written) database_.RegistraLog(*written);
+    }
   }
   database_.EndLogBatch();
 }

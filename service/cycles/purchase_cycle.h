@@ -7,6 +7,7 @@
 
 #include "service/cycles/commit_pacer.h"
 #include "service/platform_client.h"
+#include "service/repeated_failures.h"
 #include "service/service_database.h"
 
 namespace tarv::service::cycles {
@@ -17,11 +18,13 @@ namespace tarv::service::cycles {
 // and removals are committed together about once a second (see CommitPacer).
 class PurchaseCycle {
  public:
-  // Both must outlive the cycle.
-  PurchaseCycle(ServiceDatabase& database, PlatformClient& platform);
+  // All must outlive the cycle; `general_failures` keeps the general error that repeats from every tick's
+  // log.
+  PurchaseCycle(ServiceDatabase& database, PlatformClient& platform, RepeatedFailures& general_failures);
 
   // Runs the cycle once. Catches its own errors: any of them, a transport failure included, logs the
-  // general error and ends the cycle. When `stop` is requested it ends after the post in progress.
+  // general error (at most every few minutes while it repeats) and ends the cycle; the first run that
+  // ends well after it says so. When `stop` is requested it ends after the post in progress.
   void Run(std::stop_token stop);
 
  private:
@@ -32,6 +35,7 @@ class PurchaseCycle {
 
   ServiceDatabase& database_;
   PlatformClient& platform_;
+  RepeatedFailures& general_failures_;
   CommitPacer pacer_;
 };
 

@@ -43,5 +43,17 @@ TEST(LogRowTextTest, NeverCutsACharacterInTwo) {
   }
 }
 
+TEST(LogRowTextTest, BlanksOutEverySecretBeforeItCuts) {
+  const std::string secrets[] = {"clave-9f3", "", "otra"};
+  EXPECT_EQ(LogRowText("Respuesta:401, clave invalida: clave-9f3 (clave-9f3, otra)", secrets),
+            "Respuesta:401, clave invalida:  (, )");
+  // A secret across the place where the text is cut goes before the cut: no part of it stays.
+  const std::string across = std::string(kLogRowTextLimit - 80, 'a') + "clave-9f3" + std::string(200, 'b');
+  const std::string row = LogRowText(across, secrets);
+  EXPECT_EQ(row.find("clave"), std::string::npos);
+  EXPECT_NE(row.find("...[texto recortado: " + std::to_string(across.size() - 9) + " bytes en total]"),
+            std::string::npos);
+}
+
 }  // namespace
 }  // namespace tarv

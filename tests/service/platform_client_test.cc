@@ -33,7 +33,9 @@ class FakeTransport : public https::HttpsClient {
 class RecordingLog : public ServiceLog {
  public:
   std::vector<std::string> rows;
+  std::vector<std::string> secrets;
   void RegistraLog(std::string_view log) override { rows.emplace_back(log); }
+  void KeepOutOfRows(std::string_view secret) override { secrets.emplace_back(secret); }
 };
 
 class PlatformClientTest : public testing::Test {
@@ -130,6 +132,33 @@ TEST_F(PlatformClientTest, VersionCheckTurnsASettingsFailureIntoTheGeneralRow) {
   EXPECT_FALSE(client.RevisarVersion(log_));
   EXPECT_EQ(log_.rows, std::vector<std::string>{"Error general, al consultar versión Sorvel.\nlectura fallida"});
   EXPECT_TRUE(transport_.posts.empty());
+}
+
+TEST_F(PlatformClientTest, EveryKeySentIsKeptOutOfTheRowsAsStoredAndAsTheBodyCarriesIt) {
+  preferences_.rows["Key"] = "cla\"ve-7";
+  PlatformClient client(transport_, preferences_, &log_);
+  client.PostDocument("<a/>", "Clientes");
+  client.CheckVersion();
+  EXPECT_EQ(log_.secrets, (std::vector<std::string>{"cla\"ve-7", "cla\\\"ve-7", "cla\"ve-7", "cla\\\"ve-7"}));
+}
+
+// What tells one failure of the version check from another: the kind, never the details that vary.
+TEST_F(PlatformClientTest, VersionFailuresOfOneKindAreTheSameFailure) {
+  const auto failure_of = [&](https::PostOutcome answer) {
+    transport_.answer = std::move(answer);
+    const VersionCheck check = client_.CheckVersion();
+    EXPECT_FALSE(check.passed);
+    return check.failure;
+  };
+  using https::PostOutcome;
+  using https::TransportError;
+  EXPECT_EQ(failure_of(PostOutcome::Failure(TransportError::kConnectionFailed, "after 3 ms")),
+            failure_of(PostOutcome::Failure(TransportError::kConnectionFailed, "after 5 ms")));
+  EXPECT_NE(failure_of(PostOutcome::Failure(TransportError::kConnectionFailed, "x")),
+            failure_of(PostOutcome::Failure(TransportError::kUntrustedCertificate, "x")));
+  EXPECT_EQ(failure_of(PostOutcome::Reply(503, "a")), failure_of(PostOutcome::Reply(503, "b")));
+  EXPECT_NE(failure_of(PostOutcome::Reply(503, "a")), failure_of(PostOutcome::Reply(502, "a")));
+  EXPECT_NE(failure_of(PostOutcome::Reply(200, "3.1")), failure_of(PostOutcome::Reply(503, "3.1")));
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
 #include <tuple>
 
 #include "platform/firebird/statement.h"
@@ -104,6 +106,43 @@ TEST_F(ServiceDatabaseTest, LogBatchHoldsItsRowsUntilCommittedWithTheServersTime
   }
   EXPECT_LE(Key(rows[0].fecha_hora), Key(rows[1].fecha_hora));
   EXPECT_LE(Key(rows[1].fecha_hora), Key(rows[2].fecha_hora));
+}
+
+// The server's clock is read to the whole second, carried forward within a batch of rows and read again
+// after each commit: a row written later never carries an earlier time, also within one second, and
+// outside a batch too.
+TEST_F(ServiceDatabaseTest, ALaterRowNeverCarriesAnEarlierTime) {
+  Connect();
+  // Start just after the server's clock has turned a second, so that all the rows fall within one.
+  const fb::Timestamp start = service_.ServerTime();
+  while (Key(service_.ServerTime()) == Key(start)) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  database_.BeginLogBatch();
+  for (const char* row : {"uno", "dos", "tres"}) {
+    database_.RegistraLog(row);
+    std::this_thread::sleep_for(std::chrono::milliseconds(40));
+  }
+  database_.CommitLogBatch();
+  database_.RegistraLog("cuatro");
+  database_.EndLogBatch();
+  database_.RegistraLog("cinco");
+  database_.RegistraLog("seis");
+
+  const auto rows = service_.LogRows();
+  ASSERT_EQ(rows.size(), 6u);
+  for (std::size_t i = 1; i < rows.size(); ++i) {
+    EXPECT_LT(Key(rows[i - 1].fecha_hora), Key(rows[i].fecha_hora)) << rows[i - 1].error << " / " << rows[i].error;
+  }
+}
+
+// No row holds a secret given to KeepOutOfRows, wherever it stands in the text.
+TEST_F(ServiceDatabaseTest, SecretsAreBlankedOutOfEveryRow) {
+  Connect();
+  database_.KeepOutOfRows("clave-vieja-01");
+  database_.KeepOutOfRows("clave-nueva-02");
+  database_.RegistraLog("Respuesta:401, clave invalida: clave-nueva-02 (antes clave-vieja-01)");
+  const auto rows = service_.LogRows();
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].error, "Respuesta:401, clave invalida:  (antes )");
 }
 
 TEST_F(ServiceDatabaseTest, RegistraLogNeverThrows) {

@@ -43,7 +43,7 @@ class ServiceTickTest : public ::testing::Test {
     https::ClientSettings settings;
     settings.extra_ca_file = ca_file_.string();
     transport_ = std::make_unique<https::CurlHttpsClient>(settings);
-    platform_ = std::make_unique<PlatformClient>(*transport_, database_);
+    platform_ = std::make_unique<PlatformClient>(*transport_, database_, &database_);
     tick_ = std::make_unique<ServiceTick>(database_, status_, *platform_,
                                           std::vector<SendCycle>{[this](std::stop_token) { ++cycle_runs_; }});
     service_.SetPrefer("Key", kKey);
@@ -157,6 +157,34 @@ TEST_F(ServiceTickTest, UntrustedCertificateLogsTheGeneralError) {
   EXPECT_EQ(LogTexts(), std::vector<std::string>{"Error general, al consultar versión Sorvel.\n" + message});
   EXPECT_TRUE(sim_->Requests().empty());
   EXPECT_EQ(cycle_runs_, 0);
+}
+
+// A platform whose certificate is not trusted fails the same way at every tick: one row, not one a tick;
+// the first tick that passes the check says the service works again.
+TEST_F(ServiceTickTest, TheSameFailureTickAfterTickIsLoggedOnceAndItsEndSaysSo) {
+  StartPlatform(TestCertificateAuthority::SelfSigned(TestCertificateAuthority::LoopbackNames()));
+  const std::string message = TransportMessage();
+  for (int i = 0; i < 4; ++i) Tick();
+  EXPECT_EQ(LogTexts(), std::vector<std::string>{"Error general, al consultar versión Sorvel.\n" + message});
+  EXPECT_EQ(cycle_runs_, 0);
+
+  StartTrustedPlatform();
+  Tick();
+  Tick();
+  EXPECT_EQ(LogTexts(), (std::vector<std::string>{
+                            "Error general, al consultar versión Sorvel.\n" + message,
+                            "Funciona de nuevo tras 4 intentos fallidos: Error general, al consultar versión Sorvel.",
+                        }));
+  EXPECT_EQ(cycle_runs_, 2);
+}
+
+// A reply that echoes the access key is logged with the key blanked out.
+TEST_F(ServiceTickTest, AReplyThatEchoesTheKeyIsLoggedWithoutIt) {
+  StartTrustedPlatform().Script("ConsultarVersion",
+                                MethodScript::Answer(401, std::string("clave invalida: ") + kKey + "."));
+  Tick();
+  EXPECT_EQ(LogTexts(), std::vector<std::string>{"Error en conexión, al consultar versión.Respuesta:401, clave "
+                                                 "invalida: ."});
 }
 
 TEST_F(ServiceTickTest, CertificateForAnotherHostLogsTheGeneralError) {

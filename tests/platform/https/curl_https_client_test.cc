@@ -71,11 +71,23 @@ class HttpsClientTest : public testing::Test {
     return settings;
   }
 
+  // TrustingSettings with the silence limit and the rate window scaled down to kWindow.
+  ClientSettings ScaledSettings() const;
+
   TestCertificateAuthority authority_;
   std::filesystem::path dir_;
   std::filesystem::path ca_file_;
   std::unique_ptr<SorvelSim> sim_;
 };
+
+constexpr std::chrono::seconds kWindow{2};
+
+ClientSettings HttpsClientTest::ScaledSettings() const {
+  ClientSettings settings = TrustingSettings();
+  settings.inactivity_limit = kWindow;
+  settings.rate_window = kWindow;
+  return settings;
+}
 
 TEST_F(HttpsClientTest, ReturnsStatusAndBodyOfAnAcceptedPost) {
   StartSim();
@@ -311,6 +323,44 @@ TEST_F(HttpsClientTest, ReusesOneConnectionForConsecutivePosts) {
   EXPECT_EQ(sim_->ConnectionCount(), 2u);
 }
 
+// A kept connection that went stale between two posts, in one of the ways connections do.
+struct StaleConnectionCase {
+  const char* name;
+  std::chrono::milliseconds pause;  // between two posts
+  bool forgotten_by_the_line;       // a line between client and platform forgets it during the pause
+};
+
+class StaleConnectionTest : public HttpsClientTest, public testing::WithParamInterface<StaleConnectionCase> {};
+
+// Every post after the pause goes through on a connection of its own, however often it happens: the
+// client neither sends on a connection the platform has closed, nor gives up after a few stale ones.
+TEST_P(StaleConnectionTest, EveryPostGoesThrough) {
+  const StaleConnectionCase& test = GetParam();
+  StartSim();
+  sorvel::LineRelay line(sim_->port(), {});
+  const std::string url = (test.forgotten_by_the_line ? line.base_url() : sim_->base_url()) + "api/api.php";
+  CurlHttpsClient client(TrustingSettings());
+  // libcurl gave up at the sixth stale connection of one client.
+  constexpr int kPosts = 7;
+  for (int i = 0; i < kPosts; ++i) {
+    if (i > 0) std::this_thread::sleep_for(test.pause);
+    if (test.forgotten_by_the_line) line.ForgetConnections();
+    const PostOutcome outcome = client.Post(url, Envelope("<a/>", "Clientes"));
+    ASSERT_TRUE(outcome.replied()) << "post " << i << ": " << outcome.message();
+  }
+  EXPECT_EQ(sim_->ConnectionCount(), static_cast<std::size_t>(kPosts));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StaleConnectionTest,
+    testing::Values(
+        // The platform closes a connection kept for a second without a request (its keep-alive time),
+        // sending TLS's close_notify before the end of the stream.
+        StaleConnectionCase{"ClosedByThePlatform", std::chrono::milliseconds(1200), false},
+        // A firewall on the way forgets the idle connection and resets it at the next request.
+        StaleConnectionCase{"ForgottenByTheLine", std::chrono::milliseconds(0), true}),
+    [](const testing::TestParamInfo<StaleConnectionCase>& param) { return param.param.name; });
+
 TEST_F(HttpsClientTest, Http10WithoutAConnectionValueSendsNoConnectionHeaderAndAConnectionPerPost) {
   StartSim();
   ClientSettings settings = TrustingSettings();
@@ -390,7 +440,7 @@ TEST_F(HttpsClientTest, AReplyOneBytePastTheLimitIsRefusedAndOneAtTheLimitTaken)
 TEST_F(HttpsClientTest, ABodyDrainingFromTheKernelsBuffersIsNoSilence) {
   constexpr std::size_t kRate = 64 * 1024;
   StartSim();
-  sorvel::LineRelay line(sim_->port(), {.upload_bytes_per_second = kRate, .cut_after_upload_bytes = {}, .cut_after_time = {}});
+  sorvel::LineRelay line(sim_->port(), {.upload_bytes_per_second = kRate});
   ClientSettings settings = TrustingSettings();
   settings.inactivity_limit = std::chrono::seconds(2);
   settings.rate_window = std::chrono::seconds(2);
@@ -403,33 +453,98 @@ TEST_F(HttpsClientTest, ABodyDrainingFromTheKernelsBuffersIsNoSilence) {
   EXPECT_EQ(sim_->Requests()[0].xml.size(), xml.size());
 }
 
-// The two below run with the service's own limits, so they take a minute or more each.
-TEST_F(HttpsClientTest, SlowUplinkAPostFlowingAt40KBPerSecondFor150SecondsCompletes) {
+TEST(ClientSettingsTest, TheServicesLimitsAreSixtySecondsAndAKilobyteASecond) {
+  const ClientSettings settings;
+  EXPECT_EQ(settings.inactivity_limit, std::chrono::seconds(60));
+  EXPECT_EQ(settings.rate_window, std::chrono::seconds(60));
+  EXPECT_EQ(settings.minimum_bytes_per_second, 1024u);
+}
+
+// The tests below run with the service's rules on windows scaled down from its 60 s to kWindow, so that
+// each takes seconds; the minimum rate stays the service's.
+
+TEST_F(HttpsClientTest, SlowUplinkAPostFlowingAt40KBPerSecondForTwoAndAHalfWindowsCompletes) {
   constexpr std::size_t kRate = 40 * 1024;
   StartSim();
-  sorvel::LineRelay line(sim_->port(), {.upload_bytes_per_second = kRate, .cut_after_upload_bytes = {}, .cut_after_time = {}});
-  CurlHttpsClient client(TrustingSettings());
-  const std::string xml(150 * kRate, 'x');
+  sorvel::LineRelay line(sim_->port(), {.upload_bytes_per_second = kRate});
+  CurlHttpsClient client(ScaledSettings());
+  const std::string xml(kRate * kWindow.count() * 5 / 2, 'x');
   const auto start = std::chrono::steady_clock::now();
   PostOutcome outcome = client.Post(line.base_url() + "api/api.php", Envelope(xml, "Productos"));
   const auto took = std::chrono::steady_clock::now() - start;
   ASSERT_TRUE(outcome.replied()) << outcome.message();
   EXPECT_EQ(outcome.status(), 200);
-  EXPECT_GE(took, std::chrono::seconds(140));
+  EXPECT_GE(took, kWindow * 2);
   ASSERT_EQ(sim_->Requests().size(), 1u);
   EXPECT_EQ(sim_->Requests()[0].xml.size(), xml.size());
 }
 
-TEST_F(HttpsClientTest, SlowUplinkATrickleOfAByteEveryFiveSecondsEndsWithinSeventySeconds) {
-  StartSim().Script("Clientes", MethodScript::Trickled(std::chrono::seconds(5), std::string(100, 'O')));
-  CurlHttpsClient client(TrustingSettings());
+TEST_F(HttpsClientTest, SlowUplinkATrickleOfAByteEveryTwelfthOfTheWindowEndsWithinTheWindowAndASecond) {
+  const auto interval = std::chrono::milliseconds(kWindow) / 12;
+  StartSim().Script("Clientes", MethodScript::Trickled(interval, std::string(100, 'O')));
+  CurlHttpsClient client(ScaledSettings());
   const auto start = std::chrono::steady_clock::now();
   PostOutcome outcome = client.Post(Url(), Envelope("<a/>", "Clientes"));
   const auto took = std::chrono::steady_clock::now() - start;
   ASSERT_FALSE(outcome.replied());
   EXPECT_EQ(outcome.error(), TransportError::kTimeout) << outcome.message();
-  EXPECT_GE(took, std::chrono::seconds(59));
-  EXPECT_LT(took, std::chrono::seconds(70));
+  EXPECT_GE(took, kWindow - std::chrono::milliseconds(100));
+  EXPECT_LT(took, kWindow + std::chrono::seconds(1));
+}
+
+// A platform that reads the body at a fixed 1,100 bytes a second, just above the minimum of 1,024, and
+// then thinks for most of the silence limit before it answers: the line's pace shows in what the
+// platform acknowledges, whatever the kernel's queues took in at once, and a platform that works on a
+// request it has whole is no slow line.
+TEST_F(HttpsClientTest, ABodyReadAtAFixedRateJustAboveTheMinimumArrivesAndIsAnswered) {
+  constexpr std::size_t kRate = 1100;
+  const auto thinking = kWindow * 7 / 10;
+  StartSim().Script("Productos", MethodScript::Delayed(thinking));
+  sorvel::LineRelay line(sim_->port(), {.upload_bytes_per_second = kRate});
+  CurlHttpsClient client(ScaledSettings());
+  const std::string xml(kRate * kWindow.count() * 3, 'x');
+  const auto start = std::chrono::steady_clock::now();
+  PostOutcome outcome = client.Post(line.base_url() + "api/api.php", Envelope(xml, "Productos"));
+  const auto took = std::chrono::steady_clock::now() - start;
+  ASSERT_TRUE(outcome.replied()) << outcome.message();
+  EXPECT_EQ(outcome.status(), 200);
+  EXPECT_GE(took, kWindow * 2 + thinking);
+  ASSERT_EQ(sim_->Requests().size(), 1u);
+  EXPECT_EQ(sim_->Requests()[0].xml.size(), xml.size());
+}
+
+// The same platform stops reading part way, the connection still open: no byte gets through any more,
+// though the client's queues are full of the rest of the body. (A rate window longer than the silence
+// limit lets the silence rule alone decide.)
+TEST_F(HttpsClientTest, ABodyThatGetsNoByteThroughForTheLimitIsCutAsSilent) {
+  StartSim();
+  sorvel::LineRelay line(sim_->port(), {.upload_bytes_per_second = 1100, .stall_after_upload_bytes = 2000});
+  ClientSettings settings = ScaledSettings();
+  settings.rate_window = kWindow * 10;
+  CurlHttpsClient client(settings);
+  const auto start = std::chrono::steady_clock::now();
+  PostOutcome outcome = client.Post(line.base_url() + "api/api.php", Envelope(std::string(20000, 'x'), "Productos"));
+  const auto took = std::chrono::steady_clock::now() - start;
+  ASSERT_FALSE(outcome.replied());
+  EXPECT_EQ(outcome.message(), "La plataforma no respondió a tiempo: sin datos durante 2 s");
+  // The 2,000 bytes take about 1.8 s, the silence after them two more.
+  EXPECT_LT(took, kWindow * 3);
+  EXPECT_TRUE(sim_->Requests().empty());
+}
+
+// A platform that sends its status line and headers when most of the limit has gone, and its body as long
+// again later: every byte received counts, headers included, and a server that thinks is no trickle.
+TEST_F(HttpsClientTest, HeadersAndBodyEachWithinTheLimitOfWhatCameBeforeArrive) {
+  const auto pause = kWindow * 7 / 10;
+  StartSim().Script("Clientes", MethodScript::HeadersThenBody(pause, pause));
+  CurlHttpsClient client(ScaledSettings());
+  const auto start = std::chrono::steady_clock::now();
+  PostOutcome outcome = client.Post(Url(), Envelope("<a/>", "Clientes"));
+  const auto took = std::chrono::steady_clock::now() - start;
+  ASSERT_TRUE(outcome.replied()) << outcome.message();
+  EXPECT_EQ(outcome.status(), 200);
+  EXPECT_EQ(outcome.body(), "OK");
+  EXPECT_GE(took, pause * 2);
 }
 
 TEST_F(HttpsClientTest, AStopRequestInterruptsThePostInProgressAndTheNextOnes) {

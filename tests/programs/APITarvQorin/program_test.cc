@@ -96,14 +96,10 @@ TEST_F(ProgramTest, EachTickConnectsAndChecksTheVersionOnce) {
   EXPECT_EQ(ReadFile(service_.status_file()), "Conexion exitosa.\n");
   const auto requests = sim.Requests();
   const auto rows = service_.LogRows();
-  // SIGTERM may have cut a version check short, which writes no row. Its request may or may not have
-  // reached the platform by then (the stop can come after the reply, before the transfer ends).
-  ASSERT_TRUE(requests.size() == rows.size() || requests.size() == rows.size() + 1)
-      << requests.size() << " requests, " << rows.size() << " rows";
-  for (const auto& row : rows) {
-    EXPECT_EQ(row.modulo, "Windows Service");
-    EXPECT_EQ(row.error, "La versión de Sorvel es diferente al valor de la constante:3.2, 3.1");
-  }
+  // The same mismatch tick after tick is logged once.
+  ASSERT_EQ(rows.size(), 1u) << requests.size() << " requests";
+  EXPECT_EQ(rows[0].modulo, "Windows Service");
+  EXPECT_EQ(rows[0].error, "La versión de Sorvel es diferente al valor de la constante:3.2, 3.1");
   for (const auto& request : requests) EXPECT_EQ(request.metodo, "ConsultarVersion");
 }
 

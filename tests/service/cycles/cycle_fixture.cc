@@ -30,23 +30,21 @@ void CycleTest::SetUp() {
   settings.extra_ca_file = ca_file.string();
   settings.inactivity_limit = std::chrono::seconds(1);
   transport_ = std::make_unique<https::CurlHttpsClient>(settings);
-  platform_ = std::make_unique<PlatformClient>(*transport_, database_);
+  platform_ = std::make_unique<PlatformClient>(*transport_, database_, &database_);
 
   std::string error;
   ASSERT_TRUE(database_.ConectarDB(error)) << error;
-  readers_ = std::make_unique<DocumentReaders>(2);
-  claims_ = std::make_unique<EventClaims>(database_.attachment());
+  tools_ = std::make_unique<CycleTools>(database_, 2);
 }
 
 void CycleTest::TearDown() {
   sim_->Stop();
-  readers_.reset();
-  claims_.reset();
+  tools_.reset();
   database_.Desconectar();
 }
 
 void CycleTest::RunCycle(const CycleMember& member) {
-  EventCycle(member, database_, *readers_, *claims_, *platform_).Run(std::stop_source().get_token());
+  EventCycle(member, database_, *tools_, *platform_).Run(std::stop_source().get_token());
 }
 
 void CycleTest::Queue(std::string_view kind, int element_id) {

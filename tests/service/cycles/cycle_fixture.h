@@ -17,9 +17,8 @@
 #include "fixtures/sorvel/test_certificate_authority.h"
 #include "platform/https/curl_https_client.h"
 #include "platform/ini/local_file_system.h"
-#include "service/cycles/document_readers.h"
 #include "service/cycles/cycle_member.h"
-#include "service/cycles/event_claims.h"
+#include "service/cycles/cycle_tools.h"
 #include "service/platform_client.h"
 #include "service/service_database.h"
 #include "tests/service/support/service_company.h"
@@ -62,8 +61,7 @@ class CycleTest : public ::testing::Test {
   ServiceDatabase database_{files_, service_.program_folder().string()};
   std::unique_ptr<https::CurlHttpsClient> transport_;
   std::unique_ptr<PlatformClient> platform_;
-  std::unique_ptr<DocumentReaders> readers_;
-  std::unique_ptr<EventClaims> claims_;
+  std::unique_ptr<CycleTools> tools_;
 
  private:
   std::mutex replies_mutex_;

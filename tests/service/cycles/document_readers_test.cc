@@ -12,7 +12,7 @@ namespace {
 
 using DocumentReadersTest = CycleTest;
 
-TEST_F(DocumentReadersTest, DocumentsComeInTheGivenOrderWithTheirSettings) {
+TEST_F(DocumentReadersTest, DocumentsComeInTheGivenOrder) {
   DocumentReaders readers(3);
   const std::vector<int> ids{103, 2, 101, 3, 102};
   readers.Start(kBuscarClientes, database_.connection_params(), database_.attachment().generation(), ids);
@@ -22,8 +22,6 @@ TEST_F(DocumentReadersTest, DocumentsComeInTheGivenOrderWithTheirSettings) {
     EXPECT_TRUE(document.builder_error.empty()) << document.builder_error;
     EXPECT_NE(document.xml.find("<IdMicrosip>" + std::to_string(id) + "</IdMicrosip>"), std::string::npos)
         << document.xml;
-    EXPECT_EQ(document.settings.GetPrefer("Key"), kKey);
-    EXPECT_EQ(document.settings.GetPrefer("UrlWebservice"), sim_->base_url());
   }
   readers.Finish();
 }

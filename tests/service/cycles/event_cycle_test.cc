@@ -1,6 +1,7 @@
 #include "service/cycles/event_cycle.h"
 
 #include <gtest/gtest.h>
+#include <pugixml.hpp>
 
 #include <atomic>
 #include <chrono>
@@ -57,6 +58,64 @@ TEST_F(EventCycleTest, MixedRepliesRemoveKeepAndStopAsTheyMust) {
   EXPECT_EQ(Pending("CLIENTES"), (std::vector<int>{101, 102, 103, 104}));
   EXPECT_EQ(EventCount("CLIENTES", 2), 0);
   EXPECT_EQ(EventCount("CLIENTES", 3), 0);
+}
+
+// The address and the key of a post are those the database holds at the moment of the post, though the
+// documents are read ahead: a key and an address changed between two posts of one cycle go with the next.
+TEST_F(EventCycleTest, TheAddressAndTheKeyOfEachPostAreReadJustBeforeIt) {
+  for (const int id : {2, 3, 101}) Queue("CLIENTES", id);
+  sorvel::SorvelSim moved(authority_.IssueServerCertificate(sorvel::TestCertificateAuthority::LoopbackNames()));
+  moved.Start();
+  const std::string new_key = "clave-nueva-3391";
+  std::atomic<bool> changed = false;
+  sim_->Script("Clientes", MethodScript::WithHook([&](const sorvel::RecordedRequest&) {
+                 if (changed.exchange(true)) return;
+                 service_.SetPrefer("Key", new_key);
+                 service_.SetPrefer("UrlWebservice", moved.base_url());
+               }));
+  RunCycle(kBuscarClientes);
+
+  const auto first = Posts("Clientes");
+  ASSERT_EQ(first.size(), 1u);
+  EXPECT_EQ(first[0].accesskey, kKey);
+  const auto later = moved.Requests();
+  ASSERT_EQ(later.size(), 2u);
+  for (const auto& post : later) EXPECT_EQ(post.accesskey, new_key);
+  EXPECT_TRUE(Pending("CLIENTES").empty());
+}
+
+// A reply that echoes the access key is logged with the key blanked out, in whatever row it lands.
+TEST_F(EventCycleTest, AReplyThatEchoesTheKeyIsLoggedWithoutIt) {
+  Queue("CLIENTES", 2);
+  Queue("CLIENTES", 3);
+  ReplyInTurn("Clientes", {MethodScript::Answer(401, std::string("clave invalida: ") + kKey),
+                           MethodScript::Answer(200, std::string("rechazado: ") + kKey)});
+  RunCycle(kBuscarClientes);
+  const auto posts = Posts("Clientes");
+  ASSERT_EQ(posts.size(), 2u);
+  EXPECT_EQ(LogTexts(),
+            (std::vector<std::string>{
+                "Error en conexión, envió del cliente Ferretería El Águila.Respuesta:401, clave invalida: ",
+                "Error en envió del cliente Construcciones \"La Roca\".Respuesta:200, rechazado: json" +
+                    LoggedBody(posts[1]),
+            }));
+}
+
+// The same general error run after run is logged once; the first run that ends well says so.
+TEST_F(EventCycleTest, AGeneralErrorThatRepeatsIsLoggedOnceAndItsEndSaysSo) {
+  Queue("CLIENTES", 2);
+  sim_->Script("Clientes", TransportFailure());
+  for (int run = 0; run < 3; ++run) RunCycle(kBuscarClientes);
+  auto logs = LogTexts();
+  ASSERT_EQ(logs.size(), 1u);
+  EXPECT_EQ(logs[0].rfind("Error general, envió de clientes.\n", 0), 0u) << logs[0];
+
+  sim_->Script("Clientes", MethodScript{});
+  RunCycle(kBuscarClientes);
+  logs = LogTexts();
+  ASSERT_EQ(logs.size(), 3u);
+  EXPECT_EQ(logs[1], "El cliente Ferretería El Águila se envió correctamente.");
+  EXPECT_EQ(logs[2], "Funciona de nuevo tras 3 intentos fallidos: Error general, envió de clientes.");
 }
 
 // The company database's size: its pages as the server counts them.
@@ -130,7 +189,7 @@ TEST_F(EventCycleTest, AStopDuringAPostWritesNoRowAndKeepsTheEvent) {
                  stop.request_stop();
                  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
                }));
-  EventCycle(kBuscarClientes, database_, *readers_, *claims_, platform).Run(stop.get_token());
+  EventCycle(kBuscarClientes, database_, *tools_, platform).Run(stop.get_token());
   EXPECT_EQ(Posts("Clientes").size(), 1u);
   EXPECT_TRUE(LogTexts().empty());
   EXPECT_EQ(Pending("CLIENTES"), (std::vector<int>{2, 3}));
@@ -164,21 +223,48 @@ TEST_F(EventCycleTest, HundredOldestOnTheFirstTickTheRestOnTheNext) {
   EXPECT_TRUE(Pending("CLIENTES").empty());
 }
 
-TEST_F(EventCycleTest, BuilderErrorStopsTheCycleBeforeTheFailingEventAndTheKitsPassMeetsItAgain) {
+// A document that cannot be built holds back no other change of its kind: the others go out, its event
+// waits to be tried again on the next tick, and its error is written when it first fails, not again by the
+// kits pass nor by the ticks of the next hour. Once mended, it goes out.
+TEST_F(EventCycleTest, ADocumentThatCannotBeBuiltHoldsBackNoOtherAndIsLoggedOnce) {
   // Article 5's stored picture is not a JPEG.
   for (const int id : {1, 2, 5, 3, 4}) Queue("ARTICULOS", id);
   RunCycle(kBuscarArticulos);
   RunCycle(kBuscarArticulosKits);
 
-  EXPECT_EQ(Posts("Productos").size(), 2u);
-  EXPECT_EQ(LogTexts(), (std::vector<std::string>{
-                            "El artículo Martillo de uña 16 oz se envió correctamente.",
-                            "El artículo Desarmador plano 1/4 se envió correctamente.",
-                            "Error al crear xml del artículo Foco LED 9 W.Error:La imagen del artículo 5 no es "
-                            "una imagen JPEG.",
-                            "Error al crear xml del artículo .Error:La imagen del artículo 5 no es una imagen JPEG.",
-                        }));
-  EXPECT_EQ(Pending("ARTICULOS"), (std::vector<int>{5, 3, 4}));
+  EXPECT_EQ(Posts("Productos").size(), 4u);
+  const std::vector<std::string> first_tick = {
+      "El artículo Martillo de uña 16 oz se envió correctamente.",
+      "El artículo Desarmador plano 1/4 se envió correctamente.",
+      "Error al crear xml del artículo Foco LED 9 W.Error:La imagen del artículo 5 no es una imagen JPEG.",
+      "El artículo Cinta métrica 5 m se envió correctamente.",
+      "El artículo Juego de brocas se envió correctamente.",
+  };
+  EXPECT_EQ(LogTexts(), first_tick);
+  EXPECT_EQ(Pending("ARTICULOS"), std::vector<int>{5});
+
+  RunCycle(kBuscarArticulos);
+  RunCycle(kBuscarArticulosKits);
+  EXPECT_EQ(LogTexts(), first_tick);
+  EXPECT_EQ(Pending("ARTICULOS"), std::vector<int>{5});
+
+  service_.company().ExecuteSql("DELETE FROM IMAGENES_ARTICULOS WHERE ARTICULO_ID = 5");
+  RunCycle(kBuscarArticulos);
+  EXPECT_EQ(LogTexts().back(), "El artículo Foco LED 9 W se envió correctamente.");
+  EXPECT_TRUE(Pending("ARTICULOS").empty());
+}
+
+// Nor does it take a place among the posts a run may make: with room for one post, the run claims another
+// event in its stead.
+TEST_F(EventCycleTest, ADocumentThatCannotBeBuiltLeavesItsPlaceAmongTheLimitToAnother) {
+  CycleMember one_a_run = kBuscarArticulos;
+  one_a_run.limit = 1;
+  for (const int id : {5, 1, 2}) Queue("ARTICULOS", id);
+  RunCycle(one_a_run);
+
+  ASSERT_EQ(Posts("Productos").size(), 1u);
+  EXPECT_NE(Posts("Productos")[0].xml.find("Martillo"), std::string::npos);
+  EXPECT_EQ(Pending("ARTICULOS"), (std::vector<int>{5, 2}));
 }
 
 TEST_F(EventCycleTest, KitsPassSendsAgainWhatTheArticlesPassCouldNotDeliver) {
@@ -265,6 +351,34 @@ TEST_F(EventCycleTest, OrdersAndQuotesLogTheBodyBeforeTheOutcome) {
     EXPECT_EQ(LogTexts(), expected) << c.member.name;
     EXPECT_TRUE(Pending(c.member.kind).empty()) << c.member.name;
   }
+}
+
+// The quote's text is written by hand: what a user typed arrives as typed, "&%" included, wherever it
+// stands; a value that holds "&amp;%" itself loses it, as the documents the post sends do.
+TEST_F(EventCycleTest, QuoteTextsArriveAsTypedAmpersandPercentIncluded) {
+  service_.company().ExecuteSql("UPDATE DOCTOS_VE SET DESCRIPCION = 'Tornillos &% tuercas' WHERE DOCTO_VE_ID = 501");
+  service_.company().ExecuteSql("UPDATE DOCTOS_VE_DET SET NOTAS = 'A &% B' WHERE DOCTO_VE_DET_ID = 5011");
+  service_.company().ExecuteSql("UPDATE LIBRES_COT_VE SET PROYECTO = 'Obra &% casa' WHERE DOCTO_VE_ID = 501");
+  service_.company().ExecuteSql("UPDATE VENDEDORES SET NOMBRE = 'Luis &amp;% Ana' WHERE VENDEDOR_ID = 1");
+  Queue("COTIZACIONES", 501);
+  RunCycle(kBuscarCotizaciones);
+
+  const auto posts = Posts("Cotizaciones");
+  ASSERT_EQ(posts.size(), 1u);
+  pugi::xml_document quote;
+  ASSERT_TRUE(quote.load_string(posts[0].xml.c_str())) << posts[0].xml;
+  const pugi::xml_node cotizacion = quote.child("Cotizaciones").child("Cotizacion");
+  EXPECT_STREQ(cotizacion.child("Encabezado").child_value("Descripcion"), "Tornillos &% tuercas");
+  EXPECT_STREQ(cotizacion.child("Detalles").child("Detalle").child_value("Notas"), "A &% B");
+  EXPECT_STREQ(cotizacion.child("Encabezado").child_value("Vendedor"), "Luis  Ana");
+  bool project_seen = false;
+  for (const pugi::xml_node campo : cotizacion.child("Campos").children("Campo")) {
+    if (std::string(campo.child_value("Valor")) != "Obra &% casa") continue;
+    project_seen = true;
+  }
+  EXPECT_TRUE(project_seen) << posts[0].xml;
+  // The body row before the post shows the body as posted.
+  EXPECT_EQ(LogTexts().front(), LoggedBody(posts[0]));
 }
 
 TEST_F(EventCycleTest, RejectedRowsShowTheBodyWithoutTheKeyWhereTheMemberSaysSo) {

@@ -17,7 +17,7 @@ using PurchaseCycleTest = CycleTest;
 TEST_F(PurchaseCycleTest, PurchaseStaysUntilTheTwoHundredAndKeepsItsAmpersandPercent) {
   service_.company().ExecuteSql("UPDATE ARTICULOS SET NOMBRE = 'Martillo &% fino' WHERE ARTICULO_ID = 1");
   service_.company().ExecuteSql("INSERT INTO QXTARV_DOCTOS_CM (DOCTO_CM_ID) VALUES (701)");
-  PurchaseCycle cycle(database_, *platform_);
+  PurchaseCycle cycle(database_, *platform_, tools_->general_failures);
   ReplyInTurn("ActualizarUltimaFechaCompra", {MethodScript::Answer(503, "Ocupado")});
 
   cycle.Run(std::stop_source().get_token());
@@ -37,14 +37,17 @@ TEST_F(PurchaseCycleTest, PurchaseStaysUntilTheTwoHundredAndKeepsItsAmpersandPer
 TEST_F(PurchaseCycleTest, TransportFailureLogsTheGeneralErrorAndKeepsThePurchase) {
   service_.company().ExecuteSql("INSERT INTO QXTARV_DOCTOS_CM (DOCTO_CM_ID) VALUES (701)");
   sim_->Script("ActualizarUltimaFechaCompra", MethodScript::Delayed(std::chrono::seconds(3)));
-  PurchaseCycle(database_, *platform_).Run(std::stop_source().get_token());
+  PurchaseCycle(database_, *platform_, tools_->general_failures).Run(std::stop_source().get_token());
   const auto logs = LogTexts();
   ASSERT_EQ(logs.size(), 1u);
   EXPECT_EQ(logs[0].rfind("Error general, envió de compras.\n", 0), 0u) << logs[0];
 
   sim_->Script("ActualizarUltimaFechaCompra", MethodScript{});
-  PurchaseCycle(database_, *platform_).Run(std::stop_source().get_token());
-  EXPECT_EQ(LogTexts().back(), "La compra se envió correctamente folio: CM-0001");
+  PurchaseCycle(database_, *platform_, tools_->general_failures).Run(std::stop_source().get_token());
+  const auto later = LogTexts();
+  ASSERT_EQ(later.size(), 3u);
+  EXPECT_EQ(later[1], "La compra se envió correctamente folio: CM-0001");
+  EXPECT_EQ(later[2], "Funciona de nuevo tras 1 intento fallido: Error general, envió de compras.");
 }
 
 }  // namespace
