@@ -1,7 +1,7 @@
 // The REST server of APITarvQorin as the program starts it: the host of "/qorin/tarv/" with the
 // server class Metodo, the shared trace slots, the writer of the trace files and their folder, the
 // clock of its log files, the pools of open connections to the company and users databases and the
-// throttle of wrong-key rows.
+// throttle of the rows of calls refused for their key.
 #pragma once
 
 #include "restserver/attachment_pool.h"
@@ -44,7 +44,7 @@ class RestServer {
   TraceFolder trace_folder_;
   TraceWriter trace_writer_;
   http::SteadyClock steady_clock_;
-  RepeatedRows wrong_key_rows_{steady_clock_};
+  RepeatedRows refused_call_rows_{steady_clock_};
   AttachmentPool company_attachments_{AttachmentPool::Options{}};
   AttachmentPool users_attachments_{AttachmentPool::Options{}};
   CallEnvironment environment_;
