@@ -142,7 +142,8 @@ http::ServerMethod ServerMethodOf(const MetodoMethod& method, const CallEnvironm
   return {"update" + method.url_name, method.params,
           [&method, &environment](const std::vector<http::ParamValue>& values) {
             return RunCall(method, environment, values);
-          }};
+          },
+          method.database_use == DatabaseUse::kWrites};
 }
 
 }  // namespace tarv::rest

@@ -25,6 +25,7 @@ class RestServer {
 
   // RestHost::Start: reads puerto.txt, writes the start log, starts listening.
   RestHost::StartResult Start() { return host_.Start(); }
+  void BeginStop() { host_.BeginStop(); }
   void Stop() { host_.Stop(); }
   bool listening() const { return host_.listening(); }
   int port() const { return host_.port(); }

@@ -19,6 +19,10 @@ class RestServerPart : public service::ProcessPart {
 
   void Stop() override { server_.Stop(); }
 
+  // Stops taking calls at once (RestHost::BeginStop), from any thread: the calls in progress go on,
+  // and Stop lets them send their replies.
+  void BeginStop() { server_.BeginStop(); }
+
  private:
   RestServer server_;
 };

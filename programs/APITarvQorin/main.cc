@@ -32,6 +32,9 @@ int main(int argc, char** argv) {
     tarv::rest::RestServerPart rest_server(
         {tarv::service::ProgramFolder(), tarv::service::ProgramPath()});
     host.Add(rest_server);
+    // On SIGTERM the REST server takes no new call at once; the calls in progress finish and send
+    // their replies while the tick ends, and the host's stop waits for them.
+    std::stop_callback stop_taking_calls(stop.get_token(), [&rest_server] { rest_server.BeginStop(); });
     return host.Run(stop.get_token());
   } catch (const std::exception& e) {
     std::cerr << "APITarvQorin: " << e.what() << std::endl;

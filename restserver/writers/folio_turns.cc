@@ -1,6 +1,7 @@
 #include "restserver/writers/folio_turns.h"
 
 #include "platform/firebird/error.h"
+#include "platform/http/request_gate.h"
 
 namespace tarv::rest {
 
@@ -52,9 +53,19 @@ FolioTurns::Turn FolioTurns::Take(std::string_view database, std::int64_t counte
   std::unique_lock lock(queue->mutex);
   const std::uint64_t ticket = queue->next_ticket++;
   queue->waiters.push_back(ticket);
-  if (!queue->changed.wait_for(lock, patience, [&] { return queue->waiters.front() == ticket; })) {
-    queue->waiters.remove(ticket);
+  if (queue->waiters.front() == ticket) return Turn(queue, std::move(key));
+  bool turn_came;
+  {
+    // Waiting for the writers ahead is no work: the call's place among the requests at work goes
+    // to others meanwhile. It takes one again before it leaves, with its turn or without.
     lock.unlock();
+    http::WaitingForAnotherRequest waiting;
+    lock.lock();
+    turn_came = queue->changed.wait_for(lock, patience, [&] { return queue->waiters.front() == ticket; });
+    if (!turn_came) queue->waiters.remove(ticket);
+    lock.unlock();
+  }
+  if (!turn_came) {
     queue->changed.notify_all();
     throw fb::Error("lock time-out on wait transaction: the folio series is taken by other requests",
                     {fb::error_code::kLockTimeout});
