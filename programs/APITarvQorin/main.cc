@@ -3,6 +3,7 @@
 #include <iostream>
 #include <stop_token>
 
+#include "platform/http/freed_memory.h"
 #include "restserver/rest_server_part.h"
 #include "service/program_arguments.h"
 #include "service/program_folder.h"
@@ -23,6 +24,8 @@ int main(int argc, char** argv) {
     const ProgramArguments arguments = tarv::service::ParseProgramArguments(argc, argv);
     if (arguments.action != ProgramAction::kRunService) return RunUnitSwitch(arguments);
 
+    // Large request bodies go back to the system as soon as they are freed.
+    tarv::http::KeepLargeBlocksOutOfTheHeap();
     std::stop_source stop;
     // Before any other thread starts, so that only the signal waiter receives SIGTERM.
     tarv::service::TerminationSignals signals(stop);
