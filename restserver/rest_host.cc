@@ -90,10 +90,10 @@ void RestHost::BeginStop() {
   if (server_) server_->BeginStop();
 }
 
-void RestHost::Stop() {
+bool RestHost::Stop() {
   std::lock_guard<std::mutex> lock(server_mutex_);
-  if (server_) server_->Stop();
   listening_ = false;
+  return server_ == nullptr || server_->Stop();
 }
 
 int RestHost::port() const { return listening_ ? server_->port() : 0; }

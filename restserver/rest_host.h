@@ -52,8 +52,9 @@ class RestHost {
   void BeginStop();
 
   // Stops the HTTP server: the calls in progress finish and send their replies within the stop
-  // grace, counted from BeginStop (HttpServer::Stop). Idempotent.
-  void Stop();
+  // grace, counted from BeginStop. False when calls were still at work at its end: they run on
+  // unanswered, and the program should end at once (HttpServer::Stop). Idempotent.
+  bool Stop();
 
   bool listening() const { return listening_; }
   int port() const;  // the port listened on, 0 when not listening

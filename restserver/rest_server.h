@@ -26,7 +26,7 @@ class RestServer {
   // RestHost::Start: reads puerto.txt, writes the start log, starts listening.
   RestHost::StartResult Start() { return host_.Start(); }
   void BeginStop() { host_.BeginStop(); }
-  void Stop() { host_.Stop(); }
+  bool Stop() { return host_.Stop(); }
   bool listening() const { return host_.listening(); }
   int port() const { return host_.port(); }
 
@@ -46,8 +46,8 @@ class RestServer {
   TraceWriter trace_writer_;
   http::SteadyClock steady_clock_;
   RepeatedRows refused_call_rows_{steady_clock_};
-  AttachmentPool company_attachments_{AttachmentPool::Options{}};
-  AttachmentPool users_attachments_{AttachmentPool::Options{}};
+  AttachmentPool company_attachments_;
+  AttachmentPool users_attachments_;
   CallEnvironment environment_;
   RestHost host_;
 };

@@ -299,12 +299,16 @@ void HttpConnection::Serve() {
   }
   // The body goes to the worker with its share of the budget, which it gives back once the body
   // is freed.
+  ++context_.in_hand;
   net::post(context_.workers, [self = shared_from_this(), request = ToRequest(parser_->get()),
                                share = std::move(body_share_), kind]() mutable {
     HttpResponse reply;
-    {
-      self->context_.gate.Enter(kind);
-      ServedRequest served(self->context_.gate, kind);
+    self->context_.gate.Enter(kind);
+    if (self->context_.stopping.load()) {
+      // Admitted, but not yet begun when the server began to stop: refused, nothing done.
+      reply = HttpResponse{503, kLatin1Html, kStopping, {}};
+    } else {
+      ServedRequest served(self->context_.gate, kind, self->context_.stopping);
       try {
         reply = self->context_.handler(request);
       } catch (...) {
@@ -317,6 +321,7 @@ void HttpConnection::Serve() {
     request = {};
     share.Release();
     if (large) ReturnFreedMemory();
+    --self->context_.in_hand;
     net::post(self->stream_.get_executor(), [self, reply = std::move(reply)]() mutable {
       // A stopping server answers the requests it served and ends their connections.
       self->Reply(std::move(reply), !self->keep_alive_ || self->context_.stopping.load());

@@ -75,6 +75,8 @@ struct ConnectionContext {
   BodyBudget& bodies;
   // Set once the server stops taking requests (HttpServer::BeginStop).
   const std::atomic<bool>& stopping;
+  // Requests handed to the workers and not yet ended.
+  std::atomic<size_t>& in_hand;
 };
 
 class HttpConnection : public std::enable_shared_from_this<HttpConnection> {

@@ -67,12 +67,15 @@ class HttpServer::Impl {
         bodies_(options_.max_held_body_bytes, options_.max_held_body_bytes_per_address),
         // A thread for each request at work, and for each writing request waiting without a place.
         workers_(options_.max_concurrent_requests + (options_.writes ? options_.max_writers : 0)),
-        context_{options_, handler_, gate_, workers_, limits_, open_, bodies_, stopping_},
+        context_{options_, handler_, gate_, workers_, limits_, open_, bodies_, stopping_, in_hand_},
         work_(io_.get_executor()),
         acceptor_(net::make_strand(io_)),
         retry_(acceptor_.get_executor()) {}
 
-  ~Impl() { Stop(); }
+  ~Impl() {
+    Stop();
+    Finish();
+  }
 
   bool Listen(std::string* reason) {
     boost::system::error_code error;
@@ -114,21 +117,18 @@ class HttpServer::Impl {
     open_.StopWaiting();
   }
 
-  void Stop() {
+  bool Stop() {
     BeginStop();
-    if (stopped_) return;
-    stopped_ = true;
-    if (io_threads_.empty()) {
-      workers_.join();
-      return;
+    if (!stopped_) {
+      stopped_ = true;
+      if (!io_threads_.empty()) {
+        WaitForConnectionsToEnd(stop_begun_ + options_.stop_grace);
+        open_.CloseAll();
+      }
     }
-    WaitForConnectionsToEnd(stop_begun_ + options_.stop_grace);
-    open_.CloseAll();
-    workers_.join();
-    WaitForConnectionsToEnd(std::chrono::steady_clock::now() + kCloseGrace);
-    work_.reset();
-    io_.stop();
-    for (std::thread& thread : io_threads_) thread.join();
+    if (in_hand_.load() > 0) return false;
+    Finish();
+    return true;
   }
 
   int port() const { return port_; }
@@ -136,6 +136,18 @@ class HttpServer::Impl {
   size_t max_connections() const { return limits_.max_total(); }
 
  private:
+  // Waits for the requests in hand to end, then ends the connections' threads. Idempotent.
+  void Finish() {
+    if (finished_) return;
+    finished_ = true;
+    workers_.join();
+    if (io_threads_.empty()) return;
+    WaitForConnectionsToEnd(std::chrono::steady_clock::now() + kCloseGrace);
+    work_.reset();
+    io_.stop();
+    for (std::thread& thread : io_threads_) thread.join();
+  }
+
   void WaitForConnectionsToEnd(std::chrono::steady_clock::time_point deadline) const {
     while (!open_.empty() && std::chrono::steady_clock::now() < deadline) {
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -186,6 +198,7 @@ class HttpServer::Impl {
   OpenConnections open_;
   BodyBudget bodies_;
   std::atomic<bool> stopping_{false};
+  std::atomic<size_t> in_hand_{0};
   net::thread_pool workers_;
   ConnectionContext context_;
   // Declared after what the connections use: destroying the context destroys the connections
@@ -201,6 +214,7 @@ class HttpServer::Impl {
   std::mutex stop_mutex_;
   std::chrono::steady_clock::time_point stop_begun_;
   bool stopped_ = false;
+  bool finished_ = false;
 };
 
 HttpServer::HttpServer(Options options, Handler handler)
@@ -212,7 +226,7 @@ bool HttpServer::Listen(std::string* reason) { return impl_->Listen(reason); }
 
 void HttpServer::BeginStop() { impl_->BeginStop(); }
 
-void HttpServer::Stop() { impl_->Stop(); }
+bool HttpServer::Stop() { return impl_->Stop(); }
 
 int HttpServer::port() const { return impl_->port(); }
 

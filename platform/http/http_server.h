@@ -93,9 +93,12 @@ class HttpServer {
   void BeginStop();
 
   // BeginStop, then waits until every connection has ended or Options::stop_grace has passed since
-  // BeginStop; then closes what is still open (a reply not yet sent is dropped), waits for the
-  // requests still at work to end and joins the threads. Idempotent.
-  void Stop();
+  // BeginStop, and closes what is still open (a reply not yet sent is dropped). True when no request
+  // was at work any more: the threads are joined. False when some still were: they are left to run
+  // on, unanswered, so that a stopping program need not wait for them; it should then end at once
+  // without destroying the server (std::_Exit), which ends their database work unfinished. The
+  // destructor waits for them. Idempotent.
+  bool Stop();
 
   // The port listened on (after a successful Listen).
   int port() const;

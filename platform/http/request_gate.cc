@@ -60,8 +60,8 @@ size_t RequestGate::active() const {
   return working_;
 }
 
-ServedRequest::ServedRequest(RequestGate& gate, RequestGate::Kind kind)
-    : gate_(gate), kind_(kind), outer_(served_by_this_thread) {
+ServedRequest::ServedRequest(RequestGate& gate, RequestGate::Kind kind, const std::atomic<bool>& stopping)
+    : gate_(gate), kind_(kind), stopping_(stopping), outer_(served_by_this_thread) {
   served_by_this_thread = this;
 }
 

@@ -7,6 +7,7 @@
 // as far as the writing places allow. Thread safe.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <mutex>
@@ -58,7 +59,8 @@ class RequestGate {
 // server around each handler's run.
 class ServedRequest {
  public:
-  ServedRequest(RequestGate& gate, RequestGate::Kind kind);
+  // `stopping` is set once the server stops taking requests.
+  ServedRequest(RequestGate& gate, RequestGate::Kind kind, const std::atomic<bool>& stopping);
   ~ServedRequest();
   ServedRequest(const ServedRequest&) = delete;
   ServedRequest& operator=(const ServedRequest&) = delete;
@@ -68,10 +70,12 @@ class ServedRequest {
 
   RequestGate& gate() const { return gate_; }
   RequestGate::Kind kind() const { return kind_; }
+  bool server_stopping() const { return stopping_.load(); }
 
  private:
   RequestGate& gate_;
   const RequestGate::Kind kind_;
+  const std::atomic<bool>& stopping_;
   ServedRequest* const outer_;
 };
 
@@ -83,6 +87,11 @@ class WaitingForAnotherRequest {
  public:
   WaitingForAnotherRequest();
   ~WaitingForAnotherRequest();
+
+  // True once the server stops taking requests: a request that has only waited so far has done
+  // nothing, and should give up rather than begin its work (the server then lets the requests at
+  // work finish within its stop grace). False on a thread that serves no request.
+  bool ServerStopping() const { return request_ != nullptr && request_->server_stopping(); }
   WaitingForAnotherRequest(const WaitingForAnotherRequest&) = delete;
   WaitingForAnotherRequest& operator=(const WaitingForAnotherRequest&) = delete;
 

@@ -1,4 +1,5 @@
 // APITarvQorin, run by systemd: the outbound synchronisation service and the REST server in one process.
+#include <cstdlib>
 #include <exception>
 #include <iostream>
 #include <stop_token>
@@ -38,7 +39,13 @@ int main(int argc, char** argv) {
     // On SIGTERM the REST server takes no new call at once; the calls in progress finish and send
     // their replies while the tick ends, and the host's stop waits for them.
     std::stop_callback stop_taking_calls(stop.get_token(), [&rest_server] { rest_server.BeginStop(); });
-    return host.Run(stop.get_token());
+    const int status = host.Run(stop.get_token());
+    if (rest_server.calls_left_at_work()) {
+      std::cout.flush();
+      std::cerr.flush();
+      std::_Exit(status);
+    }
+    return status;
   } catch (const std::exception& e) {
     std::cerr << "APITarvQorin: " << e.what() << std::endl;
     return 1;

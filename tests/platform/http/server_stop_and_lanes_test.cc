@@ -195,7 +195,7 @@ TEST(ServerStopTest, AStoppingServerTakesNoNewRequestAndSendsTheRepliesOfThoseIt
   EXPECT_TRUE(!late.connected() || !late.Send(RawRequest("GET", "/")) || !late.ReadReply(seconds(2)));
 
   // The requests at work finish and their replies go out, with the connection's end.
-  std::future<void> stopped = std::async(std::launch::async, [&] { server.server().Stop(); });
+  std::future<bool> stopped = std::async(std::launch::async, [&] { return server.server().Stop(); });
   EXPECT_EQ(stopped.wait_for(milliseconds(300)), std::future_status::timeout);
   server.work.Give();
   for (auto& request : at_work) {
@@ -205,19 +205,20 @@ TEST(ServerStopTest, AStoppingServerTakesNoNewRequestAndSendsTheRepliesOfThoseIt
     EXPECT_EQ(reply->body, "done /r/work");
     EXPECT_NE(reply->head.find("Connection: close"), std::string::npos) << reply->head;
   }
-  EXPECT_EQ(stopped.wait_for(seconds(5)), std::future_status::ready);
+  ASSERT_EQ(stopped.wait_for(seconds(5)), std::future_status::ready);
+  EXPECT_TRUE(stopped.get());  // nothing left at work
 }
 
-TEST(ServerStopTest, ARequestStillAtWorkWhenTheGraceEndsLosesItsConnection) {
+TEST(ServerStopTest, ARequestStillAtWorkWhenTheGraceEndsLosesItsConnectionAndIsLeftToTheProgram) {
   LanesServer server({.bind_address = "127.0.0.1", .stop_grace = milliseconds(300)});
   std::future<std::optional<RawReply>> at_work = Send(server.port(), "/r/work");
   ASSERT_TRUE(server.work.AwaitWaiting(1));
   const auto start = std::chrono::steady_clock::now();
-  std::future<void> stopped = std::async(std::launch::async, [&] { server.server().Stop(); });
-  EXPECT_FALSE(at_work.get());  // closed at the grace's end, without its reply
+  // The stop does not wait for it: the program is told, and ends without it.
+  EXPECT_FALSE(server.server().Stop());
   EXPECT_LT(std::chrono::steady_clock::now() - start, seconds(3));
-  server.work.Give();  // the request itself still ends before the server does
-  EXPECT_EQ(stopped.wait_for(seconds(5)), std::future_status::ready);
+  EXPECT_FALSE(at_work.get());  // closed at the grace's end, without its reply
+  server.work.Give();  // the server's end waits for it
 }
 
 }  // namespace
