@@ -129,6 +129,17 @@ void OpenConnections::CloseAll() {
   for (auto& connection : open) connection->Close();
 }
 
+void OpenConnections::EndAllForStop() {
+  std::vector<std::shared_ptr<HttpConnection>> open;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (auto& [key, entry] : connections_) {
+      if (auto connection = entry.connection.lock()) open.push_back(std::move(connection));
+    }
+  }
+  for (auto& connection : open) connection->EndForStop();
+}
+
 void OpenConnections::StopWaiting() {
   std::vector<std::shared_ptr<HttpConnection>> waiting;
   {
@@ -184,6 +195,15 @@ void HttpConnection::StopWaiting() {
   net::post(stream_.get_executor(), [self = shared_from_this()] {
     // The read under way ends at once; its handler sees the stop.
     if (self->phase_ == Phase::kReadingHeader || self->phase_ == Phase::kReadingBody) self->stream_.cancel();
+  });
+}
+
+void HttpConnection::EndForStop() {
+  net::post(stream_.get_executor(), [self = shared_from_this()] {
+    if (self->phase_ == Phase::kServing) return self->RefuseForStop();
+    beast::error_code ignored;
+    self->stream_.socket().shutdown(net::ip::tcp::socket::shutdown_both, ignored);
+    self->stream_.close();
   });
 }
 
@@ -323,6 +343,8 @@ void HttpConnection::Serve() {
     if (large) ReturnFreedMemory();
     --self->context_.in_hand;
     net::post(self->stream_.get_executor(), [self, reply = std::move(reply)]() mutable {
+      // Answered already when the stop grace ended before the request did.
+      if (self->phase_ != Phase::kServing) return;
       // A stopping server answers the requests it served and ends their connections.
       self->Reply(std::move(reply), !self->keep_alive_ || self->context_.stopping.load());
     });

@@ -38,6 +38,9 @@ class OpenConnections {
   void Remove(const HttpConnection* connection);
   // Asks every open connection to close.
   void CloseAll();
+  // For a server whose stop grace has ended: every connection whose request is still at work
+  // answers it 503 (kStopping) and closes; every other one closes (HttpConnection::EndForStop).
+  void EndAllForStop();
   // Asks every connection that waits for the client's bytes to stop (HttpConnection::StopWaiting).
   void StopWaiting();
   bool empty() const;
@@ -100,6 +103,10 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
   // For a stopping server, from any thread: a connection waiting for a request's header closes; one
   // reading a request's body answers it 503 (kStopping) and closes.
   void StopWaiting();
+
+  // For a server whose stop grace has ended, from any thread: a request still at work is answered
+  // 503 (kStopping) at once, its own reply dropped when it comes; any other connection closes.
+  void EndForStop();
 
  private:
   using Parser = boost::beast::http::request_parser<boost::beast::http::string_body>;

@@ -32,6 +32,9 @@ using tcp = net::ip::tcp;
 constexpr auto kAcceptRetry = std::chrono::milliseconds(50);
 // How long a stopping server waits for the connections it closed to wind down.
 constexpr auto kCloseGrace = std::chrono::seconds(2);
+// How long a server whose stop grace has ended gives the refusals of the requests still at work to
+// reach their callers, before it leaves those requests to the program's end.
+constexpr auto kRefusalGrace = std::chrono::milliseconds(500);
 // Descriptors beside the connections: files, database connections, the platform client.
 constexpr rlim_t kOtherDescriptors = 512;
 
@@ -123,7 +126,9 @@ class HttpServer::Impl {
       stopped_ = true;
       if (!io_threads_.empty()) {
         WaitForConnectionsToEnd(stop_begun_ + options_.stop_grace);
-        open_.CloseAll();
+        open_.EndAllForStop();
+        // Time for the refusals of requests still at work to go out.
+        if (in_hand_.load() > 0) WaitForConnectionsToEnd(std::chrono::steady_clock::now() + kRefusalGrace);
       }
     }
     if (in_hand_.load() > 0) return false;

@@ -93,11 +93,12 @@ class HttpServer {
   void BeginStop();
 
   // BeginStop, then waits until every connection has ended or Options::stop_grace has passed since
-  // BeginStop, and closes what is still open (a reply not yet sent is dropped). True when no request
-  // was at work any more: the threads are joined. False when some still were: they are left to run
-  // on, unanswered, so that a stopping program need not wait for them; it should then end at once
-  // without destroying the server (std::_Exit), which ends their database work unfinished. The
-  // destructor waits for them. Idempotent.
+  // BeginStop; then a request still at work is answered 503 (kStopping; its own reply is dropped
+  // when it comes) and every connection closes. True when no request was at work any more: the
+  // threads are joined. False when some still were: they are left to run on, so that a stopping
+  // program need not wait for them; it should then end at once without destroying the server
+  // (std::_Exit), which ends their database work unfinished. The destructor waits for them.
+  // Idempotent.
   bool Stop();
 
   // The port listened on (after a successful Listen).

@@ -209,7 +209,7 @@ TEST(ServerStopTest, AStoppingServerTakesNoNewRequestAndSendsTheRepliesOfThoseIt
   EXPECT_TRUE(stopped.get());  // nothing left at work
 }
 
-TEST(ServerStopTest, ARequestStillAtWorkWhenTheGraceEndsLosesItsConnectionAndIsLeftToTheProgram) {
+TEST(ServerStopTest, ARequestStillAtWorkWhenTheGraceEndsIsAnsweredBusyAndLeftToTheProgram) {
   LanesServer server({.bind_address = "127.0.0.1", .stop_grace = milliseconds(300)});
   std::future<std::optional<RawReply>> at_work = Send(server.port(), "/r/work");
   ASSERT_TRUE(server.work.AwaitWaiting(1));
@@ -217,7 +217,11 @@ TEST(ServerStopTest, ARequestStillAtWorkWhenTheGraceEndsLosesItsConnectionAndIsL
   // The stop does not wait for it: the program is told, and ends without it.
   EXPECT_FALSE(server.server().Stop());
   EXPECT_LT(std::chrono::steady_clock::now() - start, seconds(3));
-  EXPECT_FALSE(at_work.get());  // closed at the grace's end, without its reply
+  // Answered at the grace's end as a request refused for the stop; its own reply never goes out.
+  std::optional<RawReply> reply = at_work.get();
+  ASSERT_TRUE(reply);
+  EXPECT_EQ(reply->status, 503);
+  EXPECT_EQ(reply->body, kStopping);
   server.work.Give();  // the server's end waits for it
 }
 
