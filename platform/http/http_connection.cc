@@ -118,17 +118,6 @@ std::shared_ptr<HttpConnection> OpenConnections::TakeLeastProgressing() {
   return nullptr;
 }
 
-void OpenConnections::CloseAll() {
-  std::vector<std::shared_ptr<HttpConnection>> open;
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    for (auto& [key, entry] : connections_) {
-      if (auto connection = entry.connection.lock()) open.push_back(std::move(connection));
-    }
-  }
-  for (auto& connection : open) connection->Close();
-}
-
 void OpenConnections::EndAllForStop() {
   std::vector<std::shared_ptr<HttpConnection>> open;
   {
@@ -178,12 +167,14 @@ void HttpConnection::Start() {
   net::dispatch(stream_.get_executor(), [self = shared_from_this()] { self->ReadHeader(); });
 }
 
+void HttpConnection::CloseNow() {
+  beast::error_code ignored;
+  stream_.socket().shutdown(net::ip::tcp::socket::shutdown_both, ignored);
+  stream_.close();
+}
+
 void HttpConnection::Close() {
-  net::post(stream_.get_executor(), [self = shared_from_this()] {
-    beast::error_code ignored;
-    self->stream_.socket().shutdown(net::ip::tcp::socket::shutdown_both, ignored);
-    self->stream_.close();
-  });
+  net::post(stream_.get_executor(), [self = shared_from_this()] { self->CloseNow(); });
 }
 
 void HttpConnection::Evict() {
@@ -201,9 +192,7 @@ void HttpConnection::StopWaiting() {
 void HttpConnection::EndForStop() {
   net::post(stream_.get_executor(), [self = shared_from_this()] {
     if (self->phase_ == Phase::kServing) return self->RefuseForStop();
-    beast::error_code ignored;
-    self->stream_.socket().shutdown(net::ip::tcp::socket::shutdown_both, ignored);
-    self->stream_.close();
+    self->CloseNow();
   });
 }
 

@@ -36,8 +36,6 @@ class OpenConnections {
  public:
   void Add(const std::shared_ptr<HttpConnection>& connection);
   void Remove(const HttpConnection* connection);
-  // Asks every open connection to close.
-  void CloseAll();
   // For a server whose stop grace has ended: every connection whose request is still at work
   // answers it 503 (kStopping) and closes; every other one closes (HttpConnection::EndForStop).
   void EndAllForStop();
@@ -111,6 +109,8 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
  private:
   using Parser = boost::beast::http::request_parser<boost::beast::http::string_body>;
 
+  // Shuts the socket down and closes it; on the connection's strand.
+  void CloseNow();
   void ReadHeader();
   void OnHeader(boost::beast::error_code error);
   // Grows the body's share of the server's body budget to what it holds and what the next read may
