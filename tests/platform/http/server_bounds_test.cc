@@ -126,7 +126,7 @@ TEST(ServerBoundsTest, BodiesAreChargedForWhatTheyHoldAndRefusedWhenTheyOutgrowT
     stalled.emplace_back(rest.port());
     ASSERT_TRUE(stalled.back().Send(HeaderFor(kStalled) + TextOf(kStalled).substr(0, kStalled - 1)));
   }
-  std::this_thread::sleep_for(milliseconds(200));
+  std::this_thread::sleep_for(seconds(1));  // read to their last byte, also in a sanitizer build
 
   // A third large body is told to continue (its length takes nothing yet), and refused as its bytes
   // outgrow what is left.
@@ -143,7 +143,7 @@ TEST(ServerBoundsTest, BodiesAreChargedForWhatTheyHoldAndRefusedWhenTheyOutgrowT
   // A chunked body is refused once it outgrows what is left.
   RawConnection chunked(rest.port());
   std::string chunks;
-  for (int i = 0; i < 12; ++i) chunks += "10000\r\n" + std::string(0x10000, 'a') + "\r\n";  // 768 KB
+  for (int i = 0; i < 6; ++i) chunks += "10000\r\n" + std::string(0x10000, 'a') + "\r\n";  // 384 KB, 272 KB left
   ASSERT_TRUE(chunked.Send(
       "POST /qorin/tarv/Metodo/LEN HTTP/1.1\r\nHost: 127.0.0.1\r\nTransfer-Encoding: chunked\r\n\r\n" + chunks));
   std::optional<testing::RawReply> outgrown = chunked.ReadReply(seconds(5));
@@ -207,7 +207,7 @@ TEST(ServerBoundsTest, TheBodiesOfOneAddressHoldOnlyItsPartOfTheBudget) {
   // One stalls short of its end; the next one from the same address outgrows the address's part.
   RawConnection first(rest.port(), "127.0.0.2");
   ASSERT_TRUE(first.Send(HeaderFor(kBody) + TextOf(kBody).substr(0, kBody - 1)));
-  std::this_thread::sleep_for(milliseconds(200));
+  std::this_thread::sleep_for(seconds(1));  // read to its last byte, also in a sanitizer build
   RawConnection second(rest.port(), "127.0.0.2");
   second.Send(HeaderFor(kBody) + TextOf(kBody));
   std::optional<testing::RawReply> refused = second.ReadReply(seconds(5));
