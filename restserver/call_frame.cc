@@ -3,6 +3,8 @@
 #include <exception>
 #include <optional>
 #include <stdexcept>
+#include <string>
+#include <string_view>
 
 #include "platform/firebird/error.h"
 #include "platform/firebird/statement.h"
@@ -22,6 +24,12 @@ void Connect(TfrmDataModule& dm) {
   if (!dm.Conexion(error) || !error.empty()) throw std::runtime_error(error);
 }
 
+// The company has no access key: every call fails alike, whoever makes it.
+class NoKeySetting : public std::runtime_error {
+ public:
+  NoKeySetting() : std::runtime_error(kNoKeySetting) {}
+};
+
 // The stored access key (the `Key` settings row), read in the attachment's read-only transaction.
 // A key of blanks only counts as no key: it would otherwise admit every caller that sends an
 // empty KEY.
@@ -32,8 +40,17 @@ std::string StoredKey(TfrmDataModule& dm) {
     ib_query.Open();
     if (ib_query.Fetch()) key = ib_query.GetText("VALOR");
   }
-  if (TrimValue(key).empty()) throw std::runtime_error(kNoKeySetting);
+  if (TrimValue(key).empty()) throw NoKeySetting();
   return key;
+}
+
+// The row to write for a call refused for its key with `message`: through the throttle of such
+// rows when the environment has one, so that callers cannot grow the log table as fast as they
+// call. None when the throttle holds it back.
+std::optional<std::string> RefusedCallRow(const CallEnvironment& environment, const MetodoMethod& method,
+                                          std::string_view reason, const std::string& message) {
+  if (environment.refused_call_rows == nullptr) return message;
+  return environment.refused_call_rows->RowFor(method.url_name + "/" + std::string(reason), message);
 }
 
 // Connects the call and reads the stored key. The pool lends an attachment used a moment ago
@@ -95,10 +112,7 @@ http::MethodReply RunCall(const MetodoMethod& method, const CallEnvironment& env
     const std::string stored_key = ConnectAndReadKey(dm);
     if (!KeysMatch(args.Text("KEY"), stored_key)) {
       trace({});
-      const std::optional<std::string> row =
-          environment.wrong_key_rows ? environment.wrong_key_rows->RowFor(method.url_name, kWrongKey)
-                                     : std::optional<std::string>(kWrongKey);
-      if (row) call.LogError(*row);
+      if (auto row = RefusedCallRow(environment, method, "wrong key", kWrongKey)) call.LogError(*row);
       reply = error_out = kWrongKey;
     } else {
       trace(method.input_trace(args));
@@ -111,9 +125,13 @@ http::MethodReply RunCall(const MetodoMethod& method, const CallEnvironment& env
     if (!traced) trace({});
     dm.CallFailed();
     std::string error = FailureText(method, failure.what());
-    if (!call.log_failed() && FailureWritesRow(method, error)) {
+    const std::optional<std::string> row =
+        dynamic_cast<const NoKeySetting*>(&failure) != nullptr
+            ? RefusedCallRow(environment, method, "no key setting", error)
+            : std::optional<std::string>(error);
+    if (row && !call.log_failed() && FailureWritesRow(method, error)) {
       std::string ignored;  // a row that cannot be written changes nothing of the reply
-      dm.LogErrores(kWebServiceModule, method.error_prefix + error, ignored);
+      dm.LogErrores(kWebServiceModule, method.error_prefix + *row, ignored);
     }
     dm.CerrarTrans();
     return http::MethodReply{error, error};
@@ -124,7 +142,8 @@ http::ServerMethod ServerMethodOf(const MetodoMethod& method, const CallEnvironm
   return {"update" + method.url_name, method.params,
           [&method, &environment](const std::vector<http::ParamValue>& values) {
             return RunCall(method, environment, values);
-          }};
+          },
+          method.database_use == DatabaseUse::kWrites};
 }
 
 }  // namespace tarv::rest

@@ -1,9 +1,8 @@
 #include "restserver/metodo.h"
 
-#include <charconv>
-
 #include "restserver/call_frame.h"
 #include "restserver/orders/sales_document_methods.h"
+#include "restserver/queries/general_number.h"
 #include "restserver/queries/query_methods.h"
 #include "restserver/writers/nuevo_cliente_method.h"
 
@@ -11,13 +10,6 @@ namespace tarv::rest {
 namespace {
 
 using http::ParamType;
-
-// A 64-bit float in its shortest decimal form ("1.5", "2").
-std::string Shortest(double value) {
-  char text[32];
-  auto [end, error] = std::to_chars(text, text + sizeof text, value);
-  return std::string(text, end);
-}
 
 // --- Input traces of the request trace files.
 
@@ -41,11 +33,12 @@ std::string ArticuloTrace(const MethodArguments& args) {
          " ArticuloId: " + std::to_string(args.Integer("ArticuloId"));
 }
 
+// Unidades as the reply shows it.
 std::string DescuentosTrace(const MethodArguments& args) {
   return "NombreCliente: " + args.Text("NombreCliente") + " NombreArticulo: " +
          args.Text("NombreArticulo") + " ClienteId: " + std::to_string(args.Integer("ClienteId")) +
          " ArticuloId: " + std::to_string(args.Integer("ArticuloId")) +
-         " Unidades:" + Shortest(args.Float("Unidades"));
+         " Unidades:" + queries::GeneralNumber(args.Float("Unidades"));
 }
 
 // The error rows of a writer, written through the frame.

@@ -1,4 +1,5 @@
-// Error rows that callers without the access key can make as often as they call (a wrong key):
+// Error rows that callers without the access key can make as often as they call (a wrong key, or
+// any call while the company has no key):
 // of each kind at most one a minute, those held back counted into the next one, so that such
 // callers cannot grow the log table without bound. Thread safe.
 #pragma once

@@ -76,6 +76,11 @@ RestHost::StartResult RestHost::Start() {
   http::HttpServer::Options server_options;
   server_options.bind_address = options_.bind_address;
   server_options.port = port_file.port;
+  server_options.stop_grace = options_.stop_grace;
+  server_options.writes = [this](std::string_view verb, std::string_view path) {
+    return dispatcher_.Writes(verb, path);
+  };
+  std::lock_guard<std::mutex> lock(server_mutex_);
   server_ = std::make_unique<http::HttpServer>(
       server_options, [this](const http::HttpRequest& request) { return web_module_.Handle(request); });
   std::string reason;
@@ -88,14 +93,23 @@ RestHost::StartResult RestHost::Start() {
     return StartResult::kEndProgram;
   }
   listening_ = true;
+  // A stop asked for while the server started takes effect now.
+  if (stopping_) server_->BeginStop();
   log.push_back("El servidor se conectó correctamente.");
   SaveLines(log_file, log);
   return StartResult::kListening;
 }
 
-void RestHost::Stop() {
-  if (server_) server_->Stop();
+void RestHost::BeginStop() {
+  std::lock_guard<std::mutex> lock(server_mutex_);
+  stopping_ = true;
+  if (server_) server_->BeginStop();
+}
+
+bool RestHost::Stop() {
+  std::lock_guard<std::mutex> lock(server_mutex_);
   listening_ = false;
+  return server_ == nullptr || server_->Stop();
 }
 
 int RestHost::port() const { return listening_ ? server_->port() : 0; }

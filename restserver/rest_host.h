@@ -4,7 +4,9 @@
 #pragma once
 
 #include <filesystem>
+#include <chrono>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -25,6 +27,8 @@ class RestHost {
     std::filesystem::path program_folder;  // puerto.txt, logs and web files live here
     std::filesystem::path program_file;    // the running program (its date dates the JS client)
     std::string bind_address = "0.0.0.0";  // every local address
+    // How long a stopping server lets the calls it serves finish and send their replies.
+    std::chrono::milliseconds stop_grace{20000};
   };
 
   enum class StartResult {
@@ -43,8 +47,14 @@ class RestHost {
   // Call once.
   StartResult Start();
 
-  // Stops the HTTP server (finishing the requests in progress). Idempotent.
-  void Stop();
+  // Stops taking requests: the calls in progress go on (HttpServer::BeginStop). Thread safe; may
+  // come before Start, which then starts a server that takes no request.
+  void BeginStop();
+
+  // Stops the HTTP server: the calls in progress finish and send their replies within the stop
+  // grace, counted from BeginStop. False when calls were still at work at its end: they run on
+  // unanswered, and the program should end at once (HttpServer::Stop). Idempotent.
+  bool Stop();
 
   bool listening() const { return listening_; }
   int port() const;  // the port listened on, 0 when not listening
@@ -57,7 +67,9 @@ class RestHost {
   http::RestDispatcher dispatcher_;
   StaticFiles files_;
   WebModule web_module_;
+  std::mutex server_mutex_;  // server_ and stopping_, which BeginStop reaches from another thread
   std::unique_ptr<http::HttpServer> server_;
+  bool stopping_ = false;
   bool listening_ = false;
 };
 

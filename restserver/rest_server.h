@@ -1,7 +1,7 @@
 // The REST server of APITarvQorin as the program starts it: the host of "/qorin/tarv/" with the
 // server class Metodo, the shared trace slots, the writer of the trace files and their folder, the
 // clock of its log files, the pools of open connections to the company and users databases and the
-// throttle of wrong-key rows.
+// throttle of the rows of calls refused for their key.
 #pragma once
 
 #include "restserver/attachment_pool.h"
@@ -25,7 +25,8 @@ class RestServer {
 
   // RestHost::Start: reads puerto.txt, writes the start log, starts listening.
   RestHost::StartResult Start() { return host_.Start(); }
-  void Stop() { host_.Stop(); }
+  void BeginStop() { host_.BeginStop(); }
+  bool Stop() { return host_.Stop(); }
   bool listening() const { return host_.listening(); }
   int port() const { return host_.port(); }
 
@@ -44,9 +45,9 @@ class RestServer {
   TraceFolder trace_folder_;
   TraceWriter trace_writer_;
   http::SteadyClock steady_clock_;
-  RepeatedRows wrong_key_rows_{steady_clock_};
-  AttachmentPool company_attachments_{AttachmentPool::Options{}};
-  AttachmentPool users_attachments_{AttachmentPool::Options{}};
+  RepeatedRows refused_call_rows_{steady_clock_};
+  AttachmentPool company_attachments_;
+  AttachmentPool users_attachments_;
   CallEnvironment environment_;
   RestHost host_;
 };

@@ -17,10 +17,20 @@ class RestServerPart : public service::ProcessPart {
   // HTTP server).
   bool Start() override { return server_.Start() != RestHost::StartResult::kEndProgram; }
 
-  void Stop() override { server_.Stop(); }
+  void Stop() override { calls_left_at_work_ = !server_.Stop(); }
+
+  // True when Stop left calls at work past the stop grace: the program must then end at once,
+  // without destroying what they use (std::_Exit), so that their transactions end unfinished and
+  // no order is written without its reply.
+  bool calls_left_at_work() const { return calls_left_at_work_; }
+
+  // Stops taking calls at once (RestHost::BeginStop), from any thread: the calls in progress go on,
+  // and Stop lets them send their replies.
+  void BeginStop() { server_.BeginStop(); }
 
  private:
   RestServer server_;
+  bool calls_left_at_work_ = false;
 };
 
 }  // namespace tarv::rest

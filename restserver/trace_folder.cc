@@ -1,5 +1,7 @@
 #include "restserver/trace_folder.h"
 
+#include <sys/statvfs.h>
+
 #include <algorithm>
 #include <string>
 #include <system_error>
@@ -17,8 +19,44 @@ std::uintmax_t DiskSpace(std::uintmax_t size) { return (size + kBlock - 1) / kBl
 }  // namespace
 
 TraceFolder::TraceFolder(std::filesystem::path folder, std::uintmax_t limit, std::size_t count_limit,
-                         std::size_t names_read)
-    : folder_(std::move(folder)), limit_(limit), count_limit_(count_limit), names_read_(std::max<std::size_t>(names_read, 1)) {}
+                         std::size_t names_read, TraceReserve reserve)
+    : folder_(std::move(folder)),
+      limit_(limit),
+      count_limit_(count_limit),
+      names_read_(std::max<std::size_t>(names_read, 1)),
+      reserve_(reserve) {}
+
+void TraceFolder::CountOnce() {
+  if (counted_) return;
+  ReadFolder();
+  counted_ = true;
+}
+
+bool TraceFolder::HasRoomFor(std::uintmax_t bytes) const {
+  struct statvfs room {};
+  if (statvfs(folder_.c_str(), &room) != 0) return true;
+  const std::uintmax_t free_bytes = std::uintmax_t{room.f_bavail} * room.f_frsize;
+  // A file system that counts no files (f_files 0) has no bound on them.
+  const bool files_left = room.f_files == 0 || std::uintmax_t{room.f_favail} > reserve_.files;
+  return files_left && free_bytes >= DiskSpace(bytes) + reserve_.bytes;
+}
+
+bool TraceFolder::KeepsRoomFor(std::uintmax_t bytes) {
+  if (HasRoomFor(bytes)) return true;
+  std::lock_guard<std::mutex> lock(mutex_);
+  CountOnce();
+  for (int removed = 0; removed < kRemovalsPerTrace && count_ > 0; ++removed) {
+    RemoveOldest();
+    if (HasRoomFor(bytes)) return true;
+  }
+  return false;
+}
+
+void TraceFolder::NoRoom() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  CountOnce();
+  for (int removed = 0; removed < kRemovalsPerTrace && count_ > 0; ++removed) RemoveOldest();
+}
 
 void TraceFolder::ReadFolder() {
   using Time = std::filesystem::file_time_type;
@@ -73,8 +111,7 @@ void TraceFolder::Written(const std::string& name) {
   if (error) return;
   std::lock_guard<std::mutex> lock(mutex_);
   if (!counted_) {
-    ReadFolder();  // this trace among them
-    counted_ = true;
+    CountOnce();  // this trace among them
   } else if (!written_.empty() && written_.back().name == name) {
     // Rewritten in the same millisecond through the same slot: one file still.
     total_ = total_ - written_.back().space + DiskSpace(size);

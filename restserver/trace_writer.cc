@@ -2,15 +2,19 @@
 
 #include <utility>
 
-#include "restserver/text_lines.h"
+#include "restserver/trace_file.h"
 
 namespace tarv::rest {
 
 void SaveTrace(const std::filesystem::path& folder, const PendingTrace& trace, TraceSlots& slots,
                TraceFolder* bound) {
-  const bool saved = SaveLines((folder / trace.name).string(), trace.lines);
+  const std::string text = TraceText(trace.lines);
+  if (bound != nullptr && !bound->KeepsRoomFor(text.size())) return slots.Release(trace.slot);
+  const TraceFileResult result = SaveTraceFile(folder / trace.name, text);
   slots.Release(trace.slot);
-  if (saved && bound != nullptr) bound->Written(trace.name);
+  if (bound == nullptr) return;
+  if (result == TraceFileResult::kSaved) bound->Written(trace.name);
+  if (result == TraceFileResult::kNoRoom) bound->NoRoom();
 }
 
 TraceWriter::TraceWriter(std::filesystem::path folder, TraceSlots& slots, TraceFolder* bound)

@@ -1,27 +1,33 @@
 // The memory that request bodies may hold at once across all connections of a server, so that
-// many large bodies sent at once, or sent all but their last byte and then stalled, cannot take
-// more than that together. A body takes its share before it is read; one that finds no room is
-// refused unread. Bodies of up to 1/256 of the budget ("small": every call the platform makes)
-// may use all of it, larger ones three quarters: large bodies never leave the calls without room.
-// Thread safe.
+// many large bodies sent at once, or sent in part and then stalled, cannot take more than that
+// together. A body is charged for what it holds: the bytes received so far and room for the next
+// read, growing as its bytes come, never for the length it announces. A body that finds no room
+// for its next bytes is refused. Bodies of up to 1/256 of the budget ("small": every call the
+// platform makes) may use all of it, larger ones three quarters, and the bodies of one client
+// address together only a part of it: large bodies, and any one address, never leave the other
+// callers without room. Thread safe.
 #pragma once
 
 #include <cstddef>
 #include <mutex>
+#include <string>
+#include <unordered_map>
 
 namespace tarv::http {
 
 class BodyBudget {
  public:
-  explicit BodyBudget(size_t limit);
+  // `limit` in all, `per_address` for the bodies of one client address.
+  BodyBudget(size_t limit, size_t per_address);
 
   BodyBudget(const BodyBudget&) = delete;
   BodyBudget& operator=(const BodyBudget&) = delete;
 
-  // The part of the budget that one body holds; given back when it is released or destroyed.
+  // The part of the budget that one body from one address holds; given back when it is released or
+  // destroyed.
   class Share {
    public:
-    explicit Share(BodyBudget& budget) : budget_(&budget) {}
+    Share(BodyBudget& budget, std::string address) : budget_(&budget), address_(std::move(address)) {}
     ~Share() { Release(); }
     Share(Share&& other) noexcept;
     Share& operator=(Share&& other) noexcept;
@@ -36,6 +42,7 @@ class BodyBudget {
 
    private:
     BodyBudget* budget_;
+    std::string address_;
     size_t bytes_ = 0;
   };
 
@@ -43,15 +50,17 @@ class BodyBudget {
   size_t held() const;
 
  private:
-  bool Exchange(size_t from, size_t to);
+  bool Exchange(const std::string& address, size_t from, size_t to);
   bool IsLarge(size_t bytes) const { return bytes > small_body_; }
 
   const size_t limit_;
+  const size_t per_address_;
   const size_t small_body_;
   const size_t large_limit_;
   mutable std::mutex mutex_;
   size_t held_ = 0;
   size_t held_by_large_ = 0;
+  std::unordered_map<std::string, size_t> held_by_address_;  // only addresses that hold some
 };
 
 }  // namespace tarv::http

@@ -6,6 +6,8 @@
 
 namespace tarv::http {
 
+void KeepLargeBlocksOutOfTheHeap(std::size_t bytes) { mallopt(M_MMAP_THRESHOLD, static_cast<int>(bytes)); }
+
 void ReturnFreedMemory() {
   // The calls not yet covered by a trim; the caller that finds none runs the trims, once more for
   // each batch of calls that came while one ran, so that no freed memory is left behind.

@@ -42,6 +42,12 @@ HttpResponse PlainReply(int status, const char* text) {
   return HttpResponse{status, "text/plain", text, {}};
 }
 
+// The path of a request target, without its query string.
+std::string_view TargetPath(beast::string_view target) {
+  const std::string_view whole(target.data(), target.size());
+  return whole.substr(0, whole.find('?'));
+}
+
 // The request as the REST layer sees it: the raw target split at "?", the fields of the query
 // string and then, for a form-encoded body, those of the body.
 HttpRequest ToRequest(bhttp::request<bhttp::string_body>& in) {
@@ -73,40 +79,46 @@ void OpenConnections::Remove(const HttpConnection* connection) {
   std::lock_guard<std::mutex> lock(mutex_);
   auto found = connections_.find(connection);
   if (found == connections_.end()) return;
-  if (found->second.idle) idle_.erase(found->second.in_idle);
+  if (found->second.state == State::kWaiting) waiting_.erase(found->second.in_waiting);
   connections_.erase(found);
 }
 
-void OpenConnections::MarkIdle(const HttpConnection* connection) {
+bool OpenConnections::MarkProgress(const HttpConnection* connection) {
   std::lock_guard<std::mutex> lock(mutex_);
   auto found = connections_.find(connection);
-  if (found == connections_.end() || found->second.idle) return;
-  found->second.idle = true;
-  found->second.in_idle = idle_.insert(idle_.end(), connection);
+  if (found == connections_.end() || found->second.state == State::kEvicted) return false;
+  Entry& entry = found->second;
+  if (entry.state == State::kWaiting) {
+    waiting_.splice(waiting_.end(), waiting_, entry.in_waiting);
+  } else {
+    entry.state = State::kWaiting;
+    entry.in_waiting = waiting_.insert(waiting_.end(), connection);
+  }
+  return true;
 }
 
 bool OpenConnections::MarkBusy(const HttpConnection* connection) {
   std::lock_guard<std::mutex> lock(mutex_);
   auto found = connections_.find(connection);
-  if (found == connections_.end() || !found->second.idle) return false;
-  found->second.idle = false;
-  idle_.erase(found->second.in_idle);
+  if (found == connections_.end() || found->second.state == State::kEvicted) return false;
+  if (found->second.state == State::kWaiting) waiting_.erase(found->second.in_waiting);
+  found->second.state = State::kBusy;
   return true;
 }
 
-std::shared_ptr<HttpConnection> OpenConnections::TakeLongestIdle() {
+std::shared_ptr<HttpConnection> OpenConnections::TakeLeastProgressing() {
   std::lock_guard<std::mutex> lock(mutex_);
-  while (!idle_.empty()) {
-    Entry& entry = connections_.at(idle_.front());
-    idle_.pop_front();
-    entry.idle = false;
+  while (!waiting_.empty()) {
+    Entry& entry = connections_.at(waiting_.front());
+    waiting_.pop_front();
+    entry.state = State::kEvicted;
     // One that is ending already frees its place by itself.
     if (auto connection = entry.connection.lock()) return connection;
   }
   return nullptr;
 }
 
-void OpenConnections::CloseAll() {
+void OpenConnections::EndAllForStop() {
   std::vector<std::shared_ptr<HttpConnection>> open;
   {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -114,7 +126,18 @@ void OpenConnections::CloseAll() {
       if (auto connection = entry.connection.lock()) open.push_back(std::move(connection));
     }
   }
-  for (auto& connection : open) connection->Close();
+  for (auto& connection : open) connection->EndForStop();
+}
+
+void OpenConnections::StopWaiting() {
+  std::vector<std::shared_ptr<HttpConnection>> waiting;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (const HttpConnection* key : waiting_) {
+      if (auto connection = connections_.at(key).connection.lock()) waiting.push_back(std::move(connection));
+    }
+  }
+  for (auto& connection : waiting) connection->StopWaiting();
 }
 
 bool OpenConnections::empty() const {
@@ -128,7 +151,7 @@ HttpConnection::HttpConnection(net::ip::tcp::socket socket, std::string address,
       address_(std::move(address)),
       stream_(std::move(socket)),
       buffer_(context.options.max_header_bytes + kReadRoom),
-      body_share_(context.bodies) {}
+      body_share_(context.bodies, address_) {}
 
 HttpConnection::~HttpConnection() {
   context_.open.Remove(this);
@@ -144,12 +167,14 @@ void HttpConnection::Start() {
   net::dispatch(stream_.get_executor(), [self = shared_from_this()] { self->ReadHeader(); });
 }
 
+void HttpConnection::CloseNow() {
+  beast::error_code ignored;
+  stream_.socket().shutdown(net::ip::tcp::socket::shutdown_both, ignored);
+  stream_.close();
+}
+
 void HttpConnection::Close() {
-  net::post(stream_.get_executor(), [self = shared_from_this()] {
-    beast::error_code ignored;
-    self->stream_.socket().shutdown(net::ip::tcp::socket::shutdown_both, ignored);
-    self->stream_.close();
-  });
+  net::post(stream_.get_executor(), [self = shared_from_this()] { self->CloseNow(); });
 }
 
 void HttpConnection::Evict() {
@@ -157,8 +182,24 @@ void HttpConnection::Evict() {
   Close();
 }
 
+void HttpConnection::StopWaiting() {
+  net::post(stream_.get_executor(), [self = shared_from_this()] {
+    // The read under way ends at once; its handler sees the stop.
+    if (self->phase_ == Phase::kReadingHeader || self->phase_ == Phase::kReadingBody) self->stream_.cancel();
+  });
+}
+
+void HttpConnection::EndForStop() {
+  net::post(stream_.get_executor(), [self = shared_from_this()] {
+    if (self->phase_ == Phase::kServing) return self->RefuseForStop();
+    self->CloseNow();
+  });
+}
+
 void HttpConnection::ReadHeader() {
-  context_.open.MarkIdle(this);
+  if (context_.stopping.load()) return stream_.close();
+  phase_ = Phase::kReadingHeader;
+  context_.open.MarkProgress(this);
   parser_.emplace();
   parser_->header_limit(static_cast<std::uint32_t>(context_.options.max_header_bytes));
   parser_->body_limit(context_.options.max_body_bytes);
@@ -173,8 +214,9 @@ void HttpConnection::ReadHeader() {
 void HttpConnection::OnHeader(beast::error_code error) {
   // An evicted connection serves nothing more, not even a request whose header came just now: its
   // closing is on the way.
-  if (!context_.open.MarkBusy(this)) return;
+  if (!context_.open.MarkProgress(this)) return;
   if (error) return Refuse(error);
+  if (context_.stopping.load()) return RefuseForStop();
   const auto& request = parser_->get();
   // A body framed both ways could be read one way here and another way by a proxy in front, and
   // the rest of it served as a request of its own: such a request is refused and the connection
@@ -187,7 +229,8 @@ void HttpConnection::OnHeader(beast::error_code error) {
   head_ = request.method() == bhttp::verb::head;
   keep_alive_ = request.keep_alive();
   if (parser_->is_done()) return Serve();
-  // A body that finds no room in the budget is refused before any of it is read.
+  body_deadline_ = std::chrono::steady_clock::now() + context_.options.body_deadline;
+  // A body that finds no room in the budget for its first bytes is refused before any is read.
   if (!TakeBodyShare()) {
     return Reply(HttpResponse{503, kLatin1Html, kTooManyRequests, {}}, true);
   }
@@ -205,36 +248,30 @@ void HttpConnection::OnHeader(beast::error_code error) {
 }
 
 bool HttpConnection::TakeBodyShare() {
-  if (const auto length = parser_->content_length()) {
-    return body_share_.Resize(static_cast<size_t>(*length));
+  // What the next read may add: at most what the buffer takes, and for a body of known length no
+  // more than what is left of it.
+  size_t next_read = buffer_.max_size();
+  if (const auto remaining = parser_->content_length_remaining()) {
+    next_read = std::min(next_read, static_cast<size_t>(*remaining));
   }
-  // A chunked body grows by at most what one read brings; it takes that much beyond what it holds
-  // before each read (see ReadChunkedBody), at least doubling its share to keep the steps few.
-  const size_t needed = parser_->get().body().size() + buffer_.max_size();
-  if (needed <= body_share_.bytes()) return true;
-  const size_t most = context_.options.max_body_bytes + buffer_.max_size();
-  return body_share_.Resize(std::min(std::max(needed, 2 * body_share_.bytes()), most));
+  const size_t needed = parser_->get().body().size() + next_read;
+  return needed <= body_share_.bytes() || body_share_.Resize(needed);
 }
 
 void HttpConnection::ReadBody() {
-  stream_.expires_after(context_.options.body_deadline);
-  if (parser_->chunked()) return ReadChunkedBody();
-  bhttp::async_read(stream_, buffer_, *parser_,
-                    [self = shared_from_this()](beast::error_code error, size_t) {
-                      self->OnBody(error);
-                    });
-}
-
-void HttpConnection::ReadChunkedBody() {
+  phase_ = Phase::kReadingBody;
   if (!TakeBodyShare()) return Reply(HttpResponse{503, kLatin1Html, kTooManyRequests, {}}, true);
+  stream_.expires_at(std::min(body_deadline_, std::chrono::steady_clock::now() + context_.options.body_stall));
   bhttp::async_read_some(stream_, buffer_, *parser_,
                          [self = shared_from_this()](beast::error_code error, size_t) {
+                           if (!self->context_.open.MarkProgress(self.get())) return;  // evicted
                            if (error || self->parser_->is_done()) return self->OnBody(error);
-                           self->ReadChunkedBody();
+                           self->ReadBody();
                          });
 }
 
 void HttpConnection::OnBody(beast::error_code error) {
+  if (context_.stopping.load() && (!error || error == net::error::operation_aborted)) return RefuseForStop();
   if (error) return Refuse(error);
   Serve();
 }
@@ -247,38 +284,64 @@ void HttpConnection::Refuse(beast::error_code error) {
     return Reply(PlainReply(431, "Request Header Fields Too Large"), true);
   }
   if (IsParseError(error)) return Reply(PlainReply(400, "Bad Request"), true);
-  // The client left, or let a deadline pass: nothing to answer.
+  // The client left, let a deadline pass or stalled its body, or the server stops while it waited
+  // for a request: nothing to answer.
   stream_.close();
 }
 
+void HttpConnection::RefuseForStop() { Reply(HttpResponse{503, kLatin1Html, kStopping, {}}, true); }
+
 void HttpConnection::Serve() {
   stream_.expires_never();
-  if (!context_.gate.TryEnter()) {
+  if (!context_.open.MarkBusy(this)) return;  // evicted: its closing is on the way
+  if (context_.stopping.load()) return RefuseForStop();
+  phase_ = Phase::kServing;
+  const auto& request = parser_->get();
+  const RequestGate::Kind kind =
+      context_.options.writes &&
+              context_.options.writes(std::string_view(request.method_string().data(), request.method_string().size()),
+                                      TargetPath(request.target()))
+          ? RequestGate::Kind::kWrites
+          : RequestGate::Kind::kReads;
+  if (!context_.gate.Admit(kind)) {
     return Reply(HttpResponse{503, kLatin1Html, kTooManyRequests, {}}, !keep_alive_);
   }
   // The body goes to the worker with its share of the budget, which it gives back once the body
   // is freed.
+  ++context_.in_hand;
   net::post(context_.workers, [self = shared_from_this(), request = ToRequest(parser_->get()),
-                               share = std::move(body_share_)]() mutable {
+                               share = std::move(body_share_), kind]() mutable {
     HttpResponse reply;
-    try {
-      reply = self->context_.handler(request);
-    } catch (...) {
-      // The handlers answer their own failures; this only keeps a fault from taking the worker.
-      reply = HttpResponse{500, kLatin1Html, "Internal server error", {}};
+    self->context_.gate.Enter(kind);
+    if (self->context_.stopping.load()) {
+      // Admitted, but not yet begun when the server began to stop: refused, nothing done.
+      reply = HttpResponse{503, kLatin1Html, kStopping, {}};
+    } else {
+      ServedRequest served(self->context_.gate, kind, self->context_.stopping);
+      try {
+        reply = self->context_.handler(request);
+      } catch (...) {
+        // The handlers answer their own failures; this only keeps a fault from taking the worker.
+        reply = HttpResponse{500, kLatin1Html, "Internal server error", {}};
+      }
     }
-    self->context_.gate.Leave();
+    self->context_.gate.Leave(kind);
     const bool large = request.body.size() >= kReturnMemoryAfter;
     request = {};
     share.Release();
     if (large) ReturnFreedMemory();
+    --self->context_.in_hand;
     net::post(self->stream_.get_executor(), [self, reply = std::move(reply)]() mutable {
-      self->Reply(std::move(reply), !self->keep_alive_);
+      // Answered already when the stop grace ended before the request did.
+      if (self->phase_ != Phase::kServing) return;
+      // A stopping server answers the requests it served and ends their connections.
+      self->Reply(std::move(reply), !self->keep_alive_ || self->context_.stopping.load());
     });
   });
 }
 
 void HttpConnection::Reply(HttpResponse reply, bool close) {
+  phase_ = Phase::kReplying;
   // What is left of the request (a body refused or never served) is let go before the reply.
   parser_.reset();
   body_share_.Release();

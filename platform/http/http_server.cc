@@ -10,7 +10,9 @@
 #include <boost/asio/strand.hpp>
 #include <boost/asio/thread_pool.hpp>
 
+#include <atomic>
 #include <future>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -28,8 +30,11 @@ using tcp = net::ip::tcp;
 // After a failed accept (out of file descriptors, mostly) the next one waits this long, so that the
 // loop does not spin while nothing can be accepted.
 constexpr auto kAcceptRetry = std::chrono::milliseconds(50);
-// How long a stopping server waits for its closed connections to wind down.
-constexpr auto kStopGrace = std::chrono::seconds(2);
+// How long a stopping server waits for the connections it closed to wind down.
+constexpr auto kCloseGrace = std::chrono::seconds(2);
+// How long a server whose stop grace has ended gives the refusals of the requests still at work to
+// reach their callers, before it leaves those requests to the program's end.
+constexpr auto kRefusalGrace = std::chrono::milliseconds(500);
 // Descriptors beside the connections: files, database connections, the platform client.
 constexpr rlim_t kOtherDescriptors = 512;
 
@@ -59,17 +64,21 @@ class HttpServer::Impl {
   Impl(Options options, Handler handler)
       : options_(std::move(options)),
         handler_(std::move(handler)),
-        gate_(options_.max_concurrent_requests),
+        gate_({options_.max_concurrent_requests, options_.max_writing_requests, options_.max_writers}),
         limits_(FitConnectionsToOpenFileLimit(options_.max_connections),
                 options_.max_connections_per_address),
-        bodies_(options_.max_held_body_bytes),
-        workers_(options_.max_concurrent_requests),
-        context_{options_, handler_, gate_, workers_, limits_, open_, bodies_},
+        bodies_(options_.max_held_body_bytes, options_.max_held_body_bytes_per_address),
+        // A thread for each request at work, and for each writing request waiting without a place.
+        workers_(options_.max_concurrent_requests + (options_.writes ? options_.max_writers : 0)),
+        context_{options_, handler_, gate_, workers_, limits_, open_, bodies_, stopping_, in_hand_},
         work_(io_.get_executor()),
         acceptor_(net::make_strand(io_)),
         retry_(acceptor_.get_executor()) {}
 
-  ~Impl() { Stop(); }
+  ~Impl() {
+    Stop();
+    Finish();
+  }
 
   bool Listen(std::string* reason) {
     boost::system::error_code error;
@@ -94,13 +103,12 @@ class HttpServer::Impl {
     return true;
   }
 
-  void Stop() {
-    if (stopped_) return;
-    stopped_ = true;
-    if (io_threads_.empty()) {
-      workers_.join();
-      return;
-    }
+  void BeginStop() {
+    std::lock_guard<std::mutex> lock(stop_mutex_);
+    if (stopping_.load()) return;
+    stop_begun_ = std::chrono::steady_clock::now();
+    stopping_.store(true);
+    if (io_threads_.empty()) return;
     std::promise<void> closed;
     net::post(acceptor_.get_executor(), [this, &closed] {
       boost::system::error_code ignored;
@@ -109,15 +117,23 @@ class HttpServer::Impl {
       closed.set_value();
     });
     closed.get_future().wait();
-    open_.CloseAll();
-    workers_.join();
-    const auto deadline = std::chrono::steady_clock::now() + kStopGrace;
-    while (!open_.empty() && std::chrono::steady_clock::now() < deadline) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    open_.StopWaiting();
+  }
+
+  bool Stop() {
+    BeginStop();
+    if (!stopped_) {
+      stopped_ = true;
+      if (!io_threads_.empty()) {
+        WaitForConnectionsToEnd(stop_begun_ + options_.stop_grace);
+        open_.EndAllForStop();
+        // Time for the refusals of requests still at work to go out.
+        if (in_hand_.load() > 0) WaitForConnectionsToEnd(std::chrono::steady_clock::now() + kRefusalGrace);
+      }
     }
-    work_.reset();
-    io_.stop();
-    for (std::thread& thread : io_threads_) thread.join();
+    if (in_hand_.load() > 0) return false;
+    Finish();
+    return true;
   }
 
   int port() const { return port_; }
@@ -125,6 +141,24 @@ class HttpServer::Impl {
   size_t max_connections() const { return limits_.max_total(); }
 
  private:
+  // Waits for the requests in hand to end, then ends the connections' threads. Idempotent.
+  void Finish() {
+    if (finished_) return;
+    finished_ = true;
+    workers_.join();
+    if (io_threads_.empty()) return;
+    WaitForConnectionsToEnd(std::chrono::steady_clock::now() + kCloseGrace);
+    work_.reset();
+    io_.stop();
+    for (std::thread& thread : io_threads_) thread.join();
+  }
+
+  void WaitForConnectionsToEnd(std::chrono::steady_clock::time_point deadline) const {
+    while (!open_.empty() && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  }
+
   void Accept() {
     acceptor_.async_accept(net::make_strand(io_), [this](boost::system::error_code error,
                                                          tcp::socket socket) {
@@ -142,9 +176,9 @@ class HttpServer::Impl {
   }
 
   // Serves `socket` unless its address already holds as many connections as allowed, or the
-  // server does and none of them is idle; such a connection is closed at once. A full server
-  // closes the connection idle the longest to make room: idle connections, however many, never
-  // keep a caller out.
+  // server does and none of them waits for its client; such a connection is closed at once. A full
+  // server closes the connection that has sent nothing for the longest to make room: connections
+  // that send nothing or next to nothing, however many, never keep a caller out.
   void Admit(tcp::socket socket) {
     boost::system::error_code error;
     const tcp::endpoint peer = socket.remote_endpoint(error);
@@ -152,9 +186,9 @@ class HttpServer::Impl {
     std::string address = peer.address().to_string();
     ConnectionLimits::Admission admission = limits_.TryOpen(address);
     if (admission == ConnectionLimits::Admission::kServerFull) {
-      const std::shared_ptr<HttpConnection> idle = open_.TakeLongestIdle();
-      if (!idle) return;
-      idle->Evict();
+      const std::shared_ptr<HttpConnection> least = open_.TakeLeastProgressing();
+      if (!least) return;
+      least->Evict();
       admission = limits_.TryOpen(address);
     }
     if (admission != ConnectionLimits::Admission::kOpened) return;
@@ -168,6 +202,8 @@ class HttpServer::Impl {
   ConnectionLimits limits_;
   OpenConnections open_;
   BodyBudget bodies_;
+  std::atomic<bool> stopping_{false};
+  std::atomic<size_t> in_hand_{0};
   net::thread_pool workers_;
   ConnectionContext context_;
   // Declared after what the connections use: destroying the context destroys the connections
@@ -180,7 +216,10 @@ class HttpServer::Impl {
   net::steady_timer retry_;
   std::vector<std::thread> io_threads_;
   int port_ = 0;
+  std::mutex stop_mutex_;
+  std::chrono::steady_clock::time_point stop_begun_;
   bool stopped_ = false;
+  bool finished_ = false;
 };
 
 HttpServer::HttpServer(Options options, Handler handler)
@@ -190,7 +229,9 @@ HttpServer::~HttpServer() = default;
 
 bool HttpServer::Listen(std::string* reason) { return impl_->Listen(reason); }
 
-void HttpServer::Stop() { impl_->Stop(); }
+void HttpServer::BeginStop() { impl_->BeginStop(); }
+
+bool HttpServer::Stop() { return impl_->Stop(); }
 
 int HttpServer::port() const { return impl_->port(); }
 

@@ -70,15 +70,27 @@ const ServerMethod* RestDispatcher::FindMethod(std::string_view class_name,
   return nullptr;
 }
 
+const ServerMethod* RestDispatcher::MethodAt(std::string_view verb,
+                                             const std::vector<std::string>& segments) const {
+  // segments: server context, REST context, class, name, arguments...
+  if (segments.size() < 4 || segments[0] != server_context_ || segments[1] != rest_context_) return nullptr;
+  return FindMethod(segments[2], MethodNameFor(verb, segments[3]));
+}
+
+bool RestDispatcher::Writes(std::string_view verb, std::string_view raw_path) const {
+  if (!Owns(raw_path)) return false;
+  const ServerMethod* method = MethodAt(verb, DecodePathSegments(raw_path));
+  return method != nullptr && method->writes;
+}
+
 HttpResponse RestDispatcher::Dispatch(const HttpRequest& request) const {
   std::vector<std::string> segments = DecodePathSegments(request.path);
-  // segments: server context, REST context, class, name, arguments...
   if (segments.size() < 4 || segments[0] != server_context_ || segments[1] != rest_context_) {
     return FrameworkError(404, "No REST method at this path.");
   }
-  std::string method_name = MethodNameFor(request.method, segments[3]);
-  const ServerMethod* method = FindMethod(segments[2], method_name);
+  const ServerMethod* method = MethodAt(request.method, segments);
   if (method == nullptr) {
+    const std::string method_name = MethodNameFor(request.method, segments[3]);
     return FrameworkError(404, "Server method " + segments[2] + "." +
                                    (method_name.empty() ? segments[3] : method_name) +
                                    " not found.");

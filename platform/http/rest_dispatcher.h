@@ -30,8 +30,13 @@ class RestDispatcher {
   // method, or whose arguments do not bind, get a JSON {"error": ...} reply and run nothing.
   HttpResponse Dispatch(const HttpRequest& request) const;
 
+  // Whether the method that `verb` on `raw_path` names writes; false when it names none.
+  bool Writes(std::string_view verb, std::string_view raw_path) const;
+
  private:
   const ServerMethod* FindMethod(std::string_view class_name, std::string_view method_name) const;
+  // The method `verb` on the decoded path `segments` names; none when it names none.
+  const ServerMethod* MethodAt(std::string_view verb, const std::vector<std::string>& segments) const;
 
   std::string server_context_;
   std::string rest_context_;

@@ -30,6 +30,8 @@ struct ServerMethod {
   std::string name;
   std::vector<ParamSpec> params;
   std::function<MethodReply(const std::vector<ParamValue>&)> invoke;
+  // Writes, and may wait for other writing calls (see HttpServer::Options::writes).
+  bool writes = false;
 };
 
 struct ServerClass {

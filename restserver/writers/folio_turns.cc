@@ -1,8 +1,17 @@
 #include "restserver/writers/folio_turns.h"
 
+#include <algorithm>
+
 #include "platform/firebird/error.h"
+#include "platform/http/request_gate.h"
 
 namespace tarv::rest {
+namespace {
+
+// How often a writer waiting for its turn looks whether the server stops.
+constexpr std::chrono::milliseconds kStopCheck{100};
+
+}  // namespace
 
 // The writers waiting for one counter, in the order they asked; the first holds the turn.
 struct FolioTurns::Turn::Queue {
@@ -52,9 +61,25 @@ FolioTurns::Turn FolioTurns::Take(std::string_view database, std::int64_t counte
   std::unique_lock lock(queue->mutex);
   const std::uint64_t ticket = queue->next_ticket++;
   queue->waiters.push_back(ticket);
-  if (!queue->changed.wait_for(lock, patience, [&] { return queue->waiters.front() == ticket; })) {
-    queue->waiters.remove(ticket);
+  if (queue->waiters.front() == ticket) return Turn(queue, std::move(key));
+  bool turn_came = false;
+  {
+    // Waiting for the writers ahead is no work: the call's place among the requests at work goes
+    // to others meanwhile. It takes one again before it leaves, with its turn or without. A server
+    // that stops ends the wait as the patience would: the writer has done nothing yet.
     lock.unlock();
+    http::WaitingForAnotherRequest waiting;
+    lock.lock();
+    const auto give_up = std::chrono::steady_clock::now() + patience;
+    while (!turn_came && !waiting.ServerStopping() && std::chrono::steady_clock::now() < give_up) {
+      turn_came = queue->changed.wait_for(lock, std::min<std::chrono::steady_clock::duration>(
+                                                    kStopCheck, give_up - std::chrono::steady_clock::now()),
+                                          [&] { return queue->waiters.front() == ticket; });
+    }
+    if (!turn_came) queue->waiters.remove(ticket);
+    lock.unlock();
+  }
+  if (!turn_came) {
     queue->changed.notify_all();
     throw fb::Error("lock time-out on wait transaction: the folio series is taken by other requests",
                     {fb::error_code::kLockTimeout});

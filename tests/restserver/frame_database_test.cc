@@ -173,6 +173,30 @@ TEST_F(FrameDatabaseTest, MissingOrBlankKeySettingStopsEveryCall) {
   EXPECT_EQ(ErrorRows(), std::vector<std::string>(5, "Web Service|REST_PRUEBA: " + reply));
 }
 
+TEST_F(FrameDatabaseTest, RowsOfACompanyWithoutKeyAreWrittenOnceAMinuteWithTheirCount) {
+  ManualClock steady;
+  RepeatedRows throttle(steady);
+  CallEnvironment throttled{folder_.path(), slots_, clock_, pools_.company, pools_.users, nullptr, &throttle};
+  host_ = testing::StartMethodHost(folder_, probe_, throttled, clock_);
+  const std::string reply =
+      "Error general: Configure todas las preferencias desde el configurador antes de continuar. ";
+  const std::string row = "Web Service|REST_PRUEBA: " + reply;
+  company_.ExecuteSql("DELETE FROM QXTARV_CONFIG WHERE NOMBRE = 'Key'");
+
+  for (int i = 0; i < 30; ++i) ASSERT_EQ(Call(i % 2 ? "" : kStoredKey, "ok"), reply) << i;
+  EXPECT_EQ(ErrorRows(), std::vector<std::string>{row});
+  steady.Advance(std::chrono::seconds(60));
+  EXPECT_EQ(Call("", "ok"), reply);
+  EXPECT_EQ(ErrorRows(), (std::vector<std::string>{row, row + " (30 veces desde el registro anterior)"}));
+
+  // A wrong key is another reason, throttled apart from this one.
+  company_.ExecuteSql(std::string("INSERT INTO QXTARV_CONFIG (CONFIG_ID, NOMBRE, VALOR) VALUES (-1, 'Key', '") +
+                      kStoredKey + "')");
+  EXPECT_EQ(Call("clave-ajena", "ok"), kWrongKey);
+  EXPECT_EQ(ErrorRows().size(), 3u);
+  host_.reset();  // before the throttle it calls into
+}
+
 TEST_F(FrameDatabaseTest, FailuresOfTheBodyReplyAndAreLogged) {
   EXPECT_EQ(Call(kStoredKey, "xml"), "El XML recibido no es v\xE1lido.");
   EXPECT_EQ(Call(kStoredKey, "falla"), "Error general: algo fall\xF3");

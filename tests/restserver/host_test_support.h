@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "fixtures/testing/loopback_port.h"
 #include "restserver/attachment_pool.h"
@@ -46,6 +47,9 @@ using fixture::FreeLoopbackPort;
 // `environment`, listening once returned; `folder` gets the program file and puerto.txt. The
 // arguments must outlive the host.
 std::unique_ptr<RestHost> StartMethodHost(const ScratchFolder& folder, const MetodoMethod& method,
+                                          const CallEnvironment& environment, const WallClock& clock);
+// The same with the methods `methods`, published in one class Metodo.
+std::unique_ptr<RestHost> StartMethodHost(const ScratchFolder& folder, const std::vector<const MetodoMethod*>& methods,
                                           const CallEnvironment& environment, const WallClock& clock);
 
 }  // namespace tarv::rest::testing

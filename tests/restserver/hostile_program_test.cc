@@ -12,15 +12,22 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <future>
+#include <optional>
 #include <iostream>
 #include <thread>
 #include <vector>
 
 #include "fixtures/testing/product_schema_template.h"
 #include "fixtures/testing/test_company.h"
+#include "platform/firebird/attachment.h"
+#include "platform/firebird/statement.h"
+#include "platform/firebird/transaction.h"
+#include "restserver/orders/purchase_order_guard.h"
 #include "tests/platform/http/raw_http_client.h"
 #include "tests/restserver/company_conexion.h"
 #include "tests/restserver/host_test_support.h"
+#include "tests/restserver/orders/orders_test_support.h"
 
 extern char** environ;
 
@@ -237,6 +244,48 @@ TEST_F(HostileProgramTest, NewCallersAreServedRightAfterABurstOf32KeptAliveClien
   clients(32, 5);
   clients(8, 10);
   EXPECT_EQ(refused.load(), 0);
+}
+
+TEST_F(HostileProgramTest, ACallInProgressAtSigtermGetsItsReplyAndNoNewCallIsTaken) {
+  // The order waits for the lock row of its purchase order, held by a transaction of the test as a
+  // copy being recorded would hold it: it is in progress when SIGTERM comes.
+  fb::Attachment erp(company_.CompanyAsSysdba());
+  fb::Transaction holder(erp);
+  holder.Start();
+  fb::Statement(holder, "INSERT INTO QXTARV_PEDIDOS (PEDIDO_ID) VALUES (" +
+                            std::to_string(PurchaseOrderLockId("OC-TERMINA")) + ")")
+      .Execute();
+  const std::string order = Parameters(
+      {testing::Pedidos(testing::Item(testing::KnownCustomer(), testing::Header("<OrdenCompra>OC-TERMINA</OrdenCompra>"),
+                                      testing::Line())),
+       kKey});
+  std::future<std::optional<http::testing::RawReply>> in_progress = std::async(std::launch::async, [&] {
+    RawConnection connection(port_);
+    connection.Send(RawRequest("POST", "/qorin/tarv/Metodo/REST_NUEVO_PEDIDO", order));
+    return connection.ReadReply(seconds(60));
+  });
+  std::this_thread::sleep_for(seconds(1));
+
+  kill(pid_, SIGTERM);
+  std::this_thread::sleep_for(milliseconds(300));
+  RawConnection late(port_);
+  EXPECT_FALSE(late.connected() && late.Send(RawRequest("POST", kVersionCall, Parameters({kKey}))) &&
+               late.ReadReply(seconds(2)))
+      << "a call was taken after SIGTERM";
+  holder.Rollback();
+
+  const std::optional<http::testing::RawReply> reply = in_progress.get();
+  ASSERT_TRUE(reply) << "the order in progress got no reply";
+  EXPECT_EQ(reply->status, 200);
+  EXPECT_EQ(reply->body, testing::CreatedOrder("A00000015"));
+  int status = -1;
+  const auto deadline = std::chrono::steady_clock::now() + seconds(20);
+  while (std::chrono::steady_clock::now() < deadline && waitpid(pid_, &status, WNOHANG) != pid_) {
+    std::this_thread::sleep_for(milliseconds(20));
+  }
+  ASSERT_TRUE(WIFEXITED(status)) << "the program did not end";
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  pid_ = 0;
 }
 
 }  // namespace

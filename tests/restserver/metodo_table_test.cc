@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 namespace tarv::rest {
@@ -66,6 +67,21 @@ TEST(MetodoTableTest, ParametersAndTraces) {
     EXPECT_EQ(method.reads_xml, has_xml) << method.url_name;
     EXPECT_EQ(method.input_trace(MethodArguments(method.params, values)), expected[i].trace)
         << method.url_name;
+  }
+}
+
+TEST(MetodoTableTest, TheDiscountTraceWritesUnidadesAsTheReplyDoes) {
+  const MetodoMethod& descuentos = *std::find_if(MetodoMethods().begin(), MetodoMethods().end(),
+                                                 [](const MetodoMethod& m) { return m.url_name == "REST_GET_DESCUENTOS"; });
+  const struct {
+    double unidades;
+    const char* written;
+  } cases[] = {{0.1 + 0.2, "0.3"}, {2.675, "2.675"}, {3, "3"}, {1e20, "1e+20"}, {-0.5, "-0.5"}};
+  for (const auto& c : cases) {
+    const std::vector<http::ParamValue> values = {std::string("k"), std::string("C"), std::string("A"),
+                                                  int32_t{1}, int32_t{2}, c.unidades};
+    const std::string trace = descuentos.input_trace(MethodArguments(descuentos.params, values));
+    EXPECT_TRUE(trace.ends_with(std::string(" Unidades:") + c.written)) << trace;
   }
 }
 

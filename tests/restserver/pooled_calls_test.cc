@@ -129,23 +129,23 @@ class PooledCallsTest : public ::testing::Test {
   PooledCallsTest() {
     gate.Reset();
     testing::WriteConexionIni(folder_.path(), first_.company());
-    host_ = testing::StartMethodHost(folder_, probe_, environment_, clock_);
+    host_ = testing::StartMethodHost(folder_, {&probe_, &reading_probe_}, environment_, clock_);
   }
 
   ~PooledCallsTest() override { gate.Open(); }
 
   // The reply of the probe with `key` and `action` (Latin-1 on the wire).
-  std::string Call(const std::string& key, const std::string& action) {
+  std::string Call(const std::string& key, const std::string& action, const char* method = "REST_PRUEBA") {
     httplib::Client client("127.0.0.1", host_->port());
     client.set_read_timeout(120);
     const nlohmann::json body = {{"_parameters", {key, action}}};
-    httplib::Result reply = client.Post("/qorin/tarv/Metodo/REST_PRUEBA", body.dump(), "application/json");
+    httplib::Result reply = client.Post(std::string("/qorin/tarv/Metodo/") + method, body.dump(), "application/json");
     return reply && reply->status == 200 ? reply->body : "<no reply>";
   }
 
   // A call started now on a thread of its own.
-  std::future<std::string> Start(const std::string& action) {
-    return std::async(std::launch::async, [this, action] { return Call(kFirstKey, action); });
+  std::future<std::string> Start(const std::string& action, const char* method = "REST_PRUEBA") {
+    return std::async(std::launch::async, [this, action, method] { return Call(kFirstKey, action, method); });
   }
 
   // The ids of this process's connections to `company`'s database (the monitor's own left out),
@@ -196,6 +196,8 @@ class PooledCallsTest : public ::testing::Test {
   CallEnvironment environment_{folder_.path(), slots_, clock_, company_pool_, users_pool_};
   MetodoMethod probe_{"REST_PRUEBA", {{"KEY"}, {"ACCION"}}, "PRUEBA", "REST_PRUEBA: ", false, NoTrace, ProbeBody,
                       {}, DatabaseUse::kWrites};
+  MetodoMethod reading_probe_{"REST_LECTURA", {{"KEY"}, {"ACCION"}}, "LECTURA", "REST_LECTURA: ", false, NoTrace,
+                              ProbeBody};
   std::unique_ptr<RestHost> host_;
 };
 
@@ -259,7 +261,8 @@ TEST_F(PooledCallsTest, ThirtyTwoCallsAtOnceUseThirtyTwoAttachments) {
     SCOPED_TRACE(round);
     gate.Reset();
     std::vector<std::future<std::string>> calls;
-    for (int i = 0; i < 32; ++i) calls.push_back(Start("espera"));
+    // Writing calls take at most 24 of the 32 places; calls that read keep the others.
+    for (int i = 0; i < 32; ++i) calls.push_back(Start("espera", i < 24 ? "REST_PRUEBA" : "REST_LECTURA"));
     ASSERT_TRUE(gate.AwaitArrivals(32));
     EXPECT_EQ(ConnectionsTo(first_.company()).ids.size(), 32u);
     gate.Open();

@@ -475,8 +475,11 @@ TEST_F(ConnectionBoundsTest, AnAddressHoldsABoundedNumberOfConnections) {
     ASSERT_TRUE(held.back().Send(RawRequest("GET", "/")));
     ASSERT_TRUE(held.back().ReadReply(seconds(5)));
   }
+  // The fourth is closed unserved: a request it sends at once gets no reply (the header deadline
+  // would close an admitted connection only after it had been answered).
   RawConnection fourth(server_.port(), "127.0.0.2");
-  EXPECT_TRUE(fourth.ClosedWithin(seconds(2)));
+  fourth.Send(RawRequest("GET", "/"));
+  EXPECT_FALSE(fourth.ReadReply(seconds(2)));
 
   RawConnection other(server_.port(), "127.0.0.3");  // another address is served
   ASSERT_TRUE(other.Send(RawRequest("GET", "/")));

@@ -114,7 +114,7 @@ std::string HeaderFor(size_t length, const std::string& extra = "", const char* 
 // A JSON text `length` bytes long.
 std::string TextOf(size_t length) { return "\"" + std::string(length - 2, 'a') + "\""; }
 
-TEST(ServerBoundsTest, BodiesBeyondTheBudgetAreRefusedUnread) {
+TEST(ServerBoundsTest, BodiesAreChargedForWhatTheyHoldAndRefusedWhenTheyOutgrowTheBudget) {
   // 4 MB in all: bodies above 16 KB may take 3 MB of it.
   constexpr size_t kMegabyte = 1024 * 1024;
   BoundsServer rest({.bind_address = "127.0.0.1", .max_held_body_bytes = 4 * kMegabyte});
@@ -126,10 +126,14 @@ TEST(ServerBoundsTest, BodiesBeyondTheBudgetAreRefusedUnread) {
     stalled.emplace_back(rest.port());
     ASSERT_TRUE(stalled.back().Send(HeaderFor(kStalled) + TextOf(kStalled).substr(0, kStalled - 1)));
   }
+  std::this_thread::sleep_for(seconds(1));  // read to their last byte, also in a sanitizer build
 
-  // A third large body finds no room: 503 before a byte of it is asked for or read.
+  // A third large body is told to continue (its length takes nothing yet), and refused as its bytes
+  // outgrow what is left.
   RawConnection third(rest.port());
   ASSERT_TRUE(third.Send(HeaderFor(kMegabyte, "Expect: 100-continue\r\n")));
+  EXPECT_EQ(third.ReadAll(milliseconds(300)), "HTTP/1.1 100 Continue\r\n\r\n");
+  third.Send(TextOf(kMegabyte));
   std::optional<testing::RawReply> refused = third.ReadReply(seconds(5));
   ASSERT_TRUE(refused);
   EXPECT_EQ(refused->status, 503);
@@ -139,7 +143,7 @@ TEST(ServerBoundsTest, BodiesBeyondTheBudgetAreRefusedUnread) {
   // A chunked body is refused once it outgrows what is left.
   RawConnection chunked(rest.port());
   std::string chunks;
-  for (int i = 0; i < 12; ++i) chunks += "10000\r\n" + std::string(0x10000, 'a') + "\r\n";  // 768 KB
+  for (int i = 0; i < 6; ++i) chunks += "10000\r\n" + std::string(0x10000, 'a') + "\r\n";  // 384 KB, 272 KB left
   ASSERT_TRUE(chunked.Send(
       "POST /qorin/tarv/Metodo/LEN HTTP/1.1\r\nHost: 127.0.0.1\r\nTransfer-Encoding: chunked\r\n\r\n" + chunks));
   std::optional<testing::RawReply> outgrown = chunked.ReadReply(seconds(5));
@@ -160,7 +164,7 @@ TEST(ServerBoundsTest, BodiesBeyondTheBudgetAreRefusedUnread) {
   ASSERT_TRUE(served);
   EXPECT_EQ(served->body, "3");
 
-  // A stalled body that ends gives its share back: the large body is taken now.
+  // A stalled body that ends gives its share back: a large body is taken whole now.
   ASSERT_TRUE(stalled[0].Send("\""));
   served = stalled[0].ReadReply(seconds(5));
   ASSERT_TRUE(served);
@@ -171,6 +175,74 @@ TEST(ServerBoundsTest, BodiesBeyondTheBudgetAreRefusedUnread) {
   ASSERT_TRUE(served);
   EXPECT_EQ(served->status, 200);
   EXPECT_EQ(rest.calls(), 4);
+}
+
+TEST(ServerBoundsTest, BodiesAnnouncedAndNeverSentLeaveRoomForEveryoneElse) {
+  // As the budget was once charged, 70 bodies announced at 1 MB or 32 MB took all of it until
+  // their deadline; held for what they hold, they take a few bytes each.
+  constexpr size_t kMegabyte = 1024 * 1024;
+  BoundsServer rest({.bind_address = "127.0.0.1", .max_held_body_bytes = 16 * kMegabyte});
+  std::vector<RawConnection> announced;
+  for (int i = 0; i < 70; ++i) {
+    announced.emplace_back(rest.port(), "127.0.0.2");
+    ASSERT_TRUE(announced.back().Send(HeaderFor(i < 6 ? 32 * kMegabyte - 1 : kMegabyte) + "\""));
+  }
+  std::this_thread::sleep_for(milliseconds(200));
+  for (const size_t length : {size_t{300}, kMegabyte / 2}) {
+    RawConnection other(rest.port(), "127.0.0.3");
+    ASSERT_TRUE(other.Send(HeaderFor(length) + TextOf(length)));
+    std::optional<testing::RawReply> reply = other.ReadReply(seconds(5));
+    ASSERT_TRUE(reply) << length;
+    EXPECT_EQ(reply->status, 200) << length;
+    EXPECT_EQ(reply->body, std::to_string(length - 2));
+  }
+}
+
+TEST(ServerBoundsTest, TheBodiesOfOneAddressHoldOnlyItsPartOfTheBudget) {
+  constexpr size_t kKilobyte = 1024;
+  BoundsServer rest({.bind_address = "127.0.0.1",
+                     .max_held_body_bytes = 8192 * kKilobyte,
+                     .max_held_body_bytes_per_address = 1024 * kKilobyte});
+  constexpr size_t kBody = 700 * kKilobyte;
+  // One stalls short of its end; the next one from the same address outgrows the address's part.
+  RawConnection first(rest.port(), "127.0.0.2");
+  ASSERT_TRUE(first.Send(HeaderFor(kBody) + TextOf(kBody).substr(0, kBody - 1)));
+  std::this_thread::sleep_for(seconds(1));  // read to its last byte, also in a sanitizer build
+  RawConnection second(rest.port(), "127.0.0.2");
+  second.Send(HeaderFor(kBody) + TextOf(kBody));
+  std::optional<testing::RawReply> refused = second.ReadReply(seconds(5));
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(refused->status, 503);
+  // Another address has its own part.
+  RawConnection other(rest.port(), "127.0.0.3");
+  ASSERT_TRUE(other.Send(HeaderFor(kBody) + TextOf(kBody)));
+  std::optional<testing::RawReply> served = other.ReadReply(seconds(5));
+  ASSERT_TRUE(served);
+  EXPECT_EQ(served->status, 200);
+  EXPECT_EQ(served->body, std::to_string(kBody - 2));
+}
+
+TEST(ServerBoundsTest, ABodyThatStallsIsCutLongBeforeItsDeadline) {
+  BoundsServer rest({.bind_address = "127.0.0.1",
+                     .body_deadline = seconds(120),
+                     .body_stall = milliseconds(300)});
+  RawConnection stalled(rest.port());
+  ASSERT_TRUE(stalled.Send(HeaderFor(1000) + "\""));
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_TRUE(stalled.ClosedWithin(seconds(3)));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, seconds(2));
+
+  // A body whose bytes keep coming, if slowly, is read to its end.
+  RawConnection slow(rest.port());
+  ASSERT_TRUE(slow.Send(HeaderFor(12) + "\""));
+  for (int i = 0; i < 10; ++i) {
+    std::this_thread::sleep_for(milliseconds(100));
+    ASSERT_TRUE(slow.Send("a"));
+  }
+  ASSERT_TRUE(slow.Send("\""));
+  std::optional<testing::RawReply> reply = slow.ReadReply(seconds(5));
+  ASSERT_TRUE(reply);
+  EXPECT_EQ(reply->body, "10");
 }
 
 TEST(ServerBoundsTest, OnlyHttp11ClientsAreToldToContinue) {
@@ -223,22 +295,33 @@ TEST(ServerBoundsTest, AFullServerClosesItsLongestIdleConnectionForANewCaller) {
   EXPECT_EQ(reply->body, "3");
 }
 
-TEST(ServerBoundsTest, ConnectionsReadingABodyAreNeverClosedToMakeRoom) {
+TEST(ServerBoundsTest, AFullServerClosesTheConnectionThatHasSentNothingForTheLongest) {
   BoundsServer rest({.bind_address = "127.0.0.1", .max_connections = 3});
-  std::vector<RawConnection> reading;
-  for (int i = 0; i < 3; ++i) {
-    reading.emplace_back(rest.port(), "127.0.0." + std::to_string(30 + i));
-    ASSERT_TRUE(reading.back().Send(HeaderFor(10) + "\"abc"));
+  // First a body that stalls, then an idle connection, then a body whose bytes keep coming.
+  RawConnection stalled(rest.port(), "127.0.0.30");
+  ASSERT_TRUE(stalled.Send(HeaderFor(10) + "\"abc"));
+  std::this_thread::sleep_for(milliseconds(50));
+  RawConnection idle(rest.port(), "127.0.0.31");
+  std::this_thread::sleep_for(milliseconds(50));
+  RawConnection moving(rest.port(), "127.0.0.32");
+  ASSERT_TRUE(moving.Send(HeaderFor(10) + "\"a"));
+  std::vector<RawConnection> callers;  // kept open: the server stays full
+  for (int caller = 0; caller < 2; ++caller) {
+    ASSERT_TRUE(moving.Send("b"));
+    std::this_thread::sleep_for(milliseconds(50));
+    RawConnection& next = callers.emplace_back(rest.port(), "127.0.0.40");
+    ASSERT_TRUE(next.Send(RawRequest("POST", "/qorin/tarv/Metodo/LEN", "\"ab\"")));
+    std::optional<testing::RawReply> reply = next.ReadReply(seconds(5));
+    ASSERT_TRUE(reply) << caller;
+    EXPECT_EQ(reply->body, "2");
   }
-  std::this_thread::sleep_for(milliseconds(100));
-  RawConnection beyond(rest.port(), "127.0.0.40");
-  EXPECT_TRUE(beyond.ClosedWithin(seconds(2)));
-  for (RawConnection& connection : reading) {
-    ASSERT_TRUE(connection.Send("defgh\""));
-    std::optional<testing::RawReply> reply = connection.ReadReply(seconds(5));
-    ASSERT_TRUE(reply);
-    EXPECT_EQ(reply->body, "8");
-  }
+  // The stalled body made room first, the idle connection next; the moving body is read whole.
+  EXPECT_TRUE(stalled.ClosedWithin(seconds(1)));
+  EXPECT_TRUE(idle.ClosedWithin(seconds(1)));
+  ASSERT_TRUE(moving.Send("cdefg\""));
+  std::optional<testing::RawReply> reply = moving.ReadReply(seconds(5));
+  ASSERT_TRUE(reply);
+  EXPECT_EQ(reply->body, "8");
 }
 
 TEST(ServerBoundsTest, TheConnectionBoundFitsTheOpenFileLimit) {

@@ -2,13 +2,16 @@
 // database, independent counters, and a waiter that runs out of patience told the series is busy.
 #include "restserver/writers/folio_turns.h"
 
+#include <atomic>
 #include <chrono>
 #include <future>
 #include <optional>
+#include <thread>
 
 #include <gtest/gtest.h>
 
 #include "platform/firebird/error.h"
+#include "platform/http/request_gate.h"
 #include "restserver/writers/write_failure.h"
 
 namespace tarv::rest {
@@ -45,6 +48,35 @@ TEST(FolioTurnsTest, AWaiterOutOfPatienceIsToldTheSeriesIsBusyAndLeavesTheQueue)
   }
   held.reset();  // ended with its object
   EXPECT_TRUE(turns.Take("empresa.fdb", 1, 0ms).Holds("empresa.fdb", 1)) << "the queue goes on";
+}
+
+TEST(FolioTurnsTest, AWriterWaitingInARequestGivesItsPlaceBackAndGivesUpWhenTheServerStops) {
+  FolioTurns turns;
+  FolioTurns::Turn held = turns.Take("empresa.fdb", 1, 10s);
+  http::RequestGate gate({.requests = 2, .writing_requests = 2, .writers = 4});
+  std::atomic<bool> stopping{false};
+  ASSERT_TRUE(gate.Admit(http::RequestGate::Kind::kWrites));
+  gate.Enter(http::RequestGate::Kind::kWrites);
+  std::future<void> waiter = std::async(std::launch::async, [&] {
+    http::ServedRequest served(gate, http::RequestGate::Kind::kWrites, stopping);
+    turns.Take("empresa.fdb", 1, 60s);
+  });
+  // While it waits for the turn, its place is free for others.
+  const auto deadline = std::chrono::steady_clock::now() + 5s;
+  while (gate.active() != 0 && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(5ms);
+  EXPECT_EQ(gate.active(), 0u);
+  // A stopping server ends its wait long before its patience, as a busy series, with its place back.
+  const auto start = std::chrono::steady_clock::now();
+  stopping = true;
+  try {
+    waiter.get();
+    FAIL() << "the turn was given while another writer held it";
+  } catch (const fb::Error& error) {
+    EXPECT_TRUE(IsBusyFailure(error)) << error.what();
+  }
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
+  EXPECT_EQ(gate.active(), 1u);
+  gate.Leave(http::RequestGate::Kind::kWrites);
 }
 
 TEST(FolioTurnsTest, AMovedTurnIsHeldOnce) {
