@@ -66,7 +66,7 @@ class StandInPage : public QWidget {
 class MainWindowTest : public ::testing::Test {
  protected:
   // The window as the composition root makes it, with stand-in pages.
-  TForm1& Window(HiddenTools tools = {}) {
+  MainWindow& Window(HiddenTools tools = {}) {
     window_.emplace(
         company_.sysdba(), boxes_, startup_, WorkPages{log_, carga_, parametros_},
         [this](int status) { end_statuses_.push_back(status); }, std::move(tools));
@@ -74,7 +74,7 @@ class MainWindowTest : public ::testing::Test {
   }
 
   // Shows the window and lets its start-up run.
-  void ShowAndStart(TForm1& window) {
+  void ShowAndStart(MainWindow& window) {
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     QCoreApplication::processEvents();
@@ -104,11 +104,11 @@ class MainWindowTest : public ::testing::Test {
   StandInPage* carga_ = new StandInPage;
   StandInPage* parametros_ = new StandInPage;
   std::vector<int> end_statuses_;
-  std::optional<TForm1> window_;
+  std::optional<MainWindow> window_;
 };
 
 TEST_F(MainWindowTest, ReadsAsTheConfiguratorWithItsPagesMenuAndStatusBar) {
-  TForm1& window = Window();
+  MainWindow& window = Window();
   window.MostrarConexion({"Conectado a << DEMO >>", "TARV_ADMIN", "127.0.0.1:/srv/Microsip datos/DEMO.fdb"});
   ShowAndStart(window);
 
@@ -145,7 +145,7 @@ TEST_F(MainWindowTest, ReadsAsTheConfiguratorWithItsPagesMenuAndStatusBar) {
 }
 
 TEST_F(MainWindowTest, SwitchingPagesClosesThePageShownLastUnlessItRefuses) {
-  TForm1& window = Window();
+  MainWindow& window = Window();
   ShowAndStart(window);
 
   // The log page shown at start-up is left open behind the next page.
@@ -232,7 +232,7 @@ TEST_F(MainWindowTest, EveryWayOfChoosingAnItemShowsItsPageWithOneItemMarked) {
 }
 
 TEST_F(MainWindowTest, ExitAsksFirstAndOnlySiClosesTheCompanyAndEndsTheProgram) {
-  TForm1& window = Window();
+  MainWindow& window = Window();
   ShowAndStart(window);
 
   boxes_.AnswerQuestionsWith(false);
@@ -254,11 +254,11 @@ TEST_F(MainWindowTest, ExitAsksFirstAndOnlySiClosesTheCompanyAndEndsTheProgram) 
 TEST_F(MainWindowTest, ARefusedCompanyEndsTheProgramWithAFailureAndShowsNoPage) {
   company_.Execute("DELETE FROM VERSIONES_DB WHERE VERSION_DB >= 1205");
   company_.Execute("INSERT INTO VERSIONES_DB (VERSION_DB) VALUES (1204)");
-  TForm1& window = Window();
+  MainWindow& window = Window();
   ShowAndStart(window);
 
-  EXPECT_EQ(end_statuses_, std::vector<int>{TForm1::kStartupRefusedStatus});
-  EXPECT_NE(TForm1::kStartupRefusedStatus, 0);
+  EXPECT_EQ(end_statuses_, std::vector<int>{MainWindow::kStartupRefusedStatus});
+  EXPECT_NE(MainWindow::kStartupRefusedStatus, 0);
   ASSERT_EQ(boxes_.messages().size(), 1u);
   EXPECT_EQ(boxes_.messages()[0].kind, MessageKind::kInformation);
   EXPECT_EQ(log_->shown, 0);
@@ -269,15 +269,15 @@ TEST_F(MainWindowTest, ARefusedCompanyEndsTheProgramWithAFailureAndShowsNoPage) 
 TEST_F(MainWindowTest, TheHiddenItemsOpenWhatWasGivenAndNothingOtherwise) {
   int reports = 0;
   int printers = 0;
-  TForm1& window = Window({.centro_de_reportes = [&] { ++reports; }, .configurar_impresora = [&] { ++printers; }});
+  MainWindow& window = Window({.centro_de_reportes = [&] { ++reports; }, .configurar_impresora = [&] { ++printers; }});
   window.findChild<QAction*>("Centrodereportes1")->trigger();
   window.findChild<QAction*>("Configurarimpresora1")->trigger();
   window.findChild<QAction*>("Configurarimpresora1")->trigger();
   EXPECT_EQ(reports, 1);
   EXPECT_EQ(printers, 2);
 
-  TForm1 bare(company_.sysdba(), boxes_, startup_, WorkPages{new QWidget, new QWidget, new QWidget},
-              [this](int status) { end_statuses_.push_back(status); });
+  MainWindow bare(company_.sysdba(), boxes_, startup_, WorkPages{new QWidget, new QWidget, new QWidget},
+                  [this](int status) { end_statuses_.push_back(status); });
   bare.findChild<QAction*>("Centrodereportes1")->trigger();
   bare.findChild<QAction*>("Configurarimpresora1")->trigger();
   EXPECT_EQ(reports, 1);
@@ -286,7 +286,7 @@ TEST_F(MainWindowTest, TheHiddenItemsOpenWhatWasGivenAndNothingOtherwise) {
 }
 
 TEST_F(MainWindowTest, TheMenuOpensTheLogCleanupAndTheAboutBox) {
-  TForm1& window = Window();
+  MainWindow& window = Window();
   ShowAndStart(window);
 
   QString cleanup_caption, folder;
@@ -323,8 +323,8 @@ TEST(MainWindowWithLogPageTest, ShowsTheCompanysLogRowsAfterStartUp) {
   StartupChecks startup(company.sysdba(), boxes);
   std::vector<int> ends;
   auto* log = new TfmLog(company.sysdba(), boxes);
-  TForm1 window(company.sysdba(), boxes, startup, {log, new QWidget, new QWidget},
-                [&](int status) { ends.push_back(status); });
+  MainWindow window(company.sysdba(), boxes, startup, {log, new QWidget, new QWidget},
+                    [&](int status) { ends.push_back(status); });
   window.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
   QCoreApplication::processEvents();
@@ -354,7 +354,7 @@ TEST(MainWindowWithLogPageTest, TheMessageColumnShowsAllEightyCharactersAtTheDef
   RecordingMessageBoxes boxes;
   StartupChecks startup(company.sysdba(), boxes);
   auto* log = new TfmLog(company.sysdba(), boxes);
-  TForm1 window(company.sysdba(), boxes, startup, {log, new QWidget, new QWidget}, [](int) {});
+  MainWindow window(company.sysdba(), boxes, startup, {log, new QWidget, new QWidget}, [](int) {});
   window.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
   QCoreApplication::processEvents();
