@@ -227,7 +227,7 @@ void MainWindow::BuildMenu() {
   QAction* informacion = menu->addAction(QStringLiteral("&Información"));
   informacion->setObjectName(QStringLiteral("Informacin1"));
   connect(informacion, &QAction::triggered, this, [this] {
-    TForm2 about(this);
+    AboutBox about(this);
     about.exec();
   });
 }
