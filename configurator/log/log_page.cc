@@ -101,7 +101,7 @@ void TfmLog::MostrarMensajeCompleto(int row) {
     boxes_.Error(error.what());
     return;
   }
-  TForm4 window(this);
+  MessageWindow window(this);
   window.MostrarTexto(text);
   window.exec();
 }
