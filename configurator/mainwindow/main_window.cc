@@ -132,12 +132,12 @@ QWidget* MainWindow::BuildHeader() {
 
 QWidget* MainWindow::BuildPageList() {
   auto* list = new QWidget;
-  list->setObjectName(QStringLiteral("fcOutlookList1"));
+  list->setObjectName(QStringLiteral("PageList"));
   auto* items = new QVBoxLayout(list);
   items->setSpacing(6);
   for (const PageItem& entry : kPageItems) {
     auto* button = new QToolButton(list);
-    button->setObjectName(QStringLiteral("fcOutlookBar1OutlookList1Items%1").arg(entry.item));
+    button->setObjectName(QStringLiteral("PageItem%1").arg(entry.item));
     button->setText(desktop::DisplayText(PageSwitcher::Title(entry.item)));
     button->setIcon(style()->standardIcon(entry.picture));
     button->setIconSize(QSize(32, 32));

@@ -82,19 +82,17 @@ class MainWindowTest : public ::testing::Test {
 
   QString Title() const { return window_->findChild<QToolButton*>("lblTitulo")->text(); }
   QWidget* ShownPage() const { return window_->findChild<QStackedWidget*>("PageHost")->currentWidget(); }
+  // The page list's item `item` (0 to 2).
+  QToolButton* Item(int item) const { return window_->findChild<QToolButton*>(QStringLiteral("PageItem%1").arg(item)); }
   // The items marked in the page list.
   std::vector<int> MarkedItems() const {
     std::vector<int> marked;
     for (int i = 0; i < 3; ++i) {
-      if (window_->findChild<QToolButton*>(QStringLiteral("fcOutlookBar1OutlookList1Items%1").arg(i))->isChecked()) {
-        marked.push_back(i);
-      }
+      if (Item(i)->isChecked()) marked.push_back(i);
     }
     return marked;
   }
-  void Click(int item) {
-    window_->findChild<QToolButton*>(QStringLiteral("fcOutlookBar1OutlookList1Items%1").arg(item))->click();
-  }
+  void Click(int item) { Item(item)->click(); }
 
   QApplication& application_ = desktop::TestApplication();
   SchemaTestCompany company_{SchemaTestCompany::Start::kCurrentSchema};
@@ -115,7 +113,7 @@ TEST_F(MainWindowTest, ReadsAsTheConfiguratorWithItsPagesMenuAndStatusBar) {
   EXPECT_EQ(window.windowTitle(), "Tarv Configurador   V2.02.07");
   std::vector<QString> items;
   for (int i = 0; i < 3; ++i) {
-    items.push_back(window.findChild<QToolButton*>(QStringLiteral("fcOutlookBar1OutlookList1Items%1").arg(i))->text());
+    items.push_back(Item(i)->text());
   }
   EXPECT_EQ(items,
             (std::vector<QString>{"Visor de eventos", "Carga inicial", QString::fromUtf8("Parámetros generales")}));
@@ -219,7 +217,7 @@ TEST_F(MainWindowTest, EveryWayOfChoosingAnItemShowsItsPageWithOneItemMarked) {
     // The page shown at start-up first: choosing it again reads its data afresh, then every other.
     int times_shown[3] = {1, 0, 0};
     for (const int item : {0, 2, 1, 1, 0}) {
-      way.choose(*window_->findChild<QToolButton*>(QStringLiteral("fcOutlookBar1OutlookList1Items%1").arg(item)));
+      way.choose(*Item(item));
       QCoreApplication::processEvents();
       ++times_shown[item];
       EXPECT_EQ(ShownPage(), pages[static_cast<std::size_t>(item)]) << way.way << " item " << item;
