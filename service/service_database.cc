@@ -47,15 +47,15 @@ bool ServiceDatabase::ConectarDB(std::string& error) {
 void ServiceDatabase::Desconectar() { attachment_.Disconnect(); }
 
 void ServiceDatabase::IniciarTrans() {
-  RollbackIfActive(tr_trans_);
-  tr_trans_.Start();
+  RollbackIfActive(read_transaction_);
+  read_transaction_.Start();
 }
 
-void ServiceDatabase::CerrarTrans() { CommitIfActive(tr_trans_); }
+void ServiceDatabase::CerrarTrans() { CommitIfActive(read_transaction_); }
 
 std::string ServiceDatabase::GetPrefer(std::string_view nombre) {
-  // The version check reads before any cycle has started trTrans; that read gets a transaction of its
-  // own, so no read transaction is left open until the next tick.
+  // The version check reads before any cycle has started the read transaction; that read gets a
+  // transaction of its own, so no read transaction is left open until the next tick.
   return preferences_.GetPrefer(nombre);
 }
 

@@ -20,8 +20,8 @@
 namespace tarv::service {
 
 // The company database as the tick and its cycles use it: one connection, reopened on every tick, with
-// the read transaction `trTrans` of the cycles and builders and the short write transaction `trTransAux`
-// of event deletes and log rows. Used by one thread at a time.
+// the read transaction of the cycles and builders and the short write transaction `trTransAux` of event
+// deletes and log rows. Used by one thread at a time.
 class ServiceDatabase : public Preferences, public ServiceLog {
  public:
   // Conexion.ini is looked for in `program_folder` on `files`, which must outlive this object.
@@ -43,14 +43,15 @@ class ServiceDatabase : public Preferences, public ServiceLog {
   // the same database as the same user. They hold the password: never to be logged or shown.
   const fb::ConnectionParams& connection_params() const { return connection_params_; }
 
-  // IniciarTrans: rolls trTrans back when active, then starts it. Throws fb::Error.
+  // IniciarTrans: rolls the read transaction back when active, then starts it. Throws fb::Error.
   void IniciarTrans();
 
-  // CerrarTrans: commits trTrans when active. Throws fb::Error.
+  // CerrarTrans: commits the read transaction when active. Throws fb::Error.
   void CerrarTrans();
 
-  // GetPrefer: the VALOR of the settings row `nombre`, untrimmed, empty when missing. Reads in trTrans
-  // when a cycle has started it, else in a short read of trTrans of its own. Throws fb::Error.
+  // GetPrefer: the VALOR of the settings row `nombre`, untrimmed, empty when missing. Reads in the read
+  // transaction when a cycle has started it, else in a short read transaction of its own. Throws
+  // fb::Error.
   std::string GetPrefer(std::string_view nombre) override;
 
   // RegistraLog: one row in QXTARV_LOGS (module "Windows Service", time from the server's
@@ -76,7 +77,7 @@ class ServiceDatabase : public Preferences, public ServiceLog {
 
   // For the cycles and builders: the connection and the two transactions.
   fb::Attachment& attachment() { return attachment_; }
-  fb::Transaction& trTrans() { return tr_trans_; }
+  fb::Transaction& read_transaction() { return read_transaction_; }
   fb::Transaction& trTransAux() { return tr_trans_aux_; }
 
  private:
@@ -84,9 +85,9 @@ class ServiceDatabase : public Preferences, public ServiceLog {
   std::string program_folder_;
   // Declared before the transactions, which must go first.
   fb::Attachment attachment_;
-  fb::Transaction tr_trans_{attachment_};
+  fb::Transaction read_transaction_{attachment_};
   fb::Transaction tr_trans_aux_{attachment_};
-  TransactionPreferences preferences_{tr_trans_};
+  TransactionPreferences preferences_{read_transaction_};
   // The time of a log row written now: the server's clock, read afresh outside a batch, after the time
   // of the row before.
   fb::Timestamp ServerTime();
