@@ -85,10 +85,10 @@ void PurchaseCycle::Run(std::stop_token stop) {
 }
 
 std::string PurchaseCycle::EliminaCM(int docto_cm_id) {
-  fb::Transaction& aux = database_.trTransAux();
+  fb::Transaction& write = database_.write_transaction();
   try {
-    if (!aux.IsActive()) aux.Start();
-    fb::Statement remove(aux, "DELETE FROM QXTARV_DOCTOS_CM\nWHERE DOCTO_CM_ID = :DOCTO_CM_ID");
+    if (!write.IsActive()) write.Start();
+    fb::Statement remove(write, "DELETE FROM QXTARV_DOCTOS_CM\nWHERE DOCTO_CM_ID = :DOCTO_CM_ID");
     remove.SetInt("DOCTO_CM_ID", docto_cm_id);
     remove.Execute();
     return {};

@@ -80,7 +80,7 @@ TEST_F(ServiceDatabaseTest, RegistraLogWritesOneRowWithTheServersTime) {
   // FECHA_SERVIDOR gives whole seconds: the row's time lies between the two readings.
   EXPECT_LE(Key(before), Key(rows[0].fecha_hora));
   EXPECT_LE(Key(rows[0].fecha_hora), Key(after));
-  EXPECT_FALSE(database_.trTransAux().IsActive());
+  EXPECT_FALSE(database_.write_transaction().IsActive());
 }
 
 TEST_F(ServiceDatabaseTest, LogBatchHoldsItsRowsUntilCommittedWithTheServersTimeInOrder) {
