@@ -47,27 +47,27 @@ bool ServiceDatabase::ConectarDB(std::string& error) {
 void ServiceDatabase::Desconectar() { attachment_.Disconnect(); }
 
 void ServiceDatabase::IniciarTrans() {
-  RollbackIfActive(tr_trans_);
-  tr_trans_.Start();
+  RollbackIfActive(read_transaction_);
+  read_transaction_.Start();
 }
 
-void ServiceDatabase::CerrarTrans() { CommitIfActive(tr_trans_); }
+void ServiceDatabase::CerrarTrans() { CommitIfActive(read_transaction_); }
 
 std::string ServiceDatabase::GetPrefer(std::string_view nombre) {
-  // The version check reads before any cycle has started trTrans; that read gets a transaction of its
-  // own, so no read transaction is left open until the next tick.
+  // The version check reads before any cycle has started the read transaction; that read gets a
+  // transaction of its own, so no read transaction is left open until the next tick.
   return preferences_.GetPrefer(nombre);
 }
 
 void ServiceDatabase::RegistraLog(std::string_view log) {
   try {
     // Outside a batch every row starts afresh; inside one the rows join the batch's transaction.
-    if (!in_log_batch_ || !tr_trans_aux_.IsActive()) {
-      RollbackIfActive(tr_trans_aux_);
-      tr_trans_aux_.Start();
+    if (!in_log_batch_ || !write_transaction_.IsActive()) {
+      RollbackIfActive(write_transaction_);
+      write_transaction_.Start();
     }
     const fb::Timestamp fecha_hora = ServerTime();
-    fb::Statement insert(tr_trans_aux_,
+    fb::Statement insert(write_transaction_,
                          "INSERT INTO QXTARV_LOGS (LOG_ID, MODULO, ERROR, FECHA_HORA) VALUES (:LOG_ID, :MODULO, "
                          ":ERROR, :FECHA_HORA);");
     insert.SetInt("LOG_ID", -1);
@@ -75,12 +75,12 @@ void ServiceDatabase::RegistraLog(std::string_view log) {
     insert.SetText("ERROR", LogRowText(log, Secrets()));
     insert.SetTimestamp("FECHA_HORA", fecha_hora);
     insert.Execute();
-    if (!in_log_batch_) CommitIfActive(tr_trans_aux_);
+    if (!in_log_batch_) CommitIfActive(write_transaction_);
   } catch (...) {
     // Within a batch the failed statement has been undone and the rows before it stay held.
     if (in_log_batch_) return;
     try {
-      RollbackIfActive(tr_trans_aux_);
+      RollbackIfActive(write_transaction_);
     } catch (...) {
       // The row is lost either way; a log writer must not fail its caller.
     }
@@ -102,7 +102,7 @@ std::vector<std::string> ServiceDatabase::Secrets() const {
 
 fb::Timestamp ServiceDatabase::ServerTime() {
   if (in_log_batch_ && batch_clock_) return row_times_.Next(batch_clock_->At(ServerClock::Local::now()));
-  fb::Statement clock(tr_trans_aux_, "SELECT A.FECHA, A.HORA FROM FECHA_SERVIDOR A");
+  fb::Statement clock(write_transaction_, "SELECT A.FECHA, A.HORA FROM FECHA_SERVIDOR A");
   fb::Timestamp fecha_hora;
   ServerClock::Local::time_point read_at;
   const bool found = fb::ReadFirstRow(clock, [&](const fb::Statement& row) {
@@ -119,10 +119,10 @@ void ServiceDatabase::BeginLogBatch() { in_log_batch_ = true; }
 void ServiceDatabase::CommitLogBatch() {
   batch_clock_.reset();
   try {
-    CommitIfActive(tr_trans_aux_);
+    CommitIfActive(write_transaction_);
   } catch (...) {
     try {
-      RollbackIfActive(tr_trans_aux_);
+      RollbackIfActive(write_transaction_);
     } catch (...) {
       // The rows are lost either way.
     }

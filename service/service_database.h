@@ -20,8 +20,8 @@
 namespace tarv::service {
 
 // The company database as the tick and its cycles use it: one connection, reopened on every tick, with
-// the read transaction `trTrans` of the cycles and builders and the short write transaction `trTransAux`
-// of event deletes and log rows. Used by one thread at a time.
+// the read transaction of the cycles and builders and the short write transaction of event deletes and
+// log rows. Used by one thread at a time.
 class ServiceDatabase : public Preferences, public ServiceLog {
  public:
   // Conexion.ini is looked for in `program_folder` on `files`, which must outlive this object.
@@ -43,31 +43,32 @@ class ServiceDatabase : public Preferences, public ServiceLog {
   // the same database as the same user. They hold the password: never to be logged or shown.
   const fb::ConnectionParams& connection_params() const { return connection_params_; }
 
-  // IniciarTrans: rolls trTrans back when active, then starts it. Throws fb::Error.
+  // IniciarTrans: rolls the read transaction back when active, then starts it. Throws fb::Error.
   void IniciarTrans();
 
-  // CerrarTrans: commits trTrans when active. Throws fb::Error.
+  // CerrarTrans: commits the read transaction when active. Throws fb::Error.
   void CerrarTrans();
 
-  // GetPrefer: the VALOR of the settings row `nombre`, untrimmed, empty when missing. Reads in trTrans
-  // when a cycle has started it, else in a short read of trTrans of its own. Throws fb::Error.
+  // GetPrefer: the VALOR of the settings row `nombre`, untrimmed, empty when missing. Reads in the read
+  // transaction when a cycle has started it, else in a short read transaction of its own. Throws
+  // fb::Error.
   std::string GetPrefer(std::string_view nombre) override;
 
-  // RegistraLog: one row in QXTARV_LOGS (module "Windows Service", time from the server's
-  // FECHA_SERVIDOR, never earlier than the row before: LogRowTimes), committed at once in trTransAux, or
-  // held there during a log batch. The text is stored as LogRowText keeps it, without the secrets given
-  // to KeepOutOfRows. Never throws: a row that cannot be written is lost.
+  // RegistraLog: one row in QXTARV_LOGS (module "Windows Service", time from the server's FECHA_SERVIDOR,
+  // never earlier than the row before: LogRowTimes), committed at once in the write transaction, or held
+  // there during a log batch. The text is stored as LogRowText keeps it, without the secrets given to
+  // KeepOutOfRows. Never throws: a row that cannot be written is lost.
   void RegistraLog(std::string_view log) override;
 
   // Blanks `secret` out of every row from now on; the latest kKeptSecrets are kept. Thread-safe.
   void KeepOutOfRows(std::string_view secret) override;
   static constexpr std::size_t kKeptSecrets = 8;
 
-  // A log batch: from BeginLogBatch() on, RegistraLog leaves its rows uncommitted in trTransAux until
-  // CommitLogBatch() or EndLogBatch(). A send cycle writes a row per element, and a commit per row would
-  // force a write to disk each time. Within a batch the server's clock is read for the first row after
-  // each commit and carried forward for the others (ServerClock). Rows held when the connection fails or
-  // the program is killed are lost. Never throw.
+  // A log batch: from BeginLogBatch() on, RegistraLog leaves its rows uncommitted in the write
+  // transaction until CommitLogBatch() or EndLogBatch(). A send cycle writes a row per element, and a
+  // commit per row would force a write to disk each time. Within a batch the server's clock is read for
+  // the first row after each commit and carried forward for the others (ServerClock). Rows held when the
+  // connection fails or the program is killed are lost. Never throw.
   void BeginLogBatch();
   // Commits the rows held so far; the batch goes on.
   void CommitLogBatch();
@@ -76,17 +77,17 @@ class ServiceDatabase : public Preferences, public ServiceLog {
 
   // For the cycles and builders: the connection and the two transactions.
   fb::Attachment& attachment() { return attachment_; }
-  fb::Transaction& trTrans() { return tr_trans_; }
-  fb::Transaction& trTransAux() { return tr_trans_aux_; }
+  fb::Transaction& read_transaction() { return read_transaction_; }
+  fb::Transaction& write_transaction() { return write_transaction_; }
 
  private:
   ini::FileSystem& files_;
   std::string program_folder_;
   // Declared before the transactions, which must go first.
   fb::Attachment attachment_;
-  fb::Transaction tr_trans_{attachment_};
-  fb::Transaction tr_trans_aux_{attachment_};
-  TransactionPreferences preferences_{tr_trans_};
+  fb::Transaction read_transaction_{attachment_};
+  fb::Transaction write_transaction_{attachment_};
+  TransactionPreferences preferences_{read_transaction_};
   // The time of a log row written now: the server's clock, read afresh outside a batch, after the time
   // of the row before.
   fb::Timestamp ServerTime();

@@ -64,7 +64,7 @@ int ServiceHost::Run(std::stop_token stop) {
   SteadyTickClock clock;
   TickLoop loop(clock, tick_interval_, [&tick](std::stop_token tick_stop) {
     try {
-      tick.TemporizadorTimer(tick_stop);
+      tick.Run(tick_stop);
     } catch (const std::exception& e) {
       // As an unhandled error of a timer event: reported, and the next tick runs as usual.
       std::cerr << "Error en el ciclo del servicio: " << e.what() << std::endl;

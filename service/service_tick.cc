@@ -9,7 +9,7 @@ ServiceTick::ServiceTick(ServiceDatabase& database, StatusFile& status, Platform
                          std::vector<SendCycle> cycles)
     : database_(database), status_(status), platform_(platform), cycles_(std::move(cycles)) {}
 
-void ServiceTick::TemporizadorTimer(std::stop_token stop) {
+void ServiceTick::Run(std::stop_token stop) {
   database_.Desconectar();
   std::string error;
   database_.ConectarDB(error);

@@ -21,13 +21,13 @@ class ServiceTick {
   ServiceTick(ServiceDatabase& database, StatusFile& status, PlatformClient& platform,
               std::vector<SendCycle> cycles);
 
-  // TemporizadorTimer: disconnects, connects from Conexion.ini and writes the outcome to the status file.
-  // On a failed connect the tick ends there, with no log row. Otherwise the version check runs; when it
-  // passes, the cycles run in order, each to its end; a stop request ends the tick after the cycle in
-  // progress. A version check that fails the same way tick after tick logs its row at the first tick and
-  // then at most every few minutes with the number of ticks since; the first check that passes after it
-  // says so. Throws only what the status file's write throws.
-  void TemporizadorTimer(std::stop_token stop);
+  // Runs one tick: disconnects, connects from Conexion.ini and writes the outcome to the status file. On a
+  // failed connect the tick ends there, with no log row. Otherwise the version check runs; when it passes,
+  // the cycles run in order, each to its end; a stop request ends the tick after the cycle in progress. A
+  // version check that fails the same way tick after tick logs its row at the first tick and then at most
+  // every few minutes with the number of ticks since; the first check that passes after it says so. Throws
+  // only what the status file's write throws.
+  void Run(std::stop_token stop);
 
  private:
   // RevisarVersion, with its rows kept from repeating.

@@ -159,7 +159,7 @@ int main() {
     tarv::service::ServiceTick tick(database, status, platform, std::move(timed));
     const long peak_before = tarv::bench::PeakKilobytes();
     const Clock::time_point tick_start = Clock::now();
-    tick.TemporizadorTimer(std::stop_source().get_token());
+    tick.Run(std::stop_source().get_token());
     const double tick_seconds = SecondsSince(tick_start);
     const long peak_after = tarv::bench::PeakKilobytes();
     database.Desconectar();

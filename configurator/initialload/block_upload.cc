@@ -38,7 +38,7 @@ std::string LoggedBody(std::string_view xml, std::string_view metodo) {
 class BlockPass {
  public:
   BlockPass(const BlockKind& kind, LoadSession& session)
-      : kind_(kind), session_(session), fillers_(session.trTrans()) {
+      : kind_(kind), session_(session), fillers_(session.read_transaction()) {
     outcome_.catalogue = kind.catalogue;
     outcome_.row = kind.row;
   }
@@ -131,7 +131,7 @@ std::string BlockPass::ClosingLine() const {
 void BlockPass::SendBlocks() {
   session_.IniciarTrans();
   const LoadSettings& settings = session_.settings();
-  fb::Transaction& read = session_.trTrans();
+  fb::Transaction& read = session_.read_transaction();
   const long highest = ReadNumber(read, kind_.max_sql(settings));
   last_ = static_cast<int>(ReadNumber(read, std::string(kind_.resume_sql)));
   to_send_ = ReadNumber(read, kind_.count_sql(settings), kind_.id_param, last_);

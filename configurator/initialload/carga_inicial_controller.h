@@ -47,7 +47,7 @@ class CargaInicialController {
   // FormShow: the page is shown; gCerrando is false again.
   void FormShow();
 
-  // Button1Click: asks "¿Desea enviar información?" and, on "Sí", starts a
+  // "Enviar": asks "¿Desea enviar información?" and, on "Sí", starts a
   // run in the background and returns true. False on any other answer, or
   // while a run goes (nothing is asked then).
   bool Enviar();

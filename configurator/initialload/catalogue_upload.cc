@@ -10,7 +10,7 @@ namespace {
 std::string FillDocument(const CatalogueMember& member, LoadSession& session, xml::Document& doc, int& count,
                          std::string& error) {
   try {
-    fb::Statement rows(session.trTrans(), member.sql);
+    fb::Statement rows(session.read_transaction(), member.sql);
     rows.Open();
     member.fill(rows, doc, count);
     return doc.Text();

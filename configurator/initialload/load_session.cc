@@ -10,19 +10,19 @@ namespace tarv::configurator::initialload {
 
 LoadSession::LoadSession(fb::Attachment& company, https::HttpsClient& transport, LoadReport& report,
                          std::stop_token stop)
-    : tr_trans_(company),
-      tr_aux_(company),
+    : read_transaction_(company),
+      resume_point_transaction_(company),
       platform_(transport, preferences_),
       report_(report),
       stop_(std::move(stop)) {}
 
 void LoadSession::IniciarTrans() {
-  if (tr_trans_.IsActive()) tr_trans_.Rollback();
-  tr_trans_.Start();
+  if (read_transaction_.IsActive()) read_transaction_.Rollback();
+  read_transaction_.Start();
 }
 
 void LoadSession::CerrarTrans() {
-  if (tr_trans_.IsActive()) tr_trans_.Commit();
+  if (read_transaction_.IsActive()) read_transaction_.Commit();
 }
 
 void LoadSession::RestartAfterFailure() {
@@ -33,7 +33,9 @@ void LoadSession::RestartAfterFailure() {
   }
 }
 
-void LoadSession::RegistraUltId(int id, std::string_view catalogo) { initialload::RegistraUltId(tr_aux_, id, catalogo); }
+void LoadSession::RegistraUltId(int id, std::string_view catalogo) {
+  initialload::RegistraUltId(resume_point_transaction_, id, catalogo);
+}
 
 service::PostedDocument LoadSession::Post(std::string_view xml, std::string_view metodo) {
   service::PostSettings run_settings(settings_.url, settings_.key);

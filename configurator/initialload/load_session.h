@@ -15,35 +15,37 @@
 namespace tarv::configurator::initialload {
 
 // What the uploads of one run share: the company database with the read
-// transaction of the uploads (trTrans) and the write transaction of the
-// resume points (trAux), the platform, the run's settings, the report and the
-// request to stop. Used by the run's thread only, which has the company
-// connection to itself while the run lasts.
+// transaction of the uploads and the write transaction of the resume points,
+// the platform, the run's settings, the report and the request to stop. Used by
+// the run's thread only, which has the company connection to itself while the
+// run lasts.
 class LoadSession {
  public:
   // Everything must outlive the session.
   LoadSession(fb::Attachment& company, https::HttpsClient& transport, LoadReport& report, std::stop_token stop);
 
   // The uploads' read transaction.
-  fb::Transaction& trTrans() { return tr_trans_; }
-  // IniciarTrans: rolls trTrans back when active, then starts it. Throws fb::Error.
+  fb::Transaction& read_transaction() { return read_transaction_; }
+  // IniciarTrans: rolls the read transaction back when active, then starts it.
+  // Throws fb::Error.
   void IniciarTrans();
-  // CerrarTrans: commits trTrans when active. Throws fb::Error.
+  // CerrarTrans: commits the read transaction when active. Throws fb::Error.
   void CerrarTrans();
   // IniciarTrans after a failure, whose own failure is left unreported: the
   // first failure is the one to tell, and a broken connection shows again on
   // the next upload.
   void RestartAfterFailure();
 
-  // The settings rows, read in trTrans (in a short read of its own while it is
-  // not active).
+  // The settings rows, read in the read transaction (in a short read of its own
+  // while it is not active).
   service::Preferences& preferences() { return preferences_; }
 
   // The settings of the run; set once they are read.
   const LoadSettings& settings() const { return settings_; }
   void set_settings(LoadSettings settings) { settings_ = std::move(settings); }
 
-  // RegistraUltId in trAux (see resume_point.h).
+  // RegistraUltId in the resume points' transaction, committed at once (see
+  // resume_point.h).
   void RegistraUltId(int id, std::string_view catalogo);
 
   // Posts the document `xml` with method `metodo` to the run's address with its
@@ -62,9 +64,9 @@ class LoadSession {
   bool stop_requested() const { return stop_.stop_requested(); }
 
  private:
-  fb::Transaction tr_trans_;
-  fb::Transaction tr_aux_;
-  service::TransactionPreferences preferences_{tr_trans_};
+  fb::Transaction read_transaction_;
+  fb::Transaction resume_point_transaction_;
+  service::TransactionPreferences preferences_{read_transaction_};
   service::PlatformClient platform_;
   LoadReport& report_;
   std::stop_token stop_;

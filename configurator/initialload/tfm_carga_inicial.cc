@@ -56,11 +56,11 @@ TfmCargaInicial::TfmCargaInicial(fb::Attachment& company, desktop::MessageBoxes&
       QStringLiteral("cobradores, zonas de clientes, tipos de clientes, clientes, almacenes, artículos desde inicio "
                      "de operación de Microsip a Sorvel."));
   header_text->setWordWrap(true);
-  button1_ = new QPushButton(QStringLiteral("&Enviar"));
-  button1_->setObjectName(QStringLiteral("Button1"));
+  send_button_ = new QPushButton(QStringLiteral("&Enviar"));
+  send_button_->setObjectName(QStringLiteral("Button1"));
   auto* header = new QHBoxLayout;
   header->addWidget(header_text, 1);
-  header->addWidget(button1_, 0, Qt::AlignVCenter);
+  header->addWidget(send_button_, 0, Qt::AlignVCenter);
 
   upload_ = new QLabel(QStringLiteral("Sin envío en curso."));
   upload_->setObjectName(QStringLiteral("lbEnvio"));
@@ -91,9 +91,9 @@ TfmCargaInicial::TfmCargaInicial(fb::Attachment& company, desktop::MessageBoxes&
   page->addLayout(header);
   page->addLayout(progress_row);
   page->addWidget(respuesta, 1);
-  setTabOrder(button1_, data_memo_);
+  setTabOrder(send_button_, data_memo_);
 
-  QObject::connect(button1_, &QPushButton::clicked, this, [this] { Enviar(); });
+  QObject::connect(send_button_, &QPushButton::clicked, this, [this] { Enviar(); });
 }
 
 TfmCargaInicial::~TfmCargaInicial() {
@@ -133,7 +133,7 @@ bool TfmCargaInicial::eventFilter(QObject* watched, QEvent* event) {
 void TfmCargaInicial::Enviar() {
   if (!controller_.Enviar()) return;
   data_memo_->clear();
-  button1_->setEnabled(false);
+  send_button_->setEnabled(false);
   setCursor(Qt::BusyCursor);
   upload_->setText(QString());
   progress_->setRange(0, 1);
@@ -157,7 +157,7 @@ bool TfmCargaInicial::MayClose() {
 
 void TfmCargaInicial::ShowRunEnded() {
   controller_.WaitForRunEnd();
-  button1_->setEnabled(true);
+  send_button_->setEnabled(true);
   unsetCursor();
   if (waiting_for_end_ != nullptr) waiting_for_end_->quit();
 }

@@ -50,7 +50,8 @@ class TfmCargaInicial : public QWidget, private CargaInicialController::Listener
   void Progress(std::string_view upload, long sent, long to_send) override;
   void RunEnded() override;
 
-  // Button1Click.
+  // "Enviar": when the controller starts a run, empties the reply and keeps
+  // the button disabled until the run ends.
   void Enviar();
   // FormCloseQuery: true when the page may close; during a run it asks and,
   // on "Sí", waits for the run's end while the window keeps painting.
@@ -59,7 +60,7 @@ class TfmCargaInicial : public QWidget, private CargaInicialController::Listener
   void ShowRunEnded();
 
   CargaInicialController controller_;
-  QPushButton* button1_ = nullptr;
+  QPushButton* send_button_ = nullptr;  // "Enviar"
   QLabel* upload_ = nullptr;
   QProgressBar* progress_ = nullptr;
   QPlainTextEdit* data_memo_ = nullptr;

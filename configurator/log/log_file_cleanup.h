@@ -19,8 +19,8 @@ class LogFileCleanup {
   // `boxes` must outlive the cleanup.
   explicit LogFileCleanup(desktop::MessageBoxes& boxes);
 
-  // Button1Click: asks whether to delete the log files of `folder`; on "Sí" deletes them (EliminaLog)
-  // and reports how many went. On "No" nothing is deleted and nothing more is shown.
+  // "Aceptar": asks whether to delete the log files of `folder`; on "Sí" deletes them (EliminaLog) and
+  // reports how many went. On "No" nothing is deleted and nothing more is shown.
   void Eliminar(std::string_view folder);
 
   // Deletes, among the ".txt" files directly in `folder` (UTF-8, as typed), those whose name begins with

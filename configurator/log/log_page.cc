@@ -33,7 +33,7 @@ TfmLog::TfmLog(fb::Attachment& company, desktop::MessageBoxes& boxes, QWidget* p
   auto* note = new QLabel(QStringLiteral("Nota: Para ver mensaje completo dar doble clic en registro."), this);
   auto* refresh = new QPushButton(QStringLiteral("&Actualizar eventos"), this);
   refresh->setObjectName(QStringLiteral("Button1"));
-  connect(refresh, &QPushButton::clicked, this, [this] { Button1Click(); });
+  connect(refresh, &QPushButton::clicked, this, [this] { ActualizarEventos(); });
 
   grid_->setObjectName(QStringLiteral("wwdbgRegistros"));
   grid_->setAccessibleName(QStringLiteral("Eventos"));
@@ -89,7 +89,7 @@ void TfmLog::closeEvent(QCloseEvent* event) {
   event->accept();
 }
 
-void TfmLog::Button1Click() {
+void TfmLog::ActualizarEventos() {
   Refresh([this] { viewer_.Actualizar(); });
 }
 
@@ -101,7 +101,7 @@ void TfmLog::MostrarMensajeCompleto(int row) {
     boxes_.Error(error.what());
     return;
   }
-  TForm4 window(this);
+  MessageWindow window(this);
   window.MostrarTexto(text);
   window.exec();
 }

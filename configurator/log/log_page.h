@@ -30,9 +30,9 @@ class TfmLog : public QWidget {
   void closeEvent(QCloseEvent* event) override;
 
  private:
-  // Button1Click, "Actualizar eventos": reads the rows again in the running transaction.
-  void Button1Click();
-  // wwdbgRegistrosDblClick: the whole text of `row` in TForm4, modally.
+  // "Actualizar eventos": reads the rows again in the running transaction.
+  void ActualizarEventos();
+  // wwdbgRegistrosDblClick: the whole text of `row` in the window "Mensaje ", modally.
   void MostrarMensajeCompleto(int row);
   // Runs a read of `viewer_` and shows its rows; a database failure becomes an error box.
   template <typename Read>

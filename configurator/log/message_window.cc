@@ -7,7 +7,7 @@
 
 namespace tarv::configurator {
 
-TForm4::TForm4(QWidget* parent) : QDialog(parent), memo_(new QPlainTextEdit(this)) {
+MessageWindow::MessageWindow(QWidget* parent) : QDialog(parent), memo_(new QPlainTextEdit(this)) {
   setWindowTitle(QStringLiteral("Mensaje "));
   memo_->setObjectName(QStringLiteral("Memo1"));
   memo_->setReadOnly(true);
@@ -19,6 +19,6 @@ TForm4::TForm4(QWidget* parent) : QDialog(parent), memo_(new QPlainTextEdit(this
   resize(620, 380);
 }
 
-void TForm4::MostrarTexto(std::string_view text) { memo_->setPlainText(desktop::DisplayText(text)); }
+void MessageWindow::MostrarTexto(std::string_view text) { memo_->setPlainText(desktop::DisplayText(text)); }
 
 }  // namespace tarv::configurator

@@ -7,10 +7,10 @@ class QPlainTextEdit;
 
 namespace tarv::configurator {
 
-// TForm4, the window "Mensaje " that shows one whole text, read-only, with a vertical scroll bar.
-class TForm4 : public QDialog {
+// The window "Mensaje " that shows one whole text, read-only, with a vertical scroll bar.
+class MessageWindow : public QDialog {
  public:
-  explicit TForm4(QWidget* parent = nullptr);
+  explicit MessageWindow(QWidget* parent = nullptr);
 
   // Replaces the text shown with `text` (UTF-8; "\r", "\r\n" and "\n" end lines).
   void MostrarTexto(std::string_view text);

@@ -9,7 +9,7 @@
 
 namespace tarv::configurator {
 
-TForm2::TForm2(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
+AboutBox::AboutBox(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
   setObjectName(QStringLiteral("Form2"));
   setWindowTitle(QStringLiteral("Información"));
   auto* picture = new QLabel(this);
@@ -27,7 +27,7 @@ TForm2::TForm2(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWind
   desktop::CentreOnScreen(*this);
 }
 
-void TForm2::mousePressEvent(QMouseEvent* event) {
+void AboutBox::mousePressEvent(QMouseEvent* event) {
   event->accept();
   accept();
 }

@@ -4,11 +4,11 @@
 
 namespace tarv::configurator {
 
-// TForm2, the about box: one picture, without a frame, centred on the screen; a click on it (or Esc)
-// closes it.
-class TForm2 : public QDialog {
+// The about box ("Información"): one picture, without a frame, centred on the screen; a click on it (or
+// Esc) closes it.
+class AboutBox : public QDialog {
  public:
-  explicit TForm2(QWidget* parent = nullptr);
+  explicit AboutBox(QWidget* parent = nullptr);
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;

@@ -55,7 +55,7 @@ constexpr PageItem kPageItems[] = {
 }  // namespace
 
 // A page in the window's page host.
-class TForm1::HostedPage : public WorkPage {
+class MainWindow::HostedPage : public WorkPage {
  public:
   HostedPage(QStackedWidget& host, QWidget& page) : host_(host), page_(page) {}
 
@@ -73,8 +73,8 @@ class TForm1::HostedPage : public WorkPage {
   QWidget& page_;
 };
 
-TForm1::TForm1(fb::Attachment& company, desktop::MessageBoxes& boxes, StartupChecks& startup, WorkPages pages,
-               EndProgram end_program, HiddenTools tools, QWidget* parent)
+MainWindow::MainWindow(fb::Attachment& company, desktop::MessageBoxes& boxes, StartupChecks& startup, WorkPages pages,
+                       EndProgram end_program, HiddenTools tools, QWidget* parent)
     : QMainWindow(parent),
       company_(company),
       boxes_(boxes),
@@ -118,9 +118,9 @@ TForm1::TForm1(fb::Attachment& company, desktop::MessageBoxes& boxes, StartupChe
   desktop::CentreOnScreen(*this);
 }
 
-TForm1::~TForm1() = default;
+MainWindow::~MainWindow() = default;
 
-QWidget* TForm1::BuildHeader() {
+QWidget* MainWindow::BuildHeader() {
   auto* header = new QLabel;
   header->setObjectName(QStringLiteral("PanelEncabezado"));
   header->setPixmap(QPixmap(QStringLiteral(":/mainwindow/images/banner.png")));
@@ -130,14 +130,14 @@ QWidget* TForm1::BuildHeader() {
   return header;
 }
 
-QWidget* TForm1::BuildPageList() {
+QWidget* MainWindow::BuildPageList() {
   auto* list = new QWidget;
-  list->setObjectName(QStringLiteral("fcOutlookList1"));
+  list->setObjectName(QStringLiteral("PageList"));
   auto* items = new QVBoxLayout(list);
   items->setSpacing(6);
   for (const PageItem& entry : kPageItems) {
     auto* button = new QToolButton(list);
-    button->setObjectName(QStringLiteral("fcOutlookBar1OutlookList1Items%1").arg(entry.item));
+    button->setObjectName(QStringLiteral("PageItem%1").arg(entry.item));
     button->setText(desktop::DisplayText(PageSwitcher::Title(entry.item)));
     button->setIcon(style()->standardIcon(entry.picture));
     button->setIconSize(QSize(32, 32));
@@ -167,7 +167,7 @@ QWidget* TForm1::BuildPageList() {
   return bar;
 }
 
-QWidget* TForm1::BuildPageArea() {
+QWidget* MainWindow::BuildPageArea() {
   title_->setObjectName(QStringLiteral("lblTitulo"));
   title_->setFocusPolicy(Qt::NoFocus);
   title_->setAutoRaise(true);
@@ -192,7 +192,7 @@ QWidget* TForm1::BuildPageArea() {
   return area;
 }
 
-void TForm1::BuildMenu() {
+void MainWindow::BuildMenu() {
   QMenuBar* menu = menuBar();
   QAction* salir = menu->addAction(QStringLiteral("&Salir"));
   salir->setObjectName(QStringLiteral("Salir1"));
@@ -227,19 +227,19 @@ void TForm1::BuildMenu() {
   QAction* informacion = menu->addAction(QStringLiteral("&Información"));
   informacion->setObjectName(QStringLiteral("Informacin1"));
   connect(informacion, &QAction::triggered, this, [this] {
-    TForm2 about(this);
+    AboutBox about(this);
     about.exec();
   });
 }
 
-void TForm1::MarkShownItem() {
+void MainWindow::MarkShownItem() {
   for (std::size_t i = 0; i < items_.size(); ++i) {
     const QSignalBlocker quiet(items_[i]);
     items_[i]->setChecked(static_cast<int>(i) == switcher_->shown());
   }
 }
 
-void TForm1::BuildStatusBar() {
+void MainWindow::BuildStatusBar() {
   QStatusBar* bar = statusBar();
   bar->setObjectName(QStringLiteral("StatusBar1"));
   company_panel_ = new QLabel(bar);
@@ -252,20 +252,20 @@ void TForm1::BuildStatusBar() {
   bar->addWidget(user_panel_);
 }
 
-void TForm1::MostrarConexion(const connection::StatusBarTexts& texts) {
+void MainWindow::MostrarConexion(const connection::StatusBarTexts& texts) {
   company_panel_->setText(desktop::DisplayText(texts.connected));
   user_panel_->setText(desktop::DisplayText(texts.user));
   statusBar()->setToolTip(desktop::DisplayText(texts.hint));
 }
 
-void TForm1::showEvent(QShowEvent* event) {
+void MainWindow::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
   if (event->spontaneous()) return;
   // The checks may take a while (the schema installer) and show messages: the window is painted first.
   QTimer::singleShot(0, this, [this] { FormShow(); });
 }
 
-void TForm1::FormShow() {
+void MainWindow::FormShow() {
   StartupOutcome outcome;
   {
     // The schema installer may take a few seconds on a company that has never had the product.
@@ -285,7 +285,7 @@ void TForm1::FormShow() {
   }
 }
 
-void TForm1::closeEvent(QCloseEvent* event) {
+void MainWindow::closeEvent(QCloseEvent* event) {
   if (!boxes_.Confirm("¿Esta seguro que desea salir de la aplicación?")) {
     event->ignore();
     return;

@@ -23,11 +23,11 @@ struct MainWindowParts {
 };
 
 // The main window's side of the login's hand-over: takes over the opened company, makes the start-up
-// checks, the work pages and TForm1 for it, fills the status bar and shows the window, whose start-up
-// checks then run.
+// checks, the work pages and the main window for it, fills the status bar and shows the window, whose
+// start-up checks then run.
 class MainWindowOpener : public connection::MainWindowPort {
  public:
-  // `boxes` must outlive the opener; `end_program` ends the program (TForm1).
+  // `boxes` must outlive the opener; `end_program` ends the program (the main window calls it).
   MainWindowOpener(desktop::MessageBoxes& boxes, MainWindowParts parts, EndProgram end_program);
   ~MainWindowOpener() override;
 
@@ -35,7 +35,7 @@ class MainWindowOpener : public connection::MainWindowPort {
   void TakeOver(connection::OpenedCompany company) override;
 
   // The window of the company taken over; null before the first TakeOver().
-  TForm1* window() const { return window_.get(); }
+  MainWindow* window() const { return window_.get(); }
   // The company taken over; its database is null before the first TakeOver().
   const connection::OpenedCompany& company() const { return company_; }
 
@@ -47,7 +47,7 @@ class MainWindowOpener : public connection::MainWindowPort {
   // connection they use.
   connection::OpenedCompany company_;
   std::unique_ptr<StartupChecks> startup_;
-  std::unique_ptr<TForm1> window_;
+  std::unique_ptr<MainWindow> window_;
 };
 
 }  // namespace tarv::configurator

@@ -25,13 +25,13 @@ class ReportCentre {
   // Leaves no report selected.
   void ListarReportes();
 
-  // ListView1SelectItem for a selected row: `name` becomes the selected report, its commands are
-  // enabled and its description is read. A file that cannot be read shows an error and leaves the
-  // description empty; so does a name that is not a plain file name of the folder.
+  // A row of the list selected: `name` becomes the selected report, its commands are enabled and its
+  // description is read. A file that cannot be read shows an error and leaves the description empty; so
+  // does a name that is not a plain file name of the folder.
   void SelectItem(const std::string& name);
 
-  // ListView1SelectItem for a row no longer selected: no report is selected, its commands are
-  // disabled and the description is emptied.
+  // A row of the list no longer selected: no report is selected, its commands are disabled and the
+  // description is emptied.
   void DeselectItem();
 
   // "Vista Previa", "Modificar" and "Crear Nuevo": shows "Esta función no está disponible en esta

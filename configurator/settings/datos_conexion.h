@@ -36,16 +36,16 @@ class DatosConexion {
   // cConexionChange: "L (LOCAL)" locks the server field on "localhost"; any other choice unlocks it.
   void cConexionChange();
 
-  // Button3Click ("Probar y guardar conexión"): the first empty field of server, protocol, folder,
-  // company, user and password stops it with its message. Then it connects to server + ":" + folder +
-  // company as the user (no role, no character set) and says "Conexión exitosa.", stores the seven
-  // rows (PassCon empty: the password stays out of the database, which every ERP user can read) and
-  // writes Conexion.ini (GrabaIni), and says "Se ha generado correctamente el archivo.". The file is
-  // checked whole (PrepareConexionIni) before any row is stored: one that cannot take the connection (a
-  // FIFO, too large, not text, a value its encoding lacks) stops it with "No se puede generar el
-  // archivo " + its path + ": " + the reason, as does a file that cannot be written. Any other failure
-  // shows its connect-error text (MensajesErrorConexion) in an error box. True when the file was
-  // written and the dialog may close.
+  // "Probar y guardar conexión": the first empty field of server, protocol, folder, company, user and
+  // password stops it with its message. Then it connects to server + ":" + folder + company as the user
+  // (no role, no character set) and says "Conexión exitosa.", stores the seven rows (PassCon empty: the
+  // password stays out of the database, which every ERP user can read) and writes Conexion.ini
+  // (GrabaIni), and says "Se ha generado correctamente el archivo.". The file is checked whole
+  // (PrepareConexionIni) before any row is stored: one that cannot take the connection (a FIFO, too
+  // large, not text, a value its encoding lacks) stops it with "No se puede generar el archivo " + its
+  // path + ": " + the reason, as does a file that cannot be written. Any other failure shows its
+  // connect-error text (MensajesErrorConexion) in an error box. True when the file was written and the
+  // dialog may close.
   bool ProbarYGuardar();
 
   DatosConexionFields& fields() { return fields_; }

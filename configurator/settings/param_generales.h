@@ -45,20 +45,20 @@ class ParamGenerales {
   // the key, address and block size ("100" when empty) and the folder field.
   void Abrir();
 
-  // Button1Click ("Guardar"): writes Serie, TipoClienteId, OpcClientes, posts the current type row
-  // when the listed types are chosen (dropping it when it names no type), then Key, UrlWebservice,
-  // KeyQorin and Num_Reg; checks what is required. Complete: commits, reloads and says so, and returns
-  // true (the window then shows the page as Abrir leaves it, on its first tab). Incomplete: "Debe
-  // indicar los datos solicitados.\r" and the missing items; nothing is committed.
+  // "Guardar": writes Serie, TipoClienteId, OpcClientes, posts the current type row when the listed
+  // types are chosen (dropping it when it names no type), then Key, UrlWebservice, KeyQorin and Num_Reg;
+  // checks what is required. Complete: commits, reloads and says so, and returns true (the window then
+  // shows the page as Abrir leaves it, on its first tab). Incomplete: "Debe indicar los datos
+  // solicitados.\r" and the missing items; nothing is committed.
   bool Guardar();
 
-  // Button2Click ("Probar conexión"): posts an empty shipping-method catalogue with the method
-  // "CargaInicial" to the stored address with the stored key, and says whether the platform accepted
-  // it. An address that is not https:// is refused before anything is sent.
+  // "Probar conexión": posts an empty shipping-method catalogue with the method "CargaInicial" to the
+  // stored address with the stored key, and says whether the platform accepted it. An address that is
+  // not https:// is refused before anything is sent.
   void ProbarConexion();
 
-  // Button4Click ("Guardar a archivo"): writes the address field, trimmed, as one CR LF line to
-  // qrnUrl.txt in the program's folder.
+  // "Guardar a archivo": writes the address field, trimmed, as one CR LF line to qrnUrl.txt in the
+  // program's folder.
   void GuardarArchivo();
 
   // VerifSiCambio: notes a change when the stored value of `nombre` differs from `valor_actual`.

@@ -27,7 +27,7 @@ void PurchaseCycle::Run(std::stop_token stop) {
     database_.IniciarTrans();
     std::vector<int> queued;
     {
-      fb::Statement purchases(database_.trTrans(), "SELECT FIRST 100 DOCTO_CM_ID FROM QXTARV_DOCTOS_CM");
+      fb::Statement purchases(database_.read_transaction(), "SELECT FIRST 100 DOCTO_CM_ID FROM QXTARV_DOCTOS_CM");
       purchases.Open();
       while (purchases.Fetch()) queued.push_back(static_cast<int>(purchases.GetInt("DOCTO_CM_ID")));
     }
@@ -38,7 +38,7 @@ void PurchaseCycle::Run(std::stop_token stop) {
         break;
       }
       const builders::UltimasFechasCompras texts =
-          builders::TextoUltimasFechasCompras(database_.trTrans(), docto_cm_id);
+          builders::TextoUltimasFechasCompras(database_.read_transaction(), docto_cm_id);
       if (pacer_.Due()) {
         database_.CommitLogBatch();
         pacer_.Committed();
@@ -85,10 +85,10 @@ void PurchaseCycle::Run(std::stop_token stop) {
 }
 
 std::string PurchaseCycle::EliminaCM(int docto_cm_id) {
-  fb::Transaction& aux = database_.trTransAux();
+  fb::Transaction& write = database_.write_transaction();
   try {
-    if (!aux.IsActive()) aux.Start();
-    fb::Statement remove(aux, "DELETE FROM QXTARV_DOCTOS_CM\nWHERE DOCTO_CM_ID = :DOCTO_CM_ID");
+    if (!write.IsActive()) write.Start();
+    fb::Statement remove(write, "DELETE FROM QXTARV_DOCTOS_CM\nWHERE DOCTO_CM_ID = :DOCTO_CM_ID");
     remove.SetInt("DOCTO_CM_ID", docto_cm_id);
     remove.Execute();
     return {};

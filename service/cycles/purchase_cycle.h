@@ -28,9 +28,9 @@ class PurchaseCycle {
   void Run(std::stop_token stop);
 
  private:
-  // EliminaCM: removes one purchase from the queue in trTransAux, where it waits for the commit of the
-  // cycle's log rows (no trigger queues a purchase id twice, so the held row stops nobody). Returns "" or
-  // the failure's message.
+  // EliminaCM: removes one purchase from the queue in the write transaction, where it waits for the
+  // commit of the cycle's log rows (no trigger queues a purchase id twice, so the held row stops nobody).
+  // Returns "" or the failure's message.
   std::string EliminaCM(int docto_cm_id);
 
   ServiceDatabase& database_;

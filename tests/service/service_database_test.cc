@@ -27,9 +27,9 @@ class ServiceDatabaseTest : public ::testing::Test {
     ASSERT_TRUE(database_.ConectarDB(error)) << error;
     EXPECT_EQ(error, "");
   }
-  // CURRENT_CONNECTION or CURRENT_TRANSACTION, read in trTrans.
+  // CURRENT_CONNECTION or CURRENT_TRANSACTION, read in the read transaction.
   int64_t CurrentValue(const std::string& variable) {
-    fb::Statement query(database_.trTrans(), "SELECT " + variable + " AS ID FROM RDB$DATABASE");
+    fb::Statement query(database_.read_transaction(), "SELECT " + variable + " AS ID FROM RDB$DATABASE");
     query.Open();
     EXPECT_TRUE(query.Fetch());
     return query.GetInt("ID");
@@ -43,16 +43,16 @@ class ServiceDatabaseTest : public ::testing::Test {
 TEST_F(ServiceDatabaseTest, GetPreferReadsTheRowUntrimmedWithOrWithoutACycleTransaction) {
   service_.SetPrefer("UrlWebservice", " https://sorvel.example/ ");
   Connect();
-  ASSERT_FALSE(database_.trTrans().IsActive());
+  ASSERT_FALSE(database_.read_transaction().IsActive());
   EXPECT_EQ(database_.GetPrefer("UrlWebservice"), " https://sorvel.example/ ");
   EXPECT_EQ(database_.GetPrefer("NoExiste"), "");
-  EXPECT_FALSE(database_.trTrans().IsActive());
+  EXPECT_FALSE(database_.read_transaction().IsActive());
 
   database_.IniciarTrans();
   EXPECT_EQ(database_.GetPrefer("UrlWebservice"), " https://sorvel.example/ ");
-  EXPECT_TRUE(database_.trTrans().IsActive());
+  EXPECT_TRUE(database_.read_transaction().IsActive());
   database_.CerrarTrans();
-  EXPECT_FALSE(database_.trTrans().IsActive());
+  EXPECT_FALSE(database_.read_transaction().IsActive());
 }
 
 TEST_F(ServiceDatabaseTest, IniciarTransRestartsAnActiveReadTransaction) {
@@ -60,11 +60,11 @@ TEST_F(ServiceDatabaseTest, IniciarTransRestartsAnActiveReadTransaction) {
   database_.IniciarTrans();
   const int64_t first = CurrentValue("CURRENT_TRANSACTION");
   database_.IniciarTrans();
-  EXPECT_TRUE(database_.trTrans().IsActive());
+  EXPECT_TRUE(database_.read_transaction().IsActive());
   EXPECT_NE(CurrentValue("CURRENT_TRANSACTION"), first);
   database_.CerrarTrans();
   database_.CerrarTrans();  // nothing active: nothing to do
-  EXPECT_FALSE(database_.trTrans().IsActive());
+  EXPECT_FALSE(database_.read_transaction().IsActive());
 }
 
 TEST_F(ServiceDatabaseTest, RegistraLogWritesOneRowWithTheServersTime) {
@@ -80,7 +80,7 @@ TEST_F(ServiceDatabaseTest, RegistraLogWritesOneRowWithTheServersTime) {
   // FECHA_SERVIDOR gives whole seconds: the row's time lies between the two readings.
   EXPECT_LE(Key(before), Key(rows[0].fecha_hora));
   EXPECT_LE(Key(rows[0].fecha_hora), Key(after));
-  EXPECT_FALSE(database_.trTransAux().IsActive());
+  EXPECT_FALSE(database_.write_transaction().IsActive());
 }
 
 TEST_F(ServiceDatabaseTest, LogBatchHoldsItsRowsUntilCommittedWithTheServersTimeInOrder) {

@@ -60,7 +60,7 @@ class ServiceTickTest : public ::testing::Test {
     return StartPlatform(authority_.IssueServerCertificate(TestCertificateAuthority::LoopbackNames()));
   }
 
-  void Tick() { tick_->TemporizadorTimer(std::stop_source().get_token()); }
+  void Tick() { tick_->Run(std::stop_source().get_token()); }
 
   std::vector<std::string> LogTexts() {
     std::vector<std::string> texts;
@@ -242,7 +242,7 @@ TEST_F(ServiceTickTest, StopRequestedBeforeTheCyclesRunsNone) {
   StartTrustedPlatform();
   std::stop_source stop;
   stop.request_stop();
-  tick_->TemporizadorTimer(stop.get_token());
+  tick_->Run(stop.get_token());
   EXPECT_EQ(ReadFile(service_.status_file()), "Conexion exitosa.\n");
   EXPECT_EQ(cycle_runs_, 0);
 }

@@ -111,7 +111,7 @@ TEST_F(LoginWindowsTest, AKeyboardLoginChoosesACompanyAndHandsOverToTheMainWindo
   EXPECT_TRUE(boxes_.messages().empty());
   EXPECT_FALSE(window->isVisible());
   ASSERT_NE(main_window_.window(), nullptr);
-  const configurator::TForm1& main_window = *main_window_.window();
+  const configurator::MainWindow& main_window = *main_window_.window();
   ASSERT_TRUE(main_window.isVisible());
   EXPECT_EQ(desktop::FindChild<QLabel>(main_window, "StatusPanel0").text(), "Conectado a << DEMO >>");
   EXPECT_EQ(desktop::FindChild<QLabel>(main_window, "StatusPanel1").text(), "SYSDBA");

@@ -136,7 +136,7 @@ TEST_F(LogPageTest, RowsAddedSinceTheListWasReadAppearOnActualizarEventos) {
 
   AddLog(company_, "Web Service", "Segundo", "2024-03-05 14:07:19");
   EXPECT_EQ(Rows(page).size(), 1u);
-  page.findChild<QPushButton*>("Button1")->click();
+  page.findChild<QPushButton*>("Button1")->click();  // "Actualizar eventos"
   const std::vector<std::vector<std::string>> expected = {
       {"Web Service", "Segundo", "05/03/2024 14:07:19"},
       {"Windows Service", "Primero", "05/03/2024 14:07:09"},

@@ -68,7 +68,7 @@ TEST(ConfiguratorSessionTest, ALoginOpensTheMainWindowOnTheLogOfTheChosenCompany
   login_window.findChild<QPushButton*>("btnAceptar")->click();
 
   ASSERT_NE(main_window.window(), nullptr);
-  TForm1& window = *main_window.window();
+  MainWindow& window = *main_window.window();
   QWidget* log = window.findChild<QWidget*>("fmLog");
   ASSERT_NE(log, nullptr);
   ASSERT_TRUE(QTest::qWaitFor([&] { return log->isVisible(); }));

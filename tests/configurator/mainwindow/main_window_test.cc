@@ -66,7 +66,7 @@ class StandInPage : public QWidget {
 class MainWindowTest : public ::testing::Test {
  protected:
   // The window as the composition root makes it, with stand-in pages.
-  TForm1& Window(HiddenTools tools = {}) {
+  MainWindow& Window(HiddenTools tools = {}) {
     window_.emplace(
         company_.sysdba(), boxes_, startup_, WorkPages{log_, carga_, parametros_},
         [this](int status) { end_statuses_.push_back(status); }, std::move(tools));
@@ -74,7 +74,7 @@ class MainWindowTest : public ::testing::Test {
   }
 
   // Shows the window and lets its start-up run.
-  void ShowAndStart(TForm1& window) {
+  void ShowAndStart(MainWindow& window) {
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     QCoreApplication::processEvents();
@@ -82,19 +82,17 @@ class MainWindowTest : public ::testing::Test {
 
   QString Title() const { return window_->findChild<QToolButton*>("lblTitulo")->text(); }
   QWidget* ShownPage() const { return window_->findChild<QStackedWidget*>("PageHost")->currentWidget(); }
+  // The page list's item `item` (0 to 2).
+  QToolButton* Item(int item) const { return window_->findChild<QToolButton*>(QStringLiteral("PageItem%1").arg(item)); }
   // The items marked in the page list.
   std::vector<int> MarkedItems() const {
     std::vector<int> marked;
     for (int i = 0; i < 3; ++i) {
-      if (window_->findChild<QToolButton*>(QStringLiteral("fcOutlookBar1OutlookList1Items%1").arg(i))->isChecked()) {
-        marked.push_back(i);
-      }
+      if (Item(i)->isChecked()) marked.push_back(i);
     }
     return marked;
   }
-  void Click(int item) {
-    window_->findChild<QToolButton*>(QStringLiteral("fcOutlookBar1OutlookList1Items%1").arg(item))->click();
-  }
+  void Click(int item) { Item(item)->click(); }
 
   QApplication& application_ = desktop::TestApplication();
   SchemaTestCompany company_{SchemaTestCompany::Start::kCurrentSchema};
@@ -104,18 +102,18 @@ class MainWindowTest : public ::testing::Test {
   StandInPage* carga_ = new StandInPage;
   StandInPage* parametros_ = new StandInPage;
   std::vector<int> end_statuses_;
-  std::optional<TForm1> window_;
+  std::optional<MainWindow> window_;
 };
 
 TEST_F(MainWindowTest, ReadsAsTheConfiguratorWithItsPagesMenuAndStatusBar) {
-  TForm1& window = Window();
+  MainWindow& window = Window();
   window.MostrarConexion({"Conectado a << DEMO >>", "TARV_ADMIN", "127.0.0.1:/srv/Microsip datos/DEMO.fdb"});
   ShowAndStart(window);
 
   EXPECT_EQ(window.windowTitle(), "Tarv Configurador   V2.02.07");
   std::vector<QString> items;
   for (int i = 0; i < 3; ++i) {
-    items.push_back(window.findChild<QToolButton*>(QStringLiteral("fcOutlookBar1OutlookList1Items%1").arg(i))->text());
+    items.push_back(Item(i)->text());
   }
   EXPECT_EQ(items,
             (std::vector<QString>{"Visor de eventos", "Carga inicial", QString::fromUtf8("Parámetros generales")}));
@@ -145,7 +143,7 @@ TEST_F(MainWindowTest, ReadsAsTheConfiguratorWithItsPagesMenuAndStatusBar) {
 }
 
 TEST_F(MainWindowTest, SwitchingPagesClosesThePageShownLastUnlessItRefuses) {
-  TForm1& window = Window();
+  MainWindow& window = Window();
   ShowAndStart(window);
 
   // The log page shown at start-up is left open behind the next page.
@@ -219,7 +217,7 @@ TEST_F(MainWindowTest, EveryWayOfChoosingAnItemShowsItsPageWithOneItemMarked) {
     // The page shown at start-up first: choosing it again reads its data afresh, then every other.
     int times_shown[3] = {1, 0, 0};
     for (const int item : {0, 2, 1, 1, 0}) {
-      way.choose(*window_->findChild<QToolButton*>(QStringLiteral("fcOutlookBar1OutlookList1Items%1").arg(item)));
+      way.choose(*Item(item));
       QCoreApplication::processEvents();
       ++times_shown[item];
       EXPECT_EQ(ShownPage(), pages[static_cast<std::size_t>(item)]) << way.way << " item " << item;
@@ -232,7 +230,7 @@ TEST_F(MainWindowTest, EveryWayOfChoosingAnItemShowsItsPageWithOneItemMarked) {
 }
 
 TEST_F(MainWindowTest, ExitAsksFirstAndOnlySiClosesTheCompanyAndEndsTheProgram) {
-  TForm1& window = Window();
+  MainWindow& window = Window();
   ShowAndStart(window);
 
   boxes_.AnswerQuestionsWith(false);
@@ -254,11 +252,11 @@ TEST_F(MainWindowTest, ExitAsksFirstAndOnlySiClosesTheCompanyAndEndsTheProgram) 
 TEST_F(MainWindowTest, ARefusedCompanyEndsTheProgramWithAFailureAndShowsNoPage) {
   company_.Execute("DELETE FROM VERSIONES_DB WHERE VERSION_DB >= 1205");
   company_.Execute("INSERT INTO VERSIONES_DB (VERSION_DB) VALUES (1204)");
-  TForm1& window = Window();
+  MainWindow& window = Window();
   ShowAndStart(window);
 
-  EXPECT_EQ(end_statuses_, std::vector<int>{TForm1::kStartupRefusedStatus});
-  EXPECT_NE(TForm1::kStartupRefusedStatus, 0);
+  EXPECT_EQ(end_statuses_, std::vector<int>{MainWindow::kStartupRefusedStatus});
+  EXPECT_NE(MainWindow::kStartupRefusedStatus, 0);
   ASSERT_EQ(boxes_.messages().size(), 1u);
   EXPECT_EQ(boxes_.messages()[0].kind, MessageKind::kInformation);
   EXPECT_EQ(log_->shown, 0);
@@ -269,15 +267,15 @@ TEST_F(MainWindowTest, ARefusedCompanyEndsTheProgramWithAFailureAndShowsNoPage) 
 TEST_F(MainWindowTest, TheHiddenItemsOpenWhatWasGivenAndNothingOtherwise) {
   int reports = 0;
   int printers = 0;
-  TForm1& window = Window({.centro_de_reportes = [&] { ++reports; }, .configurar_impresora = [&] { ++printers; }});
+  MainWindow& window = Window({.centro_de_reportes = [&] { ++reports; }, .configurar_impresora = [&] { ++printers; }});
   window.findChild<QAction*>("Centrodereportes1")->trigger();
   window.findChild<QAction*>("Configurarimpresora1")->trigger();
   window.findChild<QAction*>("Configurarimpresora1")->trigger();
   EXPECT_EQ(reports, 1);
   EXPECT_EQ(printers, 2);
 
-  TForm1 bare(company_.sysdba(), boxes_, startup_, WorkPages{new QWidget, new QWidget, new QWidget},
-              [this](int status) { end_statuses_.push_back(status); });
+  MainWindow bare(company_.sysdba(), boxes_, startup_, WorkPages{new QWidget, new QWidget, new QWidget},
+                  [this](int status) { end_statuses_.push_back(status); });
   bare.findChild<QAction*>("Centrodereportes1")->trigger();
   bare.findChild<QAction*>("Configurarimpresora1")->trigger();
   EXPECT_EQ(reports, 1);
@@ -286,7 +284,7 @@ TEST_F(MainWindowTest, TheHiddenItemsOpenWhatWasGivenAndNothingOtherwise) {
 }
 
 TEST_F(MainWindowTest, TheMenuOpensTheLogCleanupAndTheAboutBox) {
-  TForm1& window = Window();
+  MainWindow& window = Window();
   ShowAndStart(window);
 
   QString cleanup_caption, folder;
@@ -323,8 +321,8 @@ TEST(MainWindowWithLogPageTest, ShowsTheCompanysLogRowsAfterStartUp) {
   StartupChecks startup(company.sysdba(), boxes);
   std::vector<int> ends;
   auto* log = new TfmLog(company.sysdba(), boxes);
-  TForm1 window(company.sysdba(), boxes, startup, {log, new QWidget, new QWidget},
-                [&](int status) { ends.push_back(status); });
+  MainWindow window(company.sysdba(), boxes, startup, {log, new QWidget, new QWidget},
+                    [&](int status) { ends.push_back(status); });
   window.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
   QCoreApplication::processEvents();
@@ -354,7 +352,7 @@ TEST(MainWindowWithLogPageTest, TheMessageColumnShowsAllEightyCharactersAtTheDef
   RecordingMessageBoxes boxes;
   StartupChecks startup(company.sysdba(), boxes);
   auto* log = new TfmLog(company.sysdba(), boxes);
-  TForm1 window(company.sysdba(), boxes, startup, {log, new QWidget, new QWidget}, [](int) {});
+  MainWindow window(company.sysdba(), boxes, startup, {log, new QWidget, new QWidget}, [](int) {});
   window.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
   QCoreApplication::processEvents();

@@ -40,7 +40,8 @@ class ReportsDialogTest : public ::testing::Test {
 
   QListWidget* List() { return window_.findChild<QListWidget*>("ListView1"); }
   QAction* Action(const char* name) { return window_.findChild<QAction*>(name); }
-  QPushButton* Button(const char* name) { return window_.findChild<QPushButton*>(name); }
+  QPushButton* Modificar() { return window_.findChild<QPushButton*>("Button1"); }
+  QPushButton* CrearNuevo() { return window_.findChild<QPushButton*>("Button2"); }
   QString Description() { return window_.findChild<QPlainTextEdit*>("Memo1")->toPlainText(); }
   std::vector<std::string> Listed() {
     std::vector<std::string> names;
@@ -56,7 +57,7 @@ class ReportsDialogTest : public ::testing::Test {
   }
   // Whether "Modificar", "Vista Previa" and "Eliminar Reporte" are enabled; each must agree.
   bool SelectionCommandsEnabled() {
-    const bool modify = Button("Button1")->isEnabled();
+    const bool modify = Modificar()->isEnabled();
     EXPECT_EQ(Action("VistaPrevia1")->isEnabled(), modify);
     EXPECT_EQ(Action("BorrarReportes1")->isEnabled(), modify);
     return modify;
@@ -73,7 +74,7 @@ TEST_F(ReportsDialogTest, ShowsTheReportsWithLabelsAndThePopUpMenu) {
   EXPECT_EQ(window_.windowTitle(), "Reportes");
   EXPECT_EQ(Listed(), (std::vector<std::string>{"Clientes.fr3", "ventas.fr3"}));
   EXPECT_FALSE(SelectionCommandsEnabled());
-  EXPECT_TRUE(Button("Button2")->isEnabled());
+  EXPECT_TRUE(CrearNuevo()->isEnabled());
   EXPECT_TRUE(Action("ActualizarLista1")->isEnabled());
   EXPECT_EQ(List()->contextMenuPolicy(), Qt::ActionsContextMenu);
   QStringList menu;
@@ -127,8 +128,8 @@ TEST_F(ReportsDialogTest, PreviewModifyAndCreateOnlySayTheyAreUnavailable) {
   window_.show();
   List()->setCurrentRow(0);
   Action("VistaPrevia1")->trigger();
-  QTest::mouseClick(Button("Button1"), Qt::LeftButton);
-  QTest::mouseClick(Button("Button2"), Qt::LeftButton);
+  QTest::mouseClick(Modificar(), Qt::LeftButton);
+  QTest::mouseClick(CrearNuevo(), Qt::LeftButton);
   const RecordedMessage unavailable{MessageKind::kInformation, kUnavailable};
   EXPECT_EQ(boxes_.messages(), (std::vector<RecordedMessage>{unavailable, unavailable, unavailable}));
   EXPECT_EQ(Listed().size(), 2u);
