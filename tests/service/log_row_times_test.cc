@@ -7,13 +7,12 @@
 namespace tarv::service {
 namespace {
 
-struct Case {
-  const char* name;
-  std::vector<fb::Timestamp> server;  // the server's time at each row
-  std::vector<fb::Timestamp> rows;    // the times the rows get
-};
-
 TEST(LogRowTimesTest, EachRowComesAfterTheOneBefore) {
+  struct Case {
+    const char* name;
+    std::vector<fb::Timestamp> server;  // the server's time at each row
+    std::vector<fb::Timestamp> rows;    // the times the rows get
+  };
   const Case cases[] = {
       {"ServerTimesThatMoveOnAreKept",
        {{{2026, 12, 17}, {17, 5, 48, 0}}, {{2026, 12, 17}, {17, 5, 48, 1075}}, {{2026, 12, 17}, {17, 5, 49, 0}}},

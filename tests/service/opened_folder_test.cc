@@ -24,7 +24,7 @@ namespace tarv::service {
 namespace {
 
 namespace fs = std::filesystem;
-using Kind = FolderProblem::Kind;
+using ProblemKind = FolderProblem::Kind;
 using testing::FactsOf;
 using testing::kNobody;
 using testing::kNogroup;
@@ -64,7 +64,7 @@ TEST_F(OpenedFolderTest, OpensOnlyAFolderThatNobodyButRootCanChangeNorAnyFolderA
     const char* what;
     std::function<void(const fs::path& above, const fs::path& folder)> arrange;
     OpenedFolder::Trust trust;
-    std::optional<Kind> refused;
+    std::optional<ProblemKind> refused;
     bool names_above = false;  // the problem names the folder above, not the folder itself
   };
   const auto mode = [](mode_t bits) {
@@ -76,10 +76,10 @@ TEST_F(OpenedFolderTest, OpensOnlyAFolderThatNobodyButRootCanChangeNorAnyFolderA
   const OpenedFolder::Trust service{.earlier_owner = kNobody, .writing_group = kNogroup};
   const Case cases[] = {
       {"root's, 755", mode(0755), {}, std::nullopt},
-      {"writable by everybody", mode(0777), {}, Kind::kWritableByOthers},
-      {"a mount point for everybody", mode(01777), {}, Kind::kWritableByOthers},
-      {"writable by a group", mode(0775), {}, Kind::kWritableByOthers},
-      {"another user's", owner(4242, 4242), {}, Kind::kWritableByOthers},
+      {"writable by everybody", mode(0777), {}, ProblemKind::kWritableByOthers},
+      {"a mount point for everybody", mode(01777), {}, ProblemKind::kWritableByOthers},
+      {"writable by a group", mode(0775), {}, ProblemKind::kWritableByOthers},
+      {"another user's", owner(4242, 4242), {}, ProblemKind::kWritableByOthers},
       {"the service's group with the sticky bit",
        [](const fs::path&, const fs::path& f) {
          ASSERT_EQ(chown(f.c_str(), 0, kNogroup), 0);
@@ -91,28 +91,28 @@ TEST_F(OpenedFolderTest, OpensOnlyAFolderThatNobodyButRootCanChangeNorAnyFolderA
          ASSERT_EQ(chown(f.c_str(), 0, kNogroup), 0);
          fs::permissions(f, fs::perms(0770));
        },
-       service, Kind::kWritableByOthers},
+       service, ProblemKind::kWritableByOthers},
       {"an earlier installation's, the service's", owner(kNobody, kNogroup), service, std::nullopt},
-      {"the service's without trusting it", owner(kNobody, kNogroup), {}, Kind::kWritableByOthers},
+      {"the service's without trusting it", owner(kNobody, kNogroup), {}, ProblemKind::kWritableByOthers},
       {"under a folder everybody can write",
        [](const fs::path& above, const fs::path&) { fs::permissions(above, fs::perms(0777)); }, {},
-       Kind::kWritableByOthers, true},
+       ProblemKind::kWritableByOthers, true},
       {"under a folder of another user",
        [](const fs::path& above, const fs::path&) { ASSERT_EQ(chown(above.c_str(), 4242, 4242), 0); }, {},
-       Kind::kWritableByOthers, true},
+       ProblemKind::kWritableByOthers, true},
       {"under a link",
        [](const fs::path& above, const fs::path&) {
          fs::rename(above, above.string() + ".real");
          fs::create_directory_symlink(above.string() + ".real", above);
        },
-       {}, Kind::kLink, true},
+       {}, ProblemKind::kLink, true},
       {"a link itself",
        [](const fs::path&, const fs::path& f) {
          fs::rename(f, f.string() + ".real");
          fs::create_directory_symlink(f.string() + ".real", f);
        },
-       {}, Kind::kLink},
-      {"a file", [](const fs::path&, const fs::path& f) { fs::remove(f), Write(f, "x"); }, {}, Kind::kNotAFolder},
+       {}, ProblemKind::kLink},
+      {"a file", [](const fs::path&, const fs::path& f) { fs::remove(f), Write(f, "x"); }, {}, ProblemKind::kNotAFolder},
   };
   int number = 0;
   for (const Case& c : cases) {
@@ -146,7 +146,7 @@ TEST_F(OpenedFolderTest, MakesAMissingFolderOnlyWhereTheFolderAboveIsThere) {
   OpenedFolder missing;
   const Problem absent = OpenedFolder::Open(Folder("ausente"), {}, false, nullptr, missing);
   ASSERT_TRUE(absent);
-  EXPECT_EQ(absent->kind, Kind::kMissing);
+  EXPECT_EQ(absent->kind, ProblemKind::kMissing);
   EXPECT_FALSE(fs::exists(Folder("ausente")));
 }
 
@@ -164,15 +164,15 @@ TEST_F(OpenedFolderTest, OpensAsAFileOnlyARegularFileWithoutOtherNames) {
   address.sun_family = AF_UNIX;
   (path / "enchufe").string().copy(address.sun_path, sizeof(address.sun_path) - 1);
   ASSERT_EQ(bind(listening, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-  const std::pair<const char*, std::optional<Kind>> cases[] = {
-      {"archivo", std::nullopt},      {"ausente", Kind::kMissing}, {"enlace", Kind::kLink},
-      {"duro", Kind::kHardLink},      {"tuberia", Kind::kNotAFile}, {"sub", Kind::kNotAFile},
-      {"enchufe", Kind::kNotAFile},
+  const std::pair<const char*, std::optional<ProblemKind>> cases[] = {
+      {"archivo", std::nullopt},      {"ausente", ProblemKind::kMissing}, {"enlace", ProblemKind::kLink},
+      {"duro", ProblemKind::kHardLink},      {"tuberia", ProblemKind::kNotAFile}, {"sub", ProblemKind::kNotAFile},
+      {"enchufe", ProblemKind::kNotAFile},
   };
   for (const auto& [name, refused] : cases) {
     OpenedFile file;
     const Problem problem = folder.OpenFile(name, file);
-    EXPECT_EQ(problem ? std::optional<Kind>(problem->kind) : std::nullopt, refused) << name;
+    EXPECT_EQ(problem ? std::optional<ProblemKind>(problem->kind) : std::nullopt, refused) << name;
     if (problem) {
       EXPECT_EQ(problem->path, (path / name).string()) << name;
     }
@@ -221,7 +221,7 @@ TEST_F(OpenedFolderTest, AFailedReplacementLeavesTheOldEntryAndNoTemporaryFile) 
   Write(path / "viejo", "viejo");
   fs::create_directories(path / "carpeta" / "dentro");
   const Problem filled = folder.Replace("viejo", 0644, [&](int) -> Problem {
-    return FolderProblem{.kind = Kind::kSystem, .path = "origen", .action = FolderProblem::Action::kRead, .error = EIO};
+    return FolderProblem{.kind = ProblemKind::kSystem, .path = "origen", .action = FolderProblem::Action::kRead, .error = EIO};
   });
   ASSERT_TRUE(filled);
   EXPECT_EQ(Describe(*filled), "no se pudo leer origen: error de entrada o salida del disco");
@@ -269,9 +269,9 @@ TEST_F(OpenedFolderTest, AFolderInsideMustBeRootsOrTheEarlierOwnersAndNoLink) {
   ASSERT_EQ(chown((path / "ajena").c_str(), 4242, 4242), 0);
   fs::create_directory_symlink(Folder("fuera"), path / "enlace");
   Write(path / "archivo", "x");
-  const std::pair<const char*, Kind> cases[] = {
-      {"ajena", Kind::kWritableByOthers}, {"enlace", Kind::kLink}, {"archivo", Kind::kNotAFolder},
-      {"ausente", Kind::kMissing}};
+  const std::pair<const char*, ProblemKind> cases[] = {
+      {"ajena", ProblemKind::kWritableByOthers}, {"enlace", ProblemKind::kLink}, {"archivo", ProblemKind::kNotAFolder},
+      {"ausente", ProblemKind::kMissing}};
   for (const auto& [name, kind] : cases) {
     OpenedFolder sub;
     const Problem problem = folder.OpenFolder(name, false, sub);

@@ -21,7 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-using Kind = ProgramEnd::Kind;
+using EndKind = ProgramEnd::Kind;
 using testing::ReadFile;
 
 ProgramCall Shell(const std::string& commands, const fs::path& folder = {}) {
@@ -56,16 +56,16 @@ void WriteHangingProgram(const fs::path& path, const fs::path& helper) {
 TEST(RunProgramTest, TellsHowAProgramEndedWithTheEndOfWhatItWrote) {
   struct Case {
     const char* commands;
-    Kind kind;
+    EndKind kind;
     int number;
     const char* text;
   };
   const Case cases[] = {
-      {"echo todo bien", Kind::kExited, 0, ""},
-      {"echo 'Failed to enable unit: Access denied' >&2; exit 4", Kind::kExited, 4,
+      {"echo todo bien", EndKind::kExited, 0, ""},
+      {"echo 'Failed to enable unit: Access denied' >&2; exit 4", EndKind::kExited, 4,
        "sh terminó con el código 4: Failed to enable unit: Access denied"},
-      {"exit 1", Kind::kExited, 1, "sh terminó con el código 1"},
-      {"kill -TERM $$", Kind::kSignalled, 15, "sh terminó por la señal 15"},
+      {"exit 1", EndKind::kExited, 1, "sh terminó con el código 1"},
+      {"kill -TERM $$", EndKind::kSignalled, 15, "sh terminó por la señal 15"},
   };
   svcctl::SteadyWaitClock clock;
   for (const Case& c : cases) {
@@ -77,7 +77,7 @@ TEST(RunProgramTest, TellsHowAProgramEndedWithTheEndOfWhatItWrote) {
   ProgramCall missing;
   missing.program = "no-existe-este-programa";
   const ProgramEnd end = RunProgram(missing, clock);
-  EXPECT_EQ(end.kind, Kind::kNotStarted);
+  EXPECT_EQ(end.kind, EndKind::kNotStarted);
   EXPECT_EQ(FailureText("no-existe-este-programa", end, 30s),
             "no se pudo ejecutar no-existe-este-programa: la carpeta o el archivo no existe");
 }
@@ -93,7 +93,7 @@ TEST(RunProgramTest, AProgramThatDoesNotEndIsEndedAtItsTimeLimitWithWhatItStarte
   const auto start = std::chrono::steady_clock::now();
   const ProgramEnd end = RunProgram(call, clock);
   EXPECT_LT(std::chrono::steady_clock::now() - start, 3s);
-  EXPECT_EQ(end.kind, Kind::kTimedOut);
+  EXPECT_EQ(end.kind, EndKind::kTimedOut);
   EXPECT_EQ(FailureText("colgado", end, call.time_limit), "colgado no terminó en 300 milisegundos y se detuvo.");
   EXPECT_TRUE(Ends(std::stoi(folder.Read("helper.pid"))));
 }
@@ -115,7 +115,7 @@ TEST(RunProgramTest, AStopRequestEndsTheProgramAtOnce) {
   const ProgramEnd end = RunProgram(call, clock);
   stopper.join();
   EXPECT_LT(std::chrono::steady_clock::now() - start, 3s);
-  EXPECT_EQ(end.kind, Kind::kStopped);
+  EXPECT_EQ(end.kind, EndKind::kStopped);
   EXPECT_TRUE(Ends(std::stoi(folder.Read("helper.pid"))));
 }
 

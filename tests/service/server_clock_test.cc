@@ -7,13 +7,12 @@ namespace {
 
 using std::chrono::milliseconds;
 
-struct Case {
-  fb::Timestamp read;
-  milliseconds elapsed;
-  fb::Timestamp expected;
-};
-
 TEST(ServerClockTest, CarriesTheReadingForwardByTheLocalTimeElapsed) {
+  struct Case {
+    fb::Timestamp read;
+    milliseconds elapsed;
+    fb::Timestamp expected;
+  };
   const Case cases[] = {
       {{{2026, 12, 17}, {9, 30, 15, 0}}, milliseconds(0), {{2026, 12, 17}, {9, 30, 15, 0}}},
       {{{2026, 12, 17}, {9, 30, 15, 2500}}, milliseconds(1750), {{2026, 12, 17}, {9, 30, 17, 0}}},

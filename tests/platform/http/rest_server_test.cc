@@ -13,6 +13,7 @@
 #include "platform/http/http_server.h"
 #include "platform/http/rest_dispatcher.h"
 #include "tests/platform/http/raw_http_client.h"
+#include "tests/platform/http/refusal_texts.h"
 
 namespace tarv::http {
 namespace {
@@ -295,7 +296,7 @@ TEST_F(RestServerTest, ThirtyThirdConcurrentRequestIsRefused) {
   httplib::Result refused = client.Post("/qorin/tarv/Metodo/ECHO/a/b", "", "text/plain");
   ASSERT_TRUE(refused);
   EXPECT_EQ(refused->status, 503);
-  EXPECT_EQ(refused->body, "Maximum number of concurrent connections exceeded.  Please try again later");
+  EXPECT_EQ(refused->body, kBusyReply);
   EXPECT_EQ(calls_.load(), 0);
 
   latch_.Release();

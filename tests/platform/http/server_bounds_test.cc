@@ -17,6 +17,7 @@
 #include "platform/http/nesting_limits.h"
 #include "platform/http/rest_dispatcher.h"
 #include "tests/platform/http/raw_http_client.h"
+#include "tests/platform/http/refusal_texts.h"
 
 namespace tarv::http {
 namespace {
@@ -26,7 +27,6 @@ using std::chrono::seconds;
 using testing::RawConnection;
 using testing::RawRequest;
 
-constexpr char kBusy[] = "Maximum number of concurrent connections exceeded.  Please try again later";
 
 // "[0,0,...,0]" with `elements` zeros: one plus as many values as the value count takes.
 std::string ArrayOfZeros(size_t elements) {
@@ -137,7 +137,7 @@ TEST(ServerBoundsTest, BodiesAreChargedForWhatTheyHoldAndRefusedWhenTheyOutgrowT
   std::optional<testing::RawReply> refused = third.ReadReply(seconds(5));
   ASSERT_TRUE(refused);
   EXPECT_EQ(refused->status, 503);
-  EXPECT_EQ(refused->body, kBusy);
+  EXPECT_EQ(refused->body, kBusyReply);
   EXPECT_TRUE(third.ClosedWithin(seconds(5)));
 
   // A chunked body is refused once it outgrows what is left.

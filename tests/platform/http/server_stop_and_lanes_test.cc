@@ -17,6 +17,7 @@
 #include "platform/http/http_server.h"
 #include "platform/http/request_gate.h"
 #include "tests/platform/http/raw_http_client.h"
+#include "tests/platform/http/refusal_texts.h"
 
 namespace tarv::http {
 namespace {
@@ -27,7 +28,6 @@ using testing::RawConnection;
 using testing::RawReply;
 using testing::RawRequest;
 
-constexpr char kBusy[] = "Maximum number of concurrent connections exceeded.  Please try again later";
 
 // A signal the handlers wait on until the test gives it, counting who waits.
 class Signal {
@@ -131,7 +131,7 @@ TEST(RequestLanesTest, WritersWaitingForAnotherHoldNoPlaceWhileQueriesKeepTheCap
     std::optional<RawReply> refused = Send(server.port(), path).get();
     ASSERT_TRUE(refused) << path;
     EXPECT_EQ(refused->status, 503) << path;
-    EXPECT_EQ(refused->body, kBusy) << path;
+    EXPECT_EQ(refused->body, kBusyReply) << path;
   }
   server.work.Give();
   for (auto& query : queries) {
