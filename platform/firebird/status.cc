@@ -48,13 +48,13 @@ Firebird::IMaster* Master() {
   return master;
 }
 
-Status::Status() : status_(Master()->getStatus()), wrapper_(status_) {}
+CallStatus::CallStatus() : status_(Master()->getStatus()), wrapper_(status_) {}
 
-Status::~Status() { status_->dispose(); }
+CallStatus::~CallStatus() { status_->dispose(); }
 
-bool Status::Failed() const { return (wrapper_.getState() & Firebird::IStatus::STATE_ERRORS) != 0; }
+bool CallStatus::Failed() const { return (wrapper_.getState() & Firebird::IStatus::STATE_ERRORS) != 0; }
 
-void Status::Check(const TextCodec& codec) {
+void CallStatus::Check(const TextCodec& codec) {
   if (!Failed()) return;
   const intptr_t* vector = wrapper_.getErrors();
   Error error(codec.FromDatabase(MessageOf(vector)), CodesOf(vector));

@@ -222,5 +222,28 @@ TEST_F(StatementTest, MisuseFailsWithAClearMessage) {
   EXPECT_THROW(select.GetText("NOPE"), Error);
 }
 
+// The server reports a table it does not know with its own code; the failure's kind says so
+// whatever the statement, and whatever the message's wording.
+TEST_F(StatementTest, AnUnknownTableFailsOfItsOwnKind) {
+  for (const char* sql : {"SELECT ID FROM NO_SUCH_TABLE", "INSERT INTO NO_SUCH_TABLE (ID) VALUES (:ID)",
+                          "DELETE FROM NO_SUCH_TABLE WHERE ID = 1"}) {
+    try {
+      Statement statement(transaction_, sql);
+      statement.Execute();
+      ADD_FAILURE() << sql << " ran";
+    } catch (const Error& error) {
+      EXPECT_TRUE(error.HasCode(error_code::kTableUnknown)) << error.what();
+      EXPECT_EQ(error.status().kind(), tarv::Status::Kind::kMissingTable) << error.what();
+    }
+  }
+  try {
+    Statement statement(transaction_, "SELECT NO_SUCH_COLUMN FROM T");
+    statement.Open();
+    ADD_FAILURE() << "an unknown column was read";
+  } catch (const Error& error) {
+    EXPECT_EQ(error.status().kind(), tarv::Status::Kind::kFailed) << error.what();
+  }
+}
+
 }  // namespace
 }  // namespace tarv::fb
