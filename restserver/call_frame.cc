@@ -8,6 +8,7 @@
 
 #include "platform/firebird/error.h"
 #include "platform/firebird/statement.h"
+#include "platform/status/failure.h"
 #include "restserver/access_key.h"
 #include "restserver/writers/text_rules.h"
 
@@ -20,8 +21,7 @@ constexpr const char* kNoKeySetting =
 constexpr const char* kInvalidXml = "El XML recibido no es válido.";
 
 void Connect(TfrmDataModule& dm) {
-  std::string error;
-  if (!dm.Conexion(error) || !error.empty()) throw std::runtime_error(error);
+  if (Status connected = dm.Conexion(); !connected.ok()) throw Failure(connected);
 }
 
 // The company has no access key: every call fails alike, whoever makes it.
@@ -68,30 +68,35 @@ std::string ConnectAndReadKey(TfrmDataModule& dm) {
   return StoredKey(dm);
 }
 
-std::string FailureText(const MetodoMethod& method, const std::string& message) {
-  if (method.reads_xml && message.find("Interface not supported") != std::string::npos) {
-    return kInvalidXml;
-  }
-  if (!method.missing_tables_reply.empty() && message.find("Table unknown") != std::string::npos) {
-    return std::string(method.missing_tables_reply);
-  }
-  return "Error general: " + message;
+// The reply to a call that ended on `failure`, and whether the failure path writes its error row.
+struct FailureReply {
+  std::string text;
+  bool writes_row;
+};
+
+FailureReply ReplyTo(const MetodoMethod& method, const Status& failure) {
+  const bool names_missing_tables = !method.missing_tables_reply.empty();
+  if (method.reads_xml && failure.IsWrongDocument()) return {kInvalidXml, !names_missing_tables};
+  if (names_missing_tables && failure.IsMissingTable()) return {std::string(method.missing_tables_reply), false};
+  return {"Error general: " + failure.message(), true};
 }
 
-// Whether the failure path writes an error row for the reply `error`.
-bool FailureWritesRow(const MetodoMethod& method, const std::string& error) {
-  return method.missing_tables_reply.empty() || error.starts_with("Error general: ");
+// The reason an error row could not be written, as the reply gives it.
+std::string RowFailureText(const Status& failure) {
+  if (failure.IsMissingTable()) {
+    return "La tabla QXTARV_PEDIDOS o QXTARV_LOGS no se encuentran registradas, verifique los metadatos.";
+  }
+  return "- Error al crear log. " + failure.message();
 }
 
 }  // namespace
 
 void MethodCall::LogError(std::string_view message) {
-  std::string log_error;
-  dm_.LogErrores(kWebServiceModule, method_.error_prefix + std::string(message), log_error);
-  if (!log_error.empty()) {
-    log_failed_ = true;
-    throw std::runtime_error(log_error);
-  }
+  const Status written = dm_.LogErrores(kWebServiceModule, method_.error_prefix + std::string(message));
+  if (written.ok()) return;
+  log_failed_ = true;
+  // The reply's text is the row's failure; the call ends as a general error.
+  throw Failure(Status::Failed(RowFailureText(written)));
 }
 
 http::MethodReply RunCall(const MetodoMethod& method, const CallEnvironment& environment,
@@ -124,17 +129,17 @@ http::MethodReply RunCall(const MetodoMethod& method, const CallEnvironment& env
   } catch (const std::exception& failure) {
     if (!traced) trace({});
     dm.CallFailed();
-    std::string error = FailureText(method, failure.what());
+    const FailureReply reply_to = ReplyTo(method, StatusOf(failure));
     const std::optional<std::string> row =
         dynamic_cast<const NoKeySetting*>(&failure) != nullptr
-            ? RefusedCallRow(environment, method, "no key setting", error)
-            : std::optional<std::string>(error);
-    if (row && !call.log_failed() && FailureWritesRow(method, error)) {
-      std::string ignored;  // a row that cannot be written changes nothing of the reply
-      dm.LogErrores(kWebServiceModule, method.error_prefix + *row, ignored);
+            ? RefusedCallRow(environment, method, "no key setting", reply_to.text)
+            : std::optional<std::string>(reply_to.text);
+    if (row && !call.log_failed() && reply_to.writes_row) {
+      // A row that cannot be written changes nothing of the reply.
+      static_cast<void>(dm.LogErrores(kWebServiceModule, method.error_prefix + *row));
     }
     dm.CerrarTrans();
-    return http::MethodReply{error, error};
+    return http::MethodReply{reply_to.text, reply_to.text};
   }
 }
 

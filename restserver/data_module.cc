@@ -7,6 +7,7 @@
 #include "common/database_name.h"
 #include "platform/firebird/error.h"
 #include "platform/firebird/statement.h"
+#include "platform/status/failure.h"
 #include "restserver/conexion_ini.h"
 #include "restserver/log_stamps.h"
 
@@ -68,28 +69,25 @@ void TfrmDataModule::GeneraLogs(std::string_view metodo, std::string_view candea
   }
 }
 
-bool TfrmDataModule::Conexion(std::string& error) {
+Status TfrmDataModule::Conexion() {
   std::string path = ConexionIniPath();
   CerrarTrans();
   tr_write_.reset();
   ib_database1_.reset();
   try {
     const RestConexionIni file = ReadRestConexionIni(path);
-    if (!file.ini) {
-      error = file.error + " BD:";
-      return false;
-    }
+    if (!file.ini) return Status::Failed(file.error + " BD:");
     ib_database1_.emplace(environment_.company_attachments.Borrow(connection::CompanyConnectionParams(*file.ini)));
     tr_write_.emplace(ib_database1_->attachment());
-    return true;
+    return Status::OK();
   } catch (const fb::Error& failure) {
-    error = connection::MensajesErrorConexion(failure, connection::MessageVariant::kRestServer) + " BD:";
+    return Status::Failed(connection::MensajesErrorConexion(failure, connection::MessageVariant::kRestServer) +
+                          " BD:");
   } catch (const std::exception& failure) {
-    error = connection::MensajesErrorConexion(std::string_view(failure.what()),
-                                              connection::MessageVariant::kRestServer) +
-            " BD:";
+    return Status::Failed(connection::MensajesErrorConexion(std::string_view(failure.what()),
+                                                            connection::MessageVariant::kRestServer) +
+                          " BD:");
   }
-  return false;
 }
 
 void TfrmDataModule::RestartTrans() {
@@ -97,14 +95,11 @@ void TfrmDataModule::RestartTrans() {
   if (use_ == DatabaseUse::kWrites) Restart(transaction);  // a reader is active already
 }
 
-std::string TfrmDataModule::BuscaUsuario(std::string_view usuario, std::string& error) {
+Result<std::string> TfrmDataModule::BuscaUsuario(std::string_view usuario) {
   std::string lr;
   try {
     const RestConexionIni file = ReadRestConexionIni(ConexionIniPath());
-    if (!file.ini) {
-      error = file.error + " BD:";
-      return "SYSDBA";
-    }
+    if (!file.ini) return Status::Failed(file.error + " BD:");
     const connection::ConexionIni& ini = *file.ini;
     lr = ini.lr;
     const fb::ConnectionParams params = connection::UsersConnectionParams(ini);
@@ -132,13 +127,11 @@ std::string TfrmDataModule::BuscaUsuario(std::string_view usuario, std::string& 
       return lookup();
     }
   } catch (const std::exception& failure) {
-    error = std::string(failure.what()) + " BD:" + lr;
-    return "SYSDBA";
+    return Status::Failed(std::string(failure.what()) + " BD:" + lr);
   }
 }
 
-void TfrmDataModule::LogErrores(std::string_view modulo, std::string_view mensaje,
-                                std::string& error) {
+Status TfrmDataModule::LogErrores(std::string_view modulo, std::string_view mensaje) {
   try {
     if (!tr_write_) throw fb::Error("The database is not connected.");
     fb::Transaction& tr_trans = *tr_write_;
@@ -151,14 +144,9 @@ void TfrmDataModule::LogErrores(std::string_view modulo, std::string_view mensaj
     ib_query.SetTimestamp("FECHA_HORA", ToTimestamp(environment_.clock.Now()));
     ib_query.Execute();
     if (tr_trans.IsActive()) tr_trans.Commit();
+    return Status::OK();
   } catch (const std::exception& failure) {
-    std::string message = failure.what();
-    if (message.find("Table unknown") != std::string::npos) {
-      error = "La tabla QXTARV_PEDIDOS o QXTARV_LOGS no se encuentran registradas, verifique los "
-              "metadatos.";
-    } else {
-      error += "- Error al crear log. " + message;
-    }
+    return StatusOf(failure);
   }
 }
 

@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "platform/firebird/transaction.h"
+#include "platform/status/result.h"
 #include "restserver/attachment_pool.h"
 #include "restserver/call_environment.h"
 
@@ -53,10 +54,9 @@ class TfrmDataModule {
 
   // Connects IBDatabase1 to the company database named by Conexion.ini beside the program, read
   // afresh: an open attachment of exactly these connection parameters from the pool, or a new
-  // connection. Returns false with `error` set to the reason + " BD:" when the file is missing or
-  // the connection fails (the reason is one of the fixed connect-error texts); never holds a
-  // password.
-  bool Conexion(std::string& error);
+  // connection. Fails with the reason + " BD:" when the file is missing or the connection fails
+  // (the reason is one of the fixed connect-error texts); never holds a password.
+  Status Conexion();
 
   // Rolls back trTrans when active, then starts it. For a reading call it only makes sure trTrans
   // is active: a read-committed read-only transaction has no view of its own to renew (each
@@ -66,15 +66,14 @@ class TfrmDataModule {
 
   // The ERP user's name as stored in the users database when a user named `usuario` (letter case
   // ignored) exists there, otherwise "SYSDBA". The users database is named by Conexion.ini, read
-  // afresh, and borrowed from its pool for the lookup alone. On a failure of the lookup `error` :=
-  // the failure's message + " BD:" + the LR value of Conexion.ini, the attachment is closed, and
-  // the result is "SYSDBA".
-  std::string BuscaUsuario(std::string_view usuario, std::string& error);
+  // afresh, and borrowed from its pool for the lookup alone. A failure of the lookup closes the
+  // attachment and gives the failure's message + " BD:" + the LR value of Conexion.ini.
+  Result<std::string> BuscaUsuario(std::string_view usuario);
 
   // Writes one row (module, message, now) into QXTARV_LOGS in the call's read-write transaction,
-  // after rolling back what it held (a writer's trTrans), and commits it. A failure is reported only through `error` (passed in empty):
-  // the fixed text for a missing table, otherwise `error` + "- Error al crear log. " + the message.
-  void LogErrores(std::string_view modulo, std::string_view mensaje, std::string& error);
+  // after rolling back what it held (a writer's trTrans), and commits it. Never throws: a
+  // failure comes back of its kind (kMissingTable when the table is missing).
+  Status LogErrores(std::string_view modulo, std::string_view mensaje);
 
   // Ends the call's read-write transaction, rolling back what is open. The read-only one stays
   // active for the attachment's next call. Never throws; when the rollback fails, the company

@@ -55,9 +55,7 @@ class FrameLog : public ErrorLog {
 class FrameUsers : public UserDirectory {
  public:
   explicit FrameUsers(MethodCall& call) : call_(call) {}
-  std::string BuscaUsuario(std::string_view usuario, std::string& error) override {
-    return call_.dm().BuscaUsuario(usuario, error);
-  }
+  Result<std::string> BuscaUsuario(std::string_view usuario) override { return call_.dm().BuscaUsuario(usuario); }
 
  private:
   MethodCall& call_;

@@ -11,7 +11,7 @@ namespace tarv {
 
 // The value of an operation that succeeded, or the Status of one that failed.
 template <class T>
-class Result {
+class [[nodiscard]] Result {
  public:
   // Success with `value`.
   Result(T value) : value_(std::move(value)) {}  // NOLINT: a value converts to its Result

@@ -10,7 +10,7 @@ namespace tarv {
 // decided where the fault is known, and callers decide on the kind alone, never on the message;
 // the message says what happened (a database's own wording, a check's reason) and is the text
 // that a caller shows when it has no text of its own for the kind.
-class Status {
+class [[nodiscard]] Status {
  public:
   enum class Kind {
     kOk,

@@ -182,9 +182,9 @@ TEST(ConexionTest, MissingFileNamesItsPath) {
   testing::TestPools pools;
   CallEnvironment environment{folder.path(), slots, clock, pools.company, pools.users};
   TfrmDataModule dm(environment);
-  std::string error;
-  EXPECT_FALSE(dm.Conexion(error));
-  EXPECT_EQ(error, "Verifique que exista el archivo Conexion.ini en la siguiente ruta: " +
+  const Status connected = dm.Conexion();
+  EXPECT_FALSE(connected.ok());
+  EXPECT_EQ(connected.message(), "Verifique que exista el archivo Conexion.ini en la siguiente ruta: " +
                        (folder.path() / "Conexion.ini").string() + "\\ BD:");
 }
 
@@ -213,9 +213,9 @@ TEST(ConexionTest, AFileTheReaderRefusesNamesItsPathAndTheReason) {
     fs::remove_all(path);
     c.arrange();
     TfrmDataModule dm(environment);
-    std::string error;
-    EXPECT_FALSE(dm.Conexion(error)) << c.what;
-    EXPECT_EQ(error, c.error) << c.what;
+    const Status connected = dm.Conexion();
+    EXPECT_FALSE(connected.ok()) << c.what;
+    EXPECT_EQ(connected.message(), c.error) << c.what;
   }
 }
 
