@@ -17,7 +17,7 @@
 #include "platform/http/monotonic_clock.h"
 #include "platform/xml/document.h"
 #include "restserver/call_frame.h"
-#include "restserver/data_module.h"
+#include "restserver/call_database.h"
 #include "restserver/repeated_rows.h"
 #include "restserver/rest_host.h"
 #include "tests/restserver/company_conexion.h"
@@ -42,13 +42,13 @@ std::string ProbeBody(MethodCall& call) {
   }
   if (action == "falla") throw std::runtime_error("algo falló");
   if (action == "larga") throw std::runtime_error("algo falló: " + std::string(1 << 20, 'x'));
-  if (action == "tabla") fb::Statement(call.dm().trRead(), "SELECT PEDIDO_ID FROM QXTARV_NO_EXISTE").Open();
+  if (action == "tabla") fb::Statement(call.database().read_transaction(), "SELECT PEDIDO_ID FROM QXTARV_NO_EXISTE").Open();
   // Failures whose texts only read like those of a bad document or a missing table.
   if (action == "dice-xml") throw std::runtime_error("Interface not supported");
   if (action == "dice-tabla") throw std::runtime_error("Dynamic SQL Error\n-Table unknown\n-QXTARV_PEDIDOS");
   if (action == "escribe") {
-    call.dm().RestartTrans();
-    fb::Statement(call.dm().trTrans(),
+    call.database().RestartTrans();
+    fb::Statement(call.database().transaction(),
                   "INSERT INTO QXTARV_CONFIG (CONFIG_ID, NOMBRE, VALOR) VALUES (-1, 'Temporal', 'x')")
         .Execute();
   }
@@ -291,20 +291,40 @@ TEST_F(FrameDatabaseTest, TracesAndRowsNeverHoldTheKey) {
 }
 
 TEST_F(FrameDatabaseTest, BuscaUsuarioFindsTheErpUser) {
-  TfrmDataModule dm(environment_);
-  const Status connected = dm.Conexion();
+  CallDatabase database(environment_);
+  const Status connected = database.Conexion();
   ASSERT_TRUE(connected.ok()) << connected.message();
-  EXPECT_EQ(dm.BuscaUsuario("tarv_admin").value_or(""), "TARV_ADMIN");
-  const Result<std::string> nobody = dm.BuscaUsuario("NADIE");
+  EXPECT_EQ(database.BuscaUsuario("tarv_admin").value_or(""), "TARV_ADMIN");
+  const Result<std::string> nobody = database.BuscaUsuario("NADIE");
   EXPECT_TRUE(nobody.ok()) << nobody.status().message();
   EXPECT_EQ(nobody.value_or(""), "SYSDBA");
+}
 
+// The call reads Conexion.ini once: its users lookup goes to the users database of the settings
+// the call connected with, whatever the file says meanwhile.
+TEST_F(FrameDatabaseTest, BuscaUsuarioUsesTheSettingsTheCallConnectedWith) {
+  CallDatabase database(environment_);
+  const Status connected = database.Conexion();
+  ASSERT_TRUE(connected.ok()) << connected.message();
   folder_.Write("Conexion.ini", "[CONEXION]\nLR=R\nSERVIDOR=127.0.0.1\nDATOS=/no/existe/\n"
                                 "USUARIO=SYSDBA\nPASSWD=x\n");
-  const Result<std::string> failed = dm.BuscaUsuario("TARV_ADMIN");
+  const Result<std::string> user = database.BuscaUsuario("TARV_ADMIN");
+  EXPECT_TRUE(user.ok()) << user.status().message();
+  EXPECT_EQ(user.value_or(""), "TARV_ADMIN");
+}
+
+TEST_F(FrameDatabaseTest, AFailedUsersLookupNamesTheConnectionKindAndNoPassword) {
+  CallDatabase database(environment_);
+  const Status connected = database.Conexion();
+  ASSERT_TRUE(connected.ok()) << connected.message();
+  const std::filesystem::path users = company_.data_folder() / "System" / "Config.fdb";
+  const std::filesystem::path aside = company_.data_folder() / "System" / "Config.fdb.aparte";
+  std::filesystem::rename(users, aside);
+  const Result<std::string> failed = database.BuscaUsuario("TARV_ADMIN");
+  std::filesystem::rename(aside, users);
   ASSERT_FALSE(failed.ok());
   EXPECT_TRUE(failed.status().message().ends_with(" BD:R")) << failed.status().message();
-  EXPECT_EQ(failed.status().message().find("PASSWD"), std::string::npos);
+  EXPECT_EQ(failed.status().message().find(company_.sysdba().password), std::string::npos);
 }
 
 }  // namespace
