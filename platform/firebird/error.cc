@@ -34,8 +34,8 @@ tarv::Status::Kind KindOf(const std::vector<std::int64_t>& codes) {
 
 }  // namespace
 
-Error::Error(const std::string& message, std::vector<std::int64_t> codes)
-    : Failure(tarv::Status(KindOf(codes), message)), codes_(std::move(codes)) {}
+Error::Error(const std::string& message, std::vector<std::int64_t> codes, std::string unique_index)
+    : Failure(tarv::Status(KindOf(codes), message)), codes_(std::move(codes)), unique_index_(std::move(unique_index)) {}
 
 bool Error::HasCode(std::int64_t code) const { return Contains(codes_, code); }
 
