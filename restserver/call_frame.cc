@@ -8,6 +8,7 @@
 
 #include "platform/firebird/error.h"
 #include "platform/firebird/statement.h"
+#include "platform/status/failure.h"
 #include "restserver/access_key.h"
 #include "restserver/writers/text_rules.h"
 
@@ -19,9 +20,8 @@ constexpr const char* kNoKeySetting =
     "Configure todas las preferencias desde el configurador antes de continuar. ";
 constexpr const char* kInvalidXml = "El XML recibido no es válido.";
 
-void Connect(TfrmDataModule& dm) {
-  std::string error;
-  if (!dm.Conexion(error) || !error.empty()) throw std::runtime_error(error);
+void Connect(CallDatabase& database) {
+  if (Status connected = database.Conexion(); !connected.ok()) throw Failure(connected);
 }
 
 // The company has no access key: every call fails alike, whoever makes it.
@@ -33,10 +33,10 @@ class NoKeySetting : public std::runtime_error {
 // The stored access key (the `Key` settings row), read in the attachment's read-only transaction.
 // A key of blanks only counts as no key: it would otherwise admit every caller that sends an
 // empty KEY.
-std::string StoredKey(TfrmDataModule& dm) {
+std::string StoredKey(CallDatabase& database) {
   std::string key;
   {
-    fb::Statement ib_query(dm.trRead(), "SELECT VALOR FROM QXTARV_CONFIG WHERE NOMBRE = 'Key' ");
+    fb::Statement ib_query(database.read_transaction(), "SELECT VALOR FROM QXTARV_CONFIG WHERE NOMBRE = 'Key' ");
     ib_query.Open();
     if (ib_query.Fetch()) key = ib_query.GetText("VALOR");
   }
@@ -57,59 +57,64 @@ std::optional<std::string> RefusedCallRow(const CallEnvironment& environment, co
 // without asking the server first whether it still serves; when the server has ended it since (a
 // restart), the key read is the call's first request and fails on it with nothing done, so the
 // call connects once more, on an attachment the pool asks about first.
-std::string ConnectAndReadKey(TfrmDataModule& dm) {
-  Connect(dm);
+std::string ConnectAndReadKey(CallDatabase& database) {
+  Connect(database);
   try {
-    return StoredKey(dm);
+    return StoredKey(database);
   } catch (const fb::Error& failure) {
     if (!failure.IsConnectionLost()) throw;
   }
-  Connect(dm);
-  return StoredKey(dm);
+  Connect(database);
+  return StoredKey(database);
 }
 
-std::string FailureText(const MetodoMethod& method, const std::string& message) {
-  if (method.reads_xml && message.find("Interface not supported") != std::string::npos) {
-    return kInvalidXml;
-  }
-  if (!method.missing_tables_reply.empty() && message.find("Table unknown") != std::string::npos) {
-    return std::string(method.missing_tables_reply);
-  }
-  return "Error general: " + message;
+// The reply to a call that ended on `failure`, and whether the failure path writes its error row.
+struct FailureReply {
+  std::string text;
+  bool writes_row;
+};
+
+FailureReply ReplyTo(const MetodoMethod& method, const Status& failure) {
+  const bool names_missing_tables = !method.missing_tables_reply.empty();
+  if (method.reads_xml && failure.IsWrongDocument()) return {kInvalidXml, !names_missing_tables};
+  if (names_missing_tables && failure.IsMissingTable()) return {std::string(method.missing_tables_reply), false};
+  return {"Error general: " + failure.message(), true};
 }
 
-// Whether the failure path writes an error row for the reply `error`.
-bool FailureWritesRow(const MetodoMethod& method, const std::string& error) {
-  return method.missing_tables_reply.empty() || error.starts_with("Error general: ");
+// The reason an error row could not be written, as the reply gives it.
+std::string RowFailureText(const Status& failure) {
+  if (failure.IsMissingTable()) {
+    return "La tabla QXTARV_PEDIDOS o QXTARV_LOGS no se encuentran registradas, verifique los metadatos.";
+  }
+  return "- Error al crear log. " + failure.message();
 }
 
 }  // namespace
 
 void MethodCall::LogError(std::string_view message) {
-  std::string log_error;
-  dm_.LogErrores(kWebServiceModule, method_.error_prefix + std::string(message), log_error);
-  if (!log_error.empty()) {
-    log_failed_ = true;
-    throw std::runtime_error(log_error);
-  }
+  const Status written = database_.LogErrores(kWebServiceModule, method_.error_prefix + std::string(message));
+  if (written.ok()) return;
+  log_failed_ = true;
+  // The reply's text is the row's failure; the call ends as a general error.
+  throw Failure(Status::Failed(RowFailureText(written)));
 }
 
 http::MethodReply RunCall(const MetodoMethod& method, const CallEnvironment& environment,
                           const std::vector<http::ParamValue>& values) {
   MethodArguments args(method.params, values);
-  TfrmDataModule dm(environment, method.database_use);
-  MethodCall call(method, args, dm);
+  CallDatabase database(environment, method.database_use);
+  MethodCall call(method, args, database, environment.clock);
   std::string reply;
   std::string error_out;  // the output parameter Error
   // The trace holds the call's input only once the caller has shown the key: whatever an unknown
   // caller sends stays out of the program's folder.
   bool traced = false;
   const auto trace = [&](std::string_view input) {
-    dm.GeneraLogs(method.trace_word, input);
+    database.GeneraLogs(method.trace_word, input);
     traced = true;
   };
   try {
-    const std::string stored_key = ConnectAndReadKey(dm);
+    const std::string stored_key = ConnectAndReadKey(database);
     if (!KeysMatch(args.Text("KEY"), stored_key)) {
       trace({});
       if (auto row = RefusedCallRow(environment, method, "wrong key", kWrongKey)) call.LogError(*row);
@@ -118,23 +123,24 @@ http::MethodReply RunCall(const MetodoMethod& method, const CallEnvironment& env
       trace(method.input_trace(args));
       reply = method.body(call);
     }
-    dm.CerrarTrans();
+    database.CerrarTrans();
     if (call.no_reply()) return http::MethodReply{std::nullopt, error_out};
     return http::MethodReply{reply, error_out};
   } catch (const std::exception& failure) {
     if (!traced) trace({});
-    dm.CallFailed();
-    std::string error = FailureText(method, failure.what());
+    database.CallFailed();
+    database.CerrarTrans();  // the body's open work goes before its error row is written
+    const FailureReply reply_to = ReplyTo(method, StatusOf(failure));
     const std::optional<std::string> row =
         dynamic_cast<const NoKeySetting*>(&failure) != nullptr
-            ? RefusedCallRow(environment, method, "no key setting", error)
-            : std::optional<std::string>(error);
-    if (row && !call.log_failed() && FailureWritesRow(method, error)) {
-      std::string ignored;  // a row that cannot be written changes nothing of the reply
-      dm.LogErrores(kWebServiceModule, method.error_prefix + *row, ignored);
+            ? RefusedCallRow(environment, method, "no key setting", reply_to.text)
+            : std::optional<std::string>(reply_to.text);
+    if (row && !call.log_failed() && reply_to.writes_row) {
+      // A row that cannot be written changes nothing of the reply.
+      static_cast<void>(database.LogErrores(kWebServiceModule, method.error_prefix + *row));
     }
-    dm.CerrarTrans();
-    return http::MethodReply{error, error};
+    database.CerrarTrans();
+    return http::MethodReply{reply_to.text, reply_to.text};
   }
 }
 

@@ -1,4 +1,4 @@
-// The frame every method of Metodo runs in: its own data module, the request trace, the
+// The frame every method of Metodo runs in: its own call database, the request trace, the
 // connection, the access-key check, the body, and the failure path with its error rows.
 #pragma once
 

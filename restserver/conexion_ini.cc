@@ -4,16 +4,16 @@
 
 namespace tarv::rest {
 
-RestConexionIni ReadRestConexionIni(const std::string& path) {
+Result<connection::ConexionIni> ReadRestConexionIni(const std::string& path) {
   connection::ConexionIniRead read = connection::ReadConexionIni(ini::LocalFileSystem(), path);
-  if (read.ini) return {std::move(read.ini), ""};
+  if (read.ini) return std::move(*read.ini);
   std::string error = "Verifique que exista el archivo Conexion.ini en la siguiente ruta: " + path + "\\";
   switch (read.error.problem) {
     case connection::ConexionFileProblem::kMissing:
     case connection::ConexionFileProblem::kNotRegular:
-      return {std::nullopt, error};
+      return Status::Failed(error);
     default:
-      return {std::nullopt, error + " (" + connection::ConexionFileReason(read.error) + ")"};
+      return Status::Failed(error + " (" + connection::ConexionFileReason(read.error) + ")");
   }
 }
 

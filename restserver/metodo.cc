@@ -41,87 +41,112 @@ std::string DescuentosTrace(const MethodArguments& args) {
          " Unidades:" + queries::GeneralNumber(args.Float("Unidades"));
 }
 
-// The error rows of a writer, written through the frame.
-class FrameLog : public ErrorLog {
- public:
-  explicit FrameLog(MethodCall& call) : call_(call) {}
-  void Write(const std::string& message) override { call_.LogError(message); }
-
- private:
-  MethodCall& call_;
-};
-
-// The ERP's users, looked up through the call's data module.
-class FrameUsers : public UserDirectory {
- public:
-  explicit FrameUsers(MethodCall& call) : call_(call) {}
-  std::string BuscaUsuario(std::string_view usuario, std::string& error) override {
-    return call_.dm().BuscaUsuario(usuario, error);
-  }
-
- private:
-  MethodCall& call_;
-};
-
-// REST_NUEVO_CLIENTE: the customer writer, with its error rows written through the frame.
+// REST_NUEVO_CLIENTE: the customer writer, with its error rows written by the call.
 std::string NuevoCliente(MethodCall& call) {
-  static const SystemWallClock clock;
-  FrameLog log(call);
-  return updateREST_NUEVO_CLIENTE(call.dm().trTrans(), clock, call.args().Text("XML_ENVIO"), log);
+  return updateREST_NUEVO_CLIENTE(call.database().transaction(), call.clock(), call.args().Text("XML_ENVIO"),
+                                  call);
 }
 
-// REST_NUEVO_PEDIDO and REST_NUEVO_MODIF_COTIZACION: the order and quote passes.
+// REST_NUEVO_PEDIDO and REST_NUEVO_MODIF_COTIZACION: the order and quote passes, with the users
+// looked up and the error rows written by the call.
 template <auto Body>
 std::string SalesDocuments(MethodCall& call) {
-  static const SystemWallClock clock;
-  FrameLog log(call);
-  FrameUsers users(call);
-  return Body(call.dm().trTrans(), clock, users, call.args().Text("XML_ENVIO"), log);
+  return Body(call.database().transaction(), call.clock(), call.database(), call.args().Text("XML_ENVIO"), call);
 }
 
 std::vector<MetodoMethod> BuildMethods() {
   const http::ParamSpec kKey{"KEY"}, kXml{"XML_ENVIO", ParamType::kText, true}, kClaveAlmacen{"ClaveAlmacen"},
       kNombreArticulo{"NombreArticulo"}, kArticuloId{"ArticuloId", ParamType::kInteger};
   return {
-      {"REST_NUEVO_MODIF_COTIZACION", {kXml, kKey}, "NUEVA_COTIZACION", "REST_NUEVA_COTIZACION: ",
-       true, XmlTrace, SalesDocuments<updateREST_NUEVO_MODIF_COTIZACION>,
-       "La tabla QXTARV_PEDIDOS o QXTARV_LOGS no se encuentran registradas, verifique los metadatos.",
-       DatabaseUse::kWrites},
-      {"REST_NUEVO_CLIENTE", {kXml, kKey}, "NUEVO_CLIENTE", "REST_NUEVO_CLIENTE: ", true, XmlTrace,
-       NuevoCliente, {}, DatabaseUse::kWrites},
-      {"REST_EXISTENCIA_ARTICULOS", {kXml, kKey}, "EXISTENCIA_ARTICULOS",
-       "REST_EXISTENCIA_ARTICULOS: ", true, XmlTrace,
-       queries::updateREST_EXISTENCIA_ARTICULOS},
-      {"REST_NUEVO_PEDIDO", {kXml, kKey}, "NUEVO_PEDIDO", "REST_NUEVO_PEDIDO: ", true, XmlTrace,
-       SalesDocuments<updateREST_NUEVO_PEDIDO>, {}, DatabaseUse::kWrites},
-      {"REST_GET_PEDIDOS",
-       {kKey, {"FECHA_INICIO"}, {"FECHA_FINAL"}, {"Estatus"}, {"FOLIO"}},
-       "GET_PEDIDOS", "REST_GET_PEDIDOS: ", false, PedidosTrace, queries::updateREST_GET_PEDIDOS},
-      {"REST_GET_ALMACENES", {kKey}, "GET_ALMACENES", "REST_GET_ALMACENES: ", false, NoTrace,
-       queries::updateREST_GET_ALMACENES},
-      {"REST_EXISTENCIAS_MULTIPLES", {kKey, kClaveAlmacen, kXml}, "EXISTENCIAS_MULTIPLES",
-       "REST_EXISTENCIAS_MULTIPLES: ", true, XmlTrace,
-       queries::updateREST_EXISTENCIAS_MULTIPLES},
-      {"REST_GET_EXISTENCIAS",
-       {kKey, kClaveAlmacen, kNombreArticulo, {"AlmacenId", ParamType::kInteger}, kArticuloId},
-       "GET_EXISTENCIAS", "REST_GET_EXISTENCIAS: ", false, ExistenciasTrace,
-       queries::updateREST_GET_EXISTENCIAS},
-      {"REST_GET_LISTAS_PRECIOS", {kKey, kNombreArticulo, kArticuloId}, "LISTAS_PRECIOS",
-       "REST_GET_LISTAS_PRECIOS: ", false, ArticuloTrace,
-       queries::updateREST_GET_LISTAS_PRECIOS},
-      {"REST_GET_DESCUENTOS",
-       {kKey, {"NombreCliente"}, kNombreArticulo, {"ClienteId", ParamType::kInteger}, kArticuloId,
-        {"Unidades", ParamType::kFloat}},
-       "DESCUENTOS", "REST_GET_DESCUENTOS: ", false, DescuentosTrace,
-       queries::updateREST_GET_DESCUENTOS},
-      {"REST_GET_CONSULTAR_VERSION", {kKey}, "VERSION", "VERSION: ", false, NoTrace,
-       queries::updateREST_GET_CONSULTAR_VERSION},
-      {"REST_GET_INFOARTICULO", {kKey, kNombreArticulo, kArticuloId}, "GET_INFOARTICULO",
-       "REST_GET_INFOARTICULO: ", false, ArticuloTrace,
-       queries::updateREST_GET_INFOARTICULO},
-      {"REST_GET_IDENTIFICADOR", {kKey, {"Catalogo"}, {"Nombre"}}, "GET_IDENTIFICADOR",
-       "REST_GET_IDENTIFICADOR: ", false, NoTrace,
-       queries::updateREST_GET_IDENTIFICADOR},
+      {.url_name = "REST_NUEVO_MODIF_COTIZACION",
+       .params = {kXml, kKey},
+       .trace_word = "NUEVA_COTIZACION",
+       .error_prefix = "REST_NUEVA_COTIZACION: ",
+       .reads_xml = true,
+       .input_trace = XmlTrace,
+       .body = SalesDocuments<updateREST_NUEVO_MODIF_COTIZACION>,
+       .missing_tables_reply =
+           "La tabla QXTARV_PEDIDOS o QXTARV_LOGS no se encuentran registradas, verifique los metadatos.",
+       .database_use = DatabaseUse::kWrites},
+      {.url_name = "REST_NUEVO_CLIENTE",
+       .params = {kXml, kKey},
+       .trace_word = "NUEVO_CLIENTE",
+       .error_prefix = "REST_NUEVO_CLIENTE: ",
+       .reads_xml = true,
+       .input_trace = XmlTrace,
+       .body = NuevoCliente,
+       .database_use = DatabaseUse::kWrites},
+      {.url_name = "REST_EXISTENCIA_ARTICULOS",
+       .params = {kXml, kKey},
+       .trace_word = "EXISTENCIA_ARTICULOS",
+       .error_prefix = "REST_EXISTENCIA_ARTICULOS: ",
+       .reads_xml = true,
+       .input_trace = XmlTrace,
+       .body = queries::updateREST_EXISTENCIA_ARTICULOS},
+      {.url_name = "REST_NUEVO_PEDIDO",
+       .params = {kXml, kKey},
+       .trace_word = "NUEVO_PEDIDO",
+       .error_prefix = "REST_NUEVO_PEDIDO: ",
+       .reads_xml = true,
+       .input_trace = XmlTrace,
+       .body = SalesDocuments<updateREST_NUEVO_PEDIDO>,
+       .database_use = DatabaseUse::kWrites},
+      {.url_name = "REST_GET_PEDIDOS",
+       .params = {kKey, {"FECHA_INICIO"}, {"FECHA_FINAL"}, {"Estatus"}, {"FOLIO"}},
+       .trace_word = "GET_PEDIDOS",
+       .error_prefix = "REST_GET_PEDIDOS: ",
+       .input_trace = PedidosTrace,
+       .body = queries::updateREST_GET_PEDIDOS},
+      {.url_name = "REST_GET_ALMACENES",
+       .params = {kKey},
+       .trace_word = "GET_ALMACENES",
+       .error_prefix = "REST_GET_ALMACENES: ",
+       .input_trace = NoTrace,
+       .body = queries::updateREST_GET_ALMACENES},
+      {.url_name = "REST_EXISTENCIAS_MULTIPLES",
+       .params = {kKey, kClaveAlmacen, kXml},
+       .trace_word = "EXISTENCIAS_MULTIPLES",
+       .error_prefix = "REST_EXISTENCIAS_MULTIPLES: ",
+       .reads_xml = true,
+       .input_trace = XmlTrace,
+       .body = queries::updateREST_EXISTENCIAS_MULTIPLES},
+      {.url_name = "REST_GET_EXISTENCIAS",
+       .params = {kKey, kClaveAlmacen, kNombreArticulo, {"AlmacenId", ParamType::kInteger}, kArticuloId},
+       .trace_word = "GET_EXISTENCIAS",
+       .error_prefix = "REST_GET_EXISTENCIAS: ",
+       .input_trace = ExistenciasTrace,
+       .body = queries::updateREST_GET_EXISTENCIAS},
+      {.url_name = "REST_GET_LISTAS_PRECIOS",
+       .params = {kKey, kNombreArticulo, kArticuloId},
+       .trace_word = "LISTAS_PRECIOS",
+       .error_prefix = "REST_GET_LISTAS_PRECIOS: ",
+       .input_trace = ArticuloTrace,
+       .body = queries::updateREST_GET_LISTAS_PRECIOS},
+      {.url_name = "REST_GET_DESCUENTOS",
+       .params = {kKey, {"NombreCliente"}, kNombreArticulo, {"ClienteId", ParamType::kInteger}, kArticuloId,
+                  {"Unidades", ParamType::kFloat}},
+       .trace_word = "DESCUENTOS",
+       .error_prefix = "REST_GET_DESCUENTOS: ",
+       .input_trace = DescuentosTrace,
+       .body = queries::updateREST_GET_DESCUENTOS},
+      {.url_name = "REST_GET_CONSULTAR_VERSION",
+       .params = {kKey},
+       .trace_word = "VERSION",
+       .error_prefix = "VERSION: ",
+       .input_trace = NoTrace,
+       .body = queries::updateREST_GET_CONSULTAR_VERSION},
+      {.url_name = "REST_GET_INFOARTICULO",
+       .params = {kKey, kNombreArticulo, kArticuloId},
+       .trace_word = "GET_INFOARTICULO",
+       .error_prefix = "REST_GET_INFOARTICULO: ",
+       .input_trace = ArticuloTrace,
+       .body = queries::updateREST_GET_INFOARTICULO},
+      {.url_name = "REST_GET_IDENTIFICADOR",
+       .params = {kKey, {"Catalogo"}, {"Nombre"}},
+       .trace_word = "GET_IDENTIFICADOR",
+       .error_prefix = "REST_GET_IDENTIFICADOR: ",
+       .input_trace = NoTrace,
+       .body = queries::updateREST_GET_IDENTIFICADOR},
   };
 }
 

@@ -6,29 +6,35 @@
 #include <vector>
 
 #include "platform/http/server_method.h"
-#include "restserver/data_module.h"
+#include "restserver/call_database.h"
 #include "restserver/method_arguments.h"
+#include "restserver/wall_clock.h"
+#include "restserver/writers/error_log.h"
 
 namespace tarv::rest {
 
 struct MetodoMethod;
 
-// One call in progress, as its body sees it: the method, its arguments and its data module
-// (connected, access key checked; a reading method's trTrans active, a writing method's not yet
-// started: the writer starts it for each item).
-class MethodCall {
+// One call in progress, as its body sees it: the method, its arguments, its database (connected,
+// access key checked; a reading method's transaction active, a writing method's not yet started:
+// the writer starts it for each item, and the database also looks up the ERP's users) and the
+// clock. It writes the call's error rows, for the body and for the writers it calls.
+class MethodCall : public ErrorLog {
  public:
-  MethodCall(const MetodoMethod& method, const MethodArguments& args, TfrmDataModule& dm)
-      : method_(method), args_(args), dm_(dm) {}
+  MethodCall(const MetodoMethod& method, const MethodArguments& args, CallDatabase& database,
+             const WallClock& clock)
+      : method_(method), args_(args), database_(database), clock_(clock) {}
 
   const MetodoMethod& method() const { return method_; }
   const MethodArguments& args() const { return args_; }
-  TfrmDataModule& dm() { return dm_; }
+  CallDatabase& database() { return database_; }
+  const WallClock& clock() const { return clock_; }
 
   // Writes the error row "Web Service", the method's error-row prefix + `message` (LogErrores).
-  // When the row cannot be written this throws with the reason, which ends the call in the
-  // failure path; that path then writes no further row.
+  // When the row cannot be written this throws Failure with the reason, which ends the call in
+  // the failure path; that path then writes no further row.
   void LogError(std::string_view message);
+  void Write(const std::string& message) override { LogError(message); }
 
   // True once an error row of this call failed.
   bool log_failed() const { return log_failed_; }
@@ -41,7 +47,8 @@ class MethodCall {
  private:
   const MetodoMethod& method_;
   const MethodArguments& args_;
-  TfrmDataModule& dm_;
+  CallDatabase& database_;
+  const WallClock& clock_;
   bool log_failed_ = false;
   bool no_reply_ = false;
 };
@@ -66,7 +73,7 @@ struct MetodoMethod {
   // missing table. Empty: every failure answers "Error general: " (or the bad-document text) and
   // writes its row.
   std::string_view missing_tables_reply = {};
-  // Whether the body writes to the company database (in a read-write trTrans) or only reads it.
+  // Whether the body writes to the company database (in a read-write transaction) or only reads it.
   DatabaseUse database_use = DatabaseUse::kReads;
 };
 

@@ -42,7 +42,7 @@ ServiceFolder::~ServiceFolder() {
 }
 
 fb::ConnectionParams ServiceFolder::CompanyParams() const {
-  return connection::CompanyConnectionParams(rest::ReadRestConexionIni((path_ / "Conexion.ini").string()).ini.value());
+  return connection::CompanyConnectionParams(rest::ReadRestConexionIni((path_ / "Conexion.ini").string()).value());
 }
 
 double Phase::Percentile(double fraction) const {

@@ -102,7 +102,7 @@ bool CustomerTypeList::Post() {
       update.Execute();
     }
   } catch (const fb::Error& e) {
-    if (std::string_view(e.what()).find("QXTARV_TIPOS_CLIENTES_IDX1") == std::string_view::npos) throw;
+    if (e.unique_index() != "QXTARV_TIPOS_CLIENTES_IDX1") throw;
     boxes_.Information("Este tipo de cliente ya se encuentra registrado.");
     return false;
   }

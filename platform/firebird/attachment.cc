@@ -23,7 +23,7 @@ std::string ProviderConfig(const char* provider, int local_server_port) {
 class DpbBuilder {
  public:
   DpbBuilder() {
-    Status status;
+    CallStatus status;
     builder_ = Master()->getUtilInterface()->getXpbBuilder(&status, Firebird::IXpbBuilder::DPB, nullptr, 0);
     status.Check();
   }
@@ -33,23 +33,23 @@ class DpbBuilder {
 
   void AddText(unsigned char tag, const std::string& value) {
     if (value.empty()) return;
-    Status status;
+    CallStatus status;
     builder_->insertString(&status, tag, value.c_str());
     status.Check();
   }
   void AddInt(unsigned char tag, int value) {
-    Status status;
+    CallStatus status;
     builder_->insertInt(&status, tag, value);
     status.Check();
   }
   unsigned Length() {
-    Status status;
+    CallStatus status;
     const unsigned length = builder_->getBufferLength(&status);
     status.Check();
     return length;
   }
   const unsigned char* Buffer() {
-    Status status;
+    CallStatus status;
     const unsigned char* buffer = builder_->getBuffer(&status);
     status.Check();
     return buffer;
@@ -115,7 +115,7 @@ Firebird::IAttachment* Attachment::OpenWith(const ConnectionParams& params, cons
   }
 
   Firebird::IProvider* provider = Master()->getDispatcher();
-  Status status;
+  CallStatus status;
   const std::string name = codec_.ToDatabase(params.database);
   Firebird::IAttachment* attachment =
       create != nullptr ? provider->createDatabase(&status, name.c_str(), dpb.Length(), dpb.Buffer())
@@ -139,7 +139,7 @@ void Attachment::Disconnect() {
     attachment_->release();
   } else {
     statement_cache_.Clear();
-    Status status;
+    CallStatus status;
     attachment_->detach(&status);  // releases the interface on success
     if (status.Failed()) attachment_->release();
   }
@@ -151,7 +151,7 @@ void Attachment::Drop() {
   Firebird::IAttachment* attachment = handle();
   AbandonTransactions();
   statement_cache_.Clear();
-  Status status;
+  CallStatus status;
   attachment->dropDatabase(&status);  // releases the interface on success
   status.Check(codec_);
   attachment_ = nullptr;
@@ -159,13 +159,13 @@ void Attachment::Drop() {
 
 bool Attachment::Answers() {
   if (attachment_ == nullptr || lost_) return false;
-  Status status;
+  CallStatus status;
   attachment_->ping(&status);
   if (status.Failed()) MarkLost();
   return !lost_;
 }
 
-void Attachment::Check(Status& status) {
+void Attachment::Check(CallStatus& status) {
   try {
     status.Check(codec_);
   } catch (const Error& error) {
@@ -184,7 +184,7 @@ void Attachment::MarkLost() {
   // A server that has ended a connection may leave its socket open and never answer on it again:
   // the client's side of it is closed, so that whatever still reaches it (a rollback, the release
   // of a transaction) fails at once instead of waiting for ever.
-  Status status;
+  CallStatus status;
   attachment_->cancelOperation(&status, fb_cancel_abort);
 }
 

@@ -16,7 +16,7 @@ class IAttachment;
 namespace tarv::fb {
 
 class Error;
-class Status;
+class CallStatus;
 class Transaction;
 
 // One connection to one database. Transactions (any number, Transaction) and statements (Statement) run
@@ -74,7 +74,7 @@ class Attachment {
   // For Transaction, Statement and the BLOB helpers: throws Error for a failed call on this
   // connection (its text converted with codec()), after noting a lost connection. Does nothing when
   // the call succeeded.
-  void Check(Status& status);
+  void Check(CallStatus& status);
   // Notes `error`, raised by a call on this connection: a lost connection counts as lost from now on.
   void NoteFailure(const Error& error);
 

@@ -24,7 +24,7 @@ class BlobGuard {
 
   Firebird::IBlob* get() const { return blob_; }
   // Closes the BLOB; the interface is released either way.
-  void Close(Status& status) {
+  void Close(CallStatus& status) {
     blob_->close(&status);  // releases the interface on success
     if (!status.Failed()) blob_ = nullptr;
   }
@@ -38,7 +38,7 @@ class BlobGuard {
 ISC_QUAD WriteBlob(Transaction& transaction, std::string_view bytes) {
   Attachment& attachment = transaction.attachment();
   ISC_QUAD id{};
-  Status status;
+  CallStatus status;
   BlobGuard blob(attachment.handle()->createBlob(&status, transaction.handle(), &id, 0, nullptr));
   attachment.Check(status);
   for (size_t pos = 0; pos < bytes.size(); pos += kSegmentSize) {
@@ -53,7 +53,7 @@ ISC_QUAD WriteBlob(Transaction& transaction, std::string_view bytes) {
 
 std::string ReadBlob(Transaction& transaction, ISC_QUAD id) {
   Attachment& attachment = transaction.attachment();
-  Status status;
+  CallStatus status;
   BlobGuard blob(attachment.handle()->openBlob(&status, transaction.handle(), &id, 0, nullptr));
   attachment.Check(status);
   std::string content;

@@ -1,9 +1,10 @@
 #pragma once
 
 #include <cstdint>
-#include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "platform/status/failure.h"
 
 namespace tarv::fb {
 
@@ -22,16 +23,29 @@ inline constexpr std::int64_t kNetworkRead = 335544726;       // isc_net_read_er
 inline constexpr std::int64_t kNetworkWrite = 335544727;      // isc_net_write_err
 inline constexpr std::int64_t kLostDbConnection = 335544741;  // isc_lost_db_connection
 inline constexpr std::int64_t kAttachmentShutdown = 335544856;  // isc_att_shutdown: the server ended it
+inline constexpr std::int64_t kTableUnknown = 335544580;      // isc_dsql_relation_err: "Table unknown"
+inline constexpr std::int64_t kDuplicateInIndex = 335544349;  // isc_no_dup: a duplicate in a unique index
+inline constexpr std::int64_t kUniqueKeyViolation = 335544665;  // isc_unique_key_violation: in a constraint
 }  // namespace error_code
 
 // Every failure of this layer. what() is the whole message as Firebird prints it: each line of the status
 // vector, the second and later ones starting with "-", joined by "\n". codes() are the gds codes of the vector, in order (empty for the layer's own
 // failures, such as an unknown field name). Neither ever holds the password of a connection.
-class Error : public std::runtime_error {
+//
+// Its status() has the kind its codes tell: kBusy for a deadlock, a lock or update conflict or a lock
+// time-out; kConnectionLost when the connection is gone; kMissingTable for an unknown table; kFailed
+// otherwise.
+class Error : public Failure {
  public:
-  explicit Error(const std::string& message, std::vector<std::int64_t> codes = {});
+  // `unique_index`: see unique_index().
+  explicit Error(const std::string& message, std::vector<std::int64_t> codes = {}, std::string unique_index = {});
 
   const std::vector<std::int64_t>& codes() const { return codes_; }
+
+  // For a statement that broke a unique index or a primary or unique key constraint: the index's or
+  // the constraint's name, as the server names it in the status vector's arguments; "" for any
+  // other failure.
+  const std::string& unique_index() const { return unique_index_; }
 
   // True when `code` is one of codes().
   bool HasCode(std::int64_t code) const;
@@ -50,6 +64,7 @@ class Error : public std::runtime_error {
 
  private:
   std::vector<std::int64_t> codes_;
+  std::string unique_index_;
 };
 
 // The failure of a call on a connection already known to be lost (Attachment::lost()).

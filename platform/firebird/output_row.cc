@@ -100,7 +100,7 @@ OutputRow::OutputRow(Transaction& transaction, Firebird::IMessageMetadata* metad
 
 void OutputRow::Describe() {
   const TextCodec& codec = transaction_.attachment().codec();
-  Status status;
+  CallStatus status;
   const unsigned count = metadata_->getCount(&status);
   status.Check(codec);
   for (unsigned i = 0; i < count; ++i) {

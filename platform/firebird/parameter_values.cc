@@ -93,7 +93,7 @@ void ParameterValues::Set(std::string_view name, ParameterValue value) {
 void ParameterValues::Build(Firebird::IMessageMetadata* declared, Transaction& transaction,
                             InputMessage& message) const {
   const TextCodec& codec = transaction.attachment().codec();
-  Status status;
+  CallStatus status;
   std::vector<WireValue> wire;
   for (size_t i = 0; i < names_.size(); ++i) {
     if (!values_[i]) throw Error("Parameter '" + names_[i] + "' has no value.");

@@ -40,7 +40,7 @@ void Statement::Unprepare() {
   if (current && reusable_) {
     attachment.statement_cache().GiveBack(prepared_text_, statement_);
   } else {
-    Status status;
+    CallStatus status;
     // On the connection it was prepared on, the server frees it; a handle of an earlier or a lost
     // connection is only released.
     if (current) statement_->free(&status);
@@ -50,7 +50,7 @@ void Statement::Unprepare() {
   reusable_ = false;
 }
 
-void Statement::CheckUse(Status& status) {
+void Statement::CheckUse(CallStatus& status) {
   if (status.Failed()) reusable_ = false;
   transaction_.attachment().Check(status);
 }
@@ -72,7 +72,7 @@ void Statement::Prepare() {
   try {
     // The type and the metadata come from the handle (prefetched when it was prepared), so they match
     // it whether it is new or reused.
-    Status status;
+    CallStatus status;
     type_ = statement_->getType(&status);
     status.Check(Codec());
     input_ = statement_->getInputMetadata(&status);
@@ -106,7 +106,7 @@ void Statement::Run(bool open_cursor) {
   Firebird::IMessageMetadata* output = row_->Count() > 0 ? row_->metadata() : nullptr;
   void* output_buffer = output != nullptr ? row_->buffer() : nullptr;
 
-  Status status;
+  CallStatus status;
   if (open_cursor) {
     cursor_ = statement_->openCursor(&status, transaction_.handle(), input.metadata, input_buffer, output, 0);
     CheckUse(status);
@@ -125,7 +125,7 @@ void Statement::Open() { Run(true); }
 bool Statement::Fetch() {
   has_row_ = false;
   if (cursor_ == nullptr) return false;
-  Status status;
+  CallStatus status;
   const int result = cursor_->fetchNext(&status, row_->buffer());
   CheckUse(status);
   if (result == Firebird::IStatus::RESULT_OK) {
@@ -139,7 +139,7 @@ bool Statement::Fetch() {
 void Statement::Close() {
   has_row_ = false;
   if (cursor_ == nullptr) return;
-  Status status;
+  CallStatus status;
   // A cursor whose transaction or connection has ended cannot be closed any more; it is only released.
   if (!transaction_.attachment().lost()) cursor_->close(&status);  // releases the interface on success
   if (transaction_.attachment().lost() || status.Failed()) {
@@ -157,7 +157,7 @@ std::uint64_t Statement::AffectedRows() const {
     if (!attachment.IsConnected() || attachment.lost() || prepared_generation_ != attachment.generation()) {
       throw Error("The connection that ran the statement has ended; its row count is lost.");
     }
-    Status status;
+    CallStatus status;
     const std::uint64_t count = statement_->getAffectedRecords(&status);
     attachment.Check(status);
     affected_rows_ = count;

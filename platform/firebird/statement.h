@@ -17,7 +17,7 @@ class IStatement;
 namespace tarv::fb {
 
 class Attachment;
-class Status;
+class CallStatus;
 class Transaction;
 class ParameterValues;
 class OutputRow;
@@ -108,7 +108,7 @@ class Statement {
   void Unprepare();
   // Throws Error for a failed call on the prepared handle (or its cursor), which is then freed rather
   // than reused: what state the server left it in is unknown.
-  void CheckUse(Status& status);
+  void CheckUse(CallStatus& status);
   // Runs the statement: a cursor for a SELECT, else a single execution.
   void Run(bool open_cursor);
   const OutputRow& CurrentRow() const;

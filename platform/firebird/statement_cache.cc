@@ -10,7 +10,7 @@ namespace {
 
 // Frees `statement` on the server; one that cannot be freed there is only released.
 void Free(Firebird::IStatement* statement) {
-  Status status;
+  CallStatus status;
   statement->free(&status);  // releases the interface on success
   if (status.Failed()) statement->release();
 }
@@ -31,7 +31,7 @@ Firebird::IStatement* StatementCache::Acquire(Firebird::IAttachment* attachment,
     ++reuse_count_;
     return statement;
   }
-  Status status;
+  CallStatus status;
   Firebird::IStatement* statement =
       attachment->prepare(&status, transaction, static_cast<unsigned>(text.size()), text.c_str(), SQL_DIALECT_V6,
                           Firebird::IStatement::PREPARE_PREFETCH_METADATA);

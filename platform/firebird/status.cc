@@ -19,6 +19,24 @@ std::vector<std::int64_t> CodesOf(const intptr_t* vector) {
   return codes;
 }
 
+// The first text argument of the first error that reports a broken unique index or key: the index's or
+// constraint's name; "" when there is none.
+std::string UniqueIndexOf(const intptr_t* vector) {
+  bool in_unique_error = false;
+  for (size_t i = 0; vector[i] != isc_arg_end;) {
+    const intptr_t kind = vector[i];
+    if (kind == isc_arg_gds) {
+      in_unique_error = vector[i + 1] == error_code::kDuplicateInIndex || vector[i + 1] == error_code::kUniqueKeyViolation;
+    } else if (in_unique_error && kind == isc_arg_string) {
+      return reinterpret_cast<const char*>(vector[i + 1]);
+    } else if (in_unique_error && kind == isc_arg_cstring) {
+      return std::string(reinterpret_cast<const char*>(vector[i + 2]), static_cast<size_t>(vector[i + 1]));
+    }
+    i += kind == isc_arg_cstring ? 3 : 2;
+  }
+  return {};
+}
+
 // Every line of the status vector as the client library words it, each after the first marked with
 // "-" on a line of its own, the way Firebird's own tools print a status.
 std::string MessageOf(const intptr_t* vector) {
@@ -48,16 +66,16 @@ Firebird::IMaster* Master() {
   return master;
 }
 
-Status::Status() : status_(Master()->getStatus()), wrapper_(status_) {}
+CallStatus::CallStatus() : status_(Master()->getStatus()), wrapper_(status_) {}
 
-Status::~Status() { status_->dispose(); }
+CallStatus::~CallStatus() { status_->dispose(); }
 
-bool Status::Failed() const { return (wrapper_.getState() & Firebird::IStatus::STATE_ERRORS) != 0; }
+bool CallStatus::Failed() const { return (wrapper_.getState() & Firebird::IStatus::STATE_ERRORS) != 0; }
 
-void Status::Check(const TextCodec& codec) {
+void CallStatus::Check(const TextCodec& codec) {
   if (!Failed()) return;
   const intptr_t* vector = wrapper_.getErrors();
-  Error error(codec.FromDatabase(MessageOf(vector)), CodesOf(vector));
+  Error error(codec.FromDatabase(MessageOf(vector)), CodesOf(vector), UniqueIndexOf(vector));
   wrapper_.init();
   throw error;
 }

@@ -11,13 +11,13 @@ namespace tarv::fb {
 Firebird::IMaster* Master();
 
 // The status of one or more client calls. Check() turns a failure into Error.
-class Status {
+class CallStatus {
  public:
-  Status();
-  ~Status();
+  CallStatus();
+  ~CallStatus();
 
-  Status(const Status&) = delete;
-  Status& operator=(const Status&) = delete;
+  CallStatus(const CallStatus&) = delete;
+  CallStatus& operator=(const CallStatus&) = delete;
 
   // Pass to the client library's calls.
   Firebird::CheckStatusWrapper* operator&() { return &wrapper_; }

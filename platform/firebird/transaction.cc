@@ -46,7 +46,7 @@ Transaction::~Transaction() {
 void Transaction::Start() {
   if (transaction_ != nullptr) throw Error("The transaction is already active.");
   const std::vector<unsigned char> tpb = BuildTpb(options_);
-  Status status;
+  CallStatus status;
   Firebird::ITransaction* transaction =
       attachment_.handle()->startTransaction(&status, static_cast<unsigned>(tpb.size()), tpb.data());
   attachment_.Check(status);
@@ -54,7 +54,7 @@ void Transaction::Start() {
 }
 
 void Transaction::Commit() {
-  Status status;
+  CallStatus status;
   handle()->commit(&status);  // releases the interface on success
   attachment_.Check(status);
   transaction_ = nullptr;
@@ -67,7 +67,7 @@ void Transaction::Rollback() {
     Abandon();  // the server has ended it with the connection
     throw ConnectionLostError();
   }
-  Status status;
+  CallStatus status;
   transaction->rollback(&status);  // releases the interface on success
   // A transaction that the server cannot roll back (a lost connection) is over all the same.
   if (status.Failed()) transaction->release();
@@ -76,7 +76,7 @@ void Transaction::Rollback() {
 }
 
 void Transaction::CommitRetaining() {
-  Status status;
+  CallStatus status;
   handle()->commitRetaining(&status);
   attachment_.Check(status);
 }
@@ -84,7 +84,7 @@ void Transaction::CommitRetaining() {
 void Transaction::ExecuteAsGiven(std::string_view sql) {
   const std::string text = attachment_.codec().ToDatabase(sql);
   attachment_.statement_cache().Clear();
-  Status status;
+  CallStatus status;
   attachment_.handle()->execute(&status, handle(), static_cast<unsigned>(text.size()), text.c_str(),
                                 SQL_DIALECT_V6, nullptr, nullptr, nullptr, nullptr);
   attachment_.Check(status);
@@ -98,7 +98,7 @@ Firebird::ITransaction* Transaction::handle() const {
 
 void Transaction::Abandon() {
   if (transaction_ == nullptr) return;
-  Status status;
+  CallStatus status;
   if (!attachment_.lost()) transaction_->rollback(&status);  // releases the interface on success
   if (attachment_.lost() || status.Failed()) transaction_->release();
   transaction_ = nullptr;

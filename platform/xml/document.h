@@ -37,8 +37,8 @@ class Document {
   bool HasRoot() const;
 
   // Opens the document element named `root_name`: appends it when the
-  // document has none, and fails with "Interface not supported" when the
-  // document element has another name.
+  // document has none, and throws XmlError "Interface not supported", of kind
+  // kWrongDocument, when the document element has another name.
   Node OpenRoot(std::string_view root_name);
 
   // The value of the document element's attribute `name`, character

@@ -56,11 +56,12 @@ constexpr Check kTail[] = {
 
 }  // namespace
 
-void CheckSalesCustomer(const CustomerValues& values, ContactChecks contacts, std::string& error) {
-  RunCustomerChecks(contacts == ContactChecks::kAfterNameLength ? std::span<const Check>(kOrderHead)
-                                                                : std::span<const Check>(kQuoteHead),
-                    values, error);
-  RunCustomerChecks(kTail, values, error);
+Status CheckSalesCustomer(const CustomerValues& values, ContactChecks contacts) {
+  const Status tail = RunCustomerChecks(kTail, values);
+  if (!tail.ok()) return tail;
+  return RunCustomerChecks(contacts == ContactChecks::kAfterNameLength ? std::span<const Check>(kOrderHead)
+                                                                       : std::span<const Check>(kQuoteHead),
+                           values);
 }
 
 }  // namespace tarv::rest

@@ -1,8 +1,7 @@
 #ifndef TARV_RESTSERVER_ORDERS_SALES_CUSTOMER_CHECKS_H_
 #define TARV_RESTSERVER_ORDERS_SALES_CUSTOMER_CHECKS_H_
 
-#include <string>
-
+#include "platform/status/status.h"
 #include "restserver/writers/customer_values.h"
 
 namespace tarv::rest {
@@ -14,10 +13,10 @@ enum class ContactChecks { kAfterNameLength, kAfterEmptyName };
 
 // Runs the customer checks of an order or quote document (empty name, RFC
 // and status; the length limits, counted in characters; the status letter)
-// in their fixed order, starting from `error`: each failing check replaces
-// it, so the last failing one decides. The empty-key check and the key
-// lookup come before these and are the caller's.
-void CheckSalesCustomer(const CustomerValues& values, ContactChecks contacts, std::string& error);
+// in their fixed order: the last failing one decides; OK when every check
+// passes. The empty-key check and the key lookup come before these and are
+// the caller's.
+Status CheckSalesCustomer(const CustomerValues& values, ContactChecks contacts);
 
 }  // namespace tarv::rest
 

@@ -36,16 +36,17 @@ std::string RunPasses(const SalesMethod& method, fb::Transaction& transaction, c
   const int count = pedidos.Count();
   for (int i = 0; i < count; ++i) {
     const PassResult result = SalesPass(method, transaction, clock, users).Run(pedidos.Get_NuevoPedido(i));
-    if (result.error.empty()) {
+    const Status& status = result.status;
+    if (status.ok()) {
       entries += Entry(method.created_tag, result.folio);
-    } else if (result.purchase_order_recorded) {
-      entries += RefusedEntry(result.folio, result.error);
-    } else if (result.error.find(kBusyNetworkMessage) != std::string::npos) {
+    } else if (status.IsAlreadyExists()) {
+      entries += RefusedEntry(result.folio, status.message());
+    } else if (status.IsBusy()) {
       entries += RefusedEntry("", kBusyNetworkMessage);
       log.Write(std::string(kBusyNetworkMessage) + " Deadlock ");
     } else {
-      entries += RefusedEntry("", result.error);
-      log.Write(result.error);
+      entries += RefusedEntry("", status.message());
+      log.Write(status.message());
     }
   }
   return "<" + std::string(method.reply_root) + ">\r" + entries + "</" + method.reply_root + ">";

@@ -44,18 +44,21 @@ double AsStored(double value, int decimals) {
 SalesLines::SalesLines(fb::Transaction& transaction, const SalesDocumentWriter& writer)
     : transaction_(transaction), writer_(writer) {}
 
-void SalesLines::Write(const Pedidos_XML::TXMLDetallesType& detalles, int docto_ve_id, int almacen_id,
-                       std::string& error) const {
+Status SalesLines::Write(const Pedidos_XML::TXMLDetallesType& detalles, int docto_ve_id, int almacen_id) const {
+  Status result;
   const int count = detalles.Count();
-  for (int i = 0; i < count; ++i) WriteOne(detalles.Get_Detalle(i), docto_ve_id, almacen_id, error);
+  for (int i = 0; i < count; ++i) result = WriteOne(detalles.Get_Detalle(i), docto_ve_id, almacen_id, result);
+  return result;
 }
 
-void SalesLines::WriteOne(const Pedidos_XML::TXMLDetalleType& detalle, int docto_ve_id, int almacen_id,
-                          std::string& error) const {
+Status SalesLines::WriteOne(const Pedidos_XML::TXMLDetalleType& detalle, int docto_ve_id, int almacen_id,
+                            Status so_far) const {
+  // The line's checks each replace the running failure; the last failing one decides.
+  const auto fail = [&](const std::string& reason) { so_far = Status::Failed(reason); };
   const std::string nombre = TrimValue(detalle.Get_NombreArticulo());
   const std::string prefix = "Error en el artículo " + nombre + ": ";
-  if (nombre.empty()) error = "Ingrese el nombre del artículo.";
-  if (!FitsColumn(nombre, kArticleNameLimit)) error = prefix + "El nombre excede el tamaño máximo.";
+  if (nombre.empty()) fail("Ingrese el nombre del artículo.");
+  if (!FitsColumn(nombre, kArticleNameLimit)) fail(prefix + "El nombre excede el tamaño máximo.");
 
   // The four numbers are converted as received, without trimming.
   std::string unidades_text = detalle.Get_Unidades();
@@ -63,19 +66,19 @@ void SalesLines::WriteOne(const Pedidos_XML::TXMLDetalleType& detalle, int docto
   std::optional<double> unidades = ParseDecimal(unidades_text);
   std::optional<double> precio = ParseDecimal(precio_text);
   if (!unidades) {
-    error = prefix + "El valor de las unidades es incorrecto.";
+    fail(prefix + "El valor de las unidades es incorrecto.");
   } else if (AsStored(*unidades, kUnitsDecimals) <= 0) {
-    error = prefix + "Ingrese las unidades.";
+    fail(prefix + "Ingrese las unidades.");
   }
   if (!precio) {
-    error = prefix + "El precio unitario es incorrecto.";
+    fail(prefix + "El precio unitario es incorrecto.");
   } else if (AsStored(*precio, kPriceDecimals) <= 0) {
-    error = prefix + "Ingrese el precio unitario.";
+    fail(prefix + "Ingrese el precio unitario.");
   }
 
   // A product the ERP refuses is tried once more with the other decimal
   // separator, as the platform may have sent "," for ".".
-  if (error.empty() && !RoundsWell(*unidades, *precio)) {
+  if (so_far.ok() && !RoundsWell(*unidades, *precio)) {
     std::string marker;
     if (precio_text.find(',') != std::string::npos) {
       ReplaceAll(precio_text, ',', '.');
@@ -89,26 +92,26 @@ void SalesLines::WriteOne(const Pedidos_XML::TXMLDetalleType& detalle, int docto
     unidades = ParseDecimal(unidades_text);
     precio = ParseDecimal(precio_text);
     if (!unidades || !precio || !RoundsWell(*unidades, *precio)) {
-      error = prefix +
-              "El múltiplo entre las unidades y el importe unitario generan un total no permitido. Verifique su "
-              "importe y unidades. " +
-              precio_text + " : " + unidades_text + " - " + marker;
+      fail(prefix +
+           "El múltiplo entre las unidades y el importe unitario generan un total no permitido. Verifique su "
+           "importe y unidades. " +
+           precio_text + " : " + unidades_text + " - " + marker);
     }
   }
 
   const std::optional<double> descuento = ParseDecimal(detalle.Get_Descuento());
   if (!descuento) {
-    error = prefix + "El valor del descuento es incorrecto.";
+    fail(prefix + "El valor del descuento es incorrecto.");
   } else if (*descuento > 100) {
-    error = prefix + "El valor del descuento no puede ser mayor al 100%";
+    fail(prefix + "El valor del descuento no puede ser mayor al 100%");
   } else if (*descuento < 0) {
-    error = prefix + "El valor del descuento no puede ser menor a 0";
+    fail(prefix + "El valor del descuento no puede ser menor a 0");
   }
   const std::string importe_text = detalle.Get_Importe();
   const std::optional<double> importe = ParseDecimal(importe_text);
-  if (!importe) error = prefix + "El total de la partida es incorrecto. :" + importe_text;
+  if (!importe) fail(prefix + "El total de la partida es incorrecto. :" + importe_text);
 
-  if (!error.empty()) return;
+  if (!so_far.ok()) return so_far;
   int articulo_id = 0;
   {
     fb::Statement article(transaction_, kArticleByName);
@@ -117,15 +120,11 @@ void SalesLines::WriteOne(const Pedidos_XML::TXMLDetalleType& detalle, int docto
     if (article.Fetch()) {
       articulo_id = static_cast<int>(article.GetInt("ARTICULO_ID"));
       if (!article.IsNull("ESTATUS") && article.GetText("ESTATUS") == "B") {
-        error = "El artículo " + nombre + " está dado de baja.";
-        return;
+        return Status::Failed("El artículo " + nombre + " está dado de baja.");
       }
     }
   }
-  if (articulo_id == 0) {
-    error = "El artículo " + nombre + " no se encuentra registrado en Microsip.";
-    return;
-  }
+  if (articulo_id == 0) return Status::Failed("El artículo " + nombre + " no se encuentra registrado en Microsip.");
 
   SalesLine line;
   line.docto_ve_id = docto_ve_id;
@@ -137,8 +136,10 @@ void SalesLines::WriteOne(const Pedidos_XML::TXMLDetalleType& detalle, int docto
   line.imp_total = *importe;
   line.clave_art = FirstText(transaction_, kPrincipalKey, {{"ARTICULO_ID", std::int64_t{articulo_id}}}, "CLAVE_ARTICULO");
   line.notas = TrimValue(detalle.Get_Notas());
-  std::string write_error;
-  if (writer_.DetallePedido(line, write_error) == 0 || !write_error.empty()) error = prefix + write_error;
+  const Result<int> written = writer_.DetallePedido(line);
+  if (!written.ok()) return written.status().WithPrefix(prefix);
+  if (*written == 0) return Status::Failed(prefix);
+  return so_far;
 }
 
 bool SalesLines::RoundsWell(double unidades, double precio) const {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "documents/inbound/pedidos_xml.h"
+#include "platform/status/status.h"
 #include "restserver/writers/sales_document_writer.h"
 
 namespace tarv::fb {
@@ -19,18 +20,20 @@ class SalesLines {
   SalesLines(fb::Transaction& transaction, const SalesDocumentWriter& writer);
 
   // Visits every Detalle in document order. The checks of names, units,
-  // prices, discounts and totals run on every line, each failing one
-  // replacing `error` (so the last failing check decides); the rounding
-  // check, the article look-up and the write run only while `error` is
-  // empty. Lines go into the document `docto_ve_id` from the warehouse
-  // `almacen_id`. Database errors of the look-ups throw fb::Error; an
-  // element that holds elements throws xml::XmlError.
-  void Write(const documents::inbound::Pedidos_XML::TXMLDetallesType& detalles, int docto_ve_id,
-             int almacen_id, std::string& error) const;
+  // prices, discounts and totals run on every line, and the last failing
+  // check decides the result; the rounding check, the article look-up and
+  // the write run only while no line has failed. Lines go into the document
+  // `docto_ve_id` from the warehouse `almacen_id`. OK when every line is
+  // written. Database errors of the look-ups throw fb::Error; an element that
+  // holds elements throws xml::XmlError.
+  Status Write(const documents::inbound::Pedidos_XML::TXMLDetallesType& detalles, int docto_ve_id,
+               int almacen_id) const;
 
  private:
-  void WriteOne(const documents::inbound::Pedidos_XML::TXMLDetalleType& detalle, int docto_ve_id,
-                int almacen_id, std::string& error) const;
+  // One line, after the lines that ended in `so_far`: `so_far`, or the
+  // failure of this line's last failing check or of its write.
+  Status WriteOne(const documents::inbound::Pedidos_XML::TXMLDetalleType& detalle, int docto_ve_id,
+                  int almacen_id, Status so_far) const;
   // Whether the ERP's ROUND_PROD accepts the product of `unidades` and `precio`.
   bool RoundsWell(double unidades, double precio) const;
 

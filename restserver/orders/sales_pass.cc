@@ -6,6 +6,8 @@
 
 #include "platform/firebird/statement.h"
 #include "platform/firebird/transaction.h"
+#include "platform/status/failure.h"
+#include "platform/status/result.h"
 #include "restserver/orders/erp_lookups.h"
 #include "restserver/orders/sales_customer_checks.h"
 #include "restserver/orders/sales_lines.h"
@@ -14,7 +16,6 @@
 #include "restserver/writers/sql_values.h"
 #include "restserver/writers/text_rules.h"
 #include "restserver/writers/value_formats.h"
-#include "restserver/writers/write_failure.h"
 
 namespace tarv::rest {
 
@@ -65,12 +66,12 @@ std::vector<FreeField> ReadFreeFields(const Pedidos_XML::TXMLEncabezadoType& enc
 }
 
 // The reason of a failure to record the document in QXTARV_PEDIDOS.
-std::string RecordFailure(const std::exception& failure) {
-  const std::string text = FailureText(failure);
-  if (text.find("Table unknown") != std::string::npos) {
-    return "La tabla QXTARV_PEDIDOS no se encuentra registrada, verifique los metadatos.";
+Status RecordFailure(const std::exception& failure) {
+  const Status status = StatusOf(failure);
+  if (status.IsMissingTable()) {
+    return Status::MissingTable("La tabla QXTARV_PEDIDOS no se encuentra registrada, verifique los metadatos.");
   }
-  return "Error al insertar la bitácora de pedidos. " + text;
+  return status.WithPrefix("Error al insertar la bitácora de pedidos. ");
 }
 
 }  // namespace
@@ -85,16 +86,15 @@ SalesPass::SalesPass(const SalesMethod& method, fb::Transaction& transaction, co
       guard_(transaction) {}
 
 PassResult SalesPass::Run(const Pedidos_XML::TXMLNuevoPedidoType& item) {
-  PassResult result;
   try {
     if (transaction_.IsActive()) transaction_.Rollback();
     transaction_.Start();
     Steps(item);
-    if (error_.empty()) transaction_.Commit();
+    if (error_.ok()) transaction_.Commit();
   } catch (const std::exception& failure) {
-    error_ = FailureText(failure);
+    error_ = StatusOf(failure);
   }
-  if (!error_.empty() && transaction_.IsActive()) {
+  if (!error_.ok() && transaction_.IsActive()) {
     try {
       transaction_.Rollback();
     } catch (const std::exception&) {
@@ -103,10 +103,7 @@ PassResult SalesPass::Run(const Pedidos_XML::TXMLNuevoPedidoType& item) {
   }
   writer_.ReleaseFolioTurn();
   guard_.EndTurn();
-  result.folio = folio_;
-  result.error = error_;
-  result.purchase_order_recorded = purchase_order_recorded_;
-  return result;
+  return PassResult{folio_, error_};
 }
 
 void SalesPass::Steps(const Pedidos_XML::TXMLNuevoPedidoType& item) {
@@ -119,8 +116,7 @@ void SalesPass::Steps(const Pedidos_XML::TXMLNuevoPedidoType& item) {
       const std::string recorded = guard_.Claim(orden_compra);
       if (!recorded.empty()) {
         folio_ = recorded;
-        error_ = kPurchaseOrderRecorded;
-        purchase_order_recorded_ = true;
+        error_ = Status::AlreadyExists(kPurchaseOrderRecorded);
         return;
       }
     }
@@ -132,12 +128,12 @@ void SalesPass::Steps(const Pedidos_XML::TXMLNuevoPedidoType& item) {
   // The customer's checks no longer count once it is known.
   error_ = update_lookup_error_;
   CheckHeader(encabezado);
-  if (!error_.empty()) return;
+  if (!error_.ok()) return;
   if (!WriteHeader(encabezado)) return;
-  SalesLines(transaction_, writer_).Write(item.Get_Detalles(), docto_ve_id_, almacen_id_, error_);
-  if (!error_.empty()) return;
+  error_ = SalesLines(transaction_, writer_).Write(item.Get_Detalles(), docto_ve_id_, almacen_id_);
+  if (!error_.ok()) return;
   Close(encabezado);
-  if (!error_.empty()) return;
+  if (!error_.ok()) return;
   guard_.Release();
   Record();
 }
@@ -151,11 +147,11 @@ void SalesPass::LookUpDocumentToUpdate() {
     if (!quote.Fetch()) return;
     update_id_ = IntOrZero(quote, "DOCTO_VE_ID");
     const std::string estatus = quote.IsNull("ESTATUS") ? std::string() : quote.GetText("ESTATUS");
-    if (estatus == "C") update_lookup_error_ = "El documento " + folio_cotizacion_ + " se encuentra cancelado.";
-    if (estatus == "E") update_lookup_error_ = "El documento " + folio_cotizacion_ + " se encuentra entregado.";
+    if (estatus == "C") update_lookup_error_ = Status::Failed("El documento " + folio_cotizacion_ + " se encuentra cancelado.");
+    if (estatus == "E") update_lookup_error_ = Status::Failed("El documento " + folio_cotizacion_ + " se encuentra entregado.");
   } catch (const std::exception& failure) {
-    if (IsBusyFailure(failure)) throw;
-    update_lookup_error_ = "Error al buscar cotización: " + folio_cotizacion_;
+    if (StatusOf(failure).IsBusy()) throw;
+    update_lookup_error_ = Status::Failed("Error al buscar cotización: " + folio_cotizacion_);
   }
   error_ = update_lookup_error_;
 }
@@ -163,25 +159,26 @@ void SalesPass::LookUpDocumentToUpdate() {
 bool SalesPass::ResolveCustomer(const Pedidos_XML::TXMLClienteType& cliente) {
   const CustomerValues values = ReadCustomerValues(cliente);
   clave_cliente_ = values.clave;
-  if (values.clave.empty()) error_ = "La clave del cliente es incorrecta.";
+  if (values.clave.empty()) error_ = Status::Failed("La clave del cliente es incorrecta.");
   try {
     cliente_id_ = LookUpId(transaction_, kCustomerByKey, values.clave);
   } catch (const std::exception& failure) {
-    if (IsBusyFailure(failure)) throw;
+    if (StatusOf(failure).IsBusy()) throw;
     cliente_id_ = 0;
-    error_ = "La clave del cliente es incorrecta. T";
+    error_ = Status::Failed("La clave del cliente es incorrecta. T");
   }
-  CheckSalesCustomer(values, method_.contact_checks, error_);
+  if (Status checks = CheckSalesCustomer(values, method_.contact_checks); !checks.ok()) error_ = checks;
   if (cliente_id_ > 0) return true;
-  if (!error_.empty()) {
-    error_ = "Datos del cliente incorrectos " + error_;
+  if (!error_.ok()) {
+    error_ = error_.WithPrefix("Datos del cliente incorrectos ");
     return false;
   }
-  cliente_id_ = CustomerWriter(transaction_, clock_).NuevoCliente(values, error_);
-  if (!error_.empty()) {
-    error_ = "Error al crear el cliente: " + error_;
+  const Result<int> created = CustomerWriter(transaction_, clock_).NuevoCliente(values);
+  cliente_id_ = created.value_or(0);
+  if (!created.ok()) {
+    error_ = created.status().WithPrefix("Error al crear el cliente: ");
   } else if (cliente_id_ == 0) {
-    error_ = "Error al crear el cliente";
+    error_ = Status::Failed("Error al crear el cliente");
   }
   return cliente_id_ > 0;
 }
@@ -198,52 +195,52 @@ void SalesPass::ReadCustomerRecord() {
 }
 
 void SalesPass::CheckHeader(const Pedidos_XML::TXMLEncabezadoType& encabezado) {
-  std::string user_error;
-  usuario_ = users_.BuscaUsuario(TrimValue(encabezado.Get_Asignacion()), user_error);
-  if (!user_error.empty()) error_ = user_error;
+  const Result<std::string> usuario = users_.BuscaUsuario(TrimValue(encabezado.Get_Asignacion()));
+  usuario_ = usuario.value_or("SYSDBA");
+  if (!usuario.ok()) error_ = usuario.status();
 
   const std::string via = TrimValue(encabezado.Get_ViaEmbarque());
-  if (CharacterCount(via) > 50) error_ = "La vía de embarque excede el tamaño máximo (50 caracteres).";
+  if (CharacterCount(via) > 50) error_ = Status::Failed("La vía de embarque excede el tamaño máximo (50 caracteres).");
   serie_ = TrimValue(encabezado.Get_Folio());
-  if (CharacterCount(serie_) > 3) error_ = "La serie del excede el tamaño máximo (3 caracteres).";
-  if (error_.empty() && !via.empty()) {
+  if (CharacterCount(serie_) > 3) error_ = Status::Failed("La serie del excede el tamaño máximo (3 caracteres).");
+  if (error_.ok() && !via.empty()) {
     via_embarque_id_ = LookUpId(transaction_, kRouteByName, via);
-    if (via_embarque_id_ == 0) error_ = "La vía de embarque " + via + " no se encuentra registrada en Microsip.";
+    if (via_embarque_id_ == 0) error_ = Status::Failed("La vía de embarque " + via + " no se encuentra registrada en Microsip.");
   }
   CheckCurrency(TrimValue(encabezado.Get_Moneda()));
   fecha_entrega_ = TrimValue(encabezado.Get_FechaEntrega());
   CheckDeliveryDate();
   if (cond_pago_id_ == 0) {
-    error_ = "El cliente " + cliente_nombre_ + " no tiene condición de pago registrada en Microsip.";
+    error_ = Status::Failed("El cliente " + cliente_nombre_ + " no tiene condición de pago registrada en Microsip.");
   }
   const std::string almacen = TrimValue(encabezado.Get_Almacen());
-  if (error_.empty() && !almacen.empty()) {
+  if (error_.ok() && !almacen.empty()) {
     almacen_id_ = LookUpId(transaction_, kWarehouseByName, almacen);
-    if (almacen_id_ == 0) error_ = "El almacén " + almacen + " no se encuentra registrada en Microsip.";
+    if (almacen_id_ == 0) error_ = Status::Failed("El almacén " + almacen + " no se encuentra registrada en Microsip.");
   }
   CheckBranch(encabezado, almacen);
-  if (vendedor_id_ == 0) error_ = "El cliente " + cliente_nombre_ + " no tiene vendedor registrado en Microsip.";
+  if (vendedor_id_ == 0) error_ = Status::Failed("El cliente " + cliente_nombre_ + " no tiene vendedor registrado en Microsip.");
   if (!method_.folio_names_document_to_update) CheckQuoteOfOrder();
   orden_compra_ = TrimValue(encabezado.Get_OrdenCompra());
   if (CharacterCount(orden_compra_) > kPurchaseOrderLimit) {
-    error_ = "La orden de compra excede el tamaño máximo (35 caracteres).";
+    error_ = Status::Failed("La orden de compra excede el tamaño máximo (35 caracteres).");
   }
 }
 
 void SalesPass::CheckCurrency(const std::string& moneda) {
   if (method_.currency_from_header) {
-    if (!error_.empty()) return;
+    if (!error_.ok()) return;
     if (!moneda.empty()) {
       const int id = LookUpId(transaction_, kCurrencyByName, moneda);
       if (id == 0) {
-        error_ = "La moneda del pedido " + moneda + " no se encuentra registrada en Microsip.";
+        error_ = Status::Failed("La moneda del pedido " + moneda + " no se encuentra registrada en Microsip.");
       } else {
         moneda_id_ = id;
       }
       return;
     }
   }
-  if (moneda_id_ == 0) error_ = "El cliente " + cliente_nombre_ + " no tiene moneda registrada en Microsip.";
+  if (moneda_id_ == 0) error_ = Status::Failed("El cliente " + cliente_nombre_ + " no tiene moneda registrada en Microsip.");
 }
 
 void SalesPass::CheckDeliveryDate() {
@@ -253,9 +250,9 @@ void SalesPass::CheckDeliveryDate() {
   if (fecha_entrega_.empty()) return;
   const auto fecha = ParseDate(fecha_entrega_);
   if (!fecha) {
-    error_ = "La fecha de entrega es incorrecta, la estructura valida es dd/mm/yyyy.";
+    error_ = Status::Failed("La fecha de entrega es incorrecta, la estructura valida es dd/mm/yyyy.");
   } else if (Earlier(*fecha, today)) {
-    error_ = "La fecha de entrega no puede ser menor al día de hoy.";
+    error_ = Status::Failed("La fecha de entrega no puede ser menor al día de hoy.");
   }
 }
 
@@ -265,14 +262,14 @@ void SalesPass::CheckBranch(const Pedidos_XML::TXMLEncabezadoType& encabezado, c
   } catch (const std::exception&) {
     sucursal_id_ = 0;  // missing or unreadable: no branch
   }
-  if (sucursal_id_ <= 0 || (method_.branch_check_needs_no_error && !error_.empty())) return;
+  if (sucursal_id_ <= 0 || (method_.branch_check_needs_no_error && !error_.ok())) return;
   const int branch = static_cast<int>(
       FirstInt(transaction_, kBranchOfWarehouse, {{"ALMACEN_ID", std::int64_t{almacen_id_}}}, "SUCURSAL_ID"));
-  if (branch != sucursal_id_) error_ = "El almacén " + almacen + " no pertenece a la sucursal recibida.";
+  if (branch != sucursal_id_) error_ = Status::Failed("El almacén " + almacen + " no pertenece a la sucursal recibida.");
 }
 
 void SalesPass::CheckQuoteOfOrder() {
-  if (!error_.empty() || folio_cotizacion_.empty()) return;
+  if (!error_.ok() || folio_cotizacion_.empty()) return;
   int quote_cliente_id = 0;
   if (FitsColumn(folio_cotizacion_, kFolioLimit)) {
     fb::Statement quote(transaction_, kOpenQuote);
@@ -283,7 +280,7 @@ void SalesPass::CheckQuoteOfOrder() {
       quote_cliente_id = IntOrZero(quote, "CLIENTE_ID");
     }
   }
-  if (quote_cliente_id != cliente_id_) error_ = "El cliente de cotización es diferente a la del pedido.";
+  if (quote_cliente_id != cliente_id_) error_ = Status::Failed("El cliente de cotización es diferente a la del pedido.");
 }
 
 bool SalesPass::WriteHeader(const Pedidos_XML::TXMLEncabezadoType& encabezado) {
@@ -305,33 +302,44 @@ bool SalesPass::WriteHeader(const Pedidos_XML::TXMLEncabezadoType& encabezado) {
   header.suc_id = sucursal_id_;
   header.folio_timing = method_.folio_timing;
 
-  std::string write_error;
+  Status written;
   if (!Updating()) {
-    docto_ve_id_ = writer_.NuevoPedido(header, write_error, folio_);
+    const Result<NewHeader> created = writer_.NuevoPedido(header);
+    if (created.ok()) {
+      docto_ve_id_ = created->docto_ve_id;
+      folio_ = created->folio;
+    } else {
+      written = created.status();
+    }
   } else if (update_id_ == 0) {
-    write_error = "Cotización no encontrada: " + folio_cotizacion_;
+    written = Status::Failed("Cotización no encontrada: " + folio_cotizacion_);
   } else {
     header.serie = "C";
     header.id_fol_cot = update_id_;
-    docto_ve_id_ = writer_.ActualizaPedido(header, write_error);
+    const Result<int> updated = writer_.ActualizaPedido(header);
+    docto_ve_id_ = updated.value_or(0);
+    written = updated.status();
     if (docto_ve_id_ > 0) {
       folio_ = folio_cotizacion_;
       try {
         ExecuteSql(transaction_, kDeleteLines, {{"DOCTO_VE_ID", std::int64_t{docto_ve_id_}}});
       } catch (const std::exception& failure) {
-        if (IsBusyFailure(failure)) throw;
-        write_error = "No fue posible reemplazar los artículos en el documento.";
+        if (StatusOf(failure).IsBusy()) throw;
+        written = Status::Failed("No fue posible reemplazar los artículos en el documento.");
       }
     }
   }
-  if (!write_error.empty() || docto_ve_id_ == 0) error_ = method_.header_failure_prefix + write_error;
+  if (!written.ok()) {
+    error_ = written.WithPrefix(method_.header_failure_prefix);
+  } else if (docto_ve_id_ == 0) {
+    error_ = Status::Failed(method_.header_failure_prefix);
+  }
   return docto_ve_id_ > 0;
 }
 
 void SalesPass::Close(const Pedidos_XML::TXMLEncabezadoType& encabezado) {
-  std::string apply_error;
-  if (!writer_.AplicaDoctoVe(docto_ve_id_, "N", apply_error)) {
-    error_ = "Ocurrió un error al aplicar el pedido. " + apply_error;
+  if (Status applied = writer_.AplicaDoctoVe(docto_ve_id_, "N"); !applied.ok()) {
+    error_ = applied.WithPrefix("Ocurrió un error al aplicar el pedido. ");
     return;
   }
   if (quote_id_ > 0) {
@@ -344,25 +352,26 @@ void SalesPass::Close(const Pedidos_XML::TXMLEncabezadoType& encabezado) {
     free_fields.EnsureRow(docto_ve_id_);
   } catch (const std::exception& failure) {
     if (method_.free_field_row_required) {
-      error_ = "Ocurrió un error al aplicar el pedido. " + FailureText(failure);
+      error_ = StatusOf(failure).WithPrefix("Ocurrió un error al aplicar el pedido. ");
       return;
     }
   }
   try {
     free_fields.Write(docto_ve_id_, ReadFreeFields(encabezado));
   } catch (const std::exception& failure) {
-    error_ = method_.free_field_failure_prefix != nullptr ? method_.free_field_failure_prefix + FailureText(failure)
-                                                          : RecordFailure(failure);
+    error_ = method_.free_field_failure_prefix != nullptr
+                 ? StatusOf(failure).WithPrefix(method_.free_field_failure_prefix)
+                 : RecordFailure(failure);
   }
 }
 
 void SalesPass::Record() {
   if (Updating()) return;  // a rewritten quote is recorded already
   if (method_.folio_timing == FolioTiming::kBeforeCommit) {
-    std::string folio_error;
-    folio_ = writer_.TakeFolio(folio_error);
-    if (!folio_error.empty()) {
-      error_ = method_.header_failure_prefix + folio_error;
+    const Result<std::string> taken = writer_.TakeFolio();
+    folio_ = taken.value_or("");
+    if (!taken.ok()) {
+      error_ = taken.status().WithPrefix(method_.header_failure_prefix);
       return;
     }
   }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "documents/inbound/pedidos_xml.h"
+#include "platform/status/status.h"
 #include "restserver/orders/purchase_order_guard.h"
 #include "restserver/orders/sales_method.h"
 #include "restserver/orders/user_directory.h"
@@ -24,8 +25,11 @@ inline constexpr char kPurchaseOrderRecorded[] =
 // How one item of a Pedidos document ended.
 struct PassResult {
   std::string folio;  // the document's folio; for a recorded purchase order, that order's
-  std::string error;  // empty when the document was written and committed
-  bool purchase_order_recorded = false;  // nothing written: the order exists already
+  // OK when the document was written and committed. Of kind kAlreadyExists
+  // (kPurchaseOrderRecorded) when nothing was written because an order
+  // carries the purchase order already; of kind kBusy when another
+  // transaction held what the item needed; otherwise the reason.
+  Status status;
 };
 
 // One item (NuevoPedido) of an order or quote document, in a transaction of
@@ -46,7 +50,7 @@ class SalesPass {
   PassResult Run(const documents::inbound::Pedidos_XML::TXMLNuevoPedidoType& item);
 
  private:
-  // The item's steps; they stop at the first step that leaves error_ set.
+  // The item's steps; they stop at the first step that leaves error_ failed.
   void Steps(const documents::inbound::Pedidos_XML::TXMLNuevoPedidoType& item);
   // Quotes: the quote that the item rewrites, by its exact folio.
   void LookUpDocumentToUpdate();
@@ -75,12 +79,12 @@ class SalesPass {
   SalesDocumentWriter writer_;
   PurchaseOrderGuard guard_;  // its turn lasts until the item's transaction has ended
 
-  // The working values of the item in progress.
-  std::string error_;
+  // The working values of the item in progress. Each failing check replaces
+  // error_: the last one decides.
+  Status error_;
   std::string folio_;
-  bool purchase_order_recorded_ = false;
   std::string folio_cotizacion_;     // trimmed FolioTarvCotizacion
-  std::string update_lookup_error_;  // quotes: why the quote to rewrite cannot be
+  Status update_lookup_error_;       // quotes: why the quote to rewrite cannot be
   int update_id_ = 0;                // quotes: the quote to rewrite
   int quote_id_ = 0;                 // orders: the quote the order comes from
   std::string clave_cliente_;

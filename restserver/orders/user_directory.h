@@ -4,18 +4,19 @@
 #include <string>
 #include <string_view>
 
+#include "platform/status/result.h"
+
 namespace tarv::rest {
 
-// The ERP's user list, where a document's creator is looked up. The call
-// frame's data module provides the real one.
+// The ERP's user list, where a document's creator is looked up. The REST
+// call's database provides the real one.
 class UserDirectory {
  public:
   virtual ~UserDirectory() = default;
 
   // The user's name as the ERP stores it when `usuario` names a user,
-  // otherwise "SYSDBA". A failure of the lookup sets `error` and answers
-  // "SYSDBA".
-  virtual std::string BuscaUsuario(std::string_view usuario, std::string& error) = 0;
+  // otherwise "SYSDBA"; or the failure of the lookup.
+  virtual Result<std::string> BuscaUsuario(std::string_view usuario) = 0;
 };
 
 }  // namespace tarv::rest

@@ -52,17 +52,17 @@ std::string updateREST_EXISTENCIA_ARTICULOS(MethodCall& call) {
   ConsultaArticulos_XML::TXMLArticulosType articulos =
       ConsultaArticulos_XML::GetArticulos(xml_webservice);
 
-  fb::Transaction& tr_trans = call.dm().trTrans();
-  fb::Statement ib_query(tr_trans,
+  fb::Transaction& transaction = call.database().transaction();
+  fb::Statement ib_query(transaction,
                          "SELECT ARTICULO_ID \n"
                          "FROM CLAVES_ARTICULOS \n"
                          "WHERE CLAVE_ARTICULO = :CLAVE_ARTICULO ");
   fb::Statement sp_calc_tot_arts(
-      tr_trans, "EXECUTE PROCEDURE CALC_DISP_ARTALM( :V_ARTICULO_ID, :V_ALMACEN_ID );");
+      transaction, "EXECUTE PROCEDURE CALC_DISP_ARTALM( :V_ARTICULO_ID, :V_ALMACEN_ID );");
 
   std::string items;
   for (int i = 0; i < articulos.Count(); ++i) {
-    call.dm().RestartTrans();
+    call.database().RestartTrans();
     std::string error;
     std::string key = ReadKey(articulos.Get_Articulo(i), error);
     if (!error.empty()) {

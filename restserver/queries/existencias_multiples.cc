@@ -52,9 +52,9 @@ Article FindArticle(fb::Statement& ib_query, const ConsultaArticulos_XML::TXMLAr
 }  // namespace
 
 std::string updateREST_EXISTENCIAS_MULTIPLES(MethodCall& call) {
-  fb::Transaction& tr_trans = call.dm().trTrans();
+  fb::Transaction& transaction = call.database().transaction();
   const std::string clave_almacen = TrimValue(call.args().Text("ClaveAlmacen"));
-  const std::int64_t warehouse_id = clave_almacen.empty() ? 0 : WarehouseIdByKey(tr_trans, clave_almacen);
+  const std::int64_t warehouse_id = clave_almacen.empty() ? 0 : WarehouseIdByKey(transaction, clave_almacen);
 
   const std::string& xml_envio = call.args().Text("XML_ENVIO");
   if (xml_envio.empty()) {
@@ -66,14 +66,14 @@ std::string updateREST_EXISTENCIAS_MULTIPLES(MethodCall& call) {
   ConsultaArticulos_XML::TXMLArticulosType articulos =
       ConsultaArticulos_XML::GetArticulos(xml_webservice);
 
-  fb::Statement ib_query(tr_trans,
+  fb::Statement ib_query(transaction,
                          "SELECT ARTICULO_ID, NOMBRE \n"
                          "FROM ARTICULOS \n"
                          "WHERE ARTICULO_ID = :ARTICULO_ID ");
-  StockBlocks stock(tr_trans);
+  StockBlocks stock(transaction);
   std::string items;
   for (int i = 0; i < articulos.Count(); ++i) {
-    call.dm().RestartTrans();
+    call.database().RestartTrans();
     const Article article = FindArticle(ib_query, articulos.Get_Articulo(i));
     items += std::string("<Articulo>") + kCr;
     if (article.id > 0) {

@@ -28,7 +28,7 @@ std::string ZeroWhenEmpty(std::string text) { return text.empty() ? "0" : text; 
 }  // namespace
 
 std::string updateREST_GET_DESCUENTOS(MethodCall& call) {
-  fb::Transaction& tr_trans = call.dm().trTrans();
+  fb::Transaction& transaction = call.database().transaction();
   const std::string nombre_cliente = TrimValue(call.args().Text("NombreCliente"));
   const std::string nombre_articulo = TrimValue(call.args().Text("NombreArticulo"));
   const double unidades = call.args().Float("Unidades");
@@ -36,10 +36,10 @@ std::string updateREST_GET_DESCUENTOS(MethodCall& call) {
   std::int64_t customer_id = call.args().Integer("ClienteId");
 
   std::string error;
-  if (article_id == 0) article_id = ArticleIdByName(tr_trans, nombre_articulo);
+  if (article_id == 0) article_id = ArticleIdByName(transaction, nombre_articulo);
   if (article_id == 0) error = UnknownArticleError(nombre_articulo);
   if (!nombre_cliente.empty() && customer_id == 0) {
-    customer_id = CustomerIdByName(tr_trans, nombre_cliente);
+    customer_id = CustomerIdByName(transaction, nombre_cliente);
     if (customer_id == 0) error = "El cliente " + nombre_cliente + " no está registrado en Microsip.";
   }
   if (!error.empty()) {
@@ -47,14 +47,14 @@ std::string updateREST_GET_DESCUENTOS(MethodCall& call) {
     return error;
   }
 
-  fb::Statement ds_servidor(tr_trans, "SELECT * FROM FECHA_SERVIDOR A");
+  fb::Statement ds_servidor(transaction, "SELECT * FROM FECHA_SERVIDOR A");
   ds_servidor.Open();
   if (!ds_servidor.Fetch()) throw fb::Error("FECHA_SERVIDOR no devolvió la fecha del servidor.");
   const fb::Date fecha = ds_servidor.GetDate("FECHA");
   const fb::Time hora = ds_servidor.GetTime("HORA");
   ds_servidor.Close();
 
-  fb::Statement sp_descuento1(tr_trans,
+  fb::Statement sp_descuento1(transaction,
                               "EXECUTE PROCEDURE QXTARV_GET_DSCTO_ART(:V_CLIENTE_ID, :V_ARTICULO_ID, "
                               ":V_FECHA_VENTA, :V_HORA_VENTA, :V_UNIDADES, 0);");
   sp_descuento1.SetInt("V_CLIENTE_ID", customer_id);
@@ -72,7 +72,7 @@ std::string updateREST_GET_DESCUENTOS(MethodCall& call) {
 
   if (nombre_precio.empty()) {
     fb::Statement sp_precio_art_cli(
-        tr_trans,
+        transaction,
         "EXECUTE PROCEDURE GET_PRECIO_ARTCLI(:V_CLIENTE_ID, :V_ARTICULO_ID, :V_FECHA_VENTA, 0);");
     sp_precio_art_cli.SetInt("V_CLIENTE_ID", customer_id);
     sp_precio_art_cli.SetInt("V_ARTICULO_ID", article_id);

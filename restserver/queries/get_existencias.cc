@@ -12,17 +12,17 @@
 namespace tarv::rest::queries {
 
 std::string updateREST_GET_EXISTENCIAS(MethodCall& call) {
-  fb::Transaction& tr_trans = call.dm().trTrans();
+  fb::Transaction& transaction = call.database().transaction();
   const std::string clave_almacen = TrimValue(call.args().Text("ClaveAlmacen"));
   const std::string nombre_articulo = TrimValue(call.args().Text("NombreArticulo"));
   std::int64_t article_id = call.args().Integer("ArticuloId");
   std::int64_t warehouse_id = call.args().Integer("AlmacenId");
 
   std::string error;
-  if (article_id == 0) article_id = ArticleIdByName(tr_trans, nombre_articulo);
+  if (article_id == 0) article_id = ArticleIdByName(transaction, nombre_articulo);
   if (article_id == 0) error = UnknownArticleError(nombre_articulo);
   if (!clave_almacen.empty() && warehouse_id == 0) {
-    warehouse_id = WarehouseIdByKey(tr_trans, clave_almacen);
+    warehouse_id = WarehouseIdByKey(transaction, clave_almacen);
     if (warehouse_id == 0) {
       error = "El almacén " + clave_almacen + " no está registrado en Microsip.";
     }
@@ -37,7 +37,7 @@ std::string updateREST_GET_EXISTENCIAS(MethodCall& call) {
     return std::string();
   }
 
-  StockBlocks stock(tr_trans);
+  StockBlocks stock(transaction);
   const std::string last_cost = stock.LastCost(article_id);
   std::string blocks;
   if (clave_almacen.empty() && warehouse_id == 0) {

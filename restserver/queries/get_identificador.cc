@@ -33,7 +33,7 @@ const char* CatalogueQuery(std::string_view catalogo) {
 }  // namespace
 
 std::string updateREST_GET_IDENTIFICADOR(MethodCall& call) {
-  fb::Statement ib_query(call.dm().trTrans(), CatalogueQuery(call.args().Text("Catalogo")));
+  fb::Statement ib_query(call.database().transaction(), CatalogueQuery(call.args().Text("Catalogo")));
   ib_query.SetText("NOMBRE", call.args().Text("Nombre"));  // as sent: blanks count
   ib_query.Open();
   const std::string id = ib_query.Fetch() ? ib_query.GetText("ID") : std::string();

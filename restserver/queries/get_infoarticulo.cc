@@ -12,11 +12,11 @@
 namespace tarv::rest::queries {
 
 std::string updateREST_GET_INFOARTICULO(MethodCall& call) {
-  fb::Transaction& tr_trans = call.dm().trTrans();
+  fb::Transaction& transaction = call.database().transaction();
   std::int64_t article_id = call.args().Integer("ArticuloId");
   if (article_id == 0) {
     const std::string nombre_articulo = TrimValue(call.args().Text("NombreArticulo"));
-    article_id = ArticleIdByName(tr_trans, nombre_articulo);
+    article_id = ArticleIdByName(transaction, nombre_articulo);
     if (article_id == 0) {
       const std::string error = UnknownArticleError(nombre_articulo);
       call.LogError(error);
@@ -24,7 +24,7 @@ std::string updateREST_GET_INFOARTICULO(MethodCall& call) {
     }
   }
 
-  fb::Statement ib_query(tr_trans, "SELECT FECHA_ULTIMA_COMPRA FROM GET_ULTCOM_ART(:ARTICULO_ID) ");
+  fb::Statement ib_query(transaction, "SELECT FECHA_ULTIMA_COMPRA FROM GET_ULTCOM_ART(:ARTICULO_ID) ");
   ib_query.SetInt("ARTICULO_ID", article_id);
   ib_query.Open();
   const std::string date = ib_query.Fetch() ? ib_query.GetText("FECHA_ULTIMA_COMPRA") : std::string();

@@ -17,7 +17,7 @@ std::string updateREST_GET_LISTAS_PRECIOS(MethodCall& call) {
       "INNER JOIN ARTICULOS B ON (B.ARTICULO_ID = A.ARTICULO_ID) \n"
       "INNER JOIN PRECIOS_EMPRESA C ON (C.PRECIO_EMPRESA_ID = A.PRECIO_EMPRESA_ID) \n";
   sql += article_id != 0 ? "WHERE A.ARTICULO_ID = :ARTICULO_ID " : "WHERE B.NOMBRE = :NOMBRE ";
-  fb::Statement ib_query(call.dm().trTrans(), sql);
+  fb::Statement ib_query(call.database().transaction(), sql);
   if (article_id != 0) {
     ib_query.SetInt("ARTICULO_ID", article_id);
   } else {

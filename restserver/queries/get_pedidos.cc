@@ -51,11 +51,11 @@ std::string RangeError(const std::string& fecha_inicio, const std::string& fecha
 }  // namespace
 
 std::string updateREST_GET_PEDIDOS(MethodCall& call) {
-  fb::Transaction& tr_trans = call.dm().trTrans();
+  fb::Transaction& transaction = call.database().transaction();
   const std::string folio = TrimValue(call.args().Text("FOLIO"));
   std::optional<fb::Statement> documents;  // the one-folio or the date-range selection
   if (!folio.empty()) {
-    documents.emplace(tr_trans,
+    documents.emplace(transaction,
                       "SELECT A.DOCTO_VE_ID, A.FOLIO, A.ESTATUS \n"
                       "FROM DOCTOS_VE A \n"
                       "INNER JOIN QXTARV_PEDIDOS B ON (A.FOLIO = B.FOLIO_MICROSIP) \n"
@@ -70,7 +70,7 @@ std::string updateREST_GET_PEDIDOS(MethodCall& call) {
       call.LogError(error);
       return error;
     }
-    documents.emplace(tr_trans,
+    documents.emplace(transaction,
                       "SELECT A.DOCTO_VE_ID, A.FOLIO, A.ESTATUS \n"
                       "FROM DOCTOS_VE A \n"
                       "INNER JOIN QXTARV_PEDIDOS B ON (A.FOLIO = B.FOLIO_MICROSIP) \n"
@@ -81,7 +81,7 @@ std::string updateREST_GET_PEDIDOS(MethodCall& call) {
     documents->SetText("ESTATUS", estatus == "T" ? "%" : estatus);
   }
 
-  fb::Statement ib_query2(tr_trans,
+  fb::Statement ib_query2(transaction,
                           "SELECT B.FOLIO, B.FECHA \n"
                           "FROM DOCTOS_VE_LIGAS A \n"
                           "INNER JOIN DOCTOS_VE B ON (B.DOCTO_VE_ID = A.DOCTO_VE_DEST_ID) \n"

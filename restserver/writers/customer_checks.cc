@@ -57,17 +57,14 @@ bool Fails(const Check& check, const std::string& value) {
 
 }  // namespace
 
-void RunCustomerChecks(std::span<const CustomerCheck> checks, const CustomerValues& values,
-                       std::string& error) {
+Status RunCustomerChecks(std::span<const CustomerCheck> checks, const CustomerValues& values) {
+  Status result;
   for (const CustomerCheck& check : checks) {
-    if (Fails(check, values.*check.value)) error = check.message;
+    if (Fails(check, values.*check.value)) result = Status::Failed(check.message);
   }
+  return result;
 }
 
-std::string CheckCustomer(const CustomerValues& values) {
-  std::string error;
-  RunCustomerChecks(kChecks, values, error);
-  return error;
-}
+Status CheckCustomer(const CustomerValues& values) { return RunCustomerChecks(kChecks, values); }
 
 }  // namespace tarv::rest

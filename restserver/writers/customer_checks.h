@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 
+#include "platform/status/status.h"
 #include "restserver/writers/customer_values.h"
 
 namespace tarv::rest {
@@ -20,16 +21,15 @@ struct CustomerCheck {
   const char* message;
 };
 
-// Runs `checks` in order over `values`; each failing check replaces `error`, so the last failing
-// one decides. `error` is left as it was when every check passes.
-void RunCustomerChecks(std::span<const CustomerCheck> checks, const CustomerValues& values,
-                       std::string& error);
+// Runs `checks` in order over `values`: the last failing check decides, with its message. OK when
+// every check passes.
+Status RunCustomerChecks(std::span<const CustomerCheck> checks, const CustomerValues& values);
 
 // Runs the customer checks of the REST customer method in their fixed order
 // (empty name, RFC, key, status; then the length limits, counted in
-// characters, and the status letter). Each failing check replaces the result,
-// so the last failing one decides. Empty when every check passes.
-std::string CheckCustomer(const CustomerValues& values);
+// characters, and the status letter). The last failing check decides; OK
+// when every check passes.
+Status CheckCustomer(const CustomerValues& values);
 
 }  // namespace tarv::rest
 

@@ -3,11 +3,11 @@
 #include <stdexcept>
 
 #include "platform/firebird/statement.h"
+#include "platform/status/failure.h"
 #include "platform/firebird/transaction.h"
 #include "restserver/writers/sql_values.h"
 #include "restserver/writers/text_rules.h"
 #include "restserver/writers/value_formats.h"
-#include "restserver/writers/write_failure.h"
 
 namespace tarv::rest {
 
@@ -73,7 +73,7 @@ auto WithFailurePrefix(const std::string& prefix, Step step) {
   try {
     return step();
   } catch (const std::exception& e) {
-    if (IsBusyFailure(e)) throw;
+    if (StatusOf(e).IsBusy()) throw;
     throw std::runtime_error(prefix + e.what());
   }
 }
@@ -175,14 +175,12 @@ std::string JoinedAddress(const CustomerValues& v) {
 CustomerWriter::CustomerWriter(fb::Transaction& transaction, const WallClock& clock)
     : transaction_(transaction), clock_(clock) {}
 
-int CustomerWriter::NuevoCliente(const CustomerValues& values, std::string& error) const {
+Result<int> CustomerWriter::NuevoCliente(const CustomerValues& values) const {
   try {
-    const int id = Write(values);
-    error.clear();
-    return id;
+    return Write(values);
   } catch (const std::exception& e) {
-    error = IsBusyFailure(e) ? std::string(kBusyNetworkMessage) : "Error al generar el cliente: \r" + std::string(e.what());
-    return 0;
+    const Status failure = StatusOf(e);
+    return failure.IsBusy() ? failure : failure.WithPrefix("Error al generar el cliente: \r");
   }
 }
 

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "platform/status/result.h"
 #include "restserver/wall_clock.h"
 #include "restserver/writers/customer_values.h"
 
@@ -22,11 +23,11 @@ class CustomerWriter {
   // `clock` stamps the creation and change times of the customer row.
   CustomerWriter(fb::Transaction& transaction, const WallClock& clock);
 
-  // The customer's CLIENTE_ID (found or new) with `error` cleared; 0 on any
-  // failure, with `error` set to "Error al generar el cliente: " CR and the
-  // reason, or to the busy-network text when the database was busy. Never
-  // throws.
-  int NuevoCliente(const CustomerValues& values, std::string& error) const;
+  // The customer's CLIENTE_ID (found or new). On any failure its status: of
+  // kind kBusy with the database's message when the database was busy,
+  // otherwise "Error al generar el cliente: " CR and the reason, of the
+  // reason's kind. Never throws.
+  Result<int> NuevoCliente(const CustomerValues& values) const;
 
  private:
   // The write itself; throws on any failure.

@@ -4,6 +4,8 @@
 
 #include "documents/inbound/cliente_xml.h"
 #include "platform/firebird/transaction.h"
+#include "platform/status/failure.h"
+#include "platform/status/result.h"
 #include "platform/xml/document.h"
 #include "restserver/writers/customer_checks.h"
 #include "restserver/writers/customer_values.h"
@@ -35,17 +37,18 @@ std::vector<FreeField> ReadFreeFields(const Cliente_XML::TXMLClienteType& client
 }
 
 // Writes one customer in the open transaction and commits it. Gives the
-// trimmed key on success; throws, or returns an error through `error`.
-std::string WriteCustomer(fb::Transaction& transaction, const WallClock& clock,
-                          const Cliente_XML::TXMLClienteType& cliente, std::string& error) {
+// trimmed key on success; the failure of a check or of the customer writer,
+// or throws.
+Result<std::string> WriteCustomer(fb::Transaction& transaction, const WallClock& clock,
+                                  const Cliente_XML::TXMLClienteType& cliente) {
   const CustomerValues values = ReadCustomerValues(cliente);
-  error = CheckCustomer(values);
-  if (!error.empty()) return {};
-  const int cliente_id = CustomerWriter(transaction, clock).NuevoCliente(values, error);
-  if (cliente_id <= 0) return {};
+  if (Status checks = CheckCustomer(values); !checks.ok()) return checks;
+  const Result<int> cliente_id = CustomerWriter(transaction, clock).NuevoCliente(values);
+  if (!cliente_id.ok()) return cliente_id.status();
+  if (*cliente_id <= 0) return std::string();
   const FreeFieldWriter free_fields(transaction, kCustomerFreeFields);
-  free_fields.EnsureRow(cliente_id);
-  free_fields.Write(cliente_id, ReadFreeFields(cliente));
+  free_fields.EnsureRow(*cliente_id);
+  free_fields.Write(*cliente_id, ReadFreeFields(cliente));
   transaction.Commit();
   return values.clave;
 }
@@ -65,17 +68,18 @@ std::string updateREST_NUEVO_CLIENTE(fb::Transaction& transaction, const WallClo
   std::string entries;
   for (int i = 0; i < clientes.Count(); ++i) {
     Restart(transaction);
-    std::string error;
-    std::string clave;
-    try {
-      clave = WriteCustomer(transaction, clock, clientes.Get_Cliente(i), error);
-    } catch (const std::exception& e) {
-      error = FailureText(e);
-    }
-    if (error.empty()) {
-      entries += "<Clave>" + EscapeXmlText(clave) + "</Clave>\r";
+    const Result<std::string> clave = [&]() -> Result<std::string> {
+      try {
+        return WriteCustomer(transaction, clock, clientes.Get_Cliente(i));
+      } catch (const std::exception& e) {
+        return StatusOf(e);
+      }
+    }();
+    if (clave.ok()) {
+      entries += "<Clave>" + EscapeXmlText(*clave) + "</Clave>\r";
       continue;
     }
+    const std::string error = FailureText(clave.status());
     entries += "<Clave>Error " + EscapeXmlText(error) + "</Clave>\r";
     if (transaction.IsActive()) transaction.Rollback();
     log.Write(error);

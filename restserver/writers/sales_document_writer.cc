@@ -10,11 +10,11 @@
 #include "platform/firebird/statement.h"
 #include "platform/firebird/attachment.h"
 #include "platform/firebird/transaction.h"
+#include "platform/status/failure.h"
 #include "restserver/writers/notes_text.h"
 #include "restserver/writers/sql_values.h"
 #include "restserver/writers/text_rules.h"
 #include "restserver/writers/value_formats.h"
-#include "restserver/writers/write_failure.h"
 
 namespace tarv::rest {
 
@@ -163,8 +163,7 @@ std::string FolioText(std::string_view serie, long long number) {
 SalesDocumentWriter::SalesDocumentWriter(fb::Transaction& transaction, const WallClock& clock)
     : transaction_(transaction), clock_(clock) {}
 
-int SalesDocumentWriter::NuevoPedido(const SalesHeader& h, std::string& error, std::string& folio) {
-  error.clear();
+Result<NewHeader> SalesDocumentWriter::NuevoPedido(const SalesHeader& h) {
   pending_.reset();
   try {
     const HeaderBasis basis = CheckHeader(transaction_, clock_, h);
@@ -179,22 +178,23 @@ int SalesDocumentWriter::NuevoPedido(const SalesHeader& h, std::string& error, s
     }
     const int docto_ve_id = NewDoctoId(transaction_);
     std::optional<FolioCounter> later;
+    std::string folio;
     if (h.folio_timing == FolioTiming::kBeforeCommit) {
       try {
         later = CounterOf(h.serie, h.tipo_docto, h.almacen_id);
       } catch (const std::exception& e) {
-        error = FailureText(e);
+        const Status failure = StatusOf(e);
+        return failure.IsBusy() ? failure : failure.WithPrefix("Serie: ");
       }
     } else {
-      folio = AsignaFolioFacVe(h.serie, h.tipo_docto, h.almacen_id, error);
-    }
-    if (!error.empty()) {
-      if (error != kBusyNetworkMessage) error = "Serie: " + error;
-      return 0;
+      Result<std::string> taken = AsignaFolioFacVe(h.serie, h.tipo_docto, h.almacen_id);
+      if (!taken.ok()) return taken.status().IsBusy() ? taken.status() : taken.status().WithPrefix("Serie: ");
+      folio = std::move(taken).value();
     }
     for (;;) {
       if (later) folio = FolioText(later->serie, later->next_number);
-      if (!ExisteFolio(folio, h.tipo_docto, error)) break;
+      const Status free = ExisteFolio(folio, h.tipo_docto);
+      if (free.ok()) break;
       // A document committed since the counter was read may hold the folio; the counter has then
       // moved on, and its next folio is the one to check.
       if (later) {
@@ -204,8 +204,7 @@ int SalesDocumentWriter::NuevoPedido(const SalesHeader& h, std::string& error, s
           continue;
         }
       }
-      error = "Existe Serie: " + error;
-      return 0;
+      return Status::Failed("Existe Serie: " + free.message());
     }
     ExecuteSql(transaction_, kInsertHeader,
                {{"DOCTO_VE_ID", std::int64_t{docto_ve_id}},
@@ -226,37 +225,29 @@ int SalesDocumentWriter::NuevoPedido(const SalesHeader& h, std::string& error, s
                 {"VIA_EMBARQUE_ID", IdOrNull(h.via_embarque_id)},
                 {"USUARIO_CREADOR", h.usuario_creador}});
     if (later) pending_ = PendingFolio{*later, h.tipo_docto, docto_ve_id};
-    error.clear();
-    return docto_ve_id;
+    return NewHeader{docto_ve_id, folio};
   } catch (const std::exception& e) {
-    error = FailureText(e);
-    return 0;
+    return StatusOf(e);
   }
 }
 
-std::string SalesDocumentWriter::TakeFolio(std::string& error) {
-  if (!pending_) {
-    error = "The document has no folio to take.";
-    return {};
-  }
+Result<std::string> SalesDocumentWriter::TakeFolio() {
+  if (!pending_) return Status::Failed("The document has no folio to take.");
   try {
     const std::string folio = AdvanceInTurn(pending_->counter);
-    if (ExisteFolio(folio, pending_->tipo_docto, error)) {
-      error = "Existe Serie: " + error;
-      return {};
+    if (const Status free = ExisteFolio(folio, pending_->tipo_docto); !free.ok()) {
+      return Status::Failed("Existe Serie: " + free.message());
     }
     ExecuteSql(transaction_, "UPDATE DOCTOS_VE SET FOLIO = :FOLIO WHERE DOCTO_VE_ID = :DOCTO_VE_ID",
                {{"FOLIO", folio}, {"DOCTO_VE_ID", std::int64_t{pending_->docto_ve_id}}});
     pending_.reset();
     return folio;
   } catch (const std::exception& e) {
-    error = FailureText(e);
-    return {};
+    return StatusOf(e);
   }
 }
 
-int SalesDocumentWriter::ActualizaPedido(const SalesHeader& h, std::string& error) const {
-  error.clear();
+Result<int> SalesDocumentWriter::ActualizaPedido(const SalesHeader& h) const {
   try {
     const HeaderBasis basis = CheckHeader(transaction_, clock_, h);
     ExecuteSql(transaction_, kUpdateHeader,
@@ -274,11 +265,9 @@ int SalesDocumentWriter::ActualizaPedido(const SalesHeader& h, std::string& erro
                 {"FECHA_ORDEN_COMPRA", basis.fecha_orden_compra},
                 {"DESCRIPCION", basis.descripcion},
                 {"DOCTO_VE_ID", std::int64_t{h.id_fol_cot}}});
-    error.clear();
     return h.id_fol_cot;
   } catch (const std::exception& e) {
-    error = FailureText(e);
-    return 0;
+    return StatusOf(e);
   }
 }
 
@@ -362,29 +351,24 @@ std::string SalesDocumentWriter::AdvanceInTurn(const FolioCounter& counter) {
   return FolioText(counter.serie, AdvanceCounter(transaction_, counter.id) - 1);
 }
 
-std::string SalesDocumentWriter::AsignaFolioFacVe(std::string_view serie, std::string_view tipo_docto,
-                                                  int almacen_id, std::string& error) {
+Result<std::string> SalesDocumentWriter::AsignaFolioFacVe(std::string_view serie, std::string_view tipo_docto,
+                                                          int almacen_id) {
   try {
     return AdvanceInTurn(CounterOf(serie, tipo_docto, almacen_id));
   } catch (const std::exception& e) {
-    error = FailureText(e);
-    return {};
+    return StatusOf(e);
   }
 }
 
-bool SalesDocumentWriter::ExisteFolio(std::string_view folio, std::string_view tipo_docto, std::string& error) const {
+Status SalesDocumentWriter::ExisteFolio(std::string_view folio, std::string_view tipo_docto) const {
   const std::int64_t existing =
       FirstInt(transaction_, "SELECT A.DOCTO_VE_ID \nFROM DOCTOS_VE A \nWHERE A.TIPO_DOCTO = :TIPO_DOCTO AND A.FOLIO = :FOLIO ",
                {{"TIPO_DOCTO", std::string(tipo_docto)}, {"FOLIO", std::string(folio)}}, "DOCTO_VE_ID");
-  if (existing > 0) {
-    error = "Ya existe un documento con el folio " + std::string(folio);
-    return true;
-  }
-  error.clear();
-  return false;
+  if (existing > 0) return Status::AlreadyExists("Ya existe un documento con el folio " + std::string(folio));
+  return Status::OK();
 }
 
-int SalesDocumentWriter::DetallePedido(const SalesLine& line, std::string& error) const {
+Result<int> SalesDocumentWriter::DetallePedido(const SalesLine& line) const {
   try {
     const std::string notes = NotesText(line.notas);
     fb::Statement article(transaction_,
@@ -411,35 +395,34 @@ int SalesDocumentWriter::DetallePedido(const SalesLine& line, std::string& error
                 {"PRECIO_TOTAL_NETO", line.imp_total},
                 {"ROL", rol},
                 {"NOTAS", notes}});
-    if (is_kit && !RegistraComponentes(line_id, error)) return 0;
+    if (is_kit) {
+      if (Status components = RegistraComponentes(line_id); !components.ok()) return components;
+    }
     return line_id;
   } catch (const std::exception& e) {
-    error = FailureText(e);
-    return 0;
+    return StatusOf(e);
   }
 }
 
-bool SalesDocumentWriter::RegistraComponentes(int docto_ve_det_id, std::string& error) const {
+Status SalesDocumentWriter::RegistraComponentes(int docto_ve_det_id) const {
   try {
     ExecuteSql(transaction_, "EXECUTE PROCEDURE ALTA_COMPONENTES_VE( :DOCTO_VE_DET_ID )",
                {{"DOCTO_VE_DET_ID", std::int64_t{docto_ve_det_id}}});
-    return true;
+    return Status::OK();
   } catch (const std::exception& e) {
-    error = FailureText(e);
-    return false;
+    return StatusOf(e);
   }
 }
 
-bool SalesDocumentWriter::AplicaDoctoVe(int docto_ve_id, std::string_view solo_lectura, std::string& error) const {
+Status SalesDocumentWriter::AplicaDoctoVe(int docto_ve_id, std::string_view solo_lectura) const {
   try {
     ExecuteSql(transaction_, "EXECUTE PROCEDURE CALC_TOTALES_DOCTO_VE( :DOCTO_VE_ID , :SOLO_LECTURA );",
                {{"DOCTO_VE_ID", std::int64_t{docto_ve_id}}, {"SOLO_LECTURA", std::string(solo_lectura)}});
     ExecuteSql(transaction_, "UPDATE DOCTOS_VE SET APLICADO = 'S' WHERE ( DOCTO_VE_ID = :DOCTO_VE_ID ) ",
                {{"DOCTO_VE_ID", std::int64_t{docto_ve_id}}});
-    return true;
+    return Status::OK();
   } catch (const std::exception& e) {
-    error = FailureText(e);
-    return false;
+    return StatusOf(e);
   }
 }
 

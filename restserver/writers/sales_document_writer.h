@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/status/result.h"
 #include "restserver/wall_clock.h"
 #include "restserver/writers/folio_turns.h"
 
@@ -59,12 +60,18 @@ struct SalesLine {
   std::string notas;  // "[SALTO_LINEA]" or "|" start a new line
 };
 
+// A header NuevoPedido wrote.
+struct NewHeader {
+  int docto_ve_id = 0;
+  std::string folio;
+};
+
 // Writes sales documents (orders and quotes) into the ERP: header with a folio
 // from the series counter, lines, kit components, totals, and the links of an
 // order to the quote it comes from. Everything goes into the caller's open
-// transaction, which the writer never starts, commits or rolls back; a busy
-// database (deadlock, lock or update conflict) is reported as
-// "Red saturada, por favor inténtelo más tarde.".
+// transaction, which the writer never starts, commits or rolls back. A failure
+// of a busy database (deadlock, lock or update conflict) is of kind kBusy,
+// with the database's message; its reply text is formed by the caller.
 //
 // A writer that advances a series' counter does so in its turn among the
 // writers of this process (FolioTurns::OfProcess()) and keeps the turn until
@@ -75,23 +82,24 @@ class SalesDocumentWriter {
   SalesDocumentWriter(fb::Transaction& transaction, const WallClock& clock);
 
   // Inserts a new header of type `h.tipo_docto` with status "P", not applied,
-  // and a folio of `h.serie`, which also goes to `folio` as soon as it is
-  // taken. The new DOCTO_VE_ID with `error` cleared, or 0 with the reason in
-  // `error`.
+  // and a folio of `h.serie`: the new DOCTO_VE_ID and its folio, or the
+  // failure ("Serie: " + the reason when the series gives no folio, "Existe
+  // Serie: Ya existe un documento con el folio " + folio when a document of
+  // the type has it).
   //
-  // With FolioTiming::kBeforeCommit the counter is only read: `folio` is the
+  // With FolioTiming::kBeforeCommit the counter is only read: the folio is the
   // folio the series would give now, checked against the documents as a
   // taken folio would be, the header holds a stand-in, and TakeFolio() gives
   // the document its folio later in the same transaction.
-  int NuevoPedido(const SalesHeader& h, std::string& error, std::string& folio);
+  Result<NewHeader> NuevoPedido(const SalesHeader& h);
 
   // After NuevoPedido with FolioTiming::kBeforeCommit: takes the next folio of
   // the header's series, in this writer's turn, and writes it into the
-  // header; returns it. Empty with the reason in `error` when a document of
-  // the type already has it ("Existe Serie: Ya existe un documento con el
-  // folio " + folio) or the series stays busy. Call it as late as the
-  // transaction allows: the counter row is held from here to the commit.
-  std::string TakeFolio(std::string& error);
+  // header; returns it. Fails when a document of the type already has it
+  // ("Existe Serie: Ya existe un documento con el folio " + folio) or the
+  // series stays busy. Call it as late as the transaction allows: the counter
+  // row is held from here to the commit.
+  Result<std::string> TakeFolio();
 
   // Gives up the turn on the series whose counter this writer advanced; call
   // it once the transaction has ended.
@@ -99,36 +107,31 @@ class SalesDocumentWriter {
 
   // Rewrites the customer, warehouse, currency, terms, seller, route,
   // delivery date, purchase order and description of the document
-  // `h.id_fol_cot`. That id with `error` cleared, or 0 with the reason.
-  int ActualizaPedido(const SalesHeader& h, std::string& error) const;
+  // `h.id_fol_cot`. That id, or the failure.
+  Result<int> ActualizaPedido(const SalesHeader& h) const;
 
   // Takes the next folio of the series: the counter is advanced by one atomic
   // update. The folio is the series followed by the number filled with zeros
   // to 9 characters in all. An empty series means the series of the
   // warehouse's branch, or, for a warehouse in no branch, the series "P" for
-  // orders and "C" for quotes. Empty with the reason in `error` on failure;
-  // `error` is left alone on success.
-  std::string AsignaFolioFacVe(std::string_view serie, std::string_view tipo_docto, int almacen_id,
-                               std::string& error);
+  // orders and "C" for quotes. The folio, or the failure.
+  Result<std::string> AsignaFolioFacVe(std::string_view serie, std::string_view tipo_docto, int almacen_id);
 
-  // True, with `error` naming the folio, when a document of the type already
-  // has it; false with `error` cleared otherwise. Database errors throw.
-  bool ExisteFolio(std::string_view folio, std::string_view tipo_docto, std::string& error) const;
+  // Of kind kAlreadyExists, naming the folio, when a document of the type
+  // already has it; OK otherwise. Database errors throw.
+  Status ExisteFolio(std::string_view folio, std::string_view tipo_docto) const;
 
   // Inserts a line: a kit article that is not stocked becomes a kit line whose
   // components are registered. Committed units follow the ERP's preferences
   // and never exceed the ordered or the available units, nor go below 0. The
-  // new DOCTO_VE_DET_ID, or 0 with the reason in `error` (left alone on
-  // success).
-  int DetallePedido(const SalesLine& line, std::string& error) const;
+  // new DOCTO_VE_DET_ID, or the failure.
+  Result<int> DetallePedido(const SalesLine& line) const;
 
-  // Registers the components of the kit line `docto_ve_det_id`. False with
-  // the reason in `error` on failure.
-  bool RegistraComponentes(int docto_ve_det_id, std::string& error) const;
+  // Registers the components of the kit line `docto_ve_det_id`.
+  Status RegistraComponentes(int docto_ve_det_id) const;
 
-  // Computes the document's totals and marks it applied. False with the
-  // reason in `error` on failure.
-  bool AplicaDoctoVe(int docto_ve_id, std::string_view solo_lectura, std::string& error) const;
+  // Computes the document's totals and marks it applied.
+  Status AplicaDoctoVe(int docto_ve_id, std::string_view solo_lectura) const;
 
   // Links the order `pedido_ve_id` to the quote `id_cotizacion`, each quote
   // line to the order line of the same article, and marks the quote "E".

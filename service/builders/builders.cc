@@ -5,6 +5,7 @@
 
 #include "documents/catalogues/articulos.h"
 #include "documents/catalogues/clientes.h"
+#include "platform/status/failure.h"
 #include "service/platform_envelope.h"
 
 namespace tarv::service::builders {
@@ -24,13 +25,13 @@ void Builders::ForgetKeptValues() {
   free_fields_.Forget();
 }
 
-std::string Builders::Build(std::string& error, const std::function<std::string()>& fill) {
+Result<std::string> Builders::Build(const std::function<std::string()>& fill) {
+  Status failure;
   try {
     const std::string text = fill();
-    error.clear();
     return std::string(TrimControlAndBlank(text));
   } catch (const std::exception& e) {
-    error = e.what();
+    failure = StatusOf(e);
   }
   // What was kept may be what failed.
   ForgetKeptValues();
@@ -40,11 +41,11 @@ std::string Builders::Build(std::string& error, const std::function<std::string(
     // The build's own failure is the one to report; a broken connection
     // shows again on the next tick's connect.
   }
-  return {};
+  return failure;
 }
 
-std::string Builders::EnviarArticulo(int articulo_id, std::string& error) {
-  return Build(error, [&] {
+Result<std::string> Builders::BuildArticulos(int articulo_id) {
+  return Build([&] {
     xml::Document doc;
     doc.SetText("<Articulos></Articulos>");
     article_customer_items_.AddArticulo(articulo_id, documents::catalogues::Articulos::GetArticulos(doc));
@@ -52,8 +53,8 @@ std::string Builders::EnviarArticulo(int articulo_id, std::string& error) {
   });
 }
 
-std::string Builders::EnviarCliente(int cliente_id, std::string& error) {
-  return Build(error, [&] {
+Result<std::string> Builders::BuildClientes(int cliente_id) {
+  return Build([&] {
     xml::Document doc;
     doc.SetText("<Clientes></Clientes>");
     article_customer_items_.AddCliente(cliente_id, documents::catalogues::Clientes::GetClientes(doc));

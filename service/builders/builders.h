@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/firebird/transaction.h"
+#include "platform/status/result.h"
 #include "service/builders/article_customer_items.h"
 #include "service/builders/catalogue_texts.h"
 #include "service/builders/element_lookups.h"
@@ -14,9 +15,9 @@ namespace tarv::service::builders {
 
 // The builders of the documents that the send cycles post. Each reads one
 // element of the company database in the read transaction and returns the
-// document's text, trimmed, with `error` emptied. On any failure it returns ""
-// with the failure's message in `error`, and restarts the read transaction;
-// it never throws. An element that no longer exists gives the empty root.
+// document's text, trimmed. On any failure it returns the failure, with the
+// failing exception's message, and restarts the read transaction; it never
+// throws. An element that no longer exists gives the empty root.
 //
 // Every value is safe inside the platform's JSON body (see value_forms.h);
 // numbers are written with "." and no trailing zeros, dates as dd/mm/yyyy,
@@ -34,28 +35,28 @@ class Builders {
   void BeginCycle();
 
   // The "Articulos" document of one article (metodo "Productos").
-  std::string EnviarArticulo(int articulo_id, std::string& error);
+  Result<std::string> BuildArticulos(int articulo_id);
   // The "Clientes" document of one customer; empty when the customer has no
   // main address or no customer type.
-  std::string EnviarCliente(int cliente_id, std::string& error);
+  Result<std::string> BuildClientes(int cliente_id);
   // The "Precios" document of one row of PRECIOS_ARTICULOS.
-  std::string EnviarPreciosArt(int precio_articulo_id, std::string& error);
+  Result<std::string> BuildPrecios(int precio_articulo_id);
   // The "Consolidados" document: an article's stock available in every warehouse.
-  std::string EnviarExiConArt(int articulo_id, std::string& error);
+  Result<std::string> BuildConsolidados(int articulo_id);
   // The "Pedidos" document: an order's folio and status.
-  std::string EnviarPedido(int docto_ve_id, std::string& error);
+  Result<std::string> BuildPedidos(int docto_ve_id);
   // The "VentasMostrador" document of one counter sale with all its lines.
-  std::string EnviarVentaMostrador(int docto_pv_id, std::string& error);
+  Result<std::string> BuildVentasMostrador(int docto_pv_id);
   // The "Almacenes" document of one warehouse, one item per key row.
-  std::string EnviarAlmacen(int almacen_id, std::string& error);
+  Result<std::string> BuildAlmacenes(int almacen_id);
   // The "Cotizaciones" text of one quote: header, free fields, lines and the
   // components of its kit lines.
-  std::string EnviarCotizacion(int docto_ve_id, std::string& error);
+  Result<std::string> BuildCotizaciones(int docto_ve_id);
 
  private:
-  // The common frame: runs `fill`, trims its text, and turns a failure into
-  // `error`, forgotten kept values and a restarted read transaction.
-  std::string Build(std::string& error, const std::function<std::string()>& fill);
+  // The common frame: runs `fill` and trims its text; a failure is returned,
+  // after the kept values are forgotten and the read transaction restarted.
+  Result<std::string> Build(const std::function<std::string()>& fill);
   // Forgets the catalogue names and free-field definitions kept.
   void ForgetKeptValues();
 

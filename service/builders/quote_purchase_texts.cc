@@ -173,8 +173,8 @@ void AppendLines(std::string& text, fb::Transaction& read, int docto_ve_id) {
 
 }  // namespace
 
-std::string Builders::EnviarCotizacion(int docto_ve_id, std::string& error) {
-  return Build(error, [&] {
+Result<std::string> Builders::BuildCotizaciones(int docto_ve_id) {
+  return Build([&] {
     std::string text = "<Cotizaciones>";
     fb::Statement quote(read_, kQuoteSql);
     quote.SetInt("DOCTO_VE_ID", docto_ve_id);

@@ -64,8 +64,8 @@ constexpr std::string_view kWarehouseSql =
 
 }  // namespace
 
-std::string Builders::EnviarPreciosArt(int precio_articulo_id, std::string& error) {
-  return Build(error, [&] {
+Result<std::string> Builders::BuildPrecios(int precio_articulo_id) {
+  return Build([&] {
     fb::Statement main(read_, kPriceSql);
     main.SetInt("PRECIO_ARTICULO_ID", precio_articulo_id);
     main.Open();
@@ -83,8 +83,8 @@ std::string Builders::EnviarPreciosArt(int precio_articulo_id, std::string& erro
   });
 }
 
-std::string Builders::EnviarExiConArt(int articulo_id, std::string& error) {
-  return Build(error, [&] {
+Result<std::string> Builders::BuildConsolidados(int articulo_id) {
+  return Build([&] {
     fb::Statement stock(read_, kAvailableStockSql);
     stock.SetInt("ARTICULO_ID", articulo_id);
     stock.Execute();
@@ -105,8 +105,8 @@ std::string Builders::EnviarExiConArt(int articulo_id, std::string& error) {
   });
 }
 
-std::string Builders::EnviarPedido(int docto_ve_id, std::string& error) {
-  return Build(error, [&] {
+Result<std::string> Builders::BuildPedidos(int docto_ve_id) {
+  return Build([&] {
     fb::Statement main(read_, kOrderSql);
     main.SetInt("DOCTO_VE_ID", docto_ve_id);
     main.Open();
@@ -122,8 +122,8 @@ std::string Builders::EnviarPedido(int docto_ve_id, std::string& error) {
   });
 }
 
-std::string Builders::EnviarVentaMostrador(int docto_pv_id, std::string& error) {
-  return Build(error, [&] {
+Result<std::string> Builders::BuildVentasMostrador(int docto_pv_id) {
+  return Build([&] {
     fb::Statement main(read_, kCounterSaleSql);
     main.SetInt("DOCTO_PV_ID", docto_pv_id);
     main.Open();
@@ -181,8 +181,8 @@ std::string Builders::EnviarVentaMostrador(int docto_pv_id, std::string& error) 
   });
 }
 
-std::string Builders::EnviarAlmacen(int almacen_id, std::string& error) {
-  return Build(error, [&] {
+Result<std::string> Builders::BuildAlmacenes(int almacen_id) {
+  return Build([&] {
     fb::Statement main(read_, kWarehouseSql);
     main.SetInt("ALMACEN_ID", almacen_id);
     main.Open();

@@ -31,7 +31,7 @@ struct CycleMessages {
 };
 
 // One document builder of the service.
-using Builder = std::string (builders::Builders::*)(int element_id, std::string& error);
+using Builder = Result<std::string> (builders::Builders::*)(int element_id);
 
 // One member of the event send cycles.
 struct CycleMember {

@@ -36,7 +36,7 @@ const CycleMember kBuscarClientes{
                    "WHERE A.CLIENTE_ID = :CLIENTE_ID ",
     .display_param = "CLIENTE_ID",
     .display_field = "NOMBRE",
-    .builder = &Builders::EnviarCliente,
+    .builder = &Builders::BuildClientes,
     .metodo = "Clientes",
     .messages =
         {
@@ -58,7 +58,7 @@ const CycleMember kBuscarArticulos{
     .display_sql = kArticleName,
     .display_param = "ARTICULO_ID",
     .display_field = "NOMBRE",
-    .builder = &Builders::EnviarArticulo,
+    .builder = &Builders::BuildArticulos,
     .metodo = "Productos",
     .messages = kArticleMessages,
 };
@@ -73,7 +73,7 @@ const CycleMember kBuscarArticulosKits{
                    "AND  A.ES_JUEGO = 'S' ",
     .display_param = "ARTICULO_ID",
     .display_field = "NOMBRE",
-    .builder = &Builders::EnviarArticulo,
+    .builder = &Builders::BuildArticulos,
     .metodo = "Productos",
     .messages = kArticleMessages,
 };
@@ -82,7 +82,7 @@ const CycleMember kBuscarPreciosArt{
     .name = "BuscarPreciosArt",
     .kind = "PRECIOS_ARTICULOS",
     .probe = {.table = "PRECIOS_ARTICULOS", .key = "PRECIO_ARTICULO_ID"},
-    .builder = &Builders::EnviarPreciosArt,
+    .builder = &Builders::BuildPrecios,
     .metodo = "ActualizarListasPrecios",
     .messages =
         {
@@ -101,7 +101,7 @@ const CycleMember kBuscarExiConArt{
     .name = "BuscarExiConArt",
     .kind = "EXISTENCIA_ARTICULOS",
     .probe = {.table = "SALDOS_IN", .key = "ARTICULO_ID"},
-    .builder = &Builders::EnviarExiConArt,
+    .builder = &Builders::BuildConsolidados,
     .metodo = "ActualizarConsolidado",
     .messages =
         {
@@ -123,7 +123,7 @@ const CycleMember kBuscarPedidos{
     .display_sql = kSalesDocumentFolio,
     .display_param = "DOCTO_VE_ID",
     .display_field = "FOLIO",
-    .builder = &Builders::EnviarPedido,
+    .builder = &Builders::BuildPedidos,
     .metodo = "Pedidos",
     .logs_body_before_post = true,
     .messages =
@@ -151,7 +151,7 @@ const CycleMember kBuscarVentasMostrador{
     .display_param = "DOCTO_PV_ID",
     .display_field = "FOLIO",
     .drop_without_display_row = true,
-    .builder = &Builders::EnviarVentaMostrador,
+    .builder = &Builders::BuildVentasMostrador,
     .metodo = "VentasMostrador",
     .messages =
         {
@@ -172,7 +172,7 @@ const CycleMember kBuscarCotizaciones{
     .display_sql = kSalesDocumentFolio,
     .display_param = "DOCTO_VE_ID",
     .display_field = "FOLIO",
-    .builder = &Builders::EnviarCotizacion,
+    .builder = &Builders::BuildCotizaciones,
     .metodo = "Cotizaciones",
     .amp_percent = AmpPercent::kKeep,
     .logs_body_before_post = true,
@@ -198,7 +198,7 @@ const CycleMember kBuscarAlmacenes{
                    "WHERE A.ALMACEN_ID = :ALMACEN_ID ",
     .display_param = "ALMACEN_ID",
     .display_field = "NOMBRE",
-    .builder = &Builders::EnviarAlmacen,
+    .builder = &Builders::BuildAlmacenes,
     .metodo = "Almacenes",
     .messages =
         {

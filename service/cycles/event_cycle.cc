@@ -97,20 +97,20 @@ bool EventCycle::Send(int element_id, PreparedDocument prepared, OutcomeWriter& 
   }
   const std::string& display = *prepared.display;
   const std::string element = Concat({member_.kind, " ", std::to_string(element_id)});
-  if (!prepared.builder_error.empty()) {
-    const std::string row =
-        Concat({messages.builder_error_lead, display, messages.builder_error_join, prepared.builder_error});
-    if (auto written = tools_.unbuilt_documents.Failed(element, prepared.builder_error, {}, row)) {
+  if (!prepared.xml.ok()) {
+    const std::string& builder_error = prepared.xml.status().message();
+    const std::string row = Concat({messages.builder_error_lead, display, messages.builder_error_join, builder_error});
+    if (auto written = tools_.unbuilt_documents.Failed(element, builder_error, {}, row)) {
       writer.Log(std::move(*written));
     }
     return false;
   }
   tools_.unbuilt_documents.WorksAgain(element);
   if (member_.logs_body_before_post) {
-    writer.Log(PlatformClient::LoggedBody(prepared.xml, member_.metodo, member_.amp_percent));
+    writer.Log(PlatformClient::LoggedBody(*prepared.xml, member_.metodo, member_.amp_percent));
   }
   const PostedDocument posted =
-      platform_.PostDocument(prepared.xml, member_.metodo, tools_.post_settings, member_.amp_percent);
+      platform_.PostDocument(*prepared.xml, member_.metodo, tools_.post_settings, member_.amp_percent);
   switch (posted.outcome) {
     case ReplyOutcome::kAccepted:
       writer.Log(Concat({messages.accepted_lead, display, messages.accepted_tail}));

@@ -25,7 +25,7 @@ PreparedDocument PrepareDocument(const CycleMember& member, fb::Transaction& rea
   PreparedDocument prepared;
   prepared.display = DisplayText(member, read, element_id);
   if (!prepared.display) return prepared;
-  prepared.xml = (builders.*member.builder)(element_id, prepared.builder_error);
+  prepared.xml = (builders.*member.builder)(element_id);
   return prepared;
 }
 

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "restserver/data_module.h"
 #include "restserver/trace_slots.h"
 #include "restserver/writers/text_rules.h"
 
@@ -27,21 +26,6 @@ TEST(AccessKeyTest, TrimmedExactComparison) {
 TEST(AccessKeyTest, TrimRemovesEveryCharacterUpToBlank) {
   EXPECT_EQ(TrimValue(std::string("\x01\x1F \tclave ñ\x20\x00", 13)), "clave ñ");
   EXPECT_EQ(TrimValue(" \t\r\n"), "");
-}
-
-TEST(LeerParamsTest, NthQuotedText) {
-  struct {
-    const char* text;
-    int number;
-    const char* expected;
-  } cases[] = {
-      {R"(["uno","dos","tres"])", 1, "uno"}, {R"(["uno","dos","tres"])", 3, "tres"},
-      {R"(["uno","dos"])", 3, ""},           {R"("abierto)", 1, ""},
-      {R"("")", 1, ""},                      {R"(a "b" c)", 0, ""},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(TfrmDataModule::LeerParams(c.text, c.number), c.expected) << c.text << " " << c.number;
-  }
 }
 
 TEST(TraceSlotsTest, FourSlotsClaimedInOrderAndReleased) {

@@ -9,7 +9,7 @@
 #include <functional>
 #include <set>
 
-#include "restserver/data_module.h"
+#include "restserver/call_database.h"
 #include "restserver/metodo.h"
 #include "restserver/rest_server.h"
 #include "restserver/trace_folder.h"
@@ -40,7 +40,7 @@ TEST(GeneraLogsTest, WritesTheTraceThroughAFreeSlot) {
   testing::TestPools pools;
   CallEnvironment environment{folder.path(), slots, clock, pools.company, pools.users};
   EXPECT_EQ(slots.Claim(), 1);  // slot 1 is busy: the trace goes through slot 2
-  TfrmDataModule dm(environment);
+  CallDatabase dm(environment);
   dm.GeneraLogs("GET_PEDIDOS", "FECHA_INICIO: 01/01/2024");
   EXPECT_EQ(folder.Read("Log_metodo_M2Fecha_05_03_24_Hora_14_07_09_08.txt"),
             "GET_PEDIDOS: Fecha y hora de proceso: Fecha_05_03_24_Hora_14_07_09_08\n"
@@ -55,7 +55,7 @@ TEST(GeneraLogsTest, MillisecondsHaveAtLeastTwoDigits) {
   TraceSlots slots;
   testing::TestPools pools;
   CallEnvironment environment{folder.path(), slots, clock, pools.company, pools.users};
-  TfrmDataModule(environment).GeneraLogs("VERSION", "");
+  CallDatabase(environment).GeneraLogs("VERSION", "");
   EXPECT_EQ(TraceFiles(folder.path()),
             (std::set<std::string>{"Log_metodo_M1Fecha_05_03_24_Hora_14_07_09_123.txt"}));
 }
@@ -67,7 +67,7 @@ TEST(GeneraLogsTest, AllSlotsHeldWritesNothing) {
   for (int i = 0; i < TraceSlots::kCount; ++i) slots.Claim();
   testing::TestPools pools;
   CallEnvironment environment{folder.path(), slots, clock, pools.company, pools.users};
-  TfrmDataModule(environment).GeneraLogs("VERSION", "");
+  CallDatabase(environment).GeneraLogs("VERSION", "");
   EXPECT_TRUE(TraceFiles(folder.path()).empty());
 }
 
@@ -80,7 +80,7 @@ TEST(GeneraLogsTest, ATraceHoldsTheFirst64KilobytesOfItsInput) {
   // "ñ" is two bytes: byte 65536 would fall inside one.
   std::string text = "a";
   for (int i = 0; i < 50000; ++i) text += "\xC3\xB1";
-  TfrmDataModule(environment).GeneraLogs("NUEVO_PEDIDO", text);
+  CallDatabase(environment).GeneraLogs("NUEVO_PEDIDO", text);
   const std::string trace = folder.Read("Log_metodo_M1Fecha_05_03_24_Hora_14_07_09_08.txt");
   const std::string head = "NUEVO_PEDIDO: Fecha y hora de proceso: Fecha_05_03_24_Hora_14_07_09_08\nValor entrada: \n";
   ASSERT_TRUE(trace.starts_with(head));
@@ -135,7 +135,7 @@ TEST(TraceFolderTest, EachTraceRemovesAFewOfTheOldestUntilTheFolderIsWithinItsBo
     clock.now.second = 30;
     for (int i = 0; i < 2; ++i) {
       clock.now.millisecond = 100 + i;
-      TfrmDataModule(environment).GeneraLogs("VERSION", std::string(700, 'n'));
+      CallDatabase(environment).GeneraLogs("VERSION", std::string(700, 'n'));
       writer.WaitSaved();
       // The first trace counts the folder, then each removes the oldest few, never a burst.
       EXPECT_EQ(TraceFiles(folder.path()).size(), 40u - (i + 1) * (TraceFolder::kRemovalsPerTrace - 1)) << i;
@@ -144,7 +144,7 @@ TEST(TraceFolderTest, EachTraceRemovesAFewOfTheOldestUntilTheFolderIsWithinItsBo
     EXPECT_TRUE(fs::exists(folder.path() / "Log_metodo_M1Fecha_01_01_24_Hora_00_00_139.txt"));
     for (int i = 2; i < 60; ++i) {
       clock.now.millisecond = 100 + i;
-      TfrmDataModule(environment).GeneraLogs("VERSION", std::string(700, 'n'));
+      CallDatabase(environment).GeneraLogs("VERSION", std::string(700, 'n'));
       writer.WaitSaved();
     }
     // Within the bounds now, the newest traces kept, and nothing but traces removed.
@@ -181,10 +181,10 @@ TEST(ConexionTest, MissingFileNamesItsPath) {
   TraceSlots slots;
   testing::TestPools pools;
   CallEnvironment environment{folder.path(), slots, clock, pools.company, pools.users};
-  TfrmDataModule dm(environment);
-  std::string error;
-  EXPECT_FALSE(dm.Conexion(error));
-  EXPECT_EQ(error, "Verifique que exista el archivo Conexion.ini en la siguiente ruta: " +
+  CallDatabase dm(environment);
+  const Status connected = dm.Conexion();
+  EXPECT_FALSE(connected.ok());
+  EXPECT_EQ(connected.message(), "Verifique que exista el archivo Conexion.ini en la siguiente ruta: " +
                        (folder.path() / "Conexion.ini").string() + "\\ BD:");
 }
 
@@ -212,10 +212,10 @@ TEST(ConexionTest, AFileTheReaderRefusesNamesItsPathAndTheReason) {
   for (const auto& c : cases) {
     fs::remove_all(path);
     c.arrange();
-    TfrmDataModule dm(environment);
-    std::string error;
-    EXPECT_FALSE(dm.Conexion(error)) << c.what;
-    EXPECT_EQ(error, c.error) << c.what;
+    CallDatabase dm(environment);
+    const Status connected = dm.Conexion();
+    EXPECT_FALSE(connected.ok()) << c.what;
+    EXPECT_EQ(connected.message(), c.error) << c.what;
   }
 }
 

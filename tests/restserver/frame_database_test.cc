@@ -15,8 +15,9 @@
 #include "platform/firebird/statement.h"
 #include "platform/firebird/transaction.h"
 #include "platform/http/monotonic_clock.h"
+#include "platform/xml/document.h"
 #include "restserver/call_frame.h"
-#include "restserver/data_module.h"
+#include "restserver/call_database.h"
 #include "restserver/repeated_rows.h"
 #include "restserver/rest_host.h"
 #include "tests/restserver/company_conexion.h"
@@ -34,13 +35,20 @@ constexpr const char* kStoredKey = "Clave-Secreta";
 // The body of the probe method: its second argument says what it does.
 std::string ProbeBody(MethodCall& call) {
   const std::string& action = call.args().Text("ACCION");
-  if (action == "xml") throw std::runtime_error("Interface not supported");
+  if (action == "xml") {
+    xml::Document document;
+    document.SetText("<Clientes></Clientes>");
+    document.OpenRoot("Pedidos");
+  }
   if (action == "falla") throw std::runtime_error("algo falló");
   if (action == "larga") throw std::runtime_error("algo falló: " + std::string(1 << 20, 'x'));
-  if (action == "tabla") throw std::runtime_error("Dynamic SQL Error\n-Table unknown\n-QXTARV_PEDIDOS");
+  if (action == "tabla") fb::Statement(call.database().read_transaction(), "SELECT PEDIDO_ID FROM QXTARV_NO_EXISTE").Open();
+  // Failures whose texts only read like those of a bad document or a missing table.
+  if (action == "dice-xml") throw std::runtime_error("Interface not supported");
+  if (action == "dice-tabla") throw std::runtime_error("Dynamic SQL Error\n-Table unknown\n-QXTARV_PEDIDOS");
   if (action == "escribe") {
-    call.dm().RestartTrans();
-    fb::Statement(call.dm().trTrans(),
+    call.database().RestartTrans();
+    fb::Statement(call.database().transaction(),
                   "INSERT INTO QXTARV_CONFIG (CONFIG_ID, NOMBRE, VALOR) VALUES (-1, 'Temporal', 'x')")
         .Execute();
   }
@@ -224,6 +232,16 @@ TEST_F(FrameDatabaseTest, AMethodThatNamesMissingTablesLogsOnlyGeneralErrors) {
   EXPECT_EQ(ErrorRows(), std::vector<std::string>{"Web Service|REST_PRUEBA: Error general: algo falló"});
 }
 
+// A failure is told by its kind, never by its text.
+TEST_F(FrameDatabaseTest, AFailureThatOnlyReadsLikeABadDocumentOrAMissingTableIsAGeneralError) {
+  probe_.missing_tables_reply = "Faltan las tablas.";
+  EXPECT_EQ(Call(kStoredKey, "dice-xml"), "Error general: Interface not supported");
+  EXPECT_EQ(Call(kStoredKey, "dice-tabla"), "Error general: Dynamic SQL Error\n-Table unknown\n-QXTARV_PEDIDOS");
+  EXPECT_EQ(ErrorRows(), (std::vector<std::string>{
+                             "Web Service|REST_PRUEBA: Error general: Interface not supported",
+                             "Web Service|REST_PRUEBA: Error general: Dynamic SQL Error\n-Table unknown\n-QXTARV_PEDIDOS"}));
+}
+
 TEST_F(FrameDatabaseTest, WhatTheBodyLeavesOpenIsRolledBack) {
   EXPECT_EQ(Call(kStoredKey, "escribe"), "cuerpo escribe");
   EXPECT_EQ(CountOf("Temporal"), "0");
@@ -273,18 +291,40 @@ TEST_F(FrameDatabaseTest, TracesAndRowsNeverHoldTheKey) {
 }
 
 TEST_F(FrameDatabaseTest, BuscaUsuarioFindsTheErpUser) {
-  TfrmDataModule dm(environment_);
-  std::string error;
-  ASSERT_TRUE(dm.Conexion(error)) << error;
-  EXPECT_EQ(dm.BuscaUsuario("tarv_admin", error), "TARV_ADMIN");
-  EXPECT_EQ(dm.BuscaUsuario("NADIE", error), "SYSDBA");
-  EXPECT_EQ(error, "");
+  CallDatabase database(environment_);
+  const Status connected = database.Conexion();
+  ASSERT_TRUE(connected.ok()) << connected.message();
+  EXPECT_EQ(database.BuscaUsuario("tarv_admin").value_or(""), "TARV_ADMIN");
+  const Result<std::string> nobody = database.BuscaUsuario("NADIE");
+  EXPECT_TRUE(nobody.ok()) << nobody.status().message();
+  EXPECT_EQ(nobody.value_or(""), "SYSDBA");
+}
 
+// The call reads Conexion.ini once: its users lookup goes to the users database of the settings
+// the call connected with, whatever the file says meanwhile.
+TEST_F(FrameDatabaseTest, BuscaUsuarioUsesTheSettingsTheCallConnectedWith) {
+  CallDatabase database(environment_);
+  const Status connected = database.Conexion();
+  ASSERT_TRUE(connected.ok()) << connected.message();
   folder_.Write("Conexion.ini", "[CONEXION]\nLR=R\nSERVIDOR=127.0.0.1\nDATOS=/no/existe/\n"
                                 "USUARIO=SYSDBA\nPASSWD=x\n");
-  EXPECT_EQ(dm.BuscaUsuario("TARV_ADMIN", error), "SYSDBA");
-  EXPECT_TRUE(error.ends_with(" BD:R")) << error;
-  EXPECT_EQ(error.find("PASSWD"), std::string::npos);
+  const Result<std::string> user = database.BuscaUsuario("TARV_ADMIN");
+  EXPECT_TRUE(user.ok()) << user.status().message();
+  EXPECT_EQ(user.value_or(""), "TARV_ADMIN");
+}
+
+TEST_F(FrameDatabaseTest, AFailedUsersLookupNamesTheConnectionKindAndNoPassword) {
+  CallDatabase database(environment_);
+  const Status connected = database.Conexion();
+  ASSERT_TRUE(connected.ok()) << connected.message();
+  const std::filesystem::path users = company_.data_folder() / "System" / "Config.fdb";
+  const std::filesystem::path aside = company_.data_folder() / "System" / "Config.fdb.aparte";
+  std::filesystem::rename(users, aside);
+  const Result<std::string> failed = database.BuscaUsuario("TARV_ADMIN");
+  std::filesystem::rename(aside, users);
+  ASSERT_FALSE(failed.ok());
+  EXPECT_TRUE(failed.status().message().ends_with(" BD:R")) << failed.status().message();
+  EXPECT_EQ(failed.status().message().find(company_.sysdba().password), std::string::npos);
 }
 
 }  // namespace

@@ -83,8 +83,8 @@ std::string ConnectionIdIn(fb::Transaction& transaction) {
 //   "cuenta"  replies the id and how many rows of that setting it sees.
 std::string ProbeBody(MethodCall& call) {
   const std::string& action = call.args().Text("ACCION");
-  call.dm().RestartTrans();
-  fb::Transaction& transaction = call.dm().trTrans();
+  call.database().RestartTrans();
+  fb::Transaction& transaction = call.database().transaction();
   if (action == "espera") gate.Pass();
   if (action == "a-medias") {
     fb::Statement(transaction, "INSERT INTO QXTARV_CONFIG (CONFIG_ID, NOMBRE, VALOR) VALUES (-1, 'Temporal', 'x')")

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "platform/ini/local_file_system.h"
-#include "restserver/data_module.h"
+#include "restserver/call_database.h"
 #include "restserver/trace_file.h"
 #include "restserver/trace_folder.h"
 #include "restserver/trace_writer.h"
@@ -52,7 +52,7 @@ TEST(TraceFileTest, TracesAreReadableByTheirOwnerAndGroupOnly) {
   TraceFolder traces(folder.path());
   TraceWriter writer(folder.path(), slots, &traces);
   CallEnvironment environment{folder.path(), slots, clock, pools.company, pools.users, &writer};
-  TfrmDataModule(environment).GeneraLogs("NUEVO_CLIENTE", "<Cliente><RFC>XAXX010101000</RFC></Cliente>");
+  CallDatabase(environment).GeneraLogs("NUEVO_CLIENTE", "<Cliente><RFC>XAXX010101000</RFC></Cliente>");
   writer.WaitSaved();
   EXPECT_EQ(ModeOf(folder.path() / "Log_metodo_M1Fecha_05_03_24_Hora_14_07_09_08.txt"), 0640u);
 

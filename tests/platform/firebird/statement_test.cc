@@ -222,5 +222,64 @@ TEST_F(StatementTest, MisuseFailsWithAClearMessage) {
   EXPECT_THROW(select.GetText("NOPE"), Error);
 }
 
+// The server reports a table it does not know with its own code; the failure's kind says so
+// whatever the statement, and whatever the message's wording.
+TEST_F(StatementTest, AnUnknownTableFailsOfItsOwnKind) {
+  for (const char* sql : {"SELECT ID FROM NO_SUCH_TABLE", "INSERT INTO NO_SUCH_TABLE (ID) VALUES (:ID)",
+                          "DELETE FROM NO_SUCH_TABLE WHERE ID = 1"}) {
+    try {
+      Statement statement(transaction_, sql);
+      statement.Execute();
+      ADD_FAILURE() << sql << " ran";
+    } catch (const Error& error) {
+      EXPECT_TRUE(error.HasCode(error_code::kTableUnknown)) << error.what();
+      EXPECT_EQ(error.status().kind(), tarv::Status::Kind::kMissingTable) << error.what();
+    }
+  }
+  try {
+    Statement statement(transaction_, "SELECT NO_SUCH_COLUMN FROM T");
+    statement.Open();
+    ADD_FAILURE() << "an unknown column was read";
+  } catch (const Error& error) {
+    EXPECT_EQ(error.status().kind(), tarv::Status::Kind::kFailed) << error.what();
+  }
+}
+
+// A duplicate names the unique index or key it breaks through the status vector, not only in its text.
+TEST_F(StatementTest, ADuplicateNamesTheUniqueIndexItBreaks) {
+  Transaction ddl(attachment_);
+  ddl.Start();
+  ddl.ExecuteAsGiven("CREATE TABLE U (ID INTEGER NOT NULL, V INTEGER, CONSTRAINT PK_U PRIMARY KEY (ID))");
+  ddl.ExecuteAsGiven("CREATE UNIQUE INDEX U_IDX1 ON U (V)");
+  ddl.Commit();
+  transaction_.Commit();
+  transaction_.Start();
+  Statement insert(transaction_, "INSERT INTO U (ID, V) VALUES (:ID, :V)");
+  insert.SetInt("ID", 1);
+  insert.SetInt("V", 7);
+  insert.Execute();
+  struct Case {
+    int id;
+    int v;
+    const char* index;
+  };
+  for (const Case c : {Case{2, 7, "U_IDX1"}, Case{1, 8, "PK_U"}}) {
+    insert.SetInt("ID", c.id);
+    insert.SetInt("V", c.v);
+    try {
+      insert.Execute();
+      ADD_FAILURE() << c.index << " was not enforced";
+    } catch (const Error& error) {
+      EXPECT_EQ(error.unique_index(), c.index) << error.what();
+    }
+  }
+  try {
+    Statement(transaction_, "INSERT INTO U (ID, V) VALUES (NULL, 9)").Execute();
+    ADD_FAILURE() << "a null key was stored";
+  } catch (const Error& error) {
+    EXPECT_EQ(error.unique_index(), "") << error.what();
+  }
+}
+
 }  // namespace
 }  // namespace tarv::fb

@@ -124,6 +124,7 @@ TEST_F(TransactionTest, ConflictingWritesReportALockConflict) {
     } catch (const Error& error) {
       EXPECT_TRUE(error.IsDeadlockOrLockConflict()) << error.what();
       EXPECT_TRUE(error.HasCode(error_code::kDeadlock) || error.HasCode(error_code::kLockTimeout)) << error.what();
+      EXPECT_TRUE(StatusOf(error).IsBusy()) << error.what();
     }
   }
 }

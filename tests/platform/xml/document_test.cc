@@ -26,12 +26,18 @@ TEST(DocumentTest, OpenRootOfAnotherNameIsNotSupported) {
     FAIL() << "a root of another name was accepted";
   } catch (const XmlError& e) {
     EXPECT_STREQ(e.what(), "Interface not supported");
+    EXPECT_TRUE(e.status().IsWrongDocument());
   }
 }
 
 TEST(DocumentTest, MalformedTextFailsAndLeavesTheDocumentEmpty) {
   Document doc;
-  EXPECT_THROW(doc.SetText("<Pedidos><Pedido></Pedidos>"), XmlError);
+  try {
+    doc.SetText("<Pedidos><Pedido></Pedidos>");
+    FAIL() << "a malformed text was accepted";
+  } catch (const XmlError& e) {
+    EXPECT_EQ(e.status().kind(), Status::Kind::kFailed);  // not a document of another kind
+  }
   EXPECT_FALSE(doc.HasRoot());
 }
 

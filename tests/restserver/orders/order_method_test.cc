@@ -246,6 +246,16 @@ TEST_F(OrderMethodTest, ASeriesHeldByAnotherTransactionAnswersBusy) {
   EXPECT_EQ(updateREST_NUEVO_PEDIDO(no_wait, clock_, users_, order, log_), CreatedOrder("A00000015"));
 }
 
+// Busy is the kind of the failure, not a text: a refusal that only quotes the busy text is answered
+// and logged with its own reason.
+TEST_F(OrderMethodTest, ARefusalThatQuotesTheBusyTextIsNotBusy) {
+  const std::string almacen = "Red saturada, por favor inténtelo más tarde.";
+  const std::string reason = "El almacén " + almacen + " no se encuentra registrada en Microsip.";
+  EXPECT_EQ(Order(Pedidos(Item(KnownCustomer(), Header("<Almacen>" + almacen + "</Almacen>"), Line()))),
+            RefusedOrder(reason));
+  EXPECT_EQ(log_.rows, Strings{reason});
+}
+
 TEST_F(OrderMethodTest, RepliesEscapeWhatTheyRepeat) {
   EXPECT_EQ(Order(Pedidos(Item(KnownCustomer(), Header("<Almacen>A &amp; B &lt;1&gt;</Almacen>"), Line()))),
             RefusedOrder("El almacén A &amp; B &lt;1&gt; no se encuentra registrada en Microsip."));

@@ -29,9 +29,9 @@ class RecordingLog : public ErrorLog {
 // Every creator is SYSDBA, unless the users database is made to fail.
 class FixedUsers : public UserDirectory {
  public:
-  std::string BuscaUsuario(std::string_view, std::string& error) override {
-    if (!failure.empty()) error = failure;
-    return "SYSDBA";
+  Result<std::string> BuscaUsuario(std::string_view) override {
+    if (!failure.empty()) return Status::Failed(failure);
+    return std::string("SYSDBA");
   }
   std::string failure;
 };

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "restserver/writers/write_failure.h"
 #include "tests/restserver/writers/company_test_support.h"
 
 namespace tarv::rest {
@@ -44,7 +45,12 @@ CustomerValues NewCustomer() {
 
 class CustomerWriterTest : public testing::CompanyTest {
  protected:
-  int Write(const CustomerValues& values) { return CustomerWriter(tx_, clock_).NuevoCliente(values, error_); }
+  // The new id, with the failure's reply text in error_ ("" on success).
+  int Write(const CustomerValues& values) {
+    const Result<int> id = CustomerWriter(tx_, clock_).NuevoCliente(values);
+    error_ = id.ok() ? "" : FailureText(id.status());
+    return id.value_or(0);
+  }
 
   std::string error_ = "previous";
 };
@@ -213,9 +219,10 @@ TEST_F(CustomerWriterTest, ACustomerHeldByAnotherTransactionMeansBusy) {
   no_wait.Start();
   CustomerValues values = NewCustomer();
   values.clave = "C-0002";
-  std::string error;
-  EXPECT_EQ(CustomerWriter(no_wait, clock_).NuevoCliente(values, error), 0);
-  EXPECT_EQ(error, "Red saturada, por favor inténtelo más tarde.");
+  const Result<int> id = CustomerWriter(no_wait, clock_).NuevoCliente(values);
+  ASSERT_FALSE(id.ok());
+  EXPECT_TRUE(id.status().IsBusy()) << id.status().message();
+  EXPECT_EQ(FailureText(id.status()), "Red saturada, por favor inténtelo más tarde.");
 }
 
 }  // namespace

@@ -78,9 +78,12 @@ TEST_F(FolioConcurrencyTest, WritersOfThisProcessTakeTurnsOnOneSeries) {
       SalesDocumentWriter writer(transaction, clock_);
       start.arrive_and_wait();
       transaction.Start();
-      if (writer.NuevoPedido(SeriesAHeader(FolioTiming::kAtHeader), errors[i], folios[i]) > 0) {
+      const Result<NewHeader> header = writer.NuevoPedido(SeriesAHeader(FolioTiming::kAtHeader));
+      if (header.ok()) {
+        folios[i] = header->folio;
         transaction.Commit();
       } else {
+        errors[i] = header.status().message();
         transaction.Rollback();
       }
       writer.ReleaseFolioTurn();
@@ -98,16 +101,15 @@ TEST_F(FolioConcurrencyTest, WritersOfThisProcessTakeTurnsOnOneSeries) {
 
 TEST_F(FolioConcurrencyTest, AnErpUserTakesAFolioWhileAnOrderIsBeingWritten) {
   SalesDocumentWriter writer(tx_, clock_);
-  std::string error, folio;
-  const int id = writer.NuevoPedido(SeriesAHeader(FolioTiming::kBeforeCommit), error, folio);
-  ASSERT_GT(id, 0) << error;
+  const Result<NewHeader> header = writer.NuevoPedido(SeriesAHeader(FolioTiming::kBeforeCommit));
+  ASSERT_TRUE(header.ok()) << header.status().message();
 
   // The order holds nothing of the series yet: a user who will not wait takes a folio at once.
   ErpUser user(company_, fb::TransactionOptions{.wait = false});
   EXPECT_EQ(user.TakeFolio(), "A00000015");
   user.Commit();
 
-  EXPECT_EQ(writer.TakeFolio(error), "A00000016");
+  EXPECT_EQ(writer.TakeFolio().value_or(""), "A00000016");
   tx_.Commit();
   writer.ReleaseFolioTurn();
   EXPECT_EQ(CommittedFolios(), "A00000015 A00000016");
@@ -116,17 +118,18 @@ TEST_F(FolioConcurrencyTest, AnErpUserTakesAFolioWhileAnOrderIsBeingWritten) {
 
 TEST_F(FolioConcurrencyTest, AnOrderWaitsForAnErpUserWhoHoldsTheSeries) {
   SalesDocumentWriter writer(tx_, clock_);
-  std::string error, folio;
-  ASSERT_GT(writer.NuevoPedido(SeriesAHeader(FolioTiming::kBeforeCommit), error, folio), 0) << error;
+  const Result<NewHeader> header = writer.NuevoPedido(SeriesAHeader(FolioTiming::kBeforeCommit));
+  ASSERT_TRUE(header.ok()) << header.status().message();
 
   ErpUser user(company_, fb::TransactionOptions{});
   EXPECT_EQ(user.TakeFolio(), "A00000015");
-  std::future<std::string> taken = std::async(std::launch::async, [&] { return writer.TakeFolio(error); });
+  std::future<Result<std::string>> taken = std::async(std::launch::async, [&] { return writer.TakeFolio(); });
   EXPECT_EQ(taken.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout)
       << "the order did not wait for the user's commit";
   user.Commit();
 
-  EXPECT_EQ(taken.get(), "A00000016") << error;
+  const Result<std::string> folio = taken.get();
+  EXPECT_EQ(folio.value_or(""), "A00000016") << folio.status().message();
   tx_.Commit();
   writer.ReleaseFolioTurn();
   EXPECT_EQ(CommittedFolios(), "A00000015 A00000016");

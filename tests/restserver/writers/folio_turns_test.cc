@@ -12,7 +12,6 @@
 
 #include "platform/firebird/error.h"
 #include "platform/http/request_gate.h"
-#include "restserver/writers/write_failure.h"
 
 namespace tarv::rest {
 namespace {
@@ -44,7 +43,7 @@ TEST(FolioTurnsTest, AWaiterOutOfPatienceIsToldTheSeriesIsBusyAndLeavesTheQueue)
     turns.Take("empresa.fdb", 1, 50ms);
     FAIL() << "a turn was given while another writer held it";
   } catch (const fb::Error& error) {
-    EXPECT_TRUE(IsBusyFailure(error)) << error.what();
+    EXPECT_TRUE(error.status().IsBusy()) << error.what();
   }
   held.reset();  // ended with its object
   EXPECT_TRUE(turns.Take("empresa.fdb", 1, 0ms).Holds("empresa.fdb", 1)) << "the queue goes on";
@@ -72,7 +71,7 @@ TEST(FolioTurnsTest, AWriterWaitingInARequestGivesItsPlaceBackAndGivesUpWhenTheS
     waiter.get();
     FAIL() << "the turn was given while another writer held it";
   } catch (const fb::Error& error) {
-    EXPECT_TRUE(IsBusyFailure(error)) << error.what();
+    EXPECT_TRUE(error.status().IsBusy()) << error.what();
   }
   EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
   EXPECT_EQ(gate.active(), 1u);

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "restserver/writers/write_failure.h"
 #include "tests/restserver/writers/company_test_support.h"
 
 namespace tarv::rest {
@@ -32,8 +33,29 @@ SalesLine Line(int docto_ve_id, int articulo_id, int almacen_id, double unidades
 class SalesDocumentWriterTest : public testing::CompanyTest {
  protected:
   SalesDocumentWriter writer_{tx_, clock_};
-  std::string error_ = "previous";
-  std::string folio_;
+  std::string error_;  // the last failure's text
+  std::string folio_;  // the last new header's folio
+
+  // The id a Result holds; 0 with the failure's text in error_.
+  template <class Id>
+  int IdOf(const Result<Id>& written) {
+    error_ = written.ok() ? "" : FailureText(written.status());
+    return written.ok() ? static_cast<int>(*written) : 0;
+  }
+  int NewHeaderId(const SalesHeader& h) {
+    const Result<NewHeader> header = writer_.NuevoPedido(h);
+    folio_ = header.ok() ? header->folio : "";
+    error_ = header.ok() ? "" : FailureText(header.status());
+    return header.ok() ? header->docto_ve_id : 0;
+  }
+  int LineId(const SalesLine& line) { return IdOf(writer_.DetallePedido(line)); }
+  int UpdatedId(const SalesHeader& h) { return IdOf(writer_.ActualizaPedido(h)); }
+  // The folio TakeFolio gives; "" with the failure's text in error_.
+  std::string TakenFolio() {
+    const Result<std::string> folio = writer_.TakeFolio();
+    error_ = folio.ok() ? "" : FailureText(folio.status());
+    return folio.value_or("");
+  }
 
   std::string Counter(int folio_ventas_id) {
     return Pending("SELECT CONSECUTIVO AS V FROM FOLIOS_VENTAS WHERE FOLIO_VENTAS_ID = " + std::to_string(folio_ventas_id));
@@ -62,14 +84,12 @@ TEST_F(SalesDocumentWriterTest, FolioOfEachKindOfSeries) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.folio);
-    std::string error = "previous";
-    EXPECT_EQ(writer_.AsignaFolioFacVe(c.serie, c.tipo, c.almacen_id, error), c.folio);
-    EXPECT_EQ(error, "previous");
+    EXPECT_EQ(writer_.AsignaFolioFacVe(c.serie, c.tipo, c.almacen_id).value_or(""), c.folio);
     EXPECT_EQ(Counter(c.counter_id), c.counter_after);
   }
-  std::string error;
-  EXPECT_EQ(writer_.AsignaFolioFacVe("ZZ", "P", 1, error), "");
-  EXPECT_EQ(error, "No existe la serie ZZ.");
+  const Result<std::string> missing = writer_.AsignaFolioFacVe("ZZ", "P", 1);
+  ASSERT_FALSE(missing.ok());
+  EXPECT_EQ(missing.status().message(), "No existe la serie ZZ.");
 }
 
 TEST_F(SalesDocumentWriterTest, GoldenHeaderRow) {
@@ -77,7 +97,7 @@ TEST_F(SalesDocumentWriterTest, GoldenHeaderRow) {
   h.descripcion = std::string(190, 'd') + "ñññññññññññññññññññ";  // 209 characters
   h.fecha_vigencia_entrega = "24/12/2026";
   h.orden_compra = "OC-77";
-  const int id = writer_.NuevoPedido(h, error_, folio_);
+  const int id = NewHeaderId(h);
   ASSERT_GT(id, 0) << error_;
   EXPECT_EQ(error_, "");
   EXPECT_EQ(folio_, "A00000015");
@@ -107,7 +127,7 @@ TEST_F(SalesDocumentWriterTest, EmptyDateAndPurchaseOrderAreNull) {
   h.suc_id = 2;
   h.vendedor_id = 0;
   h.via_embarque_id = 2;
-  const int id = writer_.NuevoPedido(h, error_, folio_);
+  const int id = NewHeaderId(h);
   ASSERT_GT(id, 0) << error_;
   EXPECT_EQ(PendingRow("SELECT SUCURSAL_ID, DIR_CLI_ID, DIR_CONSIG_ID, FECHA_VIGENCIA_ENTREGA, ORDEN_COMPRA, "
                        "FECHA_ORDEN_COMPRA, VENDEDOR_ID, VIA_EMBARQUE_ID FROM DOCTOS_VE WHERE DOCTO_VE_ID = " +
@@ -153,9 +173,8 @@ TEST_F(SalesDocumentWriterTest, HeaderFailures) {
       Restart();
       SalesHeader h = c.header;
       h.folio_timing = timing;
-      std::string error = "previous";
-      EXPECT_EQ(writer_.NuevoPedido(h, error, folio_), 0);
-      EXPECT_EQ(error, c.error);
+      EXPECT_EQ(NewHeaderId(h), 0);
+      EXPECT_EQ(error_, c.error);
     }
   }
   EXPECT_EQ(Counter(1), "15") << "no folio is taken before the head office is found";
@@ -164,14 +183,14 @@ TEST_F(SalesDocumentWriterTest, HeaderFailures) {
 TEST_F(SalesDocumentWriterTest, AnOrderTakesItsFolioJustBeforeTheCommit) {
   SalesHeader h = OrderHeader();
   h.folio_timing = FolioTiming::kBeforeCommit;
-  const int id = writer_.NuevoPedido(h, error_, folio_);
+  const int id = NewHeaderId(h);
   ASSERT_GT(id, 0) << error_;
   EXPECT_EQ(folio_, "A00000015") << "the folio the series would give now";
   const std::string header_folio = "SELECT FOLIO AS V FROM DOCTOS_VE WHERE DOCTO_VE_ID = " + std::to_string(id);
   EXPECT_EQ(Pending(header_folio), StandInFolio(id));
   EXPECT_EQ(Counter(1), "15") << "the counter is not touched yet";
 
-  EXPECT_EQ(writer_.TakeFolio(error_), "A00000015");
+  EXPECT_EQ(TakenFolio(), "A00000015");
   EXPECT_EQ(error_, "");
   EXPECT_EQ(Pending(header_folio), "A00000015");
   EXPECT_EQ(Counter(1), "16");
@@ -180,9 +199,9 @@ TEST_F(SalesDocumentWriterTest, AnOrderTakesItsFolioJustBeforeTheCommit) {
 TEST_F(SalesDocumentWriterTest, AFolioTakenMeanwhileWithoutTheCounterFailsTheDocument) {
   SalesHeader h = OrderHeader();
   h.folio_timing = FolioTiming::kBeforeCommit;
-  ASSERT_GT(writer_.NuevoPedido(h, error_, folio_), 0) << error_;
+  ASSERT_GT(NewHeaderId(h), 0) << error_;
   Seed("INSERT INTO DOCTOS_VE (DOCTO_VE_ID, TIPO_DOCTO, FOLIO, CLIENTE_ID) VALUES (9001, 'P', 'A00000015', 2)");
-  EXPECT_EQ(writer_.TakeFolio(error_), "");
+  EXPECT_EQ(TakenFolio(), "");
   EXPECT_EQ(error_, "Existe Serie: Ya existe un documento con el folio A00000015");
 }
 
@@ -200,9 +219,8 @@ TEST_F(SalesDocumentWriterTest, GoldenLineRowWithNotesAndCommittedUnits) {
   line.descuento = 5;
   line.imp_total = 712.5;
   line.notas = "uno[salto_linea]dos";
-  const int id = writer_.DetallePedido(line, error_);
+  const int id = LineId(line);
   ASSERT_GT(id, 0) << error_;
-  EXPECT_EQ(error_, "previous") << "success leaves the error text alone";
   EXPECT_EQ(PendingRow("SELECT DOCTO_VE_ID, CLAVE_ARTICULO, ARTICULO_ID, UNIDADES, UNIDADES_COMPROM, UNIDADES_SURT_DEV, "
                        "UNIDADES_A_SURTIR, PRECIO_UNITARIO, PCTJE_DSCTO, PCTJE_DSCTO_CLI, PCTJE_DSCTO_VOL, "
                        "PCTJE_DSCTO_PROMO, PRECIO_TOTAL_NETO, PCTJE_COMIS, ROL, NOTAS FROM DOCTOS_VE_DET "
@@ -234,7 +252,7 @@ TEST_F(SalesDocumentWriterTest, CommittedUnitsFollowThePreferencesAndNeverGoBelo
     SCOPED_TRACE(c.what);
     Restart();
     if (*c.seed != '\0') Seed(c.seed);
-    const int id = writer_.DetallePedido(Line(501, c.articulo_id, c.almacen_id, c.unidades), error_);
+    const int id = LineId(Line(501, c.articulo_id, c.almacen_id, c.unidades));
     ASSERT_GT(id, 0) << error_;
     EXPECT_EQ(Pending("SELECT UNIDADES_COMPROM AS V FROM DOCTOS_VE_DET WHERE DOCTO_VE_DET_ID = " + std::to_string(id)),
               c.committed);
@@ -242,7 +260,7 @@ TEST_F(SalesDocumentWriterTest, CommittedUnitsFollowThePreferencesAndNeverGoBelo
 }
 
 TEST_F(SalesDocumentWriterTest, KitLinesRegisterTheirComponents) {
-  const int kit = writer_.DetallePedido(Line(501, 6, 1, 2), error_);
+  const int kit = LineId(Line(501, 6, 1, 2));
   ASSERT_GT(kit, 0) << error_;
   const std::string kit_id = std::to_string(kit);
   EXPECT_EQ(Pending("SELECT ROL AS V FROM DOCTOS_VE_DET WHERE DOCTO_VE_DET_ID = " + kit_id), "J");
@@ -250,47 +268,45 @@ TEST_F(SalesDocumentWriterTest, KitLinesRegisterTheirComponents) {
                     "ON D.DOCTO_VE_DET_ID = S.SUB_MOVTO_VE_ID WHERE S.DOCTO_VE_DET_ID = " + kit_id),
             "1x2.00000,2x4.00000");
 
-  const int stocked_kit = writer_.DetallePedido(Line(501, 4, 1, 1), error_);
+  const int stocked_kit = LineId(Line(501, 4, 1, 1));
   ASSERT_GT(stocked_kit, 0) << error_;
   EXPECT_EQ(Pending("SELECT ROL AS V FROM DOCTOS_VE_DET WHERE DOCTO_VE_DET_ID = " + std::to_string(stocked_kit)), "N");
   EXPECT_EQ(Pending("SELECT COUNT(*) AS V FROM SUB_MOVTOS_VE WHERE DOCTO_VE_DET_ID = " + std::to_string(stocked_kit)),
             "0");
 
   Seed("UPDATE ARTICULOS SET ES_JUEGO = 'S' WHERE ARTICULO_ID = 7");  // a kit without components
-  std::string error;
-  EXPECT_EQ(writer_.DetallePedido(Line(501, 7, 1, 1), error), 0);
-  EXPECT_NE(error.find("El artículo no es un juego o no tiene componentes."), std::string::npos) << error;
+  EXPECT_EQ(LineId(Line(501, 7, 1, 1)), 0);
+  EXPECT_NE(error_.find("El artículo no es un juego o no tiene componentes."), std::string::npos) << error_;
 }
 
 TEST_F(SalesDocumentWriterTest, TotalsMarkTheDocumentApplied) {
-  const int id = writer_.NuevoPedido(OrderHeader(), error_, folio_);
+  const int id = NewHeaderId(OrderHeader());
   ASSERT_GT(id, 0) << error_;
-  ASSERT_GT(writer_.DetallePedido(Line(id, 3, 2, 2), error_), 0) << error_;
-  ASSERT_GT(writer_.DetallePedido(Line(id, 5, 1, 1), error_), 0) << error_;
-  std::string error = "previous";
-  EXPECT_TRUE(writer_.AplicaDoctoVe(id, "N", error));
-  EXPECT_EQ(error, "previous");
+  ASSERT_GT(LineId(Line(id, 3, 2, 2)), 0) << error_;
+  ASSERT_GT(LineId(Line(id, 5, 1, 1)), 0) << error_;
+  EXPECT_TRUE(writer_.AplicaDoctoVe(id, "N").ok());
   EXPECT_EQ(PendingRow("SELECT APLICADO, IMPORTE_NETO FROM DOCTOS_VE WHERE DOCTO_VE_ID = " + std::to_string(id)),
             (Strings{"S", "30"}));
-  EXPECT_FALSE(writer_.AplicaDoctoVe(999999, "N", error));
-  EXPECT_NE(error.find("No existe el documento."), std::string::npos) << error;
+  const Status missing = writer_.AplicaDoctoVe(999999, "N");
+  ASSERT_FALSE(missing.ok());
+  EXPECT_NE(missing.message().find("No existe el documento."), std::string::npos) << missing.message();
 }
 
 TEST_F(SalesDocumentWriterTest, EveryLineOfAThreeLineQuoteIsLinked) {
   SalesHeader quote_header = OrderHeader();
   quote_header.tipo_docto = "C";
   quote_header.serie = "C";
-  const int quote = writer_.NuevoPedido(quote_header, error_, folio_);
+  const int quote = NewHeaderId(quote_header);
   ASSERT_GT(quote, 0) << error_;
-  const int order = writer_.NuevoPedido(OrderHeader(), error_, folio_);
+  const int order = NewHeaderId(OrderHeader());
   ASSERT_GT(order, 0) << error_;
   std::vector<int> quote_lines;
   std::vector<int> order_lines;
   for (int articulo : {1, 2, 3}) {
-    quote_lines.push_back(writer_.DetallePedido(Line(quote, articulo, 1, 1), error_));
-    order_lines.push_back(writer_.DetallePedido(Line(order, articulo, 1, 1), error_));
+    quote_lines.push_back(LineId(Line(quote, articulo, 1, 1)));
+    order_lines.push_back(LineId(Line(order, articulo, 1, 1)));
   }
-  writer_.DetallePedido(Line(quote, 5, 1, 1), error_);  // an article the order does not have
+  LineId(Line(quote, 5, 1, 1));  // an article the order does not have
 
   writer_.Crea_Ligas_Detalles(quote, order);
   const std::string link = Pending("SELECT DOCTO_VE_LIGA_ID AS V FROM DOCTOS_VE_LIGAS WHERE DOCTO_VE_FTE_ID = " +
@@ -333,7 +349,7 @@ TEST_F(SalesDocumentWriterTest, HeaderUpdateRewritesTheCustomerPart) {
   h.orden_compra = "OC-9";
   h.fecha_vigencia_entrega = "01/01/2027";
   h.descripcion = "Cotización revisada";
-  EXPECT_EQ(writer_.ActualizaPedido(h, error_), 501);
+  EXPECT_EQ(UpdatedId(h), 501);
   EXPECT_EQ(error_, "");
   EXPECT_EQ(PendingRow("SELECT TIPO_DOCTO, FOLIO, CLAVE_CLIENTE, CLIENTE_ID, DIR_CLI_ID, DIR_CONSIG_ID, ALMACEN_ID, "
                        "MONEDA_ID, COND_PAGO_ID, VENDEDOR_ID, VIA_EMBARQUE_ID, FECHA_VIGENCIA_ENTREGA, ORDEN_COMPRA, "
@@ -342,9 +358,9 @@ TEST_F(SalesDocumentWriterTest, HeaderUpdateRewritesTheCustomerPart) {
                      "05/03/2024", "Cotización revisada", "SYSDBA"}));
 
   h.id_fol_cot = 999999;
-  EXPECT_EQ(writer_.ActualizaPedido(h, error_), 999999) << "no document to update is no failure";
+  EXPECT_EQ(UpdatedId(h), 999999) << "no document to update is no failure";
   h.cliente_id = 6;
-  EXPECT_EQ(writer_.ActualizaPedido(h, error_), 0);
+  EXPECT_EQ(UpdatedId(h), 0);
   EXPECT_EQ(error_, "El cliente está dado de baja.");
 }
 

@@ -188,17 +188,17 @@ TEST(CustomerChecks, EachRuleWithItsMessage) {
     SCOPED_TRACE(c.value.substr(0, 20));
     CustomerValues values = ValidCustomer();
     values.*c.member = c.value;
-    EXPECT_EQ(CheckCustomer(values), c.message);
+    EXPECT_EQ(CheckCustomer(values).message(), c.message);
   }
 }
 
 TEST(CustomerChecks, TheLastFailingCheckDecides) {
   CustomerValues values;  // every value empty
-  EXPECT_EQ(CheckCustomer(values), "Estatus incorrecto, valores permitido A, C, V, B.");
+  EXPECT_EQ(CheckCustomer(values).message(), "Estatus incorrecto, valores permitido A, C, V, B.");
   values = ValidCustomer();
   values.nombre.clear();
   values.pais = std::string(60, 'p');
-  EXPECT_EQ(CheckCustomer(values), "El país excede el tamaño máximo (50 caracteres).");
+  EXPECT_EQ(CheckCustomer(values).message(), "El país excede el tamaño máximo (50 caracteres).");
 }
 
 }  // namespace

@@ -32,6 +32,13 @@ class CompanySession {
   Builders builders_;
 };
 
+// A builder's result as the send cycle logs it: the document's text ("" on failure), with the
+// failure's message in `error` ("" on success).
+inline std::string TextOf(const Result<std::string>& built, std::string& error) {
+  error = built.ok() ? "" : built.status().message();
+  return built.value_or("");
+}
+
 }  // namespace tarv::service::builders
 
 #endif  // TARV_TESTS_SERVICE_BUILDERS_COMPANY_SESSION_H_

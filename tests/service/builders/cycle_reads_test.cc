@@ -37,7 +37,7 @@ class CycleReadsTest : public ::testing::Test {
  protected:
   std::string Cliente(int id) {
     std::string error;
-    const std::string text = session_.builders().EnviarCliente(id, error);
+    const std::string text = TextOf(session_.builders().BuildClientes(id), error);
     EXPECT_EQ(error, "");
     return text;
   }
@@ -82,7 +82,7 @@ TEST_F(CycleReadsTest, FailureForgetsTheKeptRows) {
   Cliente(2);
   session_.Execute("UPDATE CIUDADES SET NOMBRE = 'Zapopan' WHERE CIUDAD_ID = 1");
   std::string error;
-  EXPECT_EQ(session_.builders().EnviarArticulo(5, error), "");  // its picture is not a JPEG
+  EXPECT_EQ(TextOf(session_.builders().BuildArticulos(5), error), "");  // its picture is not a JPEG
   ASSERT_NE(error, "");
   const std::string after = Cliente(2);
   EXPECT_NE(after.find("<Ciudad>Zapopan</Ciudad>"), std::string::npos) << after;
@@ -120,7 +120,7 @@ TEST_F(CycleReadsTest, RefusedColumnNameRunsNoStatement) {
       "VALUES (9003, 'CLIENTES', 'Sonda', '" + column + "', 'C')");
   for (int build = 0; build < 2; ++build) {
     std::string error;
-    EXPECT_EQ(session_.builders().EnviarCliente(2, error), "");
+    EXPECT_EQ(TextOf(session_.builders().BuildClientes(2), error), "");
     EXPECT_EQ(error, "La columna del campo libre no existe en LIBRES_CLIENTES: " + column);
   }
   fb::Statement probe(session_.read(), "SELECT GEN_ID(TARV_PROBE, 0) AS VALOR FROM RDB$DATABASE");
@@ -134,7 +134,7 @@ TEST_F(CycleReadsTest, KindWithoutFreeFieldsReadsNoValues) {
   session_.Execute("DELETE FROM ATRIBUTOS WHERE CLAVE_OBJETO = 'COT_VE'");
   session_.Execute("DROP TABLE LIBRES_COT_VE");
   std::string error;
-  const std::string text = session_.builders().EnviarCotizacion(501, error);
+  const std::string text = TextOf(session_.builders().BuildCotizaciones(501), error);
   EXPECT_EQ(error, "");
   EXPECT_NE(text.find("</Encabezado><Campos></Campos><Detalles>"), std::string::npos) << text;
 

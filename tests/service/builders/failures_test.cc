@@ -65,7 +65,7 @@ TEST_F(BuilderFailuresTest, HostileFreeFieldColumnIsABuilderError) {
                      "' WHERE ATRIBUTO_ID = 9001");
     const int restarts = session_.restarts();
     std::string error;
-    EXPECT_EQ(session_.builders().EnviarCliente(2, error), "");
+    EXPECT_EQ(TextOf(session_.builders().BuildClientes(2), error), "");
     // Our own refusal, not a failure of a statement made from the text.
     EXPECT_EQ(error, std::string("La columna del campo libre no existe en LIBRES_CLIENTES: ") + column);
     EXPECT_EQ(session_.restarts(), restarts + 1);
@@ -75,18 +75,18 @@ TEST_F(BuilderFailuresTest, HostileFreeFieldColumnIsABuilderError) {
 
 TEST_F(BuilderFailuresTest, PictureThatIsNotAJpegIsABuilderError) {
   std::string error;
-  EXPECT_EQ(session_.builders().EnviarArticulo(5, error), "");
+  EXPECT_EQ(TextOf(session_.builders().BuildArticulos(5), error), "");
   EXPECT_EQ(error, "La imagen del artículo 5 no es una imagen JPEG.");
   EXPECT_EQ(session_.restarts(), 1);
   // The next build works on the restarted read transaction.
-  EXPECT_NE(session_.builders().EnviarArticulo(2, error), "");
+  EXPECT_NE(TextOf(session_.builders().BuildArticulos(2), error), "");
   EXPECT_EQ(error, "");
 }
 
 TEST_F(BuilderFailuresTest, DatabaseFailureIsABuilderErrorWithTheFullMessage) {
   session_.Execute("ALTER TABLE DOCTOS_PV DROP DESCRIPCION");
   std::string error;
-  EXPECT_EQ(session_.builders().EnviarVentaMostrador(601, error), "");
+  EXPECT_EQ(TextOf(session_.builders().BuildVentasMostrador(601), error), "");
   EXPECT_NE(error.find("DESCRIPCION"), std::string::npos) << error;
   EXPECT_EQ(session_.restarts(), 1);
 }
@@ -94,7 +94,7 @@ TEST_F(BuilderFailuresTest, DatabaseFailureIsABuilderErrorWithTheFullMessage) {
 TEST_F(BuilderFailuresTest, KitComponentWithoutItsLineGivesEmptyElements) {
   session_.Execute("INSERT INTO SUB_MOVTOS_VE (SUB_MOVTO_VE_ID, DOCTO_VE_DET_ID) VALUES (9999, 5012)");
   std::string error;
-  const std::string text = session_.builders().EnviarCotizacion(501, error);
+  const std::string text = TextOf(session_.builders().BuildCotizaciones(501), error);
   EXPECT_EQ(error, "");
   EXPECT_NE(text.find("<Componente><IdMicrosipArticulo></IdMicrosipArticulo><ClaveArticulo></ClaveArticulo>"
                       "<NombreArticulo></NombreArticulo><Notas></Notas><UnidadMedida></UnidadMedida>"

@@ -19,14 +19,14 @@ struct Golden {
   std::string expected;  // "@IMAGEN@" stands for the Base64 text of stored picture 1
 };
 
-Build Articulo(int id) { return [id](Builders& b, std::string& e) { return b.EnviarArticulo(id, e); }; }
-Build Cliente(int id) { return [id](Builders& b, std::string& e) { return b.EnviarCliente(id, e); }; }
-Build Precio(int id) { return [id](Builders& b, std::string& e) { return b.EnviarPreciosArt(id, e); }; }
-Build Existencia(int id) { return [id](Builders& b, std::string& e) { return b.EnviarExiConArt(id, e); }; }
-Build Pedido(int id) { return [id](Builders& b, std::string& e) { return b.EnviarPedido(id, e); }; }
-Build Venta(int id) { return [id](Builders& b, std::string& e) { return b.EnviarVentaMostrador(id, e); }; }
-Build Almacen(int id) { return [id](Builders& b, std::string& e) { return b.EnviarAlmacen(id, e); }; }
-Build Cotizacion(int id) { return [id](Builders& b, std::string& e) { return b.EnviarCotizacion(id, e); }; }
+Build Articulo(int id) { return [id](Builders& b, std::string& e) { return TextOf(b.BuildArticulos(id), e); }; }
+Build Cliente(int id) { return [id](Builders& b, std::string& e) { return TextOf(b.BuildClientes(id), e); }; }
+Build Precio(int id) { return [id](Builders& b, std::string& e) { return TextOf(b.BuildPrecios(id), e); }; }
+Build Existencia(int id) { return [id](Builders& b, std::string& e) { return TextOf(b.BuildConsolidados(id), e); }; }
+Build Pedido(int id) { return [id](Builders& b, std::string& e) { return TextOf(b.BuildPedidos(id), e); }; }
+Build Venta(int id) { return [id](Builders& b, std::string& e) { return TextOf(b.BuildVentasMostrador(id), e); }; }
+Build Almacen(int id) { return [id](Builders& b, std::string& e) { return TextOf(b.BuildAlmacenes(id), e); }; }
+Build Cotizacion(int id) { return [id](Builders& b, std::string& e) { return TextOf(b.BuildCotizaciones(id), e); }; }
 
 // Free fields of the article kind, with the given values.
 std::string ArticleFields(const char* color, const char* peso, const char* fecha, const char* importado,
@@ -249,10 +249,10 @@ class CommaDecimals : public std::numpunct<char> {
 TEST_F(GoldenDocumentsTest, NumbersAndDatesIgnoreTheProcessLocale) {
   const std::locale previous = std::locale::global(std::locale(std::locale::classic(), new CommaDecimals));
   std::string error;
-  const std::string precio = builders().EnviarPreciosArt(3, error);
-  const std::string venta = builders().EnviarVentaMostrador(601, error);
-  const std::string cotizacion = builders().EnviarCotizacion(501, error);
-  const std::string cliente = builders().EnviarCliente(2, error);
+  const std::string precio = TextOf(builders().BuildPrecios(3), error);
+  const std::string venta = TextOf(builders().BuildVentasMostrador(601), error);
+  const std::string cotizacion = TextOf(builders().BuildCotizaciones(501), error);
+  const std::string cliente = TextOf(builders().BuildClientes(2), error);
   std::locale::global(previous);
   EXPECT_NE(precio.find("<Cantidad>45.5</Cantidad>"), std::string::npos) << precio;
   EXPECT_NE(venta.find("<Unidades>1.5</Unidades>"), std::string::npos) << venta;

@@ -26,9 +26,9 @@ struct PostedValue {
 };
 
 std::vector<PostedValue> PostedValues() {
-  auto articulo = [](int id) { return [id](Builders& b, std::string& e) { return b.EnviarArticulo(id, e); }; };
-  auto cliente = [](int id) { return [id](Builders& b, std::string& e) { return b.EnviarCliente(id, e); }; };
-  auto cotizacion = [](int id) { return [id](Builders& b, std::string& e) { return b.EnviarCotizacion(id, e); }; };
+  auto articulo = [](int id) { return [id](Builders& b, std::string& e) { return TextOf(b.BuildArticulos(id), e); }; };
+  auto cliente = [](int id) { return [id](Builders& b, std::string& e) { return TextOf(b.BuildClientes(id), e); }; };
+  auto cotizacion = [](int id) { return [id](Builders& b, std::string& e) { return TextOf(b.BuildCotizaciones(id), e); }; };
   return {
       {"article name with an accent", articulo(1), "Productos", "Articulos/Articulo/Nombre",
        "SELECT NOMBRE FROM ARTICULOS WHERE ARTICULO_ID = 1", true},
@@ -42,12 +42,12 @@ std::vector<PostedValue> PostedValues() {
        "SELECT NOMBRE FROM CLIENTES WHERE CLIENTE_ID = 3", true},
       {"customer free field value with an accent", cliente(2), "Clientes", "Clientes/Cliente/Campos/Campo/Valor",
        "SELECT GIRO FROM LIBRES_CLIENTES WHERE CLIENTE_ID = 2", false},
-      {"price list name", [](Builders& b, std::string& e) { return b.EnviarPreciosArt(3, e); }, "Precios",
+      {"price list name", [](Builders& b, std::string& e) { return TextOf(b.BuildPrecios(3), e); }, "Precios",
        "Precios/Precio/ListaPrecio", "SELECT NOMBRE FROM PRECIOS_EMPRESA WHERE PRECIO_EMPRESA_ID = 42", true},
-      {"counter sale customer name", [](Builders& b, std::string& e) { return b.EnviarVentaMostrador(601, e); },
+      {"counter sale customer name", [](Builders& b, std::string& e) { return TextOf(b.BuildVentasMostrador(601), e); },
        "VentasMostrador", "VentasMostrador/VentaMostrador/Encabezado/NombreCliente",
        "SELECT NOMBRE FROM CLIENTES WHERE CLIENTE_ID = 2", true},
-      {"warehouse name", [](Builders& b, std::string& e) { return b.EnviarAlmacen(1, e); }, "Almacenes",
+      {"warehouse name", [](Builders& b, std::string& e) { return TextOf(b.BuildAlmacenes(1), e); }, "Almacenes",
        "Almacenes/Almacen/Nombre", "SELECT NOMBRE FROM ALMACENES WHERE ALMACEN_ID = 1", true},
       {"quote address with line breaks", cotizacion(501), "Cotizaciones",
        "Cotizaciones/Cotizacion/Encabezado/DirEnvio", "SELECT CALLE FROM DIRS_CLIENTES WHERE DIR_CLI_ID = 2", true},
@@ -103,15 +103,15 @@ TEST_F(PostedBodiesTest, EveryDocumentMakesAValidBody) {
     std::vector<int> ids;
   };
   const std::vector<Kind> kinds = {
-      {"Productos", [](Builders& b, int id, std::string& e) { return b.EnviarArticulo(id, e); }, {1, 2, 3, 6, 7, 8}},
-      {"Clientes", [](Builders& b, int id, std::string& e) { return b.EnviarCliente(id, e); }, {1, 2, 3, 4, 5, 6}},
-      {"Precios", [](Builders& b, int id, std::string& e) { return b.EnviarPreciosArt(id, e); }, {1, 3, 12}},
-      {"Existencias", [](Builders& b, int id, std::string& e) { return b.EnviarExiConArt(id, e); }, {1, 2, 3}},
-      {"Pedidos", [](Builders& b, int id, std::string& e) { return b.EnviarPedido(id, e); }, {511, 512, 514}},
-      {"VentasMostrador", [](Builders& b, int id, std::string& e) { return b.EnviarVentaMostrador(id, e); },
+      {"Productos", [](Builders& b, int id, std::string& e) { return TextOf(b.BuildArticulos(id), e); }, {1, 2, 3, 6, 7, 8}},
+      {"Clientes", [](Builders& b, int id, std::string& e) { return TextOf(b.BuildClientes(id), e); }, {1, 2, 3, 4, 5, 6}},
+      {"Precios", [](Builders& b, int id, std::string& e) { return TextOf(b.BuildPrecios(id), e); }, {1, 3, 12}},
+      {"Existencias", [](Builders& b, int id, std::string& e) { return TextOf(b.BuildConsolidados(id), e); }, {1, 2, 3}},
+      {"Pedidos", [](Builders& b, int id, std::string& e) { return TextOf(b.BuildPedidos(id), e); }, {511, 512, 514}},
+      {"VentasMostrador", [](Builders& b, int id, std::string& e) { return TextOf(b.BuildVentasMostrador(id), e); },
        {601, 602, 603}},
-      {"Almacenes", [](Builders& b, int id, std::string& e) { return b.EnviarAlmacen(id, e); }, {1, 2, 3}},
-      {"Cotizaciones", [](Builders& b, int id, std::string& e) { return b.EnviarCotizacion(id, e); },
+      {"Almacenes", [](Builders& b, int id, std::string& e) { return TextOf(b.BuildAlmacenes(id), e); }, {1, 2, 3}},
+      {"Cotizaciones", [](Builders& b, int id, std::string& e) { return TextOf(b.BuildCotizaciones(id), e); },
        {501, 502, 503}},
   };
   for (const Kind& kind : kinds) {

@@ -19,9 +19,9 @@ TEST_F(DocumentReadersTest, DocumentsComeInTheGivenOrder) {
   for (const int id : ids) {
     PreparedDocument document = readers.Next();
     ASSERT_TRUE(document.display.has_value()) << id;
-    EXPECT_TRUE(document.builder_error.empty()) << document.builder_error;
-    EXPECT_NE(document.xml.find("<IdMicrosip>" + std::to_string(id) + "</IdMicrosip>"), std::string::npos)
-        << document.xml;
+    ASSERT_TRUE(document.xml.ok()) << document.xml.status().message();
+    EXPECT_NE(document.xml->find("<IdMicrosip>" + std::to_string(id) + "</IdMicrosip>"), std::string::npos)
+        << *document.xml;
   }
   readers.Finish();
 }
@@ -39,11 +39,11 @@ TEST_F(DocumentReadersTest, FinishingEarlyDropsWhatWasNotTaken) {
   DocumentReaders readers(2);
   readers.Start(kBuscarClientes, database_.connection_params(), database_.attachment().generation(),
                 {2, 3, 101, 102, 103, 104});
-  EXPECT_NE(readers.Next().xml.find("<IdMicrosip>2</IdMicrosip>"), std::string::npos);
+  EXPECT_NE(readers.Next().xml.value_or("").find("<IdMicrosip>2</IdMicrosip>"), std::string::npos);
   readers.Finish();
   // The same connections read the next cycle.
   readers.Start(kBuscarClientes, database_.connection_params(), database_.attachment().generation(), {3});
-  EXPECT_NE(readers.Next().xml.find("<IdMicrosip>3</IdMicrosip>"), std::string::npos);
+  EXPECT_NE(readers.Next().xml.value_or("").find("<IdMicrosip>3</IdMicrosip>"), std::string::npos);
   readers.Finish();
 }
 

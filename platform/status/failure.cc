@@ -1,0 +1,14 @@
+#include "platform/status/failure.h"
+
+#include <utility>
+
+namespace tarv {
+
+Failure::Failure(Status status) : std::runtime_error(status.message()), status_(std::move(status)) {}
+
+Status StatusOf(const std::exception& failure) {
+  if (const auto* carried = dynamic_cast<const Failure*>(&failure)) return carried->status();
+  return Status::Failed(failure.what());
+}
+
+}  // namespace tarv
