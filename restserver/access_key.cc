@@ -3,7 +3,7 @@
 #include <openssl/crypto.h>
 #include <openssl/sha.h>
 
-#include "restserver/writers/text_rules.h"
+#include "restserver/call/text_rules.h"
 
 namespace tarv::rest {
 bool KeysMatch(std::string_view sent, std::string_view stored) {

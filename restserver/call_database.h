@@ -19,7 +19,7 @@
 #include "platform/status/result.h"
 #include "restserver/attachment_pool.h"
 #include "restserver/call_environment.h"
-#include "restserver/orders/user_directory.h"
+#include "restserver/call/user_directory.h"
 
 namespace tarv::rest {
 

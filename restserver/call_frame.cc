@@ -10,7 +10,7 @@
 #include "platform/firebird/statement.h"
 #include "platform/status/failure.h"
 #include "restserver/access_key.h"
-#include "restserver/writers/text_rules.h"
+#include "restserver/call/text_rules.h"
 
 namespace tarv::rest {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "restserver/wall_clock.h"
+#include "restserver/call/wall_clock.h"
 
 namespace tarv::rest {
 

@@ -49,6 +49,12 @@ std::string NuevoCliente(MethodCall& call) {
 
 // REST_NUEVO_PEDIDO and REST_NUEVO_MODIF_COTIZACION: the order and quote passes, with the users
 // looked up and the error rows written by the call.
+// A query body sees only what a query needs of the call.
+template <auto Body>
+std::string Query(MethodCall& call) {
+  return Body(call);
+}
+
 template <auto Body>
 std::string SalesDocuments(MethodCall& call) {
   return Body(call.database().transaction(), call.clock(), call.database(), call.args().Text("XML_ENVIO"), call);
@@ -82,7 +88,7 @@ std::vector<MetodoMethod> BuildMethods() {
        .error_prefix = "REST_EXISTENCIA_ARTICULOS: ",
        .reads_xml = true,
        .input_trace = XmlTrace,
-       .body = queries::updateREST_EXISTENCIA_ARTICULOS},
+       .body = Query<queries::updateREST_EXISTENCIA_ARTICULOS>},
       {.url_name = "REST_NUEVO_PEDIDO",
        .params = {kXml, kKey},
        .trace_word = "NUEVO_PEDIDO",
@@ -96,57 +102,57 @@ std::vector<MetodoMethod> BuildMethods() {
        .trace_word = "GET_PEDIDOS",
        .error_prefix = "REST_GET_PEDIDOS: ",
        .input_trace = PedidosTrace,
-       .body = queries::updateREST_GET_PEDIDOS},
+       .body = Query<queries::updateREST_GET_PEDIDOS>},
       {.url_name = "REST_GET_ALMACENES",
        .params = {kKey},
        .trace_word = "GET_ALMACENES",
        .error_prefix = "REST_GET_ALMACENES: ",
        .input_trace = NoTrace,
-       .body = queries::updateREST_GET_ALMACENES},
+       .body = Query<queries::updateREST_GET_ALMACENES>},
       {.url_name = "REST_EXISTENCIAS_MULTIPLES",
        .params = {kKey, kClaveAlmacen, kXml},
        .trace_word = "EXISTENCIAS_MULTIPLES",
        .error_prefix = "REST_EXISTENCIAS_MULTIPLES: ",
        .reads_xml = true,
        .input_trace = XmlTrace,
-       .body = queries::updateREST_EXISTENCIAS_MULTIPLES},
+       .body = Query<queries::updateREST_EXISTENCIAS_MULTIPLES>},
       {.url_name = "REST_GET_EXISTENCIAS",
        .params = {kKey, kClaveAlmacen, kNombreArticulo, {"AlmacenId", ParamType::kInteger}, kArticuloId},
        .trace_word = "GET_EXISTENCIAS",
        .error_prefix = "REST_GET_EXISTENCIAS: ",
        .input_trace = ExistenciasTrace,
-       .body = queries::updateREST_GET_EXISTENCIAS},
+       .body = Query<queries::updateREST_GET_EXISTENCIAS>},
       {.url_name = "REST_GET_LISTAS_PRECIOS",
        .params = {kKey, kNombreArticulo, kArticuloId},
        .trace_word = "LISTAS_PRECIOS",
        .error_prefix = "REST_GET_LISTAS_PRECIOS: ",
        .input_trace = ArticuloTrace,
-       .body = queries::updateREST_GET_LISTAS_PRECIOS},
+       .body = Query<queries::updateREST_GET_LISTAS_PRECIOS>},
       {.url_name = "REST_GET_DESCUENTOS",
        .params = {kKey, {"NombreCliente"}, kNombreArticulo, {"ClienteId", ParamType::kInteger}, kArticuloId,
                   {"Unidades", ParamType::kFloat}},
        .trace_word = "DESCUENTOS",
        .error_prefix = "REST_GET_DESCUENTOS: ",
        .input_trace = DescuentosTrace,
-       .body = queries::updateREST_GET_DESCUENTOS},
+       .body = Query<queries::updateREST_GET_DESCUENTOS>},
       {.url_name = "REST_GET_CONSULTAR_VERSION",
        .params = {kKey},
        .trace_word = "VERSION",
        .error_prefix = "VERSION: ",
        .input_trace = NoTrace,
-       .body = queries::updateREST_GET_CONSULTAR_VERSION},
+       .body = Query<queries::updateREST_GET_CONSULTAR_VERSION>},
       {.url_name = "REST_GET_INFOARTICULO",
        .params = {kKey, kNombreArticulo, kArticuloId},
        .trace_word = "GET_INFOARTICULO",
        .error_prefix = "REST_GET_INFOARTICULO: ",
        .input_trace = ArticuloTrace,
-       .body = queries::updateREST_GET_INFOARTICULO},
+       .body = Query<queries::updateREST_GET_INFOARTICULO>},
       {.url_name = "REST_GET_IDENTIFICADOR",
        .params = {kKey, {"Catalogo"}, {"Nombre"}},
        .trace_word = "GET_IDENTIFICADOR",
        .error_prefix = "REST_GET_IDENTIFICADOR: ",
        .input_trace = NoTrace,
-       .body = queries::updateREST_GET_IDENTIFICADOR},
+       .body = Query<queries::updateREST_GET_IDENTIFICADOR>},
   };
 }
 

@@ -7,9 +7,9 @@
 
 #include "platform/http/server_method.h"
 #include "restserver/call_database.h"
-#include "restserver/method_arguments.h"
-#include "restserver/wall_clock.h"
-#include "restserver/writers/error_log.h"
+#include "restserver/call/method_arguments.h"
+#include "restserver/call/wall_clock.h"
+#include "restserver/call/query_call.h"
 
 namespace tarv::rest {
 
@@ -19,34 +19,31 @@ struct MetodoMethod;
 // access key checked; a reading method's transaction active, a writing method's not yet started:
 // the writer starts it for each item, and the database also looks up the ERP's users) and the
 // clock. It writes the call's error rows, for the body and for the writers it calls.
-class MethodCall : public ErrorLog {
+class MethodCall : public QueryCall {
  public:
   MethodCall(const MetodoMethod& method, const MethodArguments& args, CallDatabase& database,
              const WallClock& clock)
-      : method_(method), args_(args), database_(database), clock_(clock) {}
+      : QueryCall(args), method_(method), database_(database), clock_(clock) {}
 
   const MetodoMethod& method() const { return method_; }
-  const MethodArguments& args() const { return args_; }
   CallDatabase& database() { return database_; }
   const WallClock& clock() const { return clock_; }
 
+  fb::Transaction& transaction() override { return database_.transaction(); }
+  void RestartTrans() override { database_.RestartTrans(); }
   // Writes the error row "Web Service", the method's error-row prefix + `message` (LogErrores).
   // When the row cannot be written this throws Failure with the reason, which ends the call in
   // the failure path; that path then writes no further row.
-  void LogError(std::string_view message);
+  void LogError(std::string_view message) override;
   void Write(const std::string& message) override { LogError(message); }
-
   // True once an error row of this call failed.
   bool log_failed() const { return log_failed_; }
 
-  // Ends the call without a reply text, whatever the body returns: the caller then gets the
-  // framework's result envelope.
-  void SetNoReply() { no_reply_ = true; }
+  void SetNoReply() override { no_reply_ = true; }
   bool no_reply() const { return no_reply_; }
 
  private:
   const MetodoMethod& method_;
-  const MethodArguments& args_;
   CallDatabase& database_;
   const WallClock& clock_;
   bool log_failed_ = false;

@@ -16,7 +16,7 @@
 #include "platform/http/server_method.h"
 #include "platform/http/session_store.h"
 #include "restserver/static_files.h"
-#include "restserver/wall_clock.h"
+#include "restserver/call/wall_clock.h"
 #include "restserver/web_module.h"
 
 namespace tarv::rest {

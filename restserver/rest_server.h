@@ -12,7 +12,7 @@
 #include "restserver/trace_folder.h"
 #include "restserver/trace_slots.h"
 #include "restserver/trace_writer.h"
-#include "restserver/wall_clock.h"
+#include "restserver/call/wall_clock.h"
 
 namespace tarv::rest {
 

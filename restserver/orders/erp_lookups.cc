@@ -3,7 +3,7 @@
 #include <string>
 
 #include "restserver/writers/sql_values.h"
-#include "restserver/writers/text_rules.h"
+#include "restserver/call/text_rules.h"
 
 namespace tarv::rest {
 

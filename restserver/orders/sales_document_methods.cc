@@ -4,7 +4,7 @@
 #include "platform/xml/document.h"
 #include "restserver/orders/sales_method.h"
 #include "restserver/orders/sales_pass.h"
-#include "restserver/writers/text_rules.h"
+#include "restserver/call/text_rules.h"
 #include "restserver/writers/write_failure.h"
 
 namespace tarv::rest {

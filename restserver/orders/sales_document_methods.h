@@ -4,9 +4,9 @@
 #include <string>
 #include <string_view>
 
-#include "restserver/orders/user_directory.h"
-#include "restserver/wall_clock.h"
-#include "restserver/writers/error_log.h"
+#include "restserver/call/user_directory.h"
+#include "restserver/call/wall_clock.h"
+#include "restserver/call/error_log.h"
 
 namespace tarv::fb {
 class Transaction;

@@ -7,7 +7,7 @@
 #include "platform/firebird/statement.h"
 #include "restserver/orders/erp_lookups.h"
 #include "restserver/writers/sql_values.h"
-#include "restserver/writers/text_rules.h"
+#include "restserver/call/text_rules.h"
 #include "restserver/writers/value_formats.h"
 
 namespace tarv::rest {

@@ -14,7 +14,7 @@
 #include "restserver/writers/customer_writer.h"
 #include "restserver/writers/free_fields.h"
 #include "restserver/writers/sql_values.h"
-#include "restserver/writers/text_rules.h"
+#include "restserver/call/text_rules.h"
 #include "restserver/writers/value_formats.h"
 
 namespace tarv::rest {

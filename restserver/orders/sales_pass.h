@@ -7,8 +7,8 @@
 #include "platform/status/status.h"
 #include "restserver/orders/purchase_order_guard.h"
 #include "restserver/orders/sales_method.h"
-#include "restserver/orders/user_directory.h"
-#include "restserver/wall_clock.h"
+#include "restserver/call/user_directory.h"
+#include "restserver/call/wall_clock.h"
 #include "restserver/writers/sales_document_writer.h"
 
 namespace tarv::fb {

@@ -5,11 +5,10 @@
 #include "documents/inbound/consulta_articulos_xml.h"
 #include "platform/firebird/statement.h"
 #include "platform/xml/xml_error.h"
-#include "restserver/access_key.h"
 #include "restserver/queries/general_number.h"
 #include "restserver/queries/query_methods.h"
 #include "restserver/queries/reply_text.h"
-#include "restserver/writers/text_rules.h"
+#include "restserver/call/text_rules.h"
 
 namespace tarv::rest::queries {
 namespace {
@@ -41,7 +40,7 @@ std::string ReadKey(const ConsultaArticulos_XML::TXMLArticuloType& articulo, std
 
 }  // namespace
 
-std::string updateREST_EXISTENCIA_ARTICULOS(MethodCall& call) {
+std::string updateREST_EXISTENCIA_ARTICULOS(QueryCall& call) {
   const std::string& xml_envio = call.args().Text("XML_ENVIO");
   if (xml_envio.empty()) {
     call.LogError("XML Incorrecto.");
@@ -52,7 +51,7 @@ std::string updateREST_EXISTENCIA_ARTICULOS(MethodCall& call) {
   ConsultaArticulos_XML::TXMLArticulosType articulos =
       ConsultaArticulos_XML::GetArticulos(xml_webservice);
 
-  fb::Transaction& transaction = call.database().transaction();
+  fb::Transaction& transaction = call.transaction();
   fb::Statement ib_query(transaction,
                          "SELECT ARTICULO_ID \n"
                          "FROM CLAVES_ARTICULOS \n"
@@ -62,7 +61,7 @@ std::string updateREST_EXISTENCIA_ARTICULOS(MethodCall& call) {
 
   std::string items;
   for (int i = 0; i < articulos.Count(); ++i) {
-    call.database().RestartTrans();
+    call.RestartTrans();
     std::string error;
     std::string key = ReadKey(articulos.Get_Articulo(i), error);
     if (!error.empty()) {

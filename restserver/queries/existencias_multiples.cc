@@ -6,12 +6,11 @@
 
 #include "documents/inbound/consulta_articulos_xml.h"
 #include "platform/firebird/statement.h"
-#include "restserver/access_key.h"
 #include "restserver/queries/erp_lookups.h"
 #include "restserver/queries/query_methods.h"
 #include "restserver/queries/reply_text.h"
 #include "restserver/queries/stock_blocks.h"
-#include "restserver/writers/text_rules.h"
+#include "restserver/call/text_rules.h"
 
 namespace tarv::rest::queries {
 namespace {
@@ -51,8 +50,8 @@ Article FindArticle(fb::Statement& ib_query, const ConsultaArticulos_XML::TXMLAr
 
 }  // namespace
 
-std::string updateREST_EXISTENCIAS_MULTIPLES(MethodCall& call) {
-  fb::Transaction& transaction = call.database().transaction();
+std::string updateREST_EXISTENCIAS_MULTIPLES(QueryCall& call) {
+  fb::Transaction& transaction = call.transaction();
   const std::string clave_almacen = TrimValue(call.args().Text("ClaveAlmacen"));
   const std::int64_t warehouse_id = clave_almacen.empty() ? 0 : WarehouseIdByKey(transaction, clave_almacen);
 
@@ -73,7 +72,7 @@ std::string updateREST_EXISTENCIAS_MULTIPLES(MethodCall& call) {
   StockBlocks stock(transaction);
   std::string items;
   for (int i = 0; i < articulos.Count(); ++i) {
-    call.database().RestartTrans();
+    call.RestartTrans();
     const Article article = FindArticle(ib_query, articulos.Get_Articulo(i));
     items += std::string("<Articulo>") + kCr;
     if (article.id > 0) {

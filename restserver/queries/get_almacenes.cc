@@ -7,10 +7,10 @@
 
 namespace tarv::rest::queries {
 
-std::string updateREST_GET_ALMACENES(MethodCall& call) {
+std::string updateREST_GET_ALMACENES(QueryCall& call) {
   // Only warehouse keys join: CLAVES_CAT_SEC holds the keys of every catalogue, and a key of
   // another catalogue whose ELEM_ID matches a warehouse id must not list that warehouse again.
-  fb::Statement ib_query(call.database().transaction(),
+  fb::Statement ib_query(call.transaction(),
                          "SELECT A.ALMACEN_ID, A.NOMBRE, B.CLAVE, A.CALLE, A.COLONIA, C.NOMBRE "
                          "CIUDAD, D.NOMBRE ESTADO, \n"
                          "E.NOMBRE PAIS, A.CODIGO_POSTAL \n"

@@ -5,7 +5,7 @@
 
 namespace tarv::rest::queries {
 
-std::string updateREST_GET_CONSULTAR_VERSION(MethodCall&) {
+std::string updateREST_GET_CONSULTAR_VERSION(QueryCall&) {
   return "<Version>\r<Numero>V2.02.10</Numero>\r</Version>\r";
 }
 

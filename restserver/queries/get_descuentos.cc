@@ -4,12 +4,11 @@
 
 #include "platform/firebird/error.h"
 #include "platform/firebird/statement.h"
-#include "restserver/access_key.h"
 #include "restserver/queries/erp_lookups.h"
 #include "restserver/queries/general_number.h"
 #include "restserver/queries/query_methods.h"
 #include "restserver/queries/reply_text.h"
-#include "restserver/writers/text_rules.h"
+#include "restserver/call/text_rules.h"
 
 namespace tarv::rest::queries {
 namespace {
@@ -27,8 +26,8 @@ std::string ZeroWhenEmpty(std::string text) { return text.empty() ? "0" : text; 
 
 }  // namespace
 
-std::string updateREST_GET_DESCUENTOS(MethodCall& call) {
-  fb::Transaction& transaction = call.database().transaction();
+std::string updateREST_GET_DESCUENTOS(QueryCall& call) {
+  fb::Transaction& transaction = call.transaction();
   const std::string nombre_cliente = TrimValue(call.args().Text("NombreCliente"));
   const std::string nombre_articulo = TrimValue(call.args().Text("NombreArticulo"));
   const double unidades = call.args().Float("Unidades");

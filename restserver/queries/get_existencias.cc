@@ -2,17 +2,16 @@
 #include <cstdint>
 #include <string>
 
-#include "restserver/access_key.h"
 #include "restserver/queries/erp_lookups.h"
 #include "restserver/queries/query_methods.h"
 #include "restserver/queries/reply_text.h"
 #include "restserver/queries/stock_blocks.h"
-#include "restserver/writers/text_rules.h"
+#include "restserver/call/text_rules.h"
 
 namespace tarv::rest::queries {
 
-std::string updateREST_GET_EXISTENCIAS(MethodCall& call) {
-  fb::Transaction& transaction = call.database().transaction();
+std::string updateREST_GET_EXISTENCIAS(QueryCall& call) {
+  fb::Transaction& transaction = call.transaction();
   const std::string clave_almacen = TrimValue(call.args().Text("ClaveAlmacen"));
   const std::string nombre_articulo = TrimValue(call.args().Text("NombreArticulo"));
   std::int64_t article_id = call.args().Integer("ArticuloId");

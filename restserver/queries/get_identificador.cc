@@ -32,8 +32,8 @@ const char* CatalogueQuery(std::string_view catalogo) {
 
 }  // namespace
 
-std::string updateREST_GET_IDENTIFICADOR(MethodCall& call) {
-  fb::Statement ib_query(call.database().transaction(), CatalogueQuery(call.args().Text("Catalogo")));
+std::string updateREST_GET_IDENTIFICADOR(QueryCall& call) {
+  fb::Statement ib_query(call.transaction(), CatalogueQuery(call.args().Text("Catalogo")));
   ib_query.SetText("NOMBRE", call.args().Text("Nombre"));  // as sent: blanks count
   ib_query.Open();
   const std::string id = ib_query.Fetch() ? ib_query.GetText("ID") : std::string();

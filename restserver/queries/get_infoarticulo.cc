@@ -3,16 +3,15 @@
 #include <string>
 
 #include "platform/firebird/statement.h"
-#include "restserver/access_key.h"
 #include "restserver/queries/erp_lookups.h"
 #include "restserver/queries/query_methods.h"
 #include "restserver/queries/reply_text.h"
-#include "restserver/writers/text_rules.h"
+#include "restserver/call/text_rules.h"
 
 namespace tarv::rest::queries {
 
-std::string updateREST_GET_INFOARTICULO(MethodCall& call) {
-  fb::Transaction& transaction = call.database().transaction();
+std::string updateREST_GET_INFOARTICULO(QueryCall& call) {
+  fb::Transaction& transaction = call.transaction();
   std::int64_t article_id = call.args().Integer("ArticuloId");
   if (article_id == 0) {
     const std::string nombre_articulo = TrimValue(call.args().Text("NombreArticulo"));

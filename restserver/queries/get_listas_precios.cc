@@ -2,14 +2,13 @@
 #include <string>
 
 #include "platform/firebird/statement.h"
-#include "restserver/access_key.h"
 #include "restserver/queries/query_methods.h"
 #include "restserver/queries/reply_text.h"
-#include "restserver/writers/text_rules.h"
+#include "restserver/call/text_rules.h"
 
 namespace tarv::rest::queries {
 
-std::string updateREST_GET_LISTAS_PRECIOS(MethodCall& call) {
+std::string updateREST_GET_LISTAS_PRECIOS(QueryCall& call) {
   const std::int32_t article_id = call.args().Integer("ArticuloId");
   std::string sql =
       "SELECT B.NOMBRE ARTICULO, C.NOMBRE PRECIO_EMPRESA, A.PRECIO \n"
@@ -17,7 +16,7 @@ std::string updateREST_GET_LISTAS_PRECIOS(MethodCall& call) {
       "INNER JOIN ARTICULOS B ON (B.ARTICULO_ID = A.ARTICULO_ID) \n"
       "INNER JOIN PRECIOS_EMPRESA C ON (C.PRECIO_EMPRESA_ID = A.PRECIO_EMPRESA_ID) \n";
   sql += article_id != 0 ? "WHERE A.ARTICULO_ID = :ARTICULO_ID " : "WHERE B.NOMBRE = :NOMBRE ";
-  fb::Statement ib_query(call.database().transaction(), sql);
+  fb::Statement ib_query(call.transaction(), sql);
   if (article_id != 0) {
     ib_query.SetInt("ARTICULO_ID", article_id);
   } else {

@@ -4,11 +4,10 @@
 #include <tuple>
 
 #include "platform/firebird/statement.h"
-#include "restserver/access_key.h"
 #include "restserver/queries/query_methods.h"
 #include "restserver/queries/reply_text.h"
 #include "restserver/writers/value_formats.h"
-#include "restserver/writers/text_rules.h"
+#include "restserver/call/text_rules.h"
 
 namespace tarv::rest::queries {
 namespace {
@@ -50,8 +49,8 @@ std::string RangeError(const std::string& fecha_inicio, const std::string& fecha
 
 }  // namespace
 
-std::string updateREST_GET_PEDIDOS(MethodCall& call) {
-  fb::Transaction& transaction = call.database().transaction();
+std::string updateREST_GET_PEDIDOS(QueryCall& call) {
+  fb::Transaction& transaction = call.transaction();
   const std::string folio = TrimValue(call.args().Text("FOLIO"));
   std::optional<fb::Statement> documents;  // the one-folio or the date-range selection
   if (!folio.empty()) {

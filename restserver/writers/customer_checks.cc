@@ -1,6 +1,6 @@
 #include "restserver/writers/customer_checks.h"
 
-#include "restserver/writers/text_rules.h"
+#include "restserver/call/text_rules.h"
 
 namespace tarv::rest {
 

@@ -1,6 +1,6 @@
 #include "restserver/writers/customer_values.h"
 
-#include "restserver/writers/text_rules.h"
+#include "restserver/call/text_rules.h"
 
 namespace tarv::rest {
 

@@ -6,7 +6,7 @@
 #include "platform/status/failure.h"
 #include "platform/firebird/transaction.h"
 #include "restserver/writers/sql_values.h"
-#include "restserver/writers/text_rules.h"
+#include "restserver/call/text_rules.h"
 #include "restserver/writers/value_formats.h"
 
 namespace tarv::rest {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/status/result.h"
-#include "restserver/wall_clock.h"
+#include "restserver/call/wall_clock.h"
 #include "restserver/writers/customer_values.h"
 
 namespace tarv::fb {

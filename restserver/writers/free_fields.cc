@@ -5,7 +5,7 @@
 
 #include "platform/firebird/error.h"
 #include "platform/firebird/statement.h"
-#include "restserver/writers/text_rules.h"
+#include "restserver/call/text_rules.h"
 #include "restserver/writers/value_formats.h"
 
 namespace tarv::rest {

@@ -11,7 +11,7 @@
 #include "restserver/writers/customer_values.h"
 #include "restserver/writers/customer_writer.h"
 #include "restserver/writers/free_fields.h"
-#include "restserver/writers/text_rules.h"
+#include "restserver/call/text_rules.h"
 #include "restserver/writers/write_failure.h"
 
 namespace tarv::rest {

@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "restserver/wall_clock.h"
-#include "restserver/writers/error_log.h"
+#include "restserver/call/wall_clock.h"
+#include "restserver/call/error_log.h"
 
 namespace tarv::fb {
 class Transaction;

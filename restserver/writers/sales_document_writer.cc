@@ -13,7 +13,7 @@
 #include "platform/status/failure.h"
 #include "restserver/writers/notes_text.h"
 #include "restserver/writers/sql_values.h"
-#include "restserver/writers/text_rules.h"
+#include "restserver/call/text_rules.h"
 #include "restserver/writers/value_formats.h"
 
 namespace tarv::rest {

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "platform/status/result.h"
-#include "restserver/wall_clock.h"
+#include "restserver/call/wall_clock.h"
 #include "restserver/writers/folio_turns.h"
 
 namespace tarv::fb {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "restserver/trace_slots.h"
-#include "restserver/writers/text_rules.h"
+#include "restserver/call/text_rules.h"
 
 namespace tarv::rest {
 namespace {

@@ -11,7 +11,7 @@
 #include "restserver/call_environment.h"
 #include "restserver/metodo_method.h"
 #include "restserver/rest_host.h"
-#include "restserver/wall_clock.h"
+#include "restserver/call/wall_clock.h"
 
 namespace tarv::rest::testing {
 

@@ -12,7 +12,7 @@
 #include "restserver/writers/customer_writer.h"
 #include "restserver/writers/notes_text.h"
 #include "restserver/writers/sales_document_writer.h"
-#include "restserver/writers/text_rules.h"
+#include "restserver/call/text_rules.h"
 #include "restserver/writers/value_formats.h"
 
 namespace tarv::rest {

@@ -1,5 +1,5 @@
-#ifndef TARV_RESTSERVER_ORDERS_USER_DIRECTORY_H_
-#define TARV_RESTSERVER_ORDERS_USER_DIRECTORY_H_
+#ifndef TARV_RESTSERVER_CALL_USER_DIRECTORY_H_
+#define TARV_RESTSERVER_CALL_USER_DIRECTORY_H_
 
 #include <string>
 #include <string_view>
@@ -21,4 +21,4 @@ class UserDirectory {
 
 }  // namespace tarv::rest
 
-#endif  // TARV_RESTSERVER_ORDERS_USER_DIRECTORY_H_
+#endif  // TARV_RESTSERVER_CALL_USER_DIRECTORY_H_

@@ -1,4 +1,4 @@
-#include "restserver/method_arguments.h"
+#include "restserver/call/method_arguments.h"
 
 #include <stdexcept>
 

@@ -1,5 +1,5 @@
-#ifndef TARV_RESTSERVER_WRITERS_ERROR_LOG_H_
-#define TARV_RESTSERVER_WRITERS_ERROR_LOG_H_
+#ifndef TARV_RESTSERVER_CALL_ERROR_LOG_H_
+#define TARV_RESTSERVER_CALL_ERROR_LOG_H_
 
 #include <string>
 
@@ -21,4 +21,4 @@ class ErrorLog {
 
 }  // namespace tarv::rest
 
-#endif  // TARV_RESTSERVER_WRITERS_ERROR_LOG_H_
+#endif  // TARV_RESTSERVER_CALL_ERROR_LOG_H_

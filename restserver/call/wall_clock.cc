@@ -1,4 +1,4 @@
-#include "restserver/wall_clock.h"
+#include "restserver/call/wall_clock.h"
 
 #include <chrono>
 #include <ctime>

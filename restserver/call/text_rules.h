@@ -1,5 +1,5 @@
-#ifndef TARV_RESTSERVER_WRITERS_TEXT_RULES_H_
-#define TARV_RESTSERVER_WRITERS_TEXT_RULES_H_
+#ifndef TARV_RESTSERVER_CALL_TEXT_RULES_H_
+#define TARV_RESTSERVER_CALL_TEXT_RULES_H_
 
 #include <cstddef>
 #include <string>
@@ -27,4 +27,4 @@ bool EqualsIgnoringCase(std::string_view text, std::string_view word);
 
 }  // namespace tarv::rest
 
-#endif  // TARV_RESTSERVER_WRITERS_TEXT_RULES_H_
+#endif  // TARV_RESTSERVER_CALL_TEXT_RULES_H_
