@@ -6,8 +6,8 @@
 #include <stop_token>
 #include <vector>
 
-#include "service/platform_client.h"
-#include "service/service_database.h"
+#include "service/platform/platform_client.h"
+#include "service/database/service_database.h"
 
 namespace tarv::service {
 

@@ -11,9 +11,9 @@
 
 #include "platform/https/curl_https_client.h"
 #include "platform/ini/local_file_system.h"
-#include "service/platform_client.h"
+#include "service/platform/platform_client.h"
 #include "service/send_cycles.h"
-#include "service/service_database.h"
+#include "service/database/service_database.h"
 #include "service/service_tick.h"
 #include "service/status_file.h"
 #include "service/tick_clock.h"

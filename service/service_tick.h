@@ -5,10 +5,10 @@
 #include <stop_token>
 #include <vector>
 
-#include "service/platform_client.h"
-#include "service/repeated_failures.h"
+#include "service/platform/platform_client.h"
+#include "service/platform/repeated_failures.h"
 #include "service/send_cycles.h"
-#include "service/service_database.h"
+#include "service/database/service_database.h"
 #include "service/status_file.h"
 
 namespace tarv::service {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "common/port_file.h"
-#include "service/install_folder.h"
+#include "service/install/install_folder.h"
 
 namespace tarv::service {
 namespace {

@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "service/opened_folder.h"
-#include "service/service_accounts.h"
+#include "service/install/opened_folder.h"
+#include "service/install/service_accounts.h"
 #include "service/systemd_manager.h"
 
 namespace tarv::service {

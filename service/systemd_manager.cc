@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <sstream>
 
-#include "service/run_program.h"
+#include "service/install/run_program.h"
 
 namespace tarv::service {
 namespace {

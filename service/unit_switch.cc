@@ -4,7 +4,7 @@
 #include <string>
 
 #include "service/program_folder.h"
-#include "service/service_accounts.h"
+#include "service/install/service_accounts.h"
 #include "service/service_unit.h"
 #include "service/systemd_manager.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "service/opened_folder.h"
+#include "service/install/opened_folder.h"
 
 namespace tarv::setup_wizard {
 

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "service/run_program.h"
+#include "service/install/run_program.h"
 
 namespace tarv::setup_wizard {
 

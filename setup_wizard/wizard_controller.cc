@@ -6,7 +6,7 @@
 #include "common/port_file.h"
 #include "platform/ini/ini_file.h"
 #include "platform/registry/name_case.h"
-#include "service/install_folder.h"
+#include "service/install/install_folder.h"
 #include "setup_wizard/install_files.h"
 #include "setup_wizard/service_program.h"
 

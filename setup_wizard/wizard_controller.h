@@ -9,8 +9,8 @@
 
 #include "platform/desktop/message_boxes.h"
 #include "platform/ini/file_system.h"
-#include "service/opened_folder.h"
-#include "service/service_accounts.h"
+#include "service/install/opened_folder.h"
+#include "service/install/service_accounts.h"
 #include "setup_wizard/hidden_login.h"
 #include "setup_wizard/service_control.h"
 #include "setup_wizard/shell_script_runner.h"

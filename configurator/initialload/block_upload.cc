@@ -11,7 +11,7 @@
 #include "platform/firebird/first_row.h"
 #include "platform/firebird/statement.h"
 #include "service/builders/article_picture.h"
-#include "service/platform_envelope.h"
+#include "service/platform/platform_envelope.h"
 
 namespace tarv::configurator::initialload {
 namespace {

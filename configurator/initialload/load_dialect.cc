@@ -2,7 +2,7 @@
 
 #include "configurator/initialload/text_cleanup.h"
 #include "service/builders/value_forms.h"
-#include "service/platform_envelope.h"
+#include "service/platform/platform_envelope.h"
 
 namespace tarv::configurator::initialload {
 namespace {

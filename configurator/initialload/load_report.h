@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "service/service_log.h"
+#include "service/platform/service_log.h"
 
 namespace tarv::configurator::initialload {
 

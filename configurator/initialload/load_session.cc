@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "configurator/initialload/resume_point.h"
-#include "service/post_settings.h"
+#include "service/platform/post_settings.h"
 
 namespace tarv::configurator::initialload {
 

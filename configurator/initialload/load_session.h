@@ -9,8 +9,8 @@
 #include "platform/firebird/attachment.h"
 #include "platform/firebird/transaction.h"
 #include "platform/https/https_client.h"
-#include "service/platform_client.h"
-#include "service/transaction_preferences.h"
+#include "service/platform/platform_client.h"
+#include "service/database/transaction_preferences.h"
 
 namespace tarv::configurator::initialload {
 

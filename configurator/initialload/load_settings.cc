@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "service/platform_address.h"
+#include "service/platform/platform_address.h"
 
 namespace tarv::configurator::initialload {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "service/preferences.h"
-#include "service/service_log.h"
+#include "service/platform/preferences.h"
+#include "service/platform/service_log.h"
 
 namespace tarv::configurator::initialload {
 

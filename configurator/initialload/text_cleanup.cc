@@ -1,6 +1,6 @@
 #include "configurator/initialload/text_cleanup.h"
 
-#include "service/escape_string.h"
+#include "service/platform/escape_string.h"
 
 namespace tarv::configurator::initialload {
 

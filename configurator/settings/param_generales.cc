@@ -7,7 +7,7 @@
 #include "configurator/settings/platform_probe.h"
 #include "platform/firebird/statement.h"
 #include "platform/ini/local_file_system.h"
-#include "service/platform_envelope.h"
+#include "service/platform/platform_envelope.h"
 
 namespace tarv::settings {
 namespace {

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "platform/https/https_address.h"
-#include "service/platform_address.h"
-#include "service/platform_client.h"
+#include "service/platform/platform_address.h"
+#include "service/platform/platform_client.h"
 
 namespace tarv::settings {
 

@@ -4,7 +4,7 @@
 #include "platform/desktop/message_boxes.h"
 #include "platform/https/client_settings.h"
 #include "platform/https/https_client.h"
-#include "service/preferences.h"
+#include "service/platform/preferences.h"
 
 namespace tarv::settings {
 

@@ -1,7 +1,7 @@
 #include "configurator/settings/settings_rows.h"
 
 #include "platform/firebird/statement.h"
-#include "service/service_database.h"
+#include "service/database/service_database.h"
 
 namespace tarv::settings {
 

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "platform/firebird/transaction.h"
-#include "service/preferences.h"
+#include "service/platform/preferences.h"
 
 namespace tarv::settings {
 

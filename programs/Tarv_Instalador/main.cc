@@ -15,7 +15,7 @@
 #include "platform/registry/registry.h"
 #include "platform/svcctl/systemd_service_manager.h"
 #include "platform/svcctl/wait_clock.h"
-#include "service/service_accounts.h"
+#include "service/install/service_accounts.h"
 #include "setup_wizard/hidden_login.h"
 #include "setup_wizard/service_control.h"
 #include "setup_wizard/shell_script_runner.h"

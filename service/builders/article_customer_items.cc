@@ -7,7 +7,7 @@
 #include "documents/catalogues/articulos.h"
 #include "documents/catalogues/clientes.h"
 #include "service/builders/value_forms.h"
-#include "service/platform_envelope.h"
+#include "service/platform/platform_envelope.h"
 
 namespace tarv::service::builders {
 

@@ -6,7 +6,7 @@
 #include "documents/catalogues/articulos.h"
 #include "documents/catalogues/clientes.h"
 #include "platform/status/failure.h"
-#include "service/platform_envelope.h"
+#include "service/platform/platform_envelope.h"
 
 namespace tarv::service::builders {
 

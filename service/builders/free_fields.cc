@@ -8,7 +8,7 @@
 #include "platform/firebird/ascii_case.h"
 #include "platform/firebird/statement.h"
 #include "service/builders/lookup.h"
-#include "service/platform_envelope.h"
+#include "service/platform/platform_envelope.h"
 
 namespace tarv::service::builders {
 

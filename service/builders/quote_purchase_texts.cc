@@ -13,7 +13,7 @@
 #include "service/builders/free_fields.h"
 #include "service/builders/lookup.h"
 #include "service/builders/value_forms.h"
-#include "service/platform_envelope.h"
+#include "service/platform/platform_envelope.h"
 
 namespace tarv::service::builders {
 

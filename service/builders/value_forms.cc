@@ -1,7 +1,7 @@
 #include "service/builders/value_forms.h"
 
-#include "service/escape_string.h"
-#include "service/platform_envelope.h"
+#include "service/platform/escape_string.h"
+#include "service/platform/platform_envelope.h"
 
 namespace tarv::service::builders {
 

@@ -7,7 +7,7 @@
 
 #include "service/builders/builders.h"
 #include "service/cycles/event_claims.h"
-#include "service/platform_client.h"
+#include "service/platform/platform_client.h"
 
 namespace tarv::service::cycles {
 

@@ -12,8 +12,8 @@
 #include "service/cycles/cycle_tools.h"
 #include "service/cycles/outcome_writer.h"
 #include "service/cycles/prepared_document.h"
-#include "service/platform_client.h"
-#include "service/service_database.h"
+#include "service/platform/platform_client.h"
+#include "service/database/service_database.h"
 
 namespace tarv::service::cycles {
 

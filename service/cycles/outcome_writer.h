@@ -12,7 +12,7 @@
 
 #include "service/cycles/commit_pacer.h"
 #include "service/cycles/event_claims.h"
-#include "service/service_database.h"
+#include "service/database/service_database.h"
 
 namespace tarv::service::cycles {
 

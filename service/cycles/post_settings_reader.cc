@@ -2,7 +2,7 @@
 
 #include <exception>
 
-#include "service/transaction_preferences.h"
+#include "service/database/transaction_preferences.h"
 
 namespace tarv::service::cycles {
 

@@ -9,7 +9,7 @@
 #include "platform/firebird/attachment.h"
 #include "platform/firebird/connection_params.h"
 #include "platform/firebird/transaction.h"
-#include "service/preferences.h"
+#include "service/platform/preferences.h"
 
 namespace tarv::service::cycles {
 

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "service/cycles/commit_pacer.h"
-#include "service/platform_client.h"
-#include "service/repeated_failures.h"
-#include "service/service_database.h"
+#include "service/platform/platform_client.h"
+#include "service/platform/repeated_failures.h"
+#include "service/database/service_database.h"
 
 namespace tarv::service::cycles {
 

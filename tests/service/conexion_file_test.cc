@@ -1,4 +1,4 @@
-#include "service/conexion_file.h"
+#include "service/database/conexion_file.h"
 
 #include <gtest/gtest.h>
 #include <pwd.h>

@@ -1,4 +1,4 @@
-#include "service/escape_string.h"
+#include "service/platform/escape_string.h"
 
 #include <gtest/gtest.h>
 

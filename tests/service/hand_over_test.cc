@@ -18,7 +18,7 @@
 
 #include "fixtures/testing/installable_scratch_parent.h"
 #include "fixtures/testing/scratch_folder.h"
-#include "service/service_accounts.h"
+#include "service/install/service_accounts.h"
 #include "service/service_unit.h"
 #include "tests/service/support/entry_facts.h"
 #include "tests/service/support/unit_doubles.h"

@@ -1,4 +1,4 @@
-#include "service/install_folder.h"
+#include "service/install/install_folder.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

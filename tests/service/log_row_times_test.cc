@@ -1,4 +1,4 @@
-#include "service/log_row_times.h"
+#include "service/database/log_row_times.h"
 
 #include <gtest/gtest.h>
 

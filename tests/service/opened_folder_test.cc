@@ -1,4 +1,4 @@
-#include "service/opened_folder.h"
+#include "service/install/opened_folder.h"
 
 #include <fcntl.h>
 #include <sys/socket.h>

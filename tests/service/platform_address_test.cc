@@ -1,4 +1,4 @@
-#include "service/platform_address.h"
+#include "service/platform/platform_address.h"
 
 #include <gtest/gtest.h>
 

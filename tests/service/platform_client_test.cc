@@ -1,4 +1,4 @@
-#include "service/platform_client.h"
+#include "service/platform/platform_client.h"
 
 #include <gtest/gtest.h>
 

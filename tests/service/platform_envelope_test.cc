@@ -1,4 +1,4 @@
-#include "service/platform_envelope.h"
+#include "service/platform/platform_envelope.h"
 
 #include <gtest/gtest.h>
 

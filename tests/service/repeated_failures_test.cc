@@ -1,4 +1,4 @@
-#include "service/repeated_failures.h"
+#include "service/platform/repeated_failures.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "service/reply_outcome.h"
+#include "service/platform/reply_outcome.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "service/run_program.h"
+#include "service/install/run_program.h"
 
 #include <signal.h>
 #include <unistd.h>
@@ -12,7 +12,7 @@
 #include <thread>
 
 #include "fixtures/testing/scratch_folder.h"
-#include "service/service_accounts.h"
+#include "service/install/service_accounts.h"
 #include "service/systemd_manager.h"
 #include "tests/service/support/unit_doubles.h"
 

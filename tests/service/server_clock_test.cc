@@ -1,4 +1,4 @@
-#include "service/server_clock.h"
+#include "service/database/server_clock.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "service/service_database.h"
+#include "service/database/service_database.h"
 
 #include <gtest/gtest.h>
 

@@ -17,7 +17,7 @@
 #include "platform/svcctl/manual_wait_clock.h"
 #include "platform/svcctl/scripted_service_manager.h"
 #include "platform/svcctl/wait_clock.h"
-#include "service/service_accounts.h"
+#include "service/install/service_accounts.h"
 #include "setup_wizard/hidden_login.h"
 #include "setup_wizard/service_control.h"
 #include "setup_wizard/shell_script_runner.h"

@@ -12,7 +12,7 @@
 #include "platform/desktop/testing/recording_message_boxes.h"
 #include "platform/https/curl_https_client.h"
 #include "platform/ini/local_file_system.h"
-#include "service/service_database.h"
+#include "service/database/service_database.h"
 #include "tests/configurator/settings/settings_company.h"
 
 namespace tarv::settings {

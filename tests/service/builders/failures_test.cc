@@ -9,7 +9,7 @@
 #include "fixtures/testing/test_company.h"
 #include "platform/firebird/statement.h"
 #include "service/builders/free_fields.h"
-#include "service/platform_envelope.h"
+#include "service/platform/platform_envelope.h"
 #include "tests/service/builders/company_session.h"
 
 namespace tarv::service::builders {

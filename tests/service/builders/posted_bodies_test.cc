@@ -10,7 +10,7 @@
 #include <pugixml.hpp>
 
 #include "platform/firebird/statement.h"
-#include "service/platform_envelope.h"
+#include "service/platform/platform_envelope.h"
 #include "tests/service/builders/seeded_company.h"
 
 namespace tarv::service::builders {

@@ -19,8 +19,8 @@
 #include "platform/ini/local_file_system.h"
 #include "service/cycles/cycle_member.h"
 #include "service/cycles/cycle_tools.h"
-#include "service/platform_client.h"
-#include "service/service_database.h"
+#include "service/platform/platform_client.h"
+#include "service/database/service_database.h"
 #include "tests/service/support/service_company.h"
 
 namespace tarv::service::cycles {

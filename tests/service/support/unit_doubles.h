@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "service/service_accounts.h"
+#include "service/install/service_accounts.h"
 #include "service/systemd_manager.h"
 #include "tests/service/support/entry_facts.h"
 

@@ -1,0 +1,408 @@
+#include "service/install/opened_folder.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
+#include <stdio.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <system_error>
+
+#include "platform/ini/failure_reason.h"
+
+namespace tarv::service {
+namespace {
+
+using Kind = FolderProblem::Kind;
+using Action = FolderProblem::Action;
+
+constexpr mode_t kNewFolderMode = 0755;
+// Write permission for the group and for everybody else.
+constexpr mode_t kWritableByGroup = S_IWGRP;
+constexpr mode_t kWritableByOthers = S_IWOTH;
+
+bool IsDigits(std::string_view text) {
+  if (text.empty()) return false;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return false;
+  }
+  return true;
+}
+
+FolderProblem System(std::string path, Action action, int error) {
+  return {.kind = Kind::kSystem, .path = std::move(path), .action = action, .error = error};
+}
+
+FolderProblem WritableByOthers(std::string path, const struct stat& info) {
+  return {.kind = Kind::kWritableByOthers,
+          .path = std::move(path),
+          .owner = info.st_uid,
+          .group = info.st_gid,
+          .mode = static_cast<mode_t>(info.st_mode & 07777)};
+}
+
+// A folder above the one opened: root's, and writable by root alone.
+bool TrustedAbove(const struct stat& info) {
+  return info.st_uid == 0 && (info.st_mode & (kWritableByGroup | kWritableByOthers)) == 0;
+}
+
+// The folder opened itself: as a folder above it, or as `trust` allows.
+bool Trusted(const struct stat& info, const OpenedFolder::Trust& trust) {
+  if (trust.earlier_owner && info.st_uid == *trust.earlier_owner) return true;
+  if (info.st_uid != 0 || (info.st_mode & kWritableByOthers) != 0) return false;
+  if ((info.st_mode & kWritableByGroup) == 0) return true;
+  return trust.writing_group && info.st_gid == *trust.writing_group && (info.st_mode & S_ISVTX) != 0;
+}
+
+// Why the entry `name` of the folder `folder` could not be opened as a folder: `error` is openat's.
+FolderProblem FolderOpenProblem(int folder, const std::string& name, std::string path, int error) {
+  if (error == ENOENT) return {.kind = Kind::kMissing, .path = std::move(path)};
+  if (error == ELOOP || error == ENOTDIR) {
+    struct stat info {};
+    if (fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(info.st_mode)) {
+      return {.kind = Kind::kLink, .path = std::move(path)};
+    }
+    return {.kind = Kind::kNotAFolder, .path = std::move(path)};
+  }
+  return System(std::move(path), Action::kRead, error);
+}
+
+// Opens the folder `name` in `folder` without following a link, making it first with `create` when it
+// is missing. On failure, `failed` tells which step failed and errno why.
+int OpenFolderEntry(int folder, const std::string& name, bool create, Action& failed) {
+  constexpr int kFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+  failed = Action::kRead;
+  int fd = openat(folder, name.c_str(), kFlags);
+  if (fd >= 0 || errno != ENOENT || !create) return fd;
+  if (mkdirat(folder, name.c_str(), kNewFolderMode) != 0 && errno != EEXIST) {
+    failed = Action::kCreate;
+    return -1;
+  }
+  return openat(folder, name.c_str(), kFlags);
+}
+
+std::string Joined(const std::string& folder, std::string_view name) {
+  return folder == "/" ? "/" + std::string(name) : folder + "/" + std::string(name);
+}
+
+std::string UserName(uid_t uid) {
+  const passwd* entry = getpwuid(uid);
+  return entry != nullptr ? entry->pw_name : std::to_string(uid);
+}
+
+std::string GroupName(gid_t gid) {
+  const group* entry = getgrgid(gid);
+  return entry != nullptr ? entry->gr_name : std::to_string(gid);
+}
+
+std::string ModeText(mode_t mode) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%04o", static_cast<unsigned>(mode & 07777));
+  return text;
+}
+
+std::string ActionText(Action action) {
+  switch (action) {
+    case Action::kRead:
+      return "leer";
+    case Action::kWrite:
+      return "escribir";
+    case Action::kCreate:
+      return "crear la carpeta";
+    case Action::kChange:
+      return "cambiar el dueño o los permisos de";
+    case Action::kRemove:
+      return "borrar";
+  }
+  return "usar";
+}
+
+}  // namespace
+
+Descriptor& Descriptor::operator=(Descriptor&& other) noexcept {
+  if (this != &other) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = other.fd_;
+    other.fd_ = -1;
+  }
+  return *this;
+}
+
+Descriptor::~Descriptor() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+int Descriptor::Close() {
+  const int result = ::close(fd_);
+  fd_ = -1;
+  return result == 0 ? 0 : errno;
+}
+
+std::string Describe(const FolderProblem& problem) {
+  const std::string& path = problem.path;
+  switch (problem.kind) {
+    case Kind::kMissing:
+      return "no existe " + path;
+    case Kind::kMissingParent:
+      return "La carpeta " + path + " no se puede crear: no existe la carpeta " +
+             std::filesystem::path(path).parent_path().string() + " que la contiene. Créela o elija otra carpeta.";
+    case Kind::kNotAFolder:
+      return "La ruta " + path + " no es una carpeta. Elija otra carpeta, por ejemplo /opt/ServidorQorin.";
+    case Kind::kLink:
+      return path + " es un enlace simbólico, y la instalación nunca sigue un enlace en la carpeta del servicio: "
+                    "bórrelo (lo que señala queda como está) y vuelva a intentarlo.";
+    case Kind::kHardLink:
+      return path + " tiene " + std::to_string(problem.links) +
+             " nombres (enlaces duros), y la instalación no cambia un archivo que también está en otro lugar: "
+             "bórrelo y vuelva a intentarlo.";
+    case Kind::kNotAFile:
+      return path + " no es un archivo común (es una carpeta, una tubería o un dispositivo): bórrelo y vuelva a "
+                    "intentarlo.";
+    case Kind::kWritableByOthers:
+      return "La carpeta " + path + " la pueden modificar otros usuarios además de root (dueño " +
+             UserName(problem.owner) + ", grupo " + GroupName(problem.group) + ", permisos " + ModeText(problem.mode) +
+             "), y cualquiera de ellos podría cambiar lo que root ejecuta. Elija otra carpeta, o deje esa sólo en "
+             "manos de root (chown root:root " + path + "; chmod 755 " + path + ").";
+    case Kind::kOthersFile:
+      return path + " es del usuario " + UserName(problem.owner) +
+             ", y root no ejecuta ni toma como configuración lo que otro usuario pudo escribir: ejecute de nuevo el "
+             "instalador (Tarv_Instalador), que lo escribe de nuevo, o revíselo y devuélvalo a root (chown root:root " +
+             path + ").";
+    case Kind::kSystem:
+      break;
+  }
+  return "no se pudo " + ActionText(problem.action) + " " + path + ": " +
+         ini::FailureReason(std::error_code(problem.error, std::generic_category()));
+}
+
+bool IsLeftoverOf(std::string_view name, std::string_view file) {
+  if (!name.starts_with(file)) return false;
+  name.remove_prefix(file.size());
+  if (!name.starts_with(".tmp.")) return false;
+  name.remove_prefix(5);
+  const std::size_t dot = name.find('.');
+  return dot != std::string_view::npos && IsDigits(name.substr(0, dot)) && IsDigits(name.substr(dot + 1));
+}
+
+Problem OpenedFolder::Open(const std::filesystem::path& path, const Trust& trust, bool create, Hook hook,
+                           OpenedFolder& folder) {
+  std::vector<std::string> names;
+  for (const std::filesystem::path& part : path.relative_path()) {
+    if (!part.empty()) names.push_back(part.string());
+  }
+  Descriptor current(::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!current.valid()) return System("/", Action::kRead, errno);
+  std::string walked = "/";
+  struct stat info {};
+  for (std::size_t i = 0; i <= names.size(); ++i) {
+    if (fstat(current.get(), &info) != 0) return System(walked, Action::kRead, errno);
+    if (i == names.size()) break;
+    if (!TrustedAbove(info)) return WritableByOthers(walked, info);
+    const bool last = i + 1 == names.size();
+    std::string next = Joined(walked, names[i]);
+    Action failed = Action::kRead;
+    Descriptor opened(OpenFolderEntry(current.get(), names[i], create && last, failed));
+    if (!opened.valid()) {
+      const int error = errno;
+      if (failed == Action::kCreate) return System(std::move(next), Action::kCreate, error);
+      if (error == ENOENT && create) return FolderProblem{.kind = Kind::kMissingParent, .path = path.string()};
+      return FolderOpenProblem(current.get(), names[i], std::move(next), error);
+    }
+    current = std::move(opened);
+    walked = std::move(next);
+  }
+  if (!Trusted(info, trust)) return WritableByOthers(walked, info);
+  folder.fd_ = std::move(current);
+  folder.path_ = walked;
+  folder.info_ = info;
+  folder.trust_ = trust;
+  folder.hook_ = std::move(hook);
+  if (folder.hook_) folder.hook_(folder.path_);
+  return std::nullopt;
+}
+
+Problem OpenedFolder::OpenAsConfigured(const std::filesystem::path& path, OpenedFolder& folder) {
+  Descriptor fd(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!fd.valid()) {
+    return errno == ENOENT ? FolderProblem{.kind = Kind::kMissing, .path = path.string()}
+                           : System(path.string(), Action::kRead, errno);
+  }
+  if (fstat(fd.get(), &folder.info_) != 0) return System(path.string(), Action::kRead, errno);
+  folder.fd_ = std::move(fd);
+  folder.path_ = path.string();
+  folder.trust_ = {};
+  folder.hook_ = nullptr;
+  return std::nullopt;
+}
+
+std::string OpenedFolder::PathOf(std::string_view name) const { return Joined(path_, name); }
+
+Problem OpenedFolder::Set(uid_t owner, gid_t group, mode_t mode) const {
+  if (fchown(fd(), owner, group) != 0 || fchmod(fd(), mode) != 0) return System(path_, Action::kChange, errno);
+  return std::nullopt;
+}
+
+Problem OpenedFolder::Names(std::vector<std::string>& names) const {
+  // A descriptor of its own, so that reading the folder moves no position of the folder's descriptor.
+  const int own = openat(fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (own < 0) return System(path_, Action::kRead, errno);
+  DIR* listing = fdopendir(own);
+  if (listing == nullptr) {
+    const int error = errno;
+    ::close(own);
+    return System(path_, Action::kRead, error);
+  }
+  names.clear();
+  errno = 0;
+  while (const dirent* entry = readdir(listing)) {
+    const std::string_view name = entry->d_name;
+    if (name != "." && name != "..") names.emplace_back(name);
+    errno = 0;
+  }
+  const int error = errno;
+  closedir(listing);
+  if (error != 0) return System(path_, Action::kRead, error);
+  return std::nullopt;
+}
+
+Problem OpenedFolder::OpenFile(std::string_view name, OpenedFile& file) const {
+  const std::string entry(name);
+  std::string path = PathOf(name);
+  // Without O_NONBLOCK, opening a FIFO would wait for a writer.
+  Descriptor fd(openat(fd_.get(), entry.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (!fd.valid()) {
+    switch (errno) {
+      case ENOENT:
+        return FolderProblem{.kind = Kind::kMissing, .path = std::move(path)};
+      case ELOOP:
+        return FolderProblem{.kind = Kind::kLink, .path = std::move(path)};
+      case ENXIO:  // a socket
+        return FolderProblem{.kind = Kind::kNotAFile, .path = std::move(path)};
+      default:
+        return System(std::move(path), Action::kRead, errno);
+    }
+  }
+  struct stat info {};
+  if (fstat(fd.get(), &info) != 0) return System(std::move(path), Action::kRead, errno);
+  if (!S_ISREG(info.st_mode)) return FolderProblem{.kind = Kind::kNotAFile, .path = std::move(path)};
+  if (info.st_nlink > 1) {
+    return FolderProblem{.kind = Kind::kHardLink, .path = std::move(path), .links = info.st_nlink};
+  }
+  file.fd = std::move(fd);
+  file.info = info;
+  file.path = std::move(path);
+  if (hook_) hook_(file.path);
+  return std::nullopt;
+}
+
+Problem OpenedFolder::OpenFolder(std::string_view name, bool create, OpenedFolder& folder) const {
+  const std::string entry(name);
+  std::string path = PathOf(name);
+  Action failed = Action::kRead;
+  Descriptor fd(OpenFolderEntry(fd_.get(), entry, create, failed));
+  if (!fd.valid()) {
+    const int error = errno;
+    if (failed == Action::kCreate) return System(std::move(path), Action::kCreate, error);
+    return FolderOpenProblem(fd_.get(), entry, std::move(path), error);
+  }
+  struct stat info {};
+  if (fstat(fd.get(), &info) != 0) return System(std::move(path), Action::kRead, errno);
+  if (info.st_uid != 0 && !(trust_.earlier_owner && info.st_uid == *trust_.earlier_owner)) {
+    return WritableByOthers(std::move(path), info);
+  }
+  folder.fd_ = std::move(fd);
+  folder.path_ = std::move(path);
+  folder.info_ = info;
+  folder.trust_ = trust_;
+  folder.hook_ = hook_;
+  if (folder.hook_) folder.hook_(folder.path_);
+  return std::nullopt;
+}
+
+Problem OpenedFolder::SetFile(const OpenedFile& file, uid_t owner, gid_t group, mode_t mode) {
+  if (fchown(file.fd.get(), owner, group) != 0 || fchmod(file.fd.get(), mode) != 0) {
+    return System(file.path, Action::kChange, errno);
+  }
+  return std::nullopt;
+}
+
+Problem OpenedFolder::Replace(std::string_view name, mode_t mode, const std::function<Problem(int fd)>& fill,
+                              bool keep_present) const {
+  static std::atomic<unsigned> counter{0};
+  const std::string target(name);
+  const std::string path = PathOf(name);
+  std::string temporary;
+  Descriptor fd;
+  for (int attempt = 0; attempt < 100 && !fd.valid(); ++attempt) {
+    temporary = target + ".tmp." + std::to_string(getpid()) + "." + std::to_string(counter++);
+    fd = Descriptor(openat(fd_.get(), temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (!fd.valid() && errno != EEXIST) return System(path, Action::kWrite, errno);
+  }
+  if (!fd.valid()) return System(path, Action::kWrite, EEXIST);
+  const auto fail = [&](Problem problem) {
+    unlinkat(fd_.get(), temporary.c_str(), 0);
+    return problem;
+  };
+  // Root's, also in a folder whose group new files would take.
+  if (fchown(fd.get(), geteuid(), getegid()) != 0) return fail(System(path, Action::kWrite, errno));
+  if (Problem problem = fill(fd.get())) return fail(std::move(problem));
+  if (fchmod(fd.get(), mode) != 0 || fsync(fd.get()) != 0) return fail(System(path, Action::kWrite, errno));
+  if (const int error = fd.Close(); error != 0) return fail(System(path, Action::kWrite, error));
+  if (hook_) hook_(path);
+  const int renamed = keep_present ? renameat2(fd_.get(), temporary.c_str(), fd_.get(), target.c_str(), RENAME_NOREPLACE)
+                                   : renameat(fd_.get(), temporary.c_str(), fd_.get(), target.c_str());
+  if (renamed != 0) {
+    if (keep_present && errno == EEXIST) return fail(std::nullopt);
+    return fail(System(path, Action::kWrite, errno));
+  }
+  fsync(fd_.get());  // makes the rename itself durable, where the file system can
+  return std::nullopt;
+}
+
+Problem OpenedFolder::RemoveLeftovers(std::initializer_list<std::string_view> files) const {
+  std::vector<std::string> names;
+  if (Problem problem = Names(names)) return problem;
+  for (const std::string& name : names) {
+    for (const std::string_view file : files) {
+      if (!IsLeftoverOf(name, file)) continue;
+      // Unlinking a name follows nothing; a folder of such a name is left.
+      if (unlinkat(fd(), name.c_str(), 0) != 0 && errno != ENOENT && errno != EISDIR) {
+        return System(PathOf(name), Action::kRemove, errno);
+      }
+    }
+  }
+  return std::nullopt;
+}
+
+Problem WriteAll(int fd, std::string_view text, const std::string& path) {
+  while (!text.empty()) {
+    const ssize_t written = ::write(fd, text.data(), text.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return System(path, Action::kWrite, errno);
+    }
+    text.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return std::nullopt;
+}
+
+Problem CopyContents(int from, const std::string& from_path, int to, const std::string& to_path) {
+  char buffer[1 << 16];
+  for (;;) {
+    const ssize_t got = ::read(from, buffer, sizeof buffer);
+    if (got == 0) return std::nullopt;
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return System(from_path, Action::kRead, errno);
+    }
+    if (Problem problem = WriteAll(to, std::string_view(buffer, static_cast<std::size_t>(got)), to_path)) {
+      return problem;
+    }
+  }
+}
+
+}  // namespace tarv::service

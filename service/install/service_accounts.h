@@ -1,0 +1,77 @@
+// The system account APITarvQorin runs under: created by "/INSTALL", and what it gets of the program's
+// folder.
+#ifndef TARV_SERVICE_INSTALL_SERVICE_ACCOUNTS_H_
+#define TARV_SERVICE_INSTALL_SERVICE_ACCOUNTS_H_
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "service/install/install_folder.h"
+#include "service/install/opened_folder.h"
+
+namespace tarv::service {
+
+// The system user the service runs as.
+inline constexpr const char* kServiceUser = "api_tarv_qorin";
+
+// kServiceUser, unless the environment variable TARV_SERVICE_USER names another account (tests and
+// packaging use it).
+std::string ServiceUserFromEnvironment();
+
+// What the unit installer needs of the machine's accounts. The real one changes the machine; tests
+// stand in for it.
+class ServiceAccounts {
+ public:
+  virtual ~ServiceAccounts() = default;
+
+  // Creates the system user `user`, with a group of the same name, no login shell and `home` as
+  // its home (not created), unless the user exists. False with `error` set when it cannot.
+  virtual bool EnsureSystemUser(const std::string& user, const std::filesystem::path& home,
+                                std::string& error) = 0;
+
+  // The user `user` and its group, or nothing when there is no such user.
+  virtual std::optional<ServiceOwner> LookUp(const std::string& user) = 0;
+};
+
+// The real accounts: the user database of the system and useradd (the environment variable
+// TARV_USERADD names another program, for tests and packaging), which gets `time_limit` to end.
+class SystemAccounts : public ServiceAccounts {
+ public:
+  static constexpr std::chrono::seconds kUseraddLimit{30};
+
+  explicit SystemAccounts(std::chrono::milliseconds time_limit = kUseraddLimit);
+
+  bool EnsureSystemUser(const std::string& user, const std::filesystem::path& home, std::string& error) override;
+  std::optional<ServiceOwner> LookUp(const std::string& user) override;
+
+ private:
+  std::string useradd_;
+  std::chrono::milliseconds time_limit_;
+};
+
+// Gives the service's user `owner` its part of the opened folder of the program `program` and leaves
+// everything else there root's, as a package would:
+//   - the folder: root's, the service's group, mode 1770 (the service's user creates its logs and traces
+//     there, and the sticky bit keeps it from removing or renaming anything of root's);
+//   - the program, instalar.sh and puerto.txt, and img with its pictures: root's, writable by root
+//     alone;
+//   - Conexion.ini: root's, readable by the service's group (0640), so the service reads it and cannot
+//     replace it;
+//   - js and the service's logs stay the service's, as they are.
+// The folder is root's alone while the entries are changed, so that the service's user can neither add
+// nor rename anything meanwhile. Each entry is opened without following a link and changed through its
+// descriptor. The program, instalar.sh and puerto.txt must be root's already (the wizard writes them
+// anew): root runs them or decides by them, so one that another user owns stops the hand-over. A
+// picture or a Conexion.ini of another user (an earlier installation gave the service its files) is
+// replaced by a copy of root's, since that user may still hold it open for writing. A link, a file with
+// other names, or anything but a file where one of these files should be stops the hand-over too, and
+// is left as it is: the problem names it. Missing files are fine. After a problem the folder stays
+// root's alone until the next hand-over.
+Problem HandOverFolder(const OpenedFolder& folder, std::string_view program, const ServiceOwner& owner);
+
+}  // namespace tarv::service
+
+#endif  // TARV_SERVICE_INSTALL_SERVICE_ACCOUNTS_H_
