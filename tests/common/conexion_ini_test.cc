@@ -10,19 +10,12 @@
 #include "fixtures/testing/scratch_folder.h"
 #include "platform/ini/local_file_system.h"
 #include "platform/ini/memory_file_system.h"
+#include "tests/platform/text/utf16_le_bytes.h"
 
 namespace tarv::connection {
 namespace {
 
-// `text` as UTF-16LE bytes after the byte order mark, as Notepad saves a "Unicode" file.
-std::string Utf16Le(std::u16string_view text) {
-  std::string bytes = "\xFF\xFE";
-  for (const char16_t unit : text) {
-    bytes.push_back(static_cast<char>(unit & 0xFF));
-    bytes.push_back(static_cast<char>(unit >> 8));
-  }
-  return bytes;
-}
+using tarv::testing::Utf16LeBytes;
 
 TEST(ConexionIniTest, DatabaseNameFromTheKeys) {
   struct Case {
@@ -66,11 +59,11 @@ TEST(ConexionIniTest, EachEncodingIsReadAndAMixedOneIsRefusedNamingTheLine) {
   } cases[] = {
       {"UTF-8", "[CONEXION]\nDATOS=/srv/Compañía/\nEMPRESA=E.FDB\n", "/srv/Compañía/", ""},
       {"UTF-8 with its byte order mark", "\xEF\xBB\xBF[CONEXION]\r\nDATOS=/srv/Compañía/\r\n", "/srv/Compañía/", ""},
-      {"UTF-16LE", Utf16Le(u"[CONEXION]\r\nDATOS=/srv/Compañía/\r\nEMPRESA=E.FDB\r\n"), "/srv/Compañía/", ""},
+      {"UTF-16LE", Utf16LeBytes(u"[CONEXION]\r\nDATOS=/srv/Compañía/\r\nEMPRESA=E.FDB\r\n"), "/srv/Compañía/", ""},
       {"Windows-1252", "[CONEXION]\r\nDATOS=/srv/Compa\xF1\xED" "a/\r\n", "/srv/Compañía/", ""},
       {"UTF-8 with a stray byte", "[CONEXION]\nUSUARIO=Núñez\nDATOS=/srv/A\xF1o/\n", "",
        "mezcla UTF-8 con otra codificación en la línea 3"},
-      {"UTF-16LE cut short", Utf16Le(u"[CONEXION]").substr(0, 7), "", "no es un archivo de texto"},
+      {"UTF-16LE cut short", Utf16LeBytes(u"[CONEXION]").substr(0, 7), "", "no es un archivo de texto"},
   };
   for (const auto& c : cases) {
     ini::MemoryFileSystem files;
@@ -108,14 +101,14 @@ TEST(ConexionIniTest, OneBoundForReadingAndWriting) {
 
 TEST(ConexionIniTest, AWriterKeepsTheFilesEncodingAndIsRefusedAValueItCannotHold) {
   ini::MemoryFileSystem files;
-  files.AddFile("unicode.ini", Utf16Le(u"[CONEXION]\r\nLR=L\r\n"));
+  files.AddFile("unicode.ini", Utf16LeBytes(u"[CONEXION]\r\nLR=L\r\n"));
   files.AddFile("ansi.ini", "[CONEXION]\r\nDatos=/srv/Compa\xF1\xED" "a/\r\n");
 
   ConexionTextRead unicode = ReadConexionText(files, "unicode.ini");
   ASSERT_TRUE(unicode.text.has_value());
   ConexionFileError error;
   ASSERT_TRUE(SetConexionKey(*unicode.text, "Datos", "/srv/数据/", error));
-  EXPECT_EQ(EncodeConexionText(*unicode.text).bytes, Utf16Le(u"[CONEXION]\r\nLR=L\r\nDatos=/srv/数据/\r\n"));
+  EXPECT_EQ(EncodeConexionText(*unicode.text).bytes, Utf16LeBytes(u"[CONEXION]\r\nLR=L\r\nDatos=/srv/数据/\r\n"));
 
   ConexionTextRead ansi = ReadConexionText(files, "ansi.ini");
   ASSERT_TRUE(ansi.text.has_value());

@@ -29,6 +29,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing::AsUser;
 using testing::EntryFacts;
+using testing::ExpectEntries;
 using testing::FactsOf;
 using testing::FakeAccounts;
 using testing::FakeSystemd;
@@ -97,13 +98,7 @@ TEST_F(HandOverTest, RootOwnsWhatItRunsOrReadsAndTheServiceOnlyWhatItWrites) {
   }
   ASSERT_EQ(Install(), "");
 
-  struct Expected {
-    const char* entry;
-    uid_t owner;
-    gid_t group;
-    mode_t mode;
-  };
-  const Expected expected[] = {
+  ExpectEntries(folder_, {
       {"", 0, kNogroup, 01770},
       {"APITarvQorin", 0, 0, 0755},
       {"instalar.sh", 0, 0, 0755},
@@ -114,13 +109,7 @@ TEST_F(HandOverTest, RootOwnsWhatItRunsOrReadsAndTheServiceOnlyWhatItWrites) {
       {"js", kNobody, kNogroup, 0755},
       {"js/serverfunctions.js", kNobody, kNogroup, 0640},
       {"Log_Fecha_01_02_26_Hora_10_00.txt", kNobody, kNogroup, 0640},
-  };
-  for (const Expected& e : expected) {
-    const EntryFacts facts = FactsOf(folder_ / e.entry);
-    EXPECT_EQ(facts.owner, e.owner) << e.entry;
-    EXPECT_EQ(facts.group, e.group) << e.entry;
-    EXPECT_EQ(facts.mode, e.mode) << e.entry;
-  }
+  });
   EXPECT_EQ(ReadFile(folder_ / "Conexion.ini"), "[CONEXION]\nPASSWD=secreto\n");
 }
 

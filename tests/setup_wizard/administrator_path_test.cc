@@ -170,23 +170,11 @@ TEST(AdministratorsPathTest, InstallsRunsAsItsUserAnswersPostsThenStopsAndUninst
   EXPECT_TRUE(Eventually(posted, 60s)) << ReadFile(kFolder / "log_conexion.txt");
 
   // Root owns what root runs or reads; the service owns what it wrote, for itself alone.
-  struct Expected {
-    const char* entry;
-    uid_t owner;
-    gid_t group;
-    mode_t mode;
-  };
-  const Expected expected[] = {
+  service::testing::ExpectEntries(kFolder, {
       {"", 0, user->gid, 01770},           {"APITarvQorin", 0, 0, 0755}, {"instalar.sh", 0, 0, 0755},
       {"puerto.txt", 0, 0, 0644},          {"img", 0, 0, 0755},          {"img/logo_qorin.png", 0, 0, 0644},
       {"Conexion.ini", 0, user->gid, 0640}, {"log_conexion.txt", user->uid, user->gid, 0600},
-  };
-  for (const Expected& e : expected) {
-    const service::testing::EntryFacts facts = FactsOf(kFolder / e.entry);
-    EXPECT_EQ(facts.owner, e.owner) << e.entry;
-    EXPECT_EQ(facts.group, e.group) << e.entry;
-    EXPECT_EQ(facts.mode, e.mode) << e.entry;
-  }
+  });
   EXPECT_EQ(ReadFile(kFolder / "log_conexion.txt"), "Conexion exitosa.\n");
   int start_logs = 0;
   for (const auto& entry : fs::directory_iterator(kFolder)) {

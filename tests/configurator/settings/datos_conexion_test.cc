@@ -14,9 +14,12 @@
 #include "platform/ini/local_file_system.h"
 #include "service/database/service_database.h"
 #include "tests/configurator/settings/settings_company.h"
+#include "tests/platform/text/utf16_le_bytes.h"
 
 namespace tarv::settings {
 namespace {
+
+using tarv::testing::Utf16LeBytes;
 
 using desktop::MessageKind;
 using desktop::RecordedMessage;
@@ -232,19 +235,9 @@ void WriteBytes(const std::filesystem::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }
 
-// `text` as UTF-16LE bytes after the byte order mark, as Notepad saves a "Unicode" file.
-std::string Utf16Le(std::u16string_view text) {
-  std::string bytes = "\xFF\xFE";
-  for (const char16_t unit : text) {
-    bytes.push_back(static_cast<char>(unit & 0xFF));
-    bytes.push_back(static_cast<char>(unit >> 8));
-  }
-  return bytes;
-}
-
 TEST_F(DatosConexionTest, AUtf16FileIsRewrittenInUtf16AndTheServiceReadsIt) {
   std::filesystem::create_directory(Folder());
-  WriteBytes(IniPath(), Utf16Le(u"; Guardado con el Bloc de notas\r\n[CONEXION]\r\nLR=R\r\n"));
+  WriteBytes(IniPath(), Utf16LeBytes(u"; Guardado con el Bloc de notas\r\n[CONEXION]\r\nLR=R\r\n"));
   EXPECT_TRUE(LocalDialog().ProbarYGuardar());
   const std::string datos = company_.company().data_folder_text();
   const std::string password = company_.company().sysdba().password;
@@ -253,7 +246,7 @@ TEST_F(DatosConexionTest, AUtf16FileIsRewrittenInUtf16AndTheServiceReadsIt) {
                                   u"\r\nUsuario=SYSDBA\r\nServidor=LOCALHOST\r\nDatos=" +
                                   std::u16string(datos.begin(), datos.end()) +
                                   u"\r\nTipoConexion=TCP\r\nEmpresa=DEMO.fdb\r\n";
-  EXPECT_TRUE(testing::ReadFile(IniPath()) == Utf16Le(expected)) << "Conexion.ini is not the UTF-16LE file expected";
+  EXPECT_TRUE(testing::ReadFile(IniPath()) == Utf16LeBytes(expected)) << "Conexion.ini is not the UTF-16LE file expected";
   std::string error;
   EXPECT_TRUE(ServiceConnects(error)) << error;
 }

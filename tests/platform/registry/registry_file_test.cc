@@ -11,24 +11,17 @@
 
 #include "platform/registry/registry.h"
 #include "tests/platform/registry/registry_fixture.h"
+#include "tests/platform/text/utf16_le_bytes.h"
 
 namespace tarv::registry {
 namespace {
+
+using tarv::testing::Utf16LeBytes;
 
 using testing::FailureOf;
 using testing::kMachine;
 constexpr const char* kList = "\\SOFTWARE\\Microsip\\Conexiones";
 constexpr const char* kCompany = "\\SOFTWARE\\Microsip\\Conexiones\\Compañía España";
-
-// `text` as UTF-16LE bytes after the byte order mark, as regedit exports it.
-std::string Utf16LeExport(std::u16string_view text) {
-  std::string bytes = "\xFF\xFE";
-  for (const char16_t unit : text) {
-    bytes.push_back(static_cast<char>(unit & 0xFF));
-    bytes.push_back(static_cast<char>(unit >> 8));
-  }
-  return bytes;
-}
 
 using RegistryFileTest = testing::RegistryFixture;
 
@@ -39,12 +32,12 @@ TEST_F(RegistryFileTest, EachEncodingOfTheExportsIsReadAndWrittenBackAsItWas) {
     std::string after;   // the same file once "Protocolo" is 2 and a new value is added
   } cases[] = {
       {"UTF-16LE export",
-       Utf16LeExport(u"Windows Registry Editor Version 5.00\r\n\r\n"
+       Utf16LeBytes(u"Windows Registry Editor Version 5.00\r\n\r\n"
                      u"[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsip\\Conexiones\\Compañía España]\r\n"
                      u"\"Tipo de acceso\"=dword:00000001\r\n"
                      u"\"Protocolo\"=dword:00000000\r\n"
                      u"\"Directorio de datos\"=\"C:\\\\Microsip datos\\\\Año 2024\\\\\"\r\n\r\n"),
-       Utf16LeExport(u"Windows Registry Editor Version 5.00\r\n\r\n"
+       Utf16LeBytes(u"Windows Registry Editor Version 5.00\r\n\r\n"
                      u"[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsip\\Conexiones\\Compañía España]\r\n"
                      u"\"Tipo de acceso\"=dword:00000001\r\n"
                      u"\"Protocolo\"=dword:00000002\r\n"

@@ -10,7 +10,10 @@
 
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <string>
+
+#include <gtest/gtest.h>
 
 namespace tarv::service::testing {
 
@@ -31,6 +34,25 @@ inline EntryFacts FactsOf(const std::filesystem::path& path) {
   if (lstat(path.c_str(), &info) != 0) return {};
   return {true, info.st_uid, info.st_gid, static_cast<mode_t>(info.st_mode & 07777), info.st_ino,
           S_ISLNK(info.st_mode)};
+}
+
+// Who owns an entry of a folder, and its mode; the entry "" is the folder itself.
+struct ExpectedEntry {
+  const char* entry;
+  uid_t owner;
+  gid_t group;
+  mode_t mode;
+};
+
+// Checks the owner, group and mode of each entry of `folder` against `expected`, naming the entry in
+// each failure.
+inline void ExpectEntries(const std::filesystem::path& folder, std::initializer_list<ExpectedEntry> expected) {
+  for (const ExpectedEntry& e : expected) {
+    const EntryFacts facts = FactsOf(folder / e.entry);
+    EXPECT_EQ(facts.owner, e.owner) << e.entry;
+    EXPECT_EQ(facts.group, e.group) << e.entry;
+    EXPECT_EQ(facts.mode, e.mode) << e.entry;
+  }
 }
 
 // The system account "nobody", which plays the service's user.
