@@ -83,12 +83,11 @@ RestHost::StartResult RestHost::Start() {
   std::lock_guard<std::mutex> lock(server_mutex_);
   server_ = std::make_unique<http::HttpServer>(
       server_options, [this](const http::HttpRequest& request) { return web_module_.Handle(request); });
-  std::string reason;
-  if (!server_->Listen(&reason)) {
+  if (const Status listening = server_->Listen(); !listening.ok()) {
     server_.reset();
     log.push_back("Error al iniciar el servidor.");
     log.push_back("No es posible escuchar en el puerto " + std::to_string(port_file.port) + ": " +
-                  reason);
+                  listening.message());
     SaveLines(log_file, log);
     return StartResult::kEndProgram;
   }

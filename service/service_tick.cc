@@ -11,10 +11,8 @@ ServiceTick::ServiceTick(ServiceDatabase& database, StatusFile& status, Platform
 
 void ServiceTick::Run(std::stop_token stop) {
   database_.Desconectar();
-  std::string error;
-  database_.ConectarDB(error);
-  if (!error.empty() || !database_.IsConnected()) {
-    status_.Write(StatusFile::Failure(error));
+  if (const Status connected = database_.ConectarDB(); !connected.ok()) {
+    status_.Write(StatusFile::Failure(connected.message()));
     return;
   }
   status_.Write(StatusFile::Success());

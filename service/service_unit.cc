@@ -123,10 +123,9 @@ std::string ServiceUnit::RemoveUnit() {
 }
 
 std::string ServiceUnit::LoadedAsWritten(const std::filesystem::path& program, const std::filesystem::path& folder) {
-  std::string error;
-  const std::optional<std::map<std::string, std::string>> values =
-      manager_.UnitProperties(UnitName(), {"LoadState", "WorkingDirectory", "ExecStart"}, error);
-  if (!values) return error;
+  const Result<std::map<std::string, std::string>> values =
+      manager_.UnitProperties(UnitName(), {"LoadState", "WorkingDirectory", "ExecStart"});
+  if (!values.ok()) return values.status().message();
   const auto value = [&](const char* property) {
     const auto found = values->find(property);
     return found == values->end() ? std::string() : found->second;
@@ -152,8 +151,9 @@ std::string ServiceUnit::Install(const std::filesystem::path& program) {
   if (std::string refusal = InstallFolderRefusal(folder, name, accounts_.LookUp(user_)); !refusal.empty()) {
     return std::string(kCannotInstall) + refusal;
   }
-  std::string error;
-  if (!accounts_.EnsureSystemUser(user_, folder, error)) return std::string(kCannotInstall) + error;
+  if (const Status user = accounts_.EnsureSystemUser(user_, folder); !user.ok()) {
+    return std::string(kCannotInstall) + user.message();
+  }
   const std::optional<ServiceOwner> owner = accounts_.LookUp(user_);
   if (!owner) return std::string(kCannotInstall) + "no existe el usuario " + user_;
   OpenedFolder opened;
@@ -163,24 +163,36 @@ std::string ServiceUnit::Install(const std::filesystem::path& program) {
   if (Problem problem = HandOverFolder(opened, name, *owner)) return std::string(kCannotInstall) + Describe(*problem);
   const std::optional<std::string> text = Text(installed, user_, PortOf(opened));
   if (!text) return std::string(kCannotInstall) + "el usuario " + user_ + " no se puede escribir en una unidad.";
-  if (error = WriteUnit(*text); !error.empty()) return std::string(kCannotInstall) + error;
-  if (!manager_.Systemctl({"daemon-reload"}, error)) return std::string(kCannotInstall) + error;
+  if (std::string error = WriteUnit(*text); !error.empty()) {
+    return std::string(kCannotInstall) + error;
+  }
+  if (const Status reload = manager_.Systemctl({"daemon-reload"}); !reload.ok()) {
+    return std::string(kCannotInstall) + reload.message();
+  }
   if (std::string not_loaded = LoadedAsWritten(installed, folder); !not_loaded.empty()) {
     // A unit systemd reads otherwise would run something else, from somewhere else: it goes again.
+    // What went wrong is told; a failure of this cleaning up would only hide it.
     RemoveUnit();
-    manager_.Systemctl({"daemon-reload"}, error);
+    static_cast<void>(manager_.Systemctl({"daemon-reload"}));
     return std::string(kCannotInstall) + not_loaded;
   }
-  if (!manager_.Systemctl({"enable", UnitName()}, error)) return std::string(kCannotInstall) + error;
+  if (const Status enable = manager_.Systemctl({"enable", UnitName()}); !enable.ok()) {
+    return std::string(kCannotInstall) + enable.message();
+  }
   return "";
 }
 
 std::string ServiceUnit::Uninstall() {
   if (!manager_.IsRunning()) return NotRunningMessage("desinstalar");
-  std::string error;
-  if (!manager_.Systemctl({"disable", UnitName()}, error)) return std::string(kCannotUninstall) + error;
-  if (error = RemoveUnit(); !error.empty()) return std::string(kCannotUninstall) + error;
-  if (!manager_.Systemctl({"daemon-reload"}, error)) return std::string(kCannotUninstall) + error;
+  if (const Status disable = manager_.Systemctl({"disable", UnitName()}); !disable.ok()) {
+    return std::string(kCannotUninstall) + disable.message();
+  }
+  if (std::string error = RemoveUnit(); !error.empty()) {
+    return std::string(kCannotUninstall) + error;
+  }
+  if (const Status reload = manager_.Systemctl({"daemon-reload"}); !reload.ok()) {
+    return std::string(kCannotUninstall) + reload.message();
+  }
   return "";
 }
 

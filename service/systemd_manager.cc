@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <sstream>
+#include <utility>
 
 #include "service/install/run_program.h"
 
@@ -30,33 +31,31 @@ bool SystemctlManager::IsRunning() { return systemctl_overridden_ || sd_booted()
 
 std::filesystem::path SystemctlManager::UnitFolder() { return unit_folder_; }
 
-bool SystemctlManager::Run(const std::vector<std::string>& arguments, std::string& output, std::string& error) {
+Result<std::string> SystemctlManager::Run(const std::vector<std::string>& arguments) {
   svcctl::SteadyWaitClock clock;
   ProgramCall call;
   call.program = systemctl_;
   call.arguments = arguments;
   call.time_limit = time_limit_;
   call.output_limit = kShowOutputLimit;
-  const ProgramEnd end = RunProgram(call, clock);
-  error = FailureText("systemctl", end, time_limit_);
-  output = end.output;
-  return error.empty();
+  ProgramEnd end = RunProgram(call, clock);
+  if (!end.Succeeded()) return Status::Failed(FailureText("systemctl", end, time_limit_));
+  return std::move(end.output);
 }
 
-bool SystemctlManager::Systemctl(const std::vector<std::string>& arguments, std::string& error) {
-  std::string output;
-  return Run(arguments, output, error);
+Status SystemctlManager::Systemctl(const std::vector<std::string>& arguments) {
+  return Run(arguments).status();
 }
 
-std::optional<std::map<std::string, std::string>> SystemctlManager::UnitProperties(
-    const std::string& unit, const std::vector<std::string>& properties, std::string& error) {
+Result<std::map<std::string, std::string>> SystemctlManager::UnitProperties(
+    const std::string& unit, const std::vector<std::string>& properties) {
   std::vector<std::string> arguments = {"show"};
   for (const std::string& property : properties) arguments.push_back("--property=" + property);
   arguments.push_back(unit);
-  std::string output;
-  if (!Run(arguments, output, error)) return std::nullopt;
+  const Result<std::string> output = Run(arguments);
+  if (!output.ok()) return output.status();
   std::map<std::string, std::string> values;
-  std::istringstream lines(output);
+  std::istringstream lines(*output);
   for (std::string line; std::getline(lines, line);) {
     const std::size_t equals = line.find('=');
     if (equals != std::string::npos) values[line.substr(0, equals)] = line.substr(equals + 1);

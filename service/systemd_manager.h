@@ -5,9 +5,11 @@
 #include <chrono>
 #include <filesystem>
 #include <map>
-#include <optional>
 #include <string>
 #include <vector>
+
+#include "platform/status/result.h"
+#include "platform/status/status.h"
 
 namespace tarv::service {
 
@@ -22,13 +24,14 @@ class SystemdManager {
   // The folder that holds the units installed by the administrator.
   virtual std::filesystem::path UnitFolder() = 0;
 
-  // Runs systemctl with `arguments`; true when it succeeded. On failure `error` tells why.
-  virtual bool Systemctl(const std::vector<std::string>& arguments, std::string& error) = 0;
+  // Runs systemctl with `arguments`. A failure (kind kFailed) says in its message why, in Spanish,
+  // as the installer shows it.
+  virtual Status Systemctl(const std::vector<std::string>& arguments) = 0;
 
   // The values of `properties` of the unit `unit` as systemd holds it now ("systemctl show"), by
-  // property name; nothing, with `error` set, when systemctl fails.
-  virtual std::optional<std::map<std::string, std::string>> UnitProperties(
-      const std::string& unit, const std::vector<std::string>& properties, std::string& error) = 0;
+  // property name; when systemctl fails, its failure as Systemctl gives it.
+  virtual Result<std::map<std::string, std::string>> UnitProperties(
+      const std::string& unit, const std::vector<std::string>& properties) = 0;
 };
 
 // The real manager. Each run of systemctl gets `time_limit` to end. The environment may point it
@@ -44,14 +47,13 @@ class SystemctlManager : public SystemdManager {
 
   bool IsRunning() override;
   std::filesystem::path UnitFolder() override;
-  bool Systemctl(const std::vector<std::string>& arguments, std::string& error) override;
-  std::optional<std::map<std::string, std::string>> UnitProperties(const std::string& unit,
-                                                                   const std::vector<std::string>& properties,
-                                                                   std::string& error) override;
+  Status Systemctl(const std::vector<std::string>& arguments) override;
+  Result<std::map<std::string, std::string>> UnitProperties(
+      const std::string& unit, const std::vector<std::string>& properties) override;
 
  private:
-  // Runs systemctl; true when it succeeded, with what it wrote in `output`.
-  bool Run(const std::vector<std::string>& arguments, std::string& output, std::string& error);
+  // Runs systemctl: what it wrote when it succeeded, else its failure as Systemctl gives it.
+  Result<std::string> Run(const std::vector<std::string>& arguments);
 
   std::string systemctl_;
   bool systemctl_overridden_;

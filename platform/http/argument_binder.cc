@@ -35,8 +35,7 @@ const char* TypeName(ParamType type) {
 
 }  // namespace
 
-bool AppendBodyArguments(const HttpRequest& request, std::vector<Argument>* arguments,
-                         std::string* error) {
+Status AppendBodyArguments(const HttpRequest& request, std::vector<Argument>* arguments) {
   // The body is read where it lies unless it must be converted: it may be tens of megabytes.
   std::string converted;
   std::string_view text = request.body;
@@ -47,22 +46,19 @@ bool AppendBodyArguments(const HttpRequest& request, std::vector<Argument>* argu
   if (request.fields.size() == 1 && text.size() > 1 && text.front() != '[' && text.front() != '{') {
     text = request.fields.front().second;
   }
-  if (text.empty()) return true;
+  if (text.empty()) return Status::OK();
   switch (CheckJsonBounds(text, kMaxNesting, kMaxJsonValues)) {
     case JsonBound::kWithin:
       break;
     case JsonBound::kTooDeep:
-      *error = "Message content nests deeper than " + std::to_string(kMaxNesting) + " levels.";
-      return false;
+      return Status::Failed("Message content nests deeper than " + std::to_string(kMaxNesting) +
+                            " levels.");
     case JsonBound::kTooManyValues:
-      *error = "Message content holds more than " + std::to_string(kMaxJsonValues) + " values.";
-      return false;
+      return Status::Failed("Message content holds more than " + std::to_string(kMaxJsonValues) +
+                            " values.");
   }
   nlohmann::json body = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
-  if (body.is_discarded()) {
-    *error = kInvalidJsonBody;
-    return false;
-  }
+  if (body.is_discarded()) return Status::Failed(kInvalidJsonBody);
   if (body.is_object() && body.size() == 1 && body.contains("_parameters") &&
       body["_parameters"].is_array()) {
     for (const nlohmann::json& element : body["_parameters"]) {
@@ -71,33 +67,32 @@ bool AppendBodyArguments(const HttpRequest& request, std::vector<Argument>* argu
   } else {
     arguments->push_back(Argument::FromJson(body));
   }
-  return true;
+  return Status::OK();
 }
 
-bool BindArguments(const ServerMethod& method, const std::vector<Argument>& arguments,
-                   std::vector<ParamValue>* values, std::string* error) {
+Result<std::vector<ParamValue>> BindArguments(const ServerMethod& method,
+                                              const std::vector<Argument>& arguments) {
   if (arguments.size() != method.params.size()) {
-    *error = "Method " + method.name + " takes " + std::to_string(method.params.size()) +
-             " arguments; the request carries " + std::to_string(arguments.size()) + ".";
-    return false;
+    return Status::Failed(
+        "Method " + method.name + " takes " + std::to_string(method.params.size()) +
+        " arguments; the request carries " + std::to_string(arguments.size()) + ".");
   }
-  values->clear();
+  std::vector<ParamValue> values;
   for (size_t i = 0; i < arguments.size(); ++i) {
     const ParamSpec& param = method.params[i];
     ParamValue value;
     if (!arguments[i].ConvertTo(param.type, &value)) {
-      *error = "Argument " + param.name + " of method " + method.name + " is not a valid " +
-               TypeName(param.type) + " value.";
-      return false;
+      return Status::Failed("Argument " + param.name + " of method " + method.name +
+                            " is not a valid " + TypeName(param.type) + " value.");
     }
     if (param.xml_document && !XmlNestingWithin(std::get<std::string>(value), kMaxNesting)) {
-      *error = "Argument " + param.name + " of method " + method.name +
-               " nests its elements deeper than " + std::to_string(kMaxNesting) + " levels.";
-      return false;
+      return Status::Failed("Argument " + param.name + " of method " + method.name +
+                            " nests its elements deeper than " + std::to_string(kMaxNesting) +
+                            " levels.");
     }
-    values->push_back(std::move(value));
+    values.push_back(std::move(value));
   }
-  return true;
+  return values;
 }
 
 }  // namespace tarv::http

@@ -80,27 +80,24 @@ class HttpServer::Impl {
     Finish();
   }
 
-  bool Listen(std::string* reason) {
+  Status Listen() {
     boost::system::error_code error;
     const net::ip::address address = net::ip::make_address(options_.bind_address, error);
-    if (error) {
-      *reason = error.message();
-      return false;
-    }
+    if (error) return Status::Failed(error.message());
     const tcp::endpoint endpoint(address, static_cast<unsigned short>(options_.port));
     // SO_REUSEADDR only: a port in use must fail to bind rather than be shared with another server.
     if (acceptor_.open(endpoint.protocol(), error) ||
         acceptor_.set_option(tcp::acceptor::reuse_address(true), error) ||
         acceptor_.bind(endpoint, error) ||
         acceptor_.listen(net::socket_base::max_listen_connections, error)) {
-      *reason = error.message();
+      const Status failure = Status::Failed(error.message());
       acceptor_.close(error);
-      return false;
+      return failure;
     }
     port_ = acceptor_.local_endpoint().port();
     Accept();
     for (size_t i = 0; i < options_.io_threads; ++i) io_threads_.emplace_back([this] { io_.run(); });
-    return true;
+    return Status::OK();
   }
 
   void BeginStop() {
@@ -227,7 +224,7 @@ HttpServer::HttpServer(Options options, Handler handler)
 
 HttpServer::~HttpServer() = default;
 
-bool HttpServer::Listen(std::string* reason) { return impl_->Listen(reason); }
+Status HttpServer::Listen() { return impl_->Listen(); }
 
 void HttpServer::BeginStop() { impl_->BeginStop(); }
 

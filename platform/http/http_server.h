@@ -18,6 +18,7 @@
 #include <string_view>
 
 #include "platform/http/http_message.h"
+#include "platform/status/status.h"
 
 namespace tarv::http {
 
@@ -82,9 +83,9 @@ class HttpServer {
   HttpServer(const HttpServer&) = delete;
   HttpServer& operator=(const HttpServer&) = delete;
 
-  // Binds and listens; the server then serves on its own threads until Stop. Returns false with
-  // `reason` set when the port cannot be listened on.
-  bool Listen(std::string* reason);
+  // Binds and listens; the server then serves on its own threads until Stop. When the port cannot
+  // be listened on, a failure (kind kFailed) whose message is the system's reason.
+  Status Listen();
 
   // Stops taking requests and returns at once: no connection is accepted any more, connections
   // waiting for a request close, and every request whose header or body arrives from now on is

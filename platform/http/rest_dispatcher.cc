@@ -100,15 +100,14 @@ HttpResponse RestDispatcher::Dispatch(const HttpRequest& request) const {
   for (size_t i = 4; i < segments.size(); ++i) {
     arguments.push_back(Argument::FromPathSegment(segments[i]));
   }
-  std::string error;
-  std::vector<ParamValue> values;
-  if (!AppendBodyArguments(request, &arguments, &error) ||
-      !BindArguments(*method, arguments, &values, &error)) {
-    return FrameworkError(400, error);
+  if (const Status body = AppendBodyArguments(request, &arguments); !body.ok()) {
+    return FrameworkError(400, body.message());
   }
+  const Result<std::vector<ParamValue>> values = BindArguments(*method, arguments);
+  if (!values.ok()) return FrameworkError(400, values.status().message());
 
   SessionStore::Use session = sessions_.Touch(SessionIdFromPragma(request.pragma));
-  HttpResponse response = MethodResponse(request.method, method->invoke(values));
+  HttpResponse response = MethodResponse(request.method, method->invoke(*values));
   response.headers.emplace_back("Pragma", "dssession=" + session.id + ",dssessionexpires=" +
                                               std::to_string(session.expires_in.count()));
   return response;

@@ -26,22 +26,22 @@ void CommitIfActive(fb::Transaction& transaction) {
 ServiceDatabase::ServiceDatabase(ini::FileSystem& files, std::string program_folder)
     : files_(files), program_folder_(std::move(program_folder)) {}
 
-bool ServiceDatabase::ConectarDB(std::string& error) {
+Status ServiceDatabase::ConectarDB() {
   const ConexionFile file = ReadConexionFile(files_, program_folder_ + "/Conexion.ini");
-  error = file.error;
-  if (!file.ini) return false;
+  if (!file.ini) return Status::Failed(file.error);
   const connection::ConexionIni& ini = *file.ini;
   try {
     const fb::ConnectionParams params = connection::CompanyConnectionParams(ini);
     attachment_.Connect(params);
     connection_params_ = params;
-    return true;
+    return Status::OK();
   } catch (const fb::Error& e) {
-    error = connection::MensajesErrorConexion(e, connection::MessageVariant::kService);
+    return Status(e.status().kind(),
+                  connection::MensajesErrorConexion(e, connection::MessageVariant::kService));
   } catch (const std::exception& e) {
-    error = connection::MensajesErrorConexion(e.what(), connection::MessageVariant::kService);
+    return Status::Failed(
+        connection::MensajesErrorConexion(e.what(), connection::MessageVariant::kService));
   }
-  return false;
 }
 
 void ServiceDatabase::Desconectar() { attachment_.Disconnect(); }

@@ -11,6 +11,7 @@
 #include "platform/firebird/attachment.h"
 #include "platform/firebird/transaction.h"
 #include "platform/ini/file_system.h"
+#include "platform/status/status.h"
 #include "service/database/log_row_times.h"
 #include "service/platform/preferences.h"
 #include "service/database/server_clock.h"
@@ -28,11 +29,11 @@ class ServiceDatabase : public Preferences, public ServiceLog {
   ServiceDatabase(ini::FileSystem& files, std::string program_folder);
 
   // ConectarDB: opens the company database named by Conexion.ini in the program's folder, as user
-  // USUARIO with PASSWD and character set ISO8859_1, without a role. True on success with `error` empty;
-  // false with `error` holding the message: why Conexion.ini could not be read (ReadConexionFile), the
-  // connect-error text of the service (which never holds the user or the password), or the message of
-  // any other failure.
-  bool ConectarDB(std::string& error);
+  // USUARIO with PASSWD and character set ISO8859_1, without a role. On failure the status's
+  // message is the text the service shows: why Conexion.ini could not be read (ReadConexionFile;
+  // kind kFailed), or the connect-error text of the service, which never holds the user or the
+  // password (the kind the database's error codes tell, kFailed for any other failure).
+  Status ConectarDB();
 
   // Desconectar: closes the connection when open; whatever was open on it ends with it.
   void Desconectar();

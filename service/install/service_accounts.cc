@@ -75,17 +75,18 @@ SystemAccounts::SystemAccounts(std::chrono::milliseconds time_limit) : time_limi
   useradd_ = useradd != nullptr && *useradd != '\0' ? useradd : "useradd";
 }
 
-bool SystemAccounts::EnsureSystemUser(const std::string& user, const std::filesystem::path& home,
-                                      std::string& error) {
-  if (LookUp(user)) return true;
+Status SystemAccounts::EnsureSystemUser(const std::string& user,
+                                        const std::filesystem::path& home) {
+  if (LookUp(user)) return Status::OK();
   svcctl::SteadyWaitClock clock;
   ProgramCall call;
   call.program = useradd_;
   call.arguments = {"--system", "--user-group", "--no-create-home", "--home-dir", home.string(),
                     "--shell",  "/usr/sbin/nologin", user};
   call.time_limit = time_limit_;
-  error = FailureText(useradd_, RunProgram(call, clock), time_limit_);
-  return error.empty();
+  const ProgramEnd end = RunProgram(call, clock);
+  if (!end.Succeeded()) return Status::Failed(FailureText(useradd_, end, time_limit_));
+  return Status::OK();
 }
 
 std::optional<ServiceOwner> SystemAccounts::LookUp(const std::string& user) {

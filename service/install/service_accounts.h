@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/status/status.h"
 #include "service/install/install_folder.h"
 #include "service/install/opened_folder.h"
 
@@ -28,9 +29,9 @@ class ServiceAccounts {
   virtual ~ServiceAccounts() = default;
 
   // Creates the system user `user`, with a group of the same name, no login shell and `home` as
-  // its home (not created), unless the user exists. False with `error` set when it cannot.
-  virtual bool EnsureSystemUser(const std::string& user, const std::filesystem::path& home,
-                                std::string& error) = 0;
+  // its home (not created), unless the user exists. When it cannot, a failure (kind kFailed) whose
+  // message says why, in Spanish, as the installer shows it.
+  virtual Status EnsureSystemUser(const std::string& user, const std::filesystem::path& home) = 0;
 
   // The user `user` and its group, or nothing when there is no such user.
   virtual std::optional<ServiceOwner> LookUp(const std::string& user) = 0;
@@ -44,7 +45,7 @@ class SystemAccounts : public ServiceAccounts {
 
   explicit SystemAccounts(std::chrono::milliseconds time_limit = kUseraddLimit);
 
-  bool EnsureSystemUser(const std::string& user, const std::filesystem::path& home, std::string& error) override;
+  Status EnsureSystemUser(const std::string& user, const std::filesystem::path& home) override;
   std::optional<ServiceOwner> LookUp(const std::string& user) override;
 
  private:

@@ -132,12 +132,14 @@ TEST(RunProgramTest, SystemctlAndUseraddThatHangAreEndedAtTheirTimeLimit) {
   unsetenv("TARV_USERADD");
 
   const auto start = std::chrono::steady_clock::now();
-  std::string error;
-  EXPECT_FALSE(systemd.Systemctl({"daemon-reload"}, error));
-  EXPECT_EQ(error, "systemctl no terminó en 200 milisegundos y se detuvo.");
-  EXPECT_FALSE(systemd.UnitProperties("API_TARV_QORIN.service", {"LoadState"}, error));
-  EXPECT_FALSE(accounts.EnsureSystemUser("no_existe_este_usuario", "/opt/ServidorQorin", error));
-  EXPECT_NE(error.find("no terminó en 200 milisegundos y se detuvo."), std::string::npos) << error;
+  const Status reload = systemd.Systemctl({"daemon-reload"});
+  EXPECT_FALSE(reload.ok());
+  EXPECT_EQ(reload.message(), "systemctl no terminó en 200 milisegundos y se detuvo.");
+  EXPECT_FALSE(systemd.UnitProperties("API_TARV_QORIN.service", {"LoadState"}).ok());
+  const Status user = accounts.EnsureSystemUser("no_existe_este_usuario", "/opt/ServidorQorin");
+  EXPECT_FALSE(user.ok());
+  EXPECT_NE(user.message().find("no terminó en 200 milisegundos y se detuvo."), std::string::npos)
+      << user.message();
   EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
 }
 
@@ -150,9 +152,9 @@ TEST(RunProgramTest, UnitPropertiesAreReadFromWhatSystemctlShows) {
   setenv("TARV_SYSTEMCTL", (folder.path() / "systemctl").c_str(), 1);
   SystemctlManager systemd;
   unsetenv("TARV_SYSTEMCTL");
-  std::string error;
-  const auto values = systemd.UnitProperties("API_TARV_QORIN.service", {"LoadState", "WorkingDirectory"}, error);
-  ASSERT_TRUE(values) << error;
+  const auto values =
+      systemd.UnitProperties("API_TARV_QORIN.service", {"LoadState", "WorkingDirectory"});
+  ASSERT_TRUE(values.ok()) << values.status().message();
   EXPECT_EQ(*values, (std::map<std::string, std::string>{{"LoadState", "loaded"},
                                                          {"WorkingDirectory", "/opt/Servidor Qorin"},
                                                          {"ExecStart", "{ path=/opt/a=b ; x }"}}));

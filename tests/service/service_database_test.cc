@@ -23,9 +23,8 @@ auto Key(const fb::Timestamp& t) {
 class ServiceDatabaseTest : public ::testing::Test {
  protected:
   void Connect() {
-    std::string error;
-    ASSERT_TRUE(database_.ConectarDB(error)) << error;
-    EXPECT_EQ(error, "");
+    const Status connected = database_.ConectarDB();
+    ASSERT_TRUE(connected.ok()) << connected.message();
   }
   // CURRENT_CONNECTION or CURRENT_TRANSACTION, read in the read transaction.
   int64_t CurrentValue(const std::string& variable) {

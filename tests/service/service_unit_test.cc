@@ -174,11 +174,10 @@ TEST_F(ServiceUnitTest, AUnitReadBackWithAnotherFolderIsReported) {
   class OtherFolder : public FakeSystemd {
    public:
     using FakeSystemd::FakeSystemd;
-    std::optional<std::map<std::string, std::string>> UnitProperties(const std::string& unit,
-                                                                     const std::vector<std::string>& properties,
-                                                                     std::string& error) override {
-      auto values = FakeSystemd::UnitProperties(unit, properties, error);
-      (*values)["WorkingDirectory"] = "/opt/otra";
+    Result<std::map<std::string, std::string>> UnitProperties(
+        const std::string& unit, const std::vector<std::string>& properties) override {
+      auto values = FakeSystemd::UnitProperties(unit, properties);
+      values.value()["WorkingDirectory"] = "/opt/otra";
       return values;
     }
   };

@@ -147,9 +147,8 @@ TEST(AdministratorsPathTest, InstallsRunsAsItsUserAnswersPostsThenStopsAndUninst
   ASSERT_TRUE(user);
   EXPECT_NE(user->uid, 0u);
   service::SystemctlManager systemctl;
-  std::string error;
-  const auto shown = systemctl.UnitProperties("API_TARV_QORIN.service", {"MainPID", "UMask"}, error);
-  ASSERT_TRUE(shown) << error;
+  const auto shown = systemctl.UnitProperties("API_TARV_QORIN.service", {"MainPID", "UMask"});
+  ASSERT_TRUE(shown.ok()) << shown.status().message();
   EXPECT_EQ(UserOf(shown->at("MainPID")), user->uid);
   EXPECT_EQ(shown->at("UMask"), "0027");
 

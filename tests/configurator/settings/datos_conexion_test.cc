@@ -68,10 +68,10 @@ class DatosConexionTest : public ::testing::Test {
   }
 
   // ConectarDB of the service with the Conexion.ini in Folder().
-  bool ServiceConnects(std::string& error) {
+  Status ServiceConnects() {
     ini::LocalFileSystem files;
     service::ServiceDatabase service(files, Folder().string());
-    return service.ConectarDB(error);
+    return service.ConectarDB();
   }
 
   testing::SettingsCompany company_;
@@ -186,8 +186,8 @@ TEST_F(DatosConexionTest, ALocalConnectionWritesTheFileAndTheRowsWithoutThePassw
   // The rows wait for the page's "Guardar".
   EXPECT_EQ(company_.CommittedRowCount(), 0);
 
-  std::string error;
-  EXPECT_TRUE(ServiceConnects(error)) << error;
+  const Status connected = ServiceConnects();
+  EXPECT_TRUE(connected.ok()) << connected.message();
 }
 
 TEST_F(DatosConexionTest, ARemoteConnectionWritesTheServerAndConnectsTheService) {
@@ -203,8 +203,8 @@ TEST_F(DatosConexionTest, ARemoteConnectionWritesTheServerAndConnectsTheService)
   EXPECT_EQ(page_.settings().GetPrefer("TipoCon"), "R (REMOTA)");
   EXPECT_EQ(page_.settings().GetPrefer("PassCon"), "");
 
-  std::string error;
-  EXPECT_TRUE(ServiceConnects(error)) << error;
+  const Status connected = ServiceConnects();
+  EXPECT_TRUE(connected.ok()) << connected.message();
 }
 
 TEST_F(DatosConexionTest, LrIsTheFirstCharacterOfTheChoice) {
@@ -227,8 +227,8 @@ TEST_F(DatosConexionTest, ARewriteKeepsForeignKeysAndReplacesValuesInPlace) {
                                   "Servidor=LOCALHOST\nDatos=" +
                                       company_.company().data_folder_text() +
                                       "\nTipoConexion=TCP\nEmpresa=DEMO.fdb\n\n[OTRA]\nDatos=ajeno\n");
-  std::string error;
-  EXPECT_TRUE(ServiceConnects(error)) << error;
+  const Status connected = ServiceConnects();
+  EXPECT_TRUE(connected.ok()) << connected.message();
 }
 
 void WriteBytes(const std::filesystem::path& path, const std::string& bytes) {
@@ -247,8 +247,8 @@ TEST_F(DatosConexionTest, AUtf16FileIsRewrittenInUtf16AndTheServiceReadsIt) {
                                   std::u16string(datos.begin(), datos.end()) +
                                   u"\r\nTipoConexion=TCP\r\nEmpresa=DEMO.fdb\r\n";
   EXPECT_TRUE(testing::ReadFile(IniPath()) == Utf16LeBytes(expected)) << "Conexion.ini is not the UTF-16LE file expected";
-  std::string error;
-  EXPECT_TRUE(ServiceConnects(error)) << error;
+  const Status connected = ServiceConnects();
+  EXPECT_TRUE(connected.ok()) << connected.message();
 }
 
 // A file that cannot take the connection is refused before any row is saved, with a message that

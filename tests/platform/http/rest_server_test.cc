@@ -66,8 +66,8 @@ class RestServerTest : public ::testing::Test {
                   if (dispatcher_.Owns(request.path)) return dispatcher_.Dispatch(request);
                   return HttpResponse{200, kLatin1Html, "index", {}};
                 }) {
-    std::string reason;
-    EXPECT_TRUE(server_.Listen(&reason)) << reason;
+    const Status listening = server_.Listen();
+    EXPECT_TRUE(listening.ok()) << listening.message();
   }
 
   ServerClass TestClass() {
@@ -275,9 +275,9 @@ TEST_F(RestServerTest, BodyAboveTheBoundIsRefusedBeforeAnyWork) {
 TEST_F(RestServerTest, PortInUseCannotBeListenedOnAgain) {
   HttpServer second({.bind_address = "127.0.0.1", .port = server_.port()},
                     [](const HttpRequest&) { return HttpResponse{}; });
-  std::string reason;
-  EXPECT_FALSE(second.Listen(&reason));
-  EXPECT_EQ(reason, "Address already in use");
+  const Status listening = second.Listen();
+  EXPECT_FALSE(listening.ok());
+  EXPECT_EQ(listening.message(), "Address already in use");
 }
 
 TEST_F(RestServerTest, ThirtyThirdConcurrentRequestIsRefused) {
@@ -344,8 +344,8 @@ TEST_F(RestServerTest, DeepNestingIsRefusedBeforeAnyWork) {
   // The body bound of the other tests would refuse these bodies for their size.
   HttpServer roomy({.bind_address = "127.0.0.1"},
                    [this](const HttpRequest& request) { return dispatcher_.Dispatch(request); });
-  std::string reason;
-  ASSERT_TRUE(roomy.Listen(&reason)) << reason;
+  const Status listening = roomy.Listen();
+  ASSERT_TRUE(listening.ok()) << listening.message();
   for (const auto& c : cases) {
     httplib::Client client("127.0.0.1", roomy.port());
     httplib::Result result = client.Post(c.target, c.body, "application/json");
@@ -442,8 +442,8 @@ class ConnectionBoundsTest : public ::testing::Test {
                  .max_connections_per_address = 3,
                  .max_connections = 5},
                 [](const HttpRequest&) { return HttpResponse{200, kLatin1Html, "ok", {}}; }) {
-    std::string reason;
-    EXPECT_TRUE(server_.Listen(&reason)) << reason;
+    const Status listening = server_.Listen();
+    EXPECT_TRUE(listening.ok()) << listening.message();
   }
 
   HttpServer server_;

@@ -45,8 +45,8 @@ class BoundsServer {
           if (dispatcher_.Owns(request.path)) return dispatcher_.Dispatch(request);
           return HttpResponse{200, kLatin1Html, "index", {}};
         }) {
-    std::string reason;
-    EXPECT_TRUE(server_.Listen(&reason)) << reason;
+    const Status listening = server_.Listen();
+    EXPECT_TRUE(listening.ok()) << listening.message();
   }
 
   int port() const { return server_.port(); }

@@ -66,8 +66,8 @@ class LanesServer {
  public:
   explicit LanesServer(HttpServer::Options options)
       : server_(Adjusted(std::move(options)), [this](const HttpRequest& request) { return Handle(request); }) {
-    std::string reason;
-    EXPECT_TRUE(server_.Listen(&reason)) << reason;
+    const Status listening = server_.Listen();
+    EXPECT_TRUE(listening.ok()) << listening.message();
   }
 
   HttpServer& server() { return server_; }

@@ -32,8 +32,8 @@ void CycleTest::SetUp() {
   transport_ = std::make_unique<https::CurlHttpsClient>(settings);
   platform_ = std::make_unique<PlatformClient>(*transport_, database_, &database_);
 
-  std::string error;
-  ASSERT_TRUE(database_.ConectarDB(error)) << error;
+  const Status connected = database_.ConectarDB();
+  ASSERT_TRUE(connected.ok()) << connected.message();
   tools_ = std::make_unique<CycleTools>(database_, 2);
 }
 

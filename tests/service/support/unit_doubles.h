@@ -51,19 +51,14 @@ class FakeSystemd : public SystemdManager {
 
   bool IsRunning() override { return running; }
   std::filesystem::path UnitFolder() override { return folder_; }
-  bool Systemctl(const std::vector<std::string>& arguments, std::string& error) override {
+  Status Systemctl(const std::vector<std::string>& arguments) override {
     calls.push_back(arguments);
-    if (fail) error = "systemctl terminó con el código 1";
-    return !fail;
+    return fail ? kFailure : Status::OK();
   }
-  std::optional<std::map<std::string, std::string>> UnitProperties(const std::string& unit,
-                                                                   const std::vector<std::string>&,
-                                                                   std::string& error) override {
+  Result<std::map<std::string, std::string>> UnitProperties(
+      const std::string& unit, const std::vector<std::string>&) override {
     calls.push_back({"show", unit});
-    if (fail) {
-      error = "systemctl terminó con el código 1";
-      return std::nullopt;
-    }
+    if (fail) return kFailure;
     const std::string text = ReadFile(folder_ / unit);
     const std::string program = Setting(text, "ExecStart");
     return std::map<std::string, std::string>{
@@ -73,6 +68,7 @@ class FakeSystemd : public SystemdManager {
   }
 
  private:
+  inline static const Status kFailure = Status::Failed("systemctl terminó con el código 1");
   std::filesystem::path folder_;
 };
 
@@ -83,11 +79,11 @@ class FakeAccounts : public ServiceAccounts {
   bool exists = true;
   std::vector<std::string> calls;
 
-  bool EnsureSystemUser(const std::string& user, const std::filesystem::path& home, std::string& error) override {
+  Status EnsureSystemUser(const std::string& user, const std::filesystem::path& home) override {
     calls.push_back("user " + user + " " + home.string());
-    error = failure;
-    exists = exists || failure.empty();
-    return failure.empty();
+    if (!failure.empty()) return Status::Failed(failure);
+    exists = true;
+    return Status::OK();
   }
   std::optional<ServiceOwner> LookUp(const std::string&) override {
     if (!exists) return std::nullopt;
