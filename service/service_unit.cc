@@ -28,7 +28,7 @@ bool HasUnsafeCharacter(const std::string& text) {
 }
 
 // A path in a unit setting: "%" starts a specifier, so it is doubled. (The paths written hold no quote,
-// "$" or backslash: UnitNameProblem.)
+// "$" or backslash: CheckUnitName.)
 std::string EscapeSpecifiers(const std::string& path) {
   std::string out;
   for (const char c : path) {
@@ -60,7 +60,7 @@ std::optional<std::string> ServiceUnit::Text(const std::filesystem::path& progra
                                              int port) {
   const std::string path = program.string();
   const std::string folder = program.parent_path().string();
-  if (!UnitNameProblem(path).empty() || !UnitNameProblem(folder).empty() || HasUnsafeCharacter(user)) {
+  if (!CheckUnitName(path).ok() || !CheckUnitName(folder).ok() || HasUnsafeCharacter(user)) {
     return std::nullopt;
   }
   return std::string("[Unit]\n") +
@@ -95,105 +95,94 @@ std::optional<std::string> ServiceUnit::Text(const std::filesystem::path& progra
 
 std::string ServiceUnit::UnitName() const { return std::string(kServiceName) + ".service"; }
 
-std::string ServiceUnit::NotRunningMessage(const char* action) {
-  return std::string("No se puede ") + action + " el servicio " + kServiceName +
-         ": systemd no está en ejecución en este equipo.";
+Status ServiceUnit::NotRunning(const char* action) {
+  return Status::Failed(std::string("No se puede ") + action + " el servicio " + kServiceName +
+                        ": systemd no está en ejecución en este equipo.");
 }
 
-std::string ServiceUnit::WriteUnit(const std::string& text) {
+Status ServiceUnit::WriteUnit(const std::string& text) {
   OpenedFolder units;
   Problem problem = OpenedFolder::OpenAsConfigured(manager_.UnitFolder(), units);
   if (!problem) {
     problem = units.Replace(UnitName(), kUnitMode, [&](int fd) { return WriteAll(fd, text, units.PathOf(UnitName())); });
   }
-  return problem ? Describe(*problem) : "";
+  return AsStatus(problem);
 }
 
-std::string ServiceUnit::RemoveUnit() {
+Status ServiceUnit::RemoveUnit() {
   OpenedFolder units;
-  Problem problem = OpenedFolder::OpenAsConfigured(manager_.UnitFolder(), units);
-  if (problem) return Describe(*problem);
+  if (Problem problem = OpenedFolder::OpenAsConfigured(manager_.UnitFolder(), units)) return AsStatus(problem);
   if (unlinkat(units.fd(), UnitName().c_str(), 0) != 0 && errno != ENOENT) {
-    return Describe({.kind = FolderProblem::Kind::kSystem,
-                     .path = units.PathOf(UnitName()),
-                     .action = FolderProblem::Action::kRemove,
-                     .error = errno});
+    return AsStatus(FolderProblem{.kind = FolderProblem::Kind::kSystem,
+                                  .path = units.PathOf(UnitName()),
+                                  .action = FolderProblem::Action::kRemove,
+                                  .error = errno});
   }
-  return "";
+  return Status::OK();
 }
 
-std::string ServiceUnit::LoadedAsWritten(const std::filesystem::path& program, const std::filesystem::path& folder) {
+Status ServiceUnit::LoadedAsWritten(const std::filesystem::path& program, const std::filesystem::path& folder) {
   const Result<std::map<std::string, std::string>> values =
       manager_.UnitProperties(UnitName(), {"LoadState", "WorkingDirectory", "ExecStart"});
-  if (!values.ok()) return values.status().message();
+  if (!values.ok()) return values.status();
   const auto value = [&](const char* property) {
     const auto found = values->find(property);
     return found == values->end() ? std::string() : found->second;
   };
   if (value("LoadState") != "loaded") {
-    return "systemd no pudo cargar la unidad " + UnitName() + " (LoadState=" + value("LoadState") +
-           "); \"systemctl status " + UnitName() + "\" dice por qué.";
+    return Status::Failed("systemd no pudo cargar la unidad " + UnitName() + " (LoadState=" + value("LoadState") +
+                          "); \"systemctl status " + UnitName() + "\" dice por qué.");
   }
   // systemd shows the command as "{ path=PROGRAM ; argv[]=... }".
   if (value("WorkingDirectory") != folder.string() ||
       !value("ExecStart").starts_with("{ path=" + program.string() + " ;")) {
-    return "systemd leyó la unidad " + UnitName() + " con otra ruta que la del programa " + program.string() +
-           " (carpeta \"" + value("WorkingDirectory") + "\").";
+    return Status::Failed("systemd leyó la unidad " + UnitName() + " con otra ruta que la del programa " +
+                          program.string() + " (carpeta \"" + value("WorkingDirectory") + "\").");
   }
-  return "";
+  return Status::OK();
 }
 
-std::string ServiceUnit::Install(const std::filesystem::path& program) {
-  if (!manager_.IsRunning()) return NotRunningMessage("instalar");
+Status ServiceUnit::Install(const std::filesystem::path& program) {
+  if (!manager_.IsRunning()) return NotRunning("instalar");
   const std::filesystem::path folder = RealPath(program.parent_path());
   const std::filesystem::path installed = folder / program.filename();
   const std::string name = installed.filename().string();
-  if (std::string refusal = InstallFolderRefusal(folder, name, accounts_.LookUp(user_)); !refusal.empty()) {
-    return std::string(kCannotInstall) + refusal;
+  if (Status usable = CheckInstallFolder(folder, name, accounts_.LookUp(user_)); !usable.ok()) {
+    return usable.WithPrefix(kCannotInstall);
   }
-  if (const Status user = accounts_.EnsureSystemUser(user_, folder); !user.ok()) {
-    return std::string(kCannotInstall) + user.message();
-  }
+  if (Status user = accounts_.EnsureSystemUser(user_, folder); !user.ok()) return user.WithPrefix(kCannotInstall);
   const std::optional<ServiceOwner> owner = accounts_.LookUp(user_);
-  if (!owner) return std::string(kCannotInstall) + "no existe el usuario " + user_;
-  OpenedFolder opened;
-  if (std::string refusal = OpenInstallFolder(folder, name, owner, false, hook_, opened); !refusal.empty()) {
-    return std::string(kCannotInstall) + refusal;
+  if (!owner) return Status::Failed(std::string(kCannotInstall) + "no existe el usuario " + user_);
+  Result<OpenedFolder> opened = OpenInstallFolder(folder, name, owner, false, hook_);
+  if (!opened.ok()) return opened.status().WithPrefix(kCannotInstall);
+  if (Problem problem = HandOverFolder(*opened, name, *owner)) return AsStatus(problem).WithPrefix(kCannotInstall);
+  const std::optional<std::string> text = Text(installed, user_, PortOf(*opened));
+  if (!text) {
+    return Status::Failed(std::string(kCannotInstall) + "el usuario " + user_ + " no se puede escribir en una unidad.");
   }
-  if (Problem problem = HandOverFolder(opened, name, *owner)) return std::string(kCannotInstall) + Describe(*problem);
-  const std::optional<std::string> text = Text(installed, user_, PortOf(opened));
-  if (!text) return std::string(kCannotInstall) + "el usuario " + user_ + " no se puede escribir en una unidad.";
-  if (std::string error = WriteUnit(*text); !error.empty()) {
-    return std::string(kCannotInstall) + error;
-  }
-  if (const Status reload = manager_.Systemctl({"daemon-reload"}); !reload.ok()) {
-    return std::string(kCannotInstall) + reload.message();
-  }
-  if (std::string not_loaded = LoadedAsWritten(installed, folder); !not_loaded.empty()) {
+  if (Status written = WriteUnit(*text); !written.ok()) return written.WithPrefix(kCannotInstall);
+  if (Status reload = manager_.Systemctl({"daemon-reload"}); !reload.ok()) return reload.WithPrefix(kCannotInstall);
+  if (Status loaded = LoadedAsWritten(installed, folder); !loaded.ok()) {
     // A unit systemd reads otherwise would run something else, from somewhere else: it goes again.
     // What went wrong is told; a failure of this cleaning up would only hide it.
-    RemoveUnit();
+    static_cast<void>(RemoveUnit());
     static_cast<void>(manager_.Systemctl({"daemon-reload"}));
-    return std::string(kCannotInstall) + not_loaded;
+    return loaded.WithPrefix(kCannotInstall);
   }
-  if (const Status enable = manager_.Systemctl({"enable", UnitName()}); !enable.ok()) {
-    return std::string(kCannotInstall) + enable.message();
+  if (Status enable = manager_.Systemctl({"enable", UnitName()}); !enable.ok()) {
+    return enable.WithPrefix(kCannotInstall);
   }
-  return "";
+  return Status::OK();
 }
 
-std::string ServiceUnit::Uninstall() {
-  if (!manager_.IsRunning()) return NotRunningMessage("desinstalar");
-  if (const Status disable = manager_.Systemctl({"disable", UnitName()}); !disable.ok()) {
-    return std::string(kCannotUninstall) + disable.message();
+Status ServiceUnit::Uninstall() {
+  if (!manager_.IsRunning()) return NotRunning("desinstalar");
+  if (Status disable = manager_.Systemctl({"disable", UnitName()}); !disable.ok()) {
+    return disable.WithPrefix(kCannotUninstall);
   }
-  if (std::string error = RemoveUnit(); !error.empty()) {
-    return std::string(kCannotUninstall) + error;
-  }
-  if (const Status reload = manager_.Systemctl({"daemon-reload"}); !reload.ok()) {
-    return std::string(kCannotUninstall) + reload.message();
-  }
-  return "";
+  if (Status removed = RemoveUnit(); !removed.ok()) return removed.WithPrefix(kCannotUninstall);
+  if (Status reload = manager_.Systemctl({"daemon-reload"}); !reload.ok()) return reload.WithPrefix(kCannotUninstall);
+  return Status::OK();
 }
 
 }  // namespace tarv::service

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/status/status.h"
 #include "service/install/opened_folder.h"
 #include "service/install/service_accounts.h"
 #include "service/systemd_manager.h"
@@ -28,32 +29,34 @@ class ServiceUnit {
   // (Type=notify), restarted after a failure, without new privileges, with a /tmp of its own, the whole
   // file system read-only but the program's folder, and files it creates readable by its user and group
   // alone (UMask=0027). A REST port below 1024 (`port`; 0 when there is none) gets the one capability
-  // that binds it. Empty when the path or the user cannot be carried by a unit unchanged
-  // (UnitNameProblem).
+  // that binds it. Nothing when the path or the user cannot be carried by a unit unchanged
+  // (CheckUnitName).
   static std::optional<std::string> Text(const std::filesystem::path& program, const std::string& user,
                                          int port);
 
-  // Refuses a folder that cannot be the service's (InstallFolderRefusal) before it changes anything;
+  // Refuses a folder that cannot be the service's (CheckInstallFolder) before it changes anything;
   // otherwise creates the service's user when missing, hands it its part of the program's folder
   // (HandOverFolder), writes the unit for `program` and the port of its puerto.txt into the unit folder,
   // reloads systemd, checks that systemd loaded the unit with the program's path and folder as written,
-  // and enables it. A unit that systemd did not load so is removed again. Returns an empty text on
-  // success, else the message to show (systemd not running, a refused folder or entry, no user, an
-  // unwritable folder, a failing systemctl, a unit systemd did not load).
-  std::string Install(const std::filesystem::path& program);
+  // and enables it. A unit that systemd did not load so is removed again. A failure (kind kFailed)
+  // carries the whole message to show, in Spanish (systemd not running, a refused folder or entry, no
+  // user, an unwritable folder, a failing systemctl, a unit systemd did not load).
+  Status Install(const std::filesystem::path& program);
 
-  // Disables the unit, removes its file and reloads systemd. Same result as Install.
-  std::string Uninstall();
+  // Disables the unit, removes its file and reloads systemd. Fails as Install does.
+  Status Uninstall();
 
  private:
   std::string UnitName() const;
-  std::string NotRunningMessage(const char* action);
-  // Writes `text` as the unit's file; empty, or why it failed.
-  std::string WriteUnit(const std::string& text);
-  // Removes the unit's file; empty, or why it failed.
-  std::string RemoveUnit();
-  // Whether systemd holds the unit loaded for `program` in `folder`; empty, or why not.
-  std::string LoadedAsWritten(const std::filesystem::path& program, const std::filesystem::path& folder);
+  // systemd is not running: nothing can be `action`ed ("instalar", "desinstalar").
+  Status NotRunning(const char* action);
+  // Writes `text` as the unit's file. A failure says why, for after the caller's own words.
+  Status WriteUnit(const std::string& text);
+  // Removes the unit's file. A failure says why, for after the caller's own words.
+  Status RemoveUnit();
+  // Whether systemd holds the unit loaded for `program` in `folder`; a failure says why not, for after
+  // the caller's own words.
+  Status LoadedAsWritten(const std::filesystem::path& program, const std::filesystem::path& folder);
 
   SystemdManager& manager_;
   ServiceAccounts& accounts_;

@@ -1,8 +1,8 @@
 #include "service/unit_switch.h"
 
 #include <iostream>
-#include <string>
 
+#include "platform/status/status.h"
 #include "service/program_folder.h"
 #include "service/install/service_accounts.h"
 #include "service/service_unit.h"
@@ -15,9 +15,9 @@ int RunUnitSwitch(const ProgramArguments& arguments) {
   SystemAccounts accounts;
   ServiceUnit unit(manager, accounts, ServiceUserFromEnvironment());
   const bool install = arguments.action == ProgramAction::kInstall;
-  const std::string error = install ? unit.Install(ProgramPath()) : unit.Uninstall();
-  if (!error.empty()) {
-    std::cerr << error << std::endl;
+  const Status done = install ? unit.Install(ProgramPath()) : unit.Uninstall();
+  if (!done.ok()) {
+    std::cerr << done.message() << std::endl;
     return 1;
   }
   if (!arguments.silent) {

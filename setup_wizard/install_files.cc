@@ -10,6 +10,7 @@ namespace tarv::setup_wizard {
 namespace fs = std::filesystem;
 namespace {
 
+using service::AsStatus;
 using service::Descriptor;
 using service::FolderProblem;
 using service::Problem;
@@ -35,8 +36,6 @@ Problem OpenSource(const fs::path& path, Descriptor& fd, mode_t& mode) {
   mode = info.st_mode & kRootsBits;
   return std::nullopt;
 }
-
-std::string Text(const Problem& problem) { return problem ? service::Describe(*problem) : ""; }
 
 // Copies `from` into `folder` as `name`; with `keep_present`, only when `folder` has no such entry.
 Problem Copy(const service::OpenedFolder& folder, std::string_view name, const fs::path& from, bool keep_present) {
@@ -68,35 +67,37 @@ std::string InstallScriptText(const fs::path& program) {
 
 std::string PortFileText(std::string_view port) { return std::string(port) + "\r\n"; }
 
-std::string CheckReadable(const fs::path& file) {
+Status CheckReadable(const fs::path& file) {
   Descriptor fd;
   mode_t mode = 0;
-  return Text(OpenSource(file, fd, mode));
+  return AsStatus(OpenSource(file, fd, mode));
 }
 
-std::string ReplaceWithCopy(const service::OpenedFolder& folder, std::string_view name, const fs::path& from) {
-  return Text(Copy(folder, name, from, false));
+Status ReplaceWithCopy(const service::OpenedFolder& folder, std::string_view name, const fs::path& from) {
+  return AsStatus(Copy(folder, name, from, false));
 }
 
-std::string CopyMissingFiles(const fs::path& from, const service::OpenedFolder& to, std::string_view name) {
+Status CopyMissingFiles(const fs::path& from, const service::OpenedFolder& to, std::string_view name) {
   std::error_code error;
-  if (!fs::is_directory(from, error)) return "";
+  if (!fs::is_directory(from, error)) return Status::OK();
   service::OpenedFolder folder;
-  if (Problem problem = to.OpenFolder(name, true, folder)) return Text(problem);
-  if (Problem problem = folder.Set(0, 0, kRootsBits)) return Text(problem);
+  if (Problem problem = to.OpenFolder(name, true, folder)) return AsStatus(problem);
+  if (Problem problem = folder.Set(0, 0, kRootsBits)) return AsStatus(problem);
   fs::directory_iterator entry(from, error);
   for (; !error && entry != fs::directory_iterator(); entry.increment(error)) {
     std::error_code ignored;
     if (!entry->is_regular_file(ignored)) continue;
-    if (Problem problem = Copy(folder, entry->path().filename().string(), entry->path(), true)) return Text(problem);
+    if (Problem problem = Copy(folder, entry->path().filename().string(), entry->path(), true)) {
+      return AsStatus(problem);
+    }
   }
-  return error ? Text(ReadProblem(from, error.value())) : "";
+  return error ? AsStatus(ReadProblem(from, error.value())) : Status::OK();
 }
 
-std::string ReplaceWithText(const service::OpenedFolder& folder, std::string_view name, std::string_view text,
-                            mode_t mode) {
+Status ReplaceWithText(const service::OpenedFolder& folder, std::string_view name, std::string_view text,
+                       mode_t mode) {
   const std::string path = folder.PathOf(name);
-  return Text(folder.Replace(name, mode, [&](int fd) { return service::WriteAll(fd, text, path); }));
+  return AsStatus(folder.Replace(name, mode, [&](int fd) { return service::WriteAll(fd, text, path); }));
 }
 
 }  // namespace tarv::setup_wizard

@@ -9,7 +9,7 @@ namespace tarv::setup_wizard {
 ShellScriptRunner::ShellScriptRunner(svcctl::WaitClock& clock, std::stop_token stop)
     : clock_(clock), stop_(std::move(stop)) {}
 
-std::string ShellScriptRunner::Run(const std::filesystem::path& script) {
+Status ShellScriptRunner::Run(const std::filesystem::path& script) {
   service::ProgramCall call;
   call.program = "/bin/sh";
   call.arguments = {script.string()};
@@ -17,7 +17,9 @@ std::string ShellScriptRunner::Run(const std::filesystem::path& script) {
   call.time_limit = kLongestRun;
   call.own_process_group = true;
   call.stop = stop_;
-  return service::FailureText(script.filename().string(), service::RunProgram(call, clock_), kLongestRun);
+  const service::ProgramEnd end = service::RunProgram(call, clock_);
+  if (!end.Succeeded()) return Status::Failed(service::FailureText(script.filename().string(), end, kLongestRun));
+  return Status::OK();
 }
 
 }  // namespace tarv::setup_wizard

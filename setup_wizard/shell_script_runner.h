@@ -4,8 +4,8 @@
 #include <chrono>
 #include <filesystem>
 #include <stop_token>
-#include <string>
 
+#include "platform/status/status.h"
 #include "platform/svcctl/wait_clock.h"
 
 namespace tarv::setup_wizard {
@@ -25,9 +25,10 @@ class ShellScriptRunner {
   // output and errors kept, and waits for it. A script still running after kLongestRun is ended
   // together with every process it started.
   //
-  // Returns an empty text when the script ended with exit code 0; otherwise why it failed, in Spanish,
-  // with the end of what it wrote (e.g. "instalar.sh terminó con el código 1: No se puede ...").
-  std::string Run(const std::filesystem::path& script);
+  // Succeeds when the script ended with exit code 0; otherwise a failure (kind kFailed) whose message
+  // says why, in Spanish, with the end of what it wrote (e.g. "instalar.sh terminó con el código 1: No
+  // se puede ...").
+  Status Run(const std::filesystem::path& script);
 
  private:
   svcctl::WaitClock& clock_;

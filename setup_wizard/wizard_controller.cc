@@ -1,11 +1,13 @@
 #include "setup_wizard/wizard_controller.h"
 
+#include <functional>
 #include <optional>
 #include <system_error>
 
 #include "common/port_file.h"
 #include "platform/ini/ini_file.h"
 #include "platform/registry/name_case.h"
+#include "platform/status/result.h"
 #include "service/install/install_folder.h"
 #include "setup_wizard/install_files.h"
 #include "setup_wizard/service_program.h"
@@ -37,8 +39,6 @@ constexpr std::string_view kCloseQuestion = "¿Esta seguro que desea salir de la
 constexpr mode_t kRootsFolder = 0755;
 constexpr mode_t kScriptMode = 0755;
 constexpr mode_t kTextMode = 0644;
-
-std::string Described(const service::Problem& problem) { return problem ? service::Describe(*problem) : ""; }
 
 // Said when the service exists but did not stop: its program is not replaced under it.
 std::string NotStoppedMessage(const std::string& service) {
@@ -179,40 +179,52 @@ bool WizardController::IsWizardFolder(const fs::path& destination) const {
 
 bool WizardController::UsableBeforeChanging(const fs::path& destination) {
   const std::optional<service::ServiceOwner> owner = parts_.accounts.LookUp(parts_.service_user);
-  if (std::string refusal = service::InstallFolderRefusal(destination, program_, owner); !refusal.empty()) {
-    parts_.boxes.Information(refusal);
+  if (Status usable = service::CheckInstallFolder(destination, program_, owner); !usable.ok()) {
+    parts_.boxes.Information(usable.message());
     return false;
   }
-  if (std::string failure = CheckReadable(parts_.wizard_folder / program_); !failure.empty()) {
-    parts_.boxes.Information(std::string(kFileFailure) + failure);
+  if (Status readable = CheckReadable(parts_.wizard_folder / program_); !readable.ok()) {
+    parts_.boxes.Information(std::string(kFileFailure) + readable.message());
     return false;
   }
   return true;
 }
 
 bool WizardController::Desinstalar() {
-  const std::string failure = parts_.scripts.Run(parts_.wizard_folder / kPrepareScript);
-  if (failure.empty()) return true;
-  parts_.boxes.Information(std::string(kPrepareFailure) + failure);
+  const Status prepared = parts_.scripts.Run(parts_.wizard_folder / kPrepareScript);
+  if (prepared.ok()) return true;
+  parts_.boxes.Information(std::string(kPrepareFailure) + prepared.message());
   return false;
 }
 
 bool WizardController::ExportaDatos(const fs::path& destination, std::string_view port) {
-  service::OpenedFolder folder;
-  std::string failure = service::OpenInstallFolder(destination, program_, parts_.accounts.LookUp(parts_.service_user),
-                                                   true, parts_.between_check_and_change, folder);
-  // Root's alone while the wizard works in it; "/INSTALL" gives the service its part.
-  if (failure.empty()) failure = Described(folder.Set(0, 0, kRootsFolder));
-  if (failure.empty()) failure = Described(folder.RemoveLeftovers({program_, kInstallScript, kPortFile}));
-  if (failure.empty()) failure = ReplaceWithCopy(folder, program_, parts_.wizard_folder / program_);
-  if (failure.empty()) failure = CopyMissingFiles(parts_.wizard_folder / kPicturesFolder, folder, kPicturesFolder);
-  if (failure.empty()) {
-    failure = ReplaceWithText(folder, kInstallScript, InstallScriptText(destination / program_), kScriptMode);
-  }
-  if (failure.empty()) failure = ReplaceWithText(folder, kPortFile, PortFileText(port), kTextMode);
-  if (failure.empty()) return true;
-  parts_.boxes.Information(std::string(kFileFailure) + failure);
+  const Status filled = FillDestination(destination, port);
+  if (filled.ok()) return true;
+  parts_.boxes.Information(std::string(kFileFailure) + filled.message());
   return false;
+}
+
+Status WizardController::FillDestination(const fs::path& destination, std::string_view port) {
+  const Result<service::OpenedFolder> opened =
+      service::OpenInstallFolder(destination, program_, parts_.accounts.LookUp(parts_.service_user), true,
+                                 parts_.between_check_and_change);
+  if (!opened.ok()) return opened.status();
+  const service::OpenedFolder& folder = *opened;
+  const std::function<Status()> steps[] = {
+      // Root's alone while the wizard works in it; "/INSTALL" gives the service its part.
+      [&] { return service::AsStatus(folder.Set(0, 0, kRootsFolder)); },
+      [&] { return service::AsStatus(folder.RemoveLeftovers({program_, kInstallScript, kPortFile})); },
+      [&] { return ReplaceWithCopy(folder, program_, parts_.wizard_folder / program_); },
+      [&] { return CopyMissingFiles(parts_.wizard_folder / kPicturesFolder, folder, kPicturesFolder); },
+      [&] {
+        return ReplaceWithText(folder, kInstallScript, InstallScriptText(destination / program_), kScriptMode);
+      },
+      [&] { return ReplaceWithText(folder, kPortFile, PortFileText(port), kTextMode); },
+  };
+  for (const std::function<Status()>& step : steps) {
+    if (Status done = step(); !done.ok()) return done;
+  }
+  return Status::OK();
 }
 
 void WizardController::Paso3(std::string_view nom_servidor) {
@@ -221,17 +233,17 @@ void WizardController::Paso3(std::string_view nom_servidor) {
     return;
   }
   step_enabled_ = false;
-  const std::string failure = Instalar();
-  if (failure.empty()) {
+  const Status installed = Instalar();
+  if (installed.ok()) {
     ShowPanel(4);
     paso_ = 3;
   } else {
-    parts_.boxes.Information(std::string(kInstallFailure) + "\r" + failure);
+    parts_.boxes.Information(std::string(kInstallFailure) + "\r" + installed.message());
   }
   progress_ = 3;
 }
 
-std::string WizardController::Instalar() { return parts_.scripts.Run(destination_ / kInstallScript); }
+Status WizardController::Instalar() { return parts_.scripts.Run(destination_ / kInstallScript); }
 
 void WizardController::Final() {
   step_enabled_ = false;

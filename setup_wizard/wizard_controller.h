@@ -9,6 +9,7 @@
 
 #include "platform/desktop/message_boxes.h"
 #include "platform/ini/file_system.h"
+#include "platform/status/status.h"
 #include "service/install/opened_folder.h"
 #include "service/install/service_accounts.h"
 #include "setup_wizard/hidden_login.h"
@@ -110,10 +111,13 @@ class WizardController {
   // Desinstalar: runs prepser.sh from the wizard's folder. False after saying why.
   bool Desinstalar();
   // ExportaDatos: the folder (without the temporary files an interrupted run left), the program copy,
-  // its pictures, instalar.sh and puerto.txt. False after saying why.
+  // its pictures, instalar.sh and puerto.txt (FillDestination). False after saying why.
   bool ExportaDatos(const std::filesystem::path& destination, std::string_view port);
-  // Instalar: runs instalar.sh in the destination. Empty, or why it failed.
-  std::string Instalar();
+  // Opens `destination` for the installation, makes it root's alone and puts the files into it; stops
+  // at the first failure, which says why, for after the wizard's own words.
+  Status FillDestination(const std::filesystem::path& destination, std::string_view port);
+  // Instalar: runs instalar.sh in the destination; fails as ShellScriptRunner::Run does.
+  Status Instalar();
   // Whether `destination` is the wizard's own folder, in any letter case or by another name.
   bool IsWizardFolder(const std::filesystem::path& destination) const;
   // The folder and port of the installed service, as far as they can be read, for panel 2.

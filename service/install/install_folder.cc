@@ -60,8 +60,8 @@ std::string Printable(std::string_view text) {
   return shown;
 }
 
-// What in `text` systemd or the scripts cannot carry unchanged; empty when nothing.
-std::string UnsafePart(std::string_view text) {
+// What in `text` systemd or the scripts cannot carry unchanged; nothing when nothing.
+std::optional<std::string_view> UnsafePart(std::string_view text) {
   for (std::size_t pos = 0; pos < text.size();) {
     const long code_point = utf8::Decode(text, pos);
     if (code_point < 0) return "texto que no es UTF-8";
@@ -71,7 +71,7 @@ std::string UnsafePart(std::string_view text) {
     if (code_point == '$') return "el signo $";
   }
   if (text.ends_with(' ')) return "un espacio al final";
-  return "";
+  return std::nullopt;
 }
 
 OpenedFolder::Trust TrustOf(const std::optional<ServiceOwner>& service) {
@@ -79,33 +79,35 @@ OpenedFolder::Trust TrustOf(const std::optional<ServiceOwner>& service) {
   return {.earlier_owner = service->uid, .writing_group = service->gid};
 }
 
-// The first entry of `folder` that is not the service's own, or why the folder cannot be read.
-std::string ForeignEntryRefusal(const OpenedFolder& folder, std::string_view program) {
+// Refuses `folder` when it holds an entry that is not the service's own (naming the first), or when it
+// cannot be read.
+Status CheckOwnEntries(const OpenedFolder& folder, std::string_view program) {
   std::vector<std::string> names;
-  if (Problem problem = folder.Names(names)) return Describe(*problem) + ".";
+  if (Problem problem = folder.Names(names)) return Status::Failed(Describe(*problem) + ".");
   for (const std::string& name : names) {
     if (IsOwnEntry(name, program)) continue;
-    return "La carpeta " + folder.path() + " contiene archivos que no son del servicio (por ejemplo \"" + name +
-           "\"): el servicio se instala sólo en una carpeta nueva, vacía o que ya es suya. Elija otra carpeta, "
-           "por ejemplo " + std::string(kExample) + ".";
+    return Status::Failed("La carpeta " + folder.path() + " contiene archivos que no son del servicio (por ejemplo \"" +
+                          name + "\"): el servicio se instala sólo en una carpeta nueva, vacía o que ya es suya. "
+                          "Elija otra carpeta, por ejemplo " + std::string(kExample) + ".");
   }
-  return "";
+  return Status::OK();
 }
 
-// The refusals that need no look at the disk, on the real path `real` of the folder named `named`.
-std::string NameRefusal(const std::string& named, const std::string& real) {
-  if (std::string problem = UnitNameProblem(real); !problem.empty()) return problem;
+// The checks that need no look at the disk, on the real path `real` of the folder named `named`.
+Status CheckName(const std::string& named, const std::string& real) {
+  if (Status name = CheckUnitName(real); !name.ok()) return name;
   if (IsWithinAny(real, kPrivateTemporaryTrees)) {
-    return "La carpeta " + named + " está dentro de /tmp o /var/tmp, que el servicio no ve (tiene una carpeta "
-           "temporal propia). Elija otra carpeta, por ejemplo " + std::string(kExample) + ".";
+    return Status::Failed("La carpeta " + named + " está dentro de /tmp o /var/tmp, que el servicio no ve (tiene "
+                          "una carpeta temporal propia). Elija otra carpeta, por ejemplo " + std::string(kExample) +
+                          ".");
   }
   bool shared = false;
   for (const std::string_view shared_folder : kSharedFolders) shared = shared || real == shared_folder;
   if (shared || IsWithinAny(real, kSystemTrees) || IsWithin(real, kUsr)) {
-    return "La carpeta " + named + " es una carpeta del sistema: el servicio necesita una carpeta propia. Elija "
-           "otra carpeta, por ejemplo " + std::string(kExample) + ".";
+    return Status::Failed("La carpeta " + named + " es una carpeta del sistema: el servicio necesita una carpeta "
+                          "propia. Elija otra carpeta, por ejemplo " + std::string(kExample) + ".");
   }
-  return "";
+  return Status::OK();
 }
 
 }  // namespace
@@ -121,12 +123,12 @@ bool IsOwnEntry(std::string_view name, std::string_view program) {
   return name.starts_with("Log_") && name.ends_with(".txt");
 }
 
-std::string UnitNameProblem(const fs::path& folder) {
+Status CheckUnitName(const fs::path& folder) {
   const std::string text = folder.string();
-  const std::string unsafe = UnsafePart(text);
-  if (unsafe.empty()) return "";
-  return "El nombre de la carpeta " + Printable(text) + " no lo puede llevar el servicio: contiene " + unsafe +
-         ". Elija otra carpeta, por ejemplo " + std::string(kExample) + ".";
+  const std::optional<std::string_view> unsafe = UnsafePart(text);
+  if (!unsafe) return Status::OK();
+  return Status::Failed("El nombre de la carpeta " + Printable(text) + " no lo puede llevar el servicio: contiene " +
+                        std::string(*unsafe) + ". Elija otra carpeta, por ejemplo " + std::string(kExample) + ".");
 }
 
 fs::path RealPath(const fs::path& folder) {
@@ -137,27 +139,29 @@ fs::path RealPath(const fs::path& folder) {
   return resolved;
 }
 
-std::string InstallFolderRefusal(const fs::path& folder, std::string_view program,
-                                 const std::optional<ServiceOwner>& service) {
+Status CheckInstallFolder(const fs::path& folder, std::string_view program,
+                          const std::optional<ServiceOwner>& service) {
   const fs::path real = RealPath(folder);
-  if (std::string refusal = NameRefusal(folder.string(), real.string()); !refusal.empty()) return refusal;
+  if (Status name = CheckName(folder.string(), real.string()); !name.ok()) return name;
   OpenedFolder opened;
   const Problem problem = OpenedFolder::Open(real, TrustOf(service), false, nullptr, opened);
-  if (!problem) return ForeignEntryRefusal(opened, program);
-  if (problem->kind != FolderProblem::Kind::kMissing) return Describe(*problem);
+  if (!problem) return CheckOwnEntries(opened, program);
+  if (problem->kind != FolderProblem::Kind::kMissing) return AsStatus(problem);
   // A new folder is fine; the walk down to it has found the folder above it root's alone.
-  if (problem->path == real.string()) return "";
-  return Describe({.kind = FolderProblem::Kind::kMissingParent, .path = real.string()});
+  if (problem->path == real.string()) return Status::OK();
+  return AsStatus(FolderProblem{.kind = FolderProblem::Kind::kMissingParent, .path = real.string()});
 }
 
-std::string OpenInstallFolder(const fs::path& folder, std::string_view program,
-                              const std::optional<ServiceOwner>& service, bool create, OpenedFolder::Hook hook,
-                              OpenedFolder& opened) {
-  if (std::string refusal = NameRefusal(folder.string(), folder.string()); !refusal.empty()) return refusal;
+Result<OpenedFolder> OpenInstallFolder(const fs::path& folder, std::string_view program,
+                                       const std::optional<ServiceOwner>& service, bool create,
+                                       OpenedFolder::Hook hook) {
+  if (Status name = CheckName(folder.string(), folder.string()); !name.ok()) return name;
+  OpenedFolder opened;
   if (Problem problem = OpenedFolder::Open(folder, TrustOf(service), create, std::move(hook), opened)) {
-    return Describe(*problem);
+    return AsStatus(problem);
   }
-  return ForeignEntryRefusal(opened, program);
+  if (Status entries = CheckOwnEntries(opened, program); !entries.ok()) return entries;
+  return opened;
 }
 
 }  // namespace tarv::service

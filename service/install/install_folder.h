@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/status/result.h"
+#include "platform/status/status.h"
 #include "service/install/opened_folder.h"
 
 namespace tarv::service {
@@ -25,16 +27,16 @@ struct ServiceOwner {
 // logs ("Log_" ... ".txt"), the folders img and js it serves, and the leftovers of the first five.
 bool IsOwnEntry(std::string_view name, std::string_view program);
 
-// What is wrong with `folder` as a name systemd and the scripts can carry unchanged, in Spanish, or empty
-// when nothing is: it must be valid UTF-8 without control characters (a line break among them),
-// quotes, a backslash or "$", and must not end with a blank. systemd refuses or changes such names
-// in a unit.
-std::string UnitNameProblem(const std::filesystem::path& folder);
+// Whether `folder` is a name systemd and the scripts can carry unchanged: it must be valid UTF-8
+// without control characters (a line break among them), quotes, a backslash or "$", and must not end
+// with a blank. systemd refuses or changes such names in a unit. Otherwise a failure (kind kFailed)
+// whose message says what is wrong, in Spanish.
+Status CheckUnitName(const std::filesystem::path& folder);
 
-// Why `folder` cannot be the folder of the service program `program`, or empty when it can. The
-// service's user writes its logs into the folder, and the unit lets the service write there and nowhere
-// else, so the folder must be one that nothing else uses and that nobody but root can change:
-//   - a name systemd carries unchanged (UnitNameProblem);
+// Whether `folder` can be the folder of the service program `program`. The service's user writes its
+// logs into the folder, and the unit lets the service write there and nowhere else, so the folder must
+// be one that nothing else uses and that nobody but root can change:
+//   - a name systemd carries unchanged (CheckUnitName);
 //   - not under /tmp or /var/tmp (the service has a /tmp of its own and does not see them), and not a
 //     system folder;
 //   - every folder above it root's and writable by root alone; the folder itself too, unless it is an
@@ -42,18 +44,18 @@ std::string UnitNameProblem(const std::filesystem::path& folder);
 //     `service`, when its user exists);
 //   - a folder, or not there yet with the folder above it there;
 //   - holding nothing but the service's own entries.
-// The message is in Spanish and names the folder. Links are followed, so another name of a refused
-// folder is refused too. Changes nothing.
-std::string InstallFolderRefusal(const std::filesystem::path& folder, std::string_view program,
-                                 const std::optional<ServiceOwner>& service = std::nullopt);
+// A folder refused is a failure (kind kFailed) whose message says why, in Spanish, naming the folder.
+// Links are followed, so another name of a refused folder is refused too. Changes nothing.
+Status CheckInstallFolder(const std::filesystem::path& folder, std::string_view program,
+                          const std::optional<ServiceOwner>& service = std::nullopt);
 
 // Opens `folder` for the installation (OpenedFolder::Open, with the trust an earlier installation by
-// `service` allows), refusing it as InstallFolderRefusal does; with `create`, a new folder is made
-// (mode 0755). `folder` is the real path of the folder (see RealPath). Returns the refusal, or empty
-// with `opened` holding the folder.
-std::string OpenInstallFolder(const std::filesystem::path& folder, std::string_view program,
-                              const std::optional<ServiceOwner>& service, bool create, OpenedFolder::Hook hook,
-                              OpenedFolder& opened);
+// `service` allows), refusing it as CheckInstallFolder does; with `create`, a new folder is made
+// (mode 0755). `folder` is the real path of the folder (see RealPath). Returns the folder held, or the
+// refusal as CheckInstallFolder gives it.
+Result<OpenedFolder> OpenInstallFolder(const std::filesystem::path& folder, std::string_view program,
+                                       const std::optional<ServiceOwner>& service, bool create,
+                                       OpenedFolder::Hook hook);
 
 // `folder` as the machine finds it: absolute, links resolved as far as the path exists, without "." and
 // ".." parts and without a trailing separator.

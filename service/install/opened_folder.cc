@@ -179,6 +179,10 @@ std::string Describe(const FolderProblem& problem) {
          ini::FailureReason(std::error_code(problem.error, std::generic_category()));
 }
 
+Status AsStatus(const Problem& problem) {
+  return problem ? Status::Failed(Describe(*problem)) : Status::OK();
+}
+
 bool IsLeftoverOf(std::string_view name, std::string_view file) {
   if (!name.starts_with(file)) return false;
   name.remove_prefix(file.size());

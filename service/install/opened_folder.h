@@ -18,6 +18,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/status/status.h"
+
 namespace tarv::service {
 
 // A descriptor that closes itself.
@@ -72,6 +74,9 @@ std::string Describe(const FolderProblem& problem);
 
 // Empty when an operation succeeded.
 using Problem = std::optional<FolderProblem>;
+
+// OK when there is no `problem`; else a failure (kind kFailed) whose message is Describe's.
+Status AsStatus(const Problem& problem);
 
 // Whether `name` is a temporary file that an interrupted replacement of `file` left beside it:
 // `file` + ".tmp." + a process number + "." + a counter.

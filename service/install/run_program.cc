@@ -140,7 +140,6 @@ std::string FailureText(const std::string& name, const ProgramEnd& end, std::chr
   std::string failure;
   switch (end.kind) {
     case ProgramEnd::Kind::kExited:
-      if (end.number == 0) return "";
       failure = name + " terminó con el código " + std::to_string(end.number);
       break;
     case ProgramEnd::Kind::kSignalled:

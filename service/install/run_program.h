@@ -59,8 +59,8 @@ inline constexpr std::chrono::milliseconds kProgramPollInterval{20};
 ProgramEnd RunProgram(const ProgramCall& call, svcctl::WaitClock& clock);
 
 // Why the run of `name` (the program's name as a person knows it) did not succeed, in Spanish, with the
-// end of what it wrote (e.g. "systemctl terminó con el código 1: Failed to ..."); empty when it
-// succeeded.
+// end of what it wrote (e.g. "systemctl terminó con el código 1: Failed to ..."). Only for a run that
+// did not succeed: whether it did is ProgramEnd::Succeeded's to say.
 std::string FailureText(const std::string& name, const ProgramEnd& end, std::chrono::milliseconds time_limit);
 
 }  // namespace tarv::service

@@ -21,6 +21,7 @@
 #include "service/install/service_accounts.h"
 #include "service/service_unit.h"
 #include "tests/service/support/entry_facts.h"
+#include "tests/service/support/status_checks.h"
 #include "tests/service/support/unit_doubles.h"
 
 namespace tarv::service {
@@ -30,9 +31,11 @@ namespace fs = std::filesystem;
 using testing::AsUser;
 using testing::EntryFacts;
 using testing::ExpectEntries;
+using testing::FailedWith;
 using testing::FactsOf;
 using testing::FakeAccounts;
 using testing::FakeSystemd;
+using testing::IsOk;
 using testing::kNobody;
 using testing::kNogroup;
 using testing::ReadFile;
@@ -71,7 +74,7 @@ class HandOverTest : public ::testing::Test {
     Write(outside_ / "logo_qorin.png", "de root", 0600);
   }
 
-  std::string Install(OpenedFolder::Hook hook = nullptr) {
+  Status Install(OpenedFolder::Hook hook = nullptr) {
     FakeSystemd systemd(units_.path());
     FakeAccounts accounts;
     return ServiceUnit(systemd, accounts, kServiceUser, std::move(hook)).Install(folder_ / "APITarvQorin");
@@ -96,7 +99,7 @@ TEST_F(HandOverTest, RootOwnsWhatItRunsOrReadsAndTheServiceOnlyWhatItWrites) {
   for (const char* own : {"js", "js/serverfunctions.js", "Log_Fecha_01_02_26_Hora_10_00.txt"}) {
     ASSERT_EQ(lchown((folder_ / own).c_str(), kNobody, kNogroup), 0);
   }
-  ASSERT_EQ(Install(), "");
+  ASSERT_TRUE(IsOk(Install()));
 
   ExpectEntries(folder_, {
       {"", 0, kNogroup, 01770},
@@ -116,7 +119,7 @@ TEST_F(HandOverTest, RootOwnsWhatItRunsOrReadsAndTheServiceOnlyWhatItWrites) {
 // As the service's user, who could be anyone who took over the REST server: nothing that root runs or
 // reads can be changed, replaced or removed; its own logs can still be written.
 TEST_F(HandOverTest, TheServicesUserCanChangeNothingThatRootRunsOrReads) {
-  ASSERT_EQ(Install(), "");
+  ASSERT_TRUE(IsOk(Install()));
   const std::string program = (folder_ / "APITarvQorin").string();
   const std::string script = (folder_ / "instalar.sh").string();
   const auto appends = [](const std::string& path) {
@@ -177,7 +180,7 @@ TEST_F(HandOverTest, AnEarlierInstallationThatGaveTheServiceItsFilesIsTakenBack)
   }
   const int held = open((folder_ / "img" / "logo_qorin.png").c_str(), O_WRONLY | O_APPEND);
   ASSERT_GE(held, 0);
-  ASSERT_EQ(Install(), "");
+  ASSERT_TRUE(IsOk(Install()));
   ASSERT_EQ(write(held, "<script>", 8), 8);
   close(held);
   EXPECT_EQ(ReadFile(folder_ / "img" / "logo_qorin.png"), "logo");
@@ -201,11 +204,11 @@ TEST_F(HandOverTest, AFileRootRunsThatAnotherUserWroteIsRefused) {
     const fs::path path = folder_ / entry;
     ASSERT_EQ(lchown(path.c_str(), kNobody, kNogroup), 0);
     const EntryFacts before = FactsOf(path);
-    EXPECT_EQ(Install(), "No se puede instalar el servicio: " + path.string() +
-                             " es del usuario nobody, y root no ejecuta ni toma como configuración lo que otro "
-                             "usuario pudo escribir: ejecute de nuevo el instalador (Tarv_Instalador), que lo "
-                             "escribe de nuevo, o revíselo y devuélvalo a root (chown root:root " +
-                             path.string() + ").");
+    EXPECT_TRUE(FailedWith(Install(), "No se puede instalar el servicio: " + path.string() +
+                                          " es del usuario nobody, y root no ejecuta ni toma como configuración "
+                                          "lo que otro usuario pudo escribir: ejecute de nuevo el instalador "
+                                          "(Tarv_Instalador), que lo escribe de nuevo, o revíselo y devuélvalo a "
+                                          "root (chown root:root " + path.string() + ")."));
     EXPECT_EQ(FactsOf(path), before) << entry;
     EXPECT_FALSE(fs::exists(units_.path() / "API_TARV_QORIN.service")) << entry;
   }
@@ -249,9 +252,11 @@ TEST_F(HandOverTest, LinksHardLinksAndFifosWhereItsFilesShouldBeAreRefusedAndLef
     const std::vector<EntryFacts> outside = Outside();
     const EntryFacts before = FactsOf(entry);
     const auto start = std::chrono::steady_clock::now();
-    const std::string said = Install();
+    const Status said = Install();
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << c.entry;
-    EXPECT_EQ(said.rfind("No se puede instalar el servicio: " + entry.string() + c.said, 0), 0u) << said;
+    EXPECT_EQ(said.kind(), Status::Kind::kFailed) << c.entry;
+    EXPECT_EQ(said.message().rfind("No se puede instalar el servicio: " + entry.string() + c.said, 0), 0u)
+        << said.message();
     EXPECT_EQ(Outside(), outside) << c.entry;
     EXPECT_EQ(FactsOf(entry), before) << c.entry;
     EXPECT_EQ(ReadFile(outside_ / "shadow"), "de root") << c.entry;
@@ -276,14 +281,14 @@ TEST_F(HandOverTest, AnEntrySwappedBetweenItsCheckAndItsChangeLeavesEverythingEl
     const fs::path swapped = entry.string() + ".swap";
     const std::vector<EntryFacts> outside = Outside();
     bool swapped_once = false;
-    const std::string said = Install([&](const std::string& path) {
+    const Status said = Install([&](const std::string& path) {
       if (path != entry.string() || swapped_once) return;
       swapped_once = true;
       fs::create_symlink(outside_ / c.target, swapped);
       Exchange(entry, swapped);
     });
     EXPECT_TRUE(swapped_once) << c.entry;
-    EXPECT_EQ(said, "") << c.entry;
+    EXPECT_TRUE(IsOk(said)) << c.entry;
     EXPECT_EQ(Outside(), outside) << c.entry;
     // The entry checked, now under the other name, got what it was to get.
     EXPECT_EQ(FactsOf(swapped).owner, 0u) << c.entry;
@@ -304,7 +309,7 @@ TEST_F(HandOverTest, AHugePortFileIsReadBoundedInTimeAndMemory) {
   rusage before{};
   getrusage(RUSAGE_SELF, &before);
   const auto start = std::chrono::steady_clock::now();
-  ASSERT_EQ(Install(), "");
+  ASSERT_TRUE(IsOk(Install()));
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
   rusage after{};
   getrusage(RUSAGE_SELF, &after);

@@ -10,11 +10,14 @@
 
 #include "fixtures/testing/installable_scratch_parent.h"
 #include "fixtures/testing/scratch_folder.h"
+#include "tests/service/support/status_checks.h"
 
 namespace tarv::service {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::FailedWith;
+using testing::IsOk;
 
 constexpr char kProgram[] = "APITarvQorin";
 
@@ -56,7 +59,7 @@ TEST(InstallFolderTest, SystemAndTemporaryFoldersAreRefusedWhateverTheirName) {
       {"/var/tmp/ServidorQorin", PrivateTemporary("/var/tmp/ServidorQorin")},
       {scratch.PathOf("temporal/ServidorQorin"), PrivateTemporary(scratch.PathOf("temporal/ServidorQorin"))},
   };
-  for (const Case& c : cases) EXPECT_EQ(InstallFolderRefusal(c.folder, kProgram), c.expected) << c.folder;
+  for (const Case& c : cases) EXPECT_TRUE(FailedWith(CheckInstallFolder(c.folder, kProgram), c.expected)) << c.folder;
 }
 
 // A folder of its own: new (its parent there), empty, or holding only what the service and its installer
@@ -101,13 +104,14 @@ TEST(InstallFolderTest, OnlyANewEmptyOrOwnFolderIsAccepted) {
     const fs::path folder = scratch.path() / c.folder;
     c.arrange(folder);
     const std::string lead = c.what == "a file in place of the folder" ? "La ruta " : "La carpeta ";
-    EXPECT_EQ(InstallFolderRefusal(folder, kProgram), c.refusal.empty() ? "" : lead + folder.string() + c.refusal)
+    const Status checked = CheckInstallFolder(folder, kProgram);
+    EXPECT_TRUE(c.refusal.empty() ? IsOk(checked) : FailedWith(checked, lead + folder.string() + c.refusal))
         << c.what;
   }
   const fs::path deep = scratch.path() / "no" / "existe";
-  EXPECT_EQ(InstallFolderRefusal(deep, kProgram),
-            "La carpeta " + deep.string() + " no se puede crear: no existe la carpeta " +
-                (scratch.path() / "no").string() + " que la contiene. Créela o elija otra carpeta.");
+  EXPECT_TRUE(FailedWith(CheckInstallFolder(deep, kProgram),
+                         "La carpeta " + deep.string() + " no se puede crear: no existe la carpeta " +
+                             (scratch.path() / "no").string() + " que la contiene. Créela o elija otra carpeta."));
 }
 
 // An earlier installation left the folder writable by the service's group (with the sticky bit), or,
@@ -123,23 +127,27 @@ TEST(InstallFolderTest, TheFolderOfAnEarlierInstallationIsAcceptedOnlyForTheServ
   fs::create_directory(given);
   ASSERT_EQ(chown(given.c_str(), service.uid, service.gid), 0);
   for (const fs::path& folder : {shared, given}) {
-    EXPECT_EQ(InstallFolderRefusal(folder, kProgram, service), "") << folder;
-    const std::string refusal = InstallFolderRefusal(folder, kProgram);
-    EXPECT_EQ(refusal.rfind("La carpeta " + folder.string() + " la pueden modificar otros usuarios además de root", 0),
+    EXPECT_TRUE(IsOk(CheckInstallFolder(folder, kProgram, service))) << folder;
+    const Status refusal = CheckInstallFolder(folder, kProgram);
+    EXPECT_EQ(refusal.kind(), Status::Kind::kFailed) << folder;
+    EXPECT_EQ(refusal.message().rfind(
+                  "La carpeta " + folder.string() + " la pueden modificar otros usuarios además de root", 0),
               0u)
-        << refusal;
-    EXPECT_EQ(InstallFolderRefusal(folder, kProgram, ServiceOwner{4242, 4242}), refusal) << folder;
+        << refusal.message();
+    EXPECT_TRUE(FailedWith(CheckInstallFolder(folder, kProgram, ServiceOwner{4242, 4242}), refusal.message()))
+        << folder;
   }
 }
 
 TEST(InstallFolderTest, NamesSystemdCarriesUnchangedAreAccepted) {
   for (const char* folder : {"/opt/ServidorQorin", "/opt/Servidor Qorin", "/srv/mi empresa/100% ñ;`x`&|*",
                              "/opt/ Qorin"}) {
-    EXPECT_EQ(UnitNameProblem(folder), "") << folder;
+    EXPECT_TRUE(IsOk(CheckUnitName(folder))) << folder;
   }
-  EXPECT_EQ(UnitNameProblem("/opt/a\x7f"), "El nombre de la carpeta /opt/a? no lo puede llevar el servicio: contiene un "
-                                           "carácter de control (por ejemplo un salto de línea). Elija otra carpeta, "
-                                           "por ejemplo /opt/ServidorQorin.");
+  EXPECT_TRUE(FailedWith(CheckUnitName("/opt/a\x7f"),
+                         "El nombre de la carpeta /opt/a? no lo puede llevar el servicio: contiene un carácter de "
+                         "control (por ejemplo un salto de línea). Elija otra carpeta, por ejemplo "
+                         "/opt/ServidorQorin."));
 }
 
 }  // namespace

@@ -58,10 +58,10 @@ TEST(RunProgramTest, TellsHowAProgramEndedWithTheEndOfWhatItWrote) {
     const char* commands;
     EndKind kind;
     int number;
-    const char* text;
+    const char* text;  // nothing for a run that succeeded
   };
   const Case cases[] = {
-      {"echo todo bien", EndKind::kExited, 0, ""},
+      {"echo todo bien", EndKind::kExited, 0, nullptr},
       {"echo 'Failed to enable unit: Access denied' >&2; exit 4", EndKind::kExited, 4,
        "sh terminó con el código 4: Failed to enable unit: Access denied"},
       {"exit 1", EndKind::kExited, 1, "sh terminó con el código 1"},
@@ -72,7 +72,10 @@ TEST(RunProgramTest, TellsHowAProgramEndedWithTheEndOfWhatItWrote) {
     const ProgramEnd end = RunProgram(Shell(c.commands), clock);
     EXPECT_EQ(end.kind, c.kind) << c.commands;
     EXPECT_EQ(end.number, c.number) << c.commands;
-    EXPECT_EQ(FailureText("sh", end, 30s), c.text) << c.commands;
+    EXPECT_EQ(end.Succeeded(), c.text == nullptr) << c.commands;
+    if (c.text != nullptr) {
+      EXPECT_EQ(FailureText("sh", end, 30s), c.text) << c.commands;
+    }
   }
   ProgramCall missing;
   missing.program = "no-existe-este-programa";

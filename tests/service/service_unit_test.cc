@@ -15,6 +15,7 @@
 #include "fixtures/testing/installable_scratch_parent.h"
 #include "fixtures/testing/scratch_folder.h"
 #include "tests/service/support/entry_facts.h"
+#include "tests/service/support/status_checks.h"
 #include "tests/service/support/unit_doubles.h"
 
 namespace tarv::service {
@@ -23,7 +24,9 @@ namespace {
 namespace fs = std::filesystem;
 using testing::FactsOf;
 using testing::FakeAccounts;
+using testing::FailedWith;
 using testing::FakeSystemd;
+using testing::IsOk;
 using testing::ReadFile;
 
 // A unit folder, and a folder for programs outside /tmp (which the service cannot see).
@@ -129,7 +132,7 @@ TEST_F(ServiceUnitTest, InstallWritesTheUnitThenReloadsChecksAndEnables) {
   ServiceUnit unit(systemd, accounts);
   const fs::path program = ProgramIn("tarv");
   std::ofstream(program.parent_path() / "puerto.txt") << "80\r\n";
-  EXPECT_EQ(unit.Install(program), "");
+  EXPECT_TRUE(IsOk(unit.Install(program)));
   EXPECT_EQ(ReadFile(UnitFile()), *ServiceUnit::Text(program, "api_tarv_qorin", 80));
   EXPECT_EQ(accounts.calls, (std::vector<std::string>{"user api_tarv_qorin " + program.parent_path().string()}));
   EXPECT_EQ(FactsOf(UnitFile()).mode, 0644u);
@@ -161,7 +164,7 @@ TEST_F(ServiceUnitTest, AUnitThatSystemdDoesNotLoadAsWrittenIsReportedAndRemoved
     systemd.load_state = c.load_state;
     FakeAccounts accounts;
     ServiceUnit unit(systemd, accounts);
-    EXPECT_EQ(unit.Install(program), c.message);
+    EXPECT_TRUE(FailedWith(unit.Install(program), c.message));
     EXPECT_FALSE(fs::exists(UnitFile())) << c.load_state;
     EXPECT_EQ(systemd.calls, (std::vector<std::vector<std::string>>{
                                  {"daemon-reload"}, {"show", "API_TARV_QORIN.service"}, {"daemon-reload"}}))
@@ -185,9 +188,11 @@ TEST_F(ServiceUnitTest, AUnitReadBackWithAnotherFolderIsReported) {
   FakeAccounts accounts;
   ServiceUnit unit(systemd, accounts);
   const fs::path program = ProgramIn("tarv");
-  EXPECT_EQ(unit.Install(program), "No se puede instalar el servicio: systemd leyó la unidad API_TARV_QORIN.service "
-                                   "con otra ruta que la del programa " +
-                                       program.string() + " (carpeta \"/opt/otra\").");
+  EXPECT_TRUE(
+      FailedWith(unit.Install(program),
+                 "No se puede instalar el servicio: systemd leyó la unidad API_TARV_QORIN.service "
+                 "con otra ruta que la del programa " +
+                     program.string() + " (carpeta \"/opt/otra\")."));
   EXPECT_FALSE(fs::exists(UnitFile()));
 }
 
@@ -195,9 +200,9 @@ TEST_F(ServiceUnitTest, UninstallDisablesRemovesAndReloads) {
   FakeSystemd systemd(folder_);
   FakeAccounts accounts;
   ServiceUnit unit(systemd, accounts);
-  ASSERT_EQ(unit.Install(ProgramIn("tarv")), "");
+  ASSERT_TRUE(IsOk(unit.Install(ProgramIn("tarv"))));
   systemd.calls.clear();
-  EXPECT_EQ(unit.Uninstall(), "");
+  EXPECT_TRUE(IsOk(unit.Uninstall()));
   EXPECT_FALSE(fs::exists(UnitFile()));
   EXPECT_EQ(systemd.calls, (std::vector<std::vector<std::string>>{
                                {"disable", "API_TARV_QORIN.service"}, {"daemon-reload"}}));
@@ -208,10 +213,12 @@ TEST_F(ServiceUnitTest, WithoutSystemdNothingIsWrittenAndTheMessageSaysWhy) {
   systemd.running = false;
   FakeAccounts accounts;
   ServiceUnit unit(systemd, accounts);
-  EXPECT_EQ(unit.Install("/opt/tarv/APITarvQorin"),
-            "No se puede instalar el servicio API_TARV_QORIN: systemd no está en ejecución en este equipo.");
-  EXPECT_EQ(unit.Uninstall(),
-            "No se puede desinstalar el servicio API_TARV_QORIN: systemd no está en ejecución en este equipo.");
+  EXPECT_TRUE(FailedWith(unit.Install("/opt/tarv/APITarvQorin"),
+                         "No se puede instalar el servicio API_TARV_QORIN: systemd no está en "
+                         "ejecución en este equipo."));
+  EXPECT_TRUE(FailedWith(unit.Uninstall(),
+                         "No se puede desinstalar el servicio API_TARV_QORIN: systemd no está en "
+                         "ejecución en este equipo."));
   EXPECT_FALSE(fs::exists(UnitFile()));
   EXPECT_TRUE(systemd.calls.empty());
 }
@@ -223,7 +230,8 @@ TEST_F(ServiceUnitTest, AUserThatCannotBeCreatedStopsTheInstallation) {
   accounts.failure = "useradd terminó con el código 9";
   ServiceUnit unit(systemd, accounts);
   const fs::path program = ProgramIn("tarv");
-  EXPECT_EQ(unit.Install(program), "No se puede instalar el servicio: useradd terminó con el código 9");
+  EXPECT_TRUE(FailedWith(unit.Install(program),
+                         "No se puede instalar el servicio: useradd terminó con el código 9"));
   EXPECT_FALSE(fs::exists(UnitFile()));
   EXPECT_TRUE(systemd.calls.empty());
   EXPECT_EQ(FactsOf(program.parent_path()).owner, 0u);
@@ -237,11 +245,12 @@ TEST_F(ServiceUnitTest, AFolderHoldingOtherFilesIsRefusedAndKeepsItsOwners) {
   FakeSystemd systemd(folder_);
   FakeAccounts accounts;
   ServiceUnit unit(systemd, accounts);
-  EXPECT_EQ(unit.Install(program),
-            "No se puede instalar el servicio: La carpeta " + program.parent_path().string() +
-                " contiene archivos que no son del servicio (por ejemplo \"AD2000.FDB\"): el servicio se instala "
-                "sólo en una carpeta nueva, vacía o que ya es suya. Elija otra carpeta, por ejemplo "
-                "/opt/ServidorQorin.");
+  EXPECT_TRUE(FailedWith(
+      unit.Install(program),
+      "No se puede instalar el servicio: La carpeta " + program.parent_path().string() +
+          " contiene archivos que no son del servicio (por ejemplo \"AD2000.FDB\"): el servicio se "
+          "instala sólo en una carpeta nueva, vacía o que ya es suya. Elija otra carpeta, por ejemplo "
+          "/opt/ServidorQorin."));
   EXPECT_TRUE(accounts.calls.empty());
   EXPECT_TRUE(systemd.calls.empty());
   EXPECT_FALSE(fs::exists(UnitFile()));
@@ -253,15 +262,17 @@ TEST_F(ServiceUnitTest, FailingSystemctlIsReported) {
   systemd.fail = true;
   FakeAccounts accounts;
   ServiceUnit unit(systemd, accounts);
-  EXPECT_EQ(unit.Install(ProgramIn("tarv")), "No se puede instalar el servicio: systemctl terminó con el código 1");
+  EXPECT_TRUE(FailedWith(unit.Install(ProgramIn("tarv")),
+                         "No se puede instalar el servicio: systemctl terminó con el código 1"));
 }
 
 TEST_F(ServiceUnitTest, UnwritableUnitFolderIsReported) {
   FakeSystemd systemd(folder_ / "missing");
   FakeAccounts accounts;
   ServiceUnit unit(systemd, accounts);
-  EXPECT_EQ(unit.Install(ProgramIn("tarv")),
-            "No se puede instalar el servicio: no existe " + (folder_ / "missing").string());
+  EXPECT_TRUE(
+      FailedWith(unit.Install(ProgramIn("tarv")),
+                 "No se puede instalar el servicio: no existe " + (folder_ / "missing").string()));
   EXPECT_TRUE(systemd.calls.empty());
 }
 

@@ -30,6 +30,7 @@
 #include "service/systemd_manager.h"
 #include "tests/service/support/entry_facts.h"
 #include "tests/service/support/service_company.h"
+#include "tests/service/support/status_checks.h"
 #include "tests/setup_wizard/wizard_world.h"
 
 namespace tarv::setup_wizard {
@@ -57,13 +58,15 @@ bool Eventually(const std::function<bool()>& condition, std::chrono::millisecond
   return true;
 }
 
-// Runs `program` with `arguments`; empty, or why it failed.
-std::string Execute(const std::string& program, const std::vector<std::string>& arguments) {
+// Runs `program` with `arguments`; a failure says why.
+Status Execute(const std::string& program, const std::vector<std::string>& arguments) {
   service::ProgramCall call;
   call.program = program;
   call.arguments = arguments;
   svcctl::SteadyWaitClock clock;
-  return service::FailureText(program, service::RunProgram(call, clock), call.time_limit);
+  const service::ProgramEnd end = service::RunProgram(call, clock);
+  if (end.Succeeded()) return Status::OK();
+  return Status::Failed(service::FailureText(program, end, call.time_limit));
 }
 
 // The real user id of process `pid`.
@@ -78,13 +81,14 @@ uid_t UserOf(const std::string& pid) {
 // Whatever the test leaves of the installation goes at the end, also when it fails half-way.
 struct Cleanup {
   ~Cleanup() {
-    Execute("systemctl", {"stop", "API_TARV_QORIN.service"});
-    Execute("systemctl", {"disable", "API_TARV_QORIN.service"});
+    // Best effort: whatever is not there is not cleaned up.
+    static_cast<void>(Execute("systemctl", {"stop", "API_TARV_QORIN.service"}));
+    static_cast<void>(Execute("systemctl", {"disable", "API_TARV_QORIN.service"}));
     std::error_code ignored;
     fs::remove("/etc/systemd/system/API_TARV_QORIN.service", ignored);
     fs::remove_all(kDropIn.parent_path(), ignored);
     fs::remove(kCaFile, ignored);
-    Execute("systemctl", {"daemon-reload"});
+    static_cast<void>(Execute("systemctl", {"daemon-reload"}));
     fs::remove_all(kFolder, ignored);
   }
 };
@@ -134,9 +138,8 @@ TEST(AdministratorsPathTest, InstallsRunsAsItsUserAnswersPostsThenStopsAndUninst
   // Conexion.ini, placed by hand with the README's one command.
   const fs::path written = world.FolderNamed("Conexion.ini");
   WriteFile(written, company.ConexionText());
-  ASSERT_EQ(Execute("install", {"-o", "root", "-g", service::kServiceUser, "-m", "640", written.string(),
-                            kFolder.string() + "/"}),
-            "");
+  ASSERT_TRUE(service::testing::IsOk(Execute(
+      "install", {"-o", "root", "-g", service::kServiceUser, "-m", "640", written.string(), kFolder.string() + "/"})));
   wizard.Final();
   ASSERT_TRUE(wizard.ended()) << ::testing::PrintToString(world.boxes.messages());
   EXPECT_TRUE(world.boxes.messages().empty()) << ::testing::PrintToString(world.boxes.messages());
@@ -206,7 +209,7 @@ TEST(AdministratorsPathTest, InstallsRunsAsItsUserAnswersPostsThenStopsAndUninst
   EXPECT_EQ(second.puerto(), std::to_string(port));
 
   // Uninstalled: systemd no longer knows the service.
-  EXPECT_EQ(Execute((kFolder / "APITarvQorin").string(), {"/UNINSTALL"}), "");
+  EXPECT_TRUE(service::testing::IsOk(Execute((kFolder / "APITarvQorin").string(), {"/UNINSTALL"})));
   EXPECT_FALSE(systemd.Exists(testing::kService));
   EXPECT_FALSE(fs::exists("/etc/systemd/system/API_TARV_QORIN.service"));
 

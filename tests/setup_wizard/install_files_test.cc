@@ -5,12 +5,15 @@
 #include <string>
 
 #include "fixtures/testing/scratch_folder.h"
+#include "tests/service/support/status_checks.h"
 #include "tests/setup_wizard/wizard_world.h"
 
 namespace tarv::setup_wizard {
 namespace {
 
 namespace fs = std::filesystem;
+using service::testing::FailedWith;
+using service::testing::IsOk;
 using testing::WriteFile;
 
 TEST(InstallFilesTest, TheInstallScriptQuotesThePathForTheShell) {
@@ -34,7 +37,7 @@ TEST(InstallFilesTest, AQuotedWordReachesAProgramAsItWas) {
   const std::string word = "a b 'c' \"d\" $HOME `e` \\f\n;g*";
   WriteFile(folder.path() / "eco.sh", "printf '%s' " + ShellQuoted(word) + " > dicho.txt\n");
   svcctl::SteadyWaitClock clock;
-  ASSERT_EQ(ShellScriptRunner(clock).Run(folder.path() / "eco.sh"), "");
+  ASSERT_TRUE(IsOk(ShellScriptRunner(clock).Run(folder.path() / "eco.sh")));
   EXPECT_EQ(folder.Read("dicho.txt"), word);
 }
 
@@ -54,13 +57,14 @@ TEST(InstallFilesTest, ACopyReplacesTheOldFileWithTheSourcesPermissionsLessWrite
   WriteFile(folder.path() / "viejo", "programa viejo");
   fs::permissions(folder.path() / "viejo", fs::perms::owner_read | fs::perms::owner_write);
   const service::OpenedFolder held = Held(folder);
-  EXPECT_EQ(ReplaceWithCopy(held, "viejo", source.path() / "nuevo"), "");
-  EXPECT_EQ(ReplaceWithCopy(held, "abierto", source.path() / "abierto"), "");
+  EXPECT_TRUE(IsOk(ReplaceWithCopy(held, "viejo", source.path() / "nuevo")));
+  EXPECT_TRUE(IsOk(ReplaceWithCopy(held, "abierto", source.path() / "abierto")));
   EXPECT_EQ(folder.Read("viejo"), "programa nuevo");
   EXPECT_EQ(fs::status(folder.path() / "viejo").permissions(), fs::status(source.path() / "nuevo").permissions());
   EXPECT_EQ(fs::status(folder.path() / "abierto").permissions(), fs::perms(0755));
-  EXPECT_EQ(ReplaceWithCopy(held, "otro", source.path() / "falta"),
-            "no se pudo leer " + (source.path() / "falta").string() + ": la carpeta o el archivo no existe");
+  EXPECT_TRUE(FailedWith(ReplaceWithCopy(held, "otro", source.path() / "falta"),
+                         "no se pudo leer " + (source.path() / "falta").string() +
+                             ": la carpeta o el archivo no existe"));
 }
 
 TEST(InstallFilesTest, TextFilesAreReplacedWithTheirMode) {
@@ -68,8 +72,8 @@ TEST(InstallFilesTest, TextFilesAreReplacedWithTheirMode) {
   WriteFile(folder.path() / "puerto.txt", "9090\r\n");
   fs::permissions(folder.path() / "puerto.txt", fs::perms(0666));
   const service::OpenedFolder held = Held(folder);
-  EXPECT_EQ(ReplaceWithText(held, "puerto.txt", "8080\r\n", 0644), "");
-  EXPECT_EQ(ReplaceWithText(held, "instalar.sh", "#!/bin/sh\n", 0755), "");
+  EXPECT_TRUE(IsOk(ReplaceWithText(held, "puerto.txt", "8080\r\n", 0644)));
+  EXPECT_TRUE(IsOk(ReplaceWithText(held, "instalar.sh", "#!/bin/sh\n", 0755)));
   EXPECT_EQ(folder.Read("puerto.txt"), "8080\r\n");
   EXPECT_EQ(fs::status(folder.path() / "instalar.sh").permissions(), fs::perms(0755));
   EXPECT_EQ(fs::status(folder.path() / "puerto.txt").permissions(), fs::perms(0644));
@@ -84,13 +88,13 @@ TEST(InstallFilesTest, MissingPicturesAreCopiedAndPresentOnesKept) {
   fs::permissions(folder.path() / "a", fs::perms(0777));
   WriteFile(folder.path() / "a" / "dos.png", "el nuestro");
   const service::OpenedFolder held = Held(folder);
-  EXPECT_EQ(CopyMissingFiles(folder.path() / "de", held, "a"), "");
+  EXPECT_TRUE(IsOk(CopyMissingFiles(folder.path() / "de", held, "a")));
   EXPECT_EQ(folder.Read("a/uno.png"), "uno");
   EXPECT_EQ(folder.Read("a/dos.png"), "el nuestro");
   EXPECT_FALSE(fs::exists(folder.path() / "a" / "sub"));
   EXPECT_EQ(fs::status(folder.path() / "a").permissions(), fs::perms(0755));
   // No pictures to copy is no failure, and makes no folder.
-  EXPECT_EQ(CopyMissingFiles(folder.path() / "ninguna", held, "b"), "");
+  EXPECT_TRUE(IsOk(CopyMissingFiles(folder.path() / "ninguna", held, "b")));
   EXPECT_FALSE(fs::exists(folder.path() / "b"));
 }
 

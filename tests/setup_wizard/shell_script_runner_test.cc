@@ -8,17 +8,20 @@
 #include <thread>
 
 #include "fixtures/testing/scratch_folder.h"
+#include "tests/service/support/status_checks.h"
 #include "tests/setup_wizard/wizard_world.h"
 
 namespace tarv::setup_wizard {
 namespace {
 
 namespace fs = std::filesystem;
+using service::testing::FailedWith;
+using service::testing::IsOk;
 using testing::ReadFile;
 using testing::WriteFile;
 
 // The result of running a script with `body` as its commands, named paso.sh, in a scratch folder.
-std::string RunBody(const std::string& body) {
+Status RunBody(const std::string& body) {
   fixture::ScratchFolder folder;
   WriteFile(folder.path() / "paso.sh", body + "\n");
   svcctl::SteadyWaitClock clock;
@@ -28,22 +31,26 @@ std::string RunBody(const std::string& body) {
 TEST(ShellScriptRunnerTest, TellsHowAScriptEndedWithWhatItWrote) {
   struct Case {
     const char* body;
-    const char* result;
+    const char* result;  // nothing: it succeeded
   };
   const Case cases[] = {
-      {"echo todo bien", ""},
+      {"echo todo bien", nullptr},
       {"echo 'No se puede instalar el servicio: sin permiso.' >&2\nexit 3",
        "paso.sh terminó con el código 3: No se puede instalar el servicio: sin permiso."},
       {"echo 'en la salida'\n\necho ' y en errores  ' >&2\nexit 5", "paso.sh terminó con el código 5: en la salida\n y en errores"},
       {"exit 1", "paso.sh terminó con el código 1"},
       {"kill -TERM $$", "paso.sh terminó por la señal 15"},
   };
-  for (const Case& c : cases) EXPECT_EQ(RunBody(c.body), c.result) << c.body;
+  for (const Case& c : cases) {
+    const Status ran = RunBody(c.body);
+    EXPECT_TRUE(c.result == nullptr ? IsOk(ran) : FailedWith(ran, c.result)) << c.body;
+  }
 }
 
 TEST(ShellScriptRunnerTest, KeepsOnlyTheEndOfALongOutputFromACharactersStart) {
   const std::string prefix = "paso.sh terminó con el código 2: ";
-  const std::string result = RunBody("i=0; while [ $i -lt 400 ]; do printf 'ñoño '; i=$((i+1)); done; echo fin; exit 2");
+  const std::string result =
+      RunBody("i=0; while [ $i -lt 400 ]; do printf 'ñoño '; i=$((i+1)); done; echo fin; exit 2").message();
   ASSERT_EQ(result.rfind(prefix, 0), 0u) << result;
   const std::string kept = result.substr(prefix.size());
   EXPECT_LE(kept.size(), 1000u);
@@ -59,7 +66,7 @@ TEST(ShellScriptRunnerTest, RunsAScriptWhosePathHasBlanksAndQuotesInItsOwnFolder
   fs::create_directory(folder);
   WriteFile(folder / "paso.sh", "pwd > ran.txt\ncat >> ran.txt\necho \"$0\" >> ran.txt\n");
   svcctl::SteadyWaitClock clock;
-  EXPECT_EQ(ShellScriptRunner(clock).Run(folder / "paso.sh"), "");
+  EXPECT_TRUE(IsOk(ShellScriptRunner(clock).Run(folder / "paso.sh")));
   EXPECT_EQ(ReadFile(folder / "ran.txt"), folder.string() + "\n" + (folder / "paso.sh").string() + "\n");
 }
 
@@ -89,7 +96,8 @@ TEST(ShellScriptRunnerTest, AScriptThatRunsTooLongIsEndedWithWhatItStarted) {
   // The script starts a helper, notes its process id, and never ends.
   WriteFile(folder.path() / "lento.sh", "sleep 600 &\necho $! > helper.pid\nwait\n");
   FastClock clock;
-  EXPECT_EQ(ShellScriptRunner(clock).Run(folder.path() / "lento.sh"), "lento.sh no terminó en 180 segundos y se detuvo.");
+  EXPECT_TRUE(FailedWith(ShellScriptRunner(clock).Run(folder.path() / "lento.sh"),
+                         "lento.sh no terminó en 180 segundos y se detuvo."));
   EXPECT_GE(clock.Now() - svcctl::WaitClock::time_point(), ShellScriptRunner::kLongestRun);
   const std::string helper = folder.Read("helper.pid");
   ASSERT_FALSE(helper.empty());
@@ -109,10 +117,10 @@ TEST(ShellScriptRunnerTest, AStopRequestEndsAScriptThatHangsWithWhatItStarted) {
     ending.request_stop();
   });
   const auto start = std::chrono::steady_clock::now();
-  const std::string result = ShellScriptRunner(clock, ending.get_token()).Run(folder.path() / "colgado.sh");
+  const Status result = ShellScriptRunner(clock, ending.get_token()).Run(folder.path() / "colgado.sh");
   stopper.join();
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
-  EXPECT_EQ(result, "colgado.sh se interrumpió porque el programa termina.");
+  EXPECT_TRUE(FailedWith(result, "colgado.sh se interrumpió porque el programa termina."));
   const pid_t pid = std::stoi(folder.Read("helper.pid"));
   for (int i = 0; i < 200 && Runs(pid); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_FALSE(Runs(pid));
@@ -121,7 +129,9 @@ TEST(ShellScriptRunnerTest, AStopRequestEndsAScriptThatHangsWithWhatItStarted) {
 TEST(ShellScriptRunnerTest, AMissingScriptIsAFailure) {
   fixture::ScratchFolder folder;
   svcctl::SteadyWaitClock clock;
-  const std::string result = ShellScriptRunner(clock).Run(folder.path() / "prepser.sh");
+  const Status ran = ShellScriptRunner(clock).Run(folder.path() / "prepser.sh");
+  EXPECT_EQ(ran.kind(), Status::Kind::kFailed);
+  const std::string& result = ran.message();
   EXPECT_EQ(result.rfind("prepser.sh terminó con el código 2: ", 0), 0u) << result;
   EXPECT_NE(result.find("prepser.sh"), result.rfind("prepser.sh")) << "names the file it could not open: " << result;
 }
