@@ -5,6 +5,7 @@
 
 #include "platform/firebird/error.h"
 #include "platform/firebird/statement.h"
+#include "platform/status/failure.h"
 
 namespace tarv::service::cycles {
 namespace {
@@ -167,7 +168,7 @@ std::set<int> EventClaims::ChangedByOthers(std::string_view kind, const ElementR
   return changed;
 }
 
-std::string EventClaims::Remove(std::string_view kind, int element_id) {
+Status EventClaims::Remove(std::string_view kind, int element_id) {
   try {
     if (!removals_.IsActive()) removals_.Start();
     fb::Statement remove(removals_, kRemove);
@@ -175,19 +176,19 @@ std::string EventClaims::Remove(std::string_view kind, int element_id) {
     remove.SetInt("ELEMENTO_ID", element_id);
     remove.SetInt("EN_ENVIO", kBeingSent);
     remove.Execute();
-    return {};
+    return Status::OK();
   } catch (const std::exception& error) {
-    return error.what();
+    return StatusOf(error);
   }
 }
 
-std::string EventClaims::CommitRemovals() {
+Status EventClaims::CommitRemovals() {
   try {
     if (removals_.IsActive()) removals_.Commit();
-    return {};
+    return Status::OK();
   } catch (const std::exception& error) {
     RollBack(removals_);
-    return error.what();
+    return StatusOf(error);
   }
 }
 

@@ -9,6 +9,7 @@
 
 #include "platform/firebird/attachment.h"
 #include "platform/firebird/transaction.h"
+#include "platform/status/status.h"
 
 namespace tarv::service::cycles {
 
@@ -60,14 +61,16 @@ class EventClaims {
   // ended. Throws fb::Error on any other failure.
   std::set<int> ChangedByOthers(std::string_view kind, const ElementRows& rows, const std::vector<int>& element_ids);
 
-  // Removes the claimed event of `kind` for `element_id`: the platform has the element. A pending event
-  // queued meanwhile stays. The removal waits in its transaction for CommitRemovals(). Returns "" on
-  // success, else the failure's message; the event then stays claimed. Never throws.
-  std::string Remove(std::string_view kind, int element_id);
+  // Removes the claimed event of `kind` for `element_id`: the platform has the element. A pending
+  // event queued meanwhile stays. The removal waits in its transaction for CommitRemovals(). On
+  // failure the event stays claimed; the status has the kind the database's error tells (kFailed
+  // for any other failure) and its message. Never throws.
+  Status Remove(std::string_view kind, int element_id);
 
-  // Commits the removals made since the last call. Returns "" on success (also when there were none),
-  // else the failure's message: those events then stay claimed. Never throws.
-  std::string CommitRemovals();
+  // Commits the removals made since the last call; OK also when there were none. On failure those
+  // events stay claimed; the status has the kind the database's error tells (kFailed for any other
+  // failure) and its message. Never throws.
+  Status CommitRemovals();
 
   // Gives every claimed event of `kind` back to the queue with its place in the order, or drops it when a
   // fresh pending event of its element was queued meanwhile (that one stands for both), and commits. A

@@ -51,27 +51,28 @@ void OutcomeWriter::Write() {
 }
 
 void OutcomeWriter::RemoveSent(int element_id) {
-  const std::string failure = claims_.Remove(kind_, element_id);
-  if (failure.empty()) {
+  const Status removed = claims_.Remove(kind_, element_id);
+  if (removed.ok()) {
     uncommitted_removals_.push_back(element_id);
   } else {
-    LogFailedRemoval(element_id, failure);
+    LogFailedRemoval(element_id, removed);
   }
 }
 
 void OutcomeWriter::CommitHeldWrites() {
-  const std::string failure = claims_.CommitRemovals();
-  if (!failure.empty()) {
-    for (const int element_id : uncommitted_removals_) LogFailedRemoval(element_id, failure);
+  const Status committed = claims_.CommitRemovals();
+  if (!committed.ok()) {
+    for (const int element_id : uncommitted_removals_) LogFailedRemoval(element_id, committed);
   }
   uncommitted_removals_.clear();
   database_.CommitLogBatch();
   pacer_.Committed();
 }
 
-void OutcomeWriter::LogFailedRemoval(int element_id, const std::string& failure) {
+void OutcomeWriter::LogFailedRemoval(int element_id, const Status& failure) {
   database_.RegistraLog("No se pudo eliminar de la cola el evento enviado de " + kind_ + " id " +
-                        std::to_string(element_id) + "; se enviará de nuevo.Error:" + failure);
+                        std::to_string(element_id) +
+                        "; se enviará de nuevo.Error:" + failure.message());
 }
 
 }  // namespace tarv::service::cycles

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/status/status.h"
 #include "service/cycles/commit_pacer.h"
 #include "service/cycles/event_claims.h"
 #include "service/database/service_database.h"
@@ -51,7 +52,8 @@ class OutcomeWriter {
   void Write();
   void RemoveSent(int element_id);
   void CommitHeldWrites();
-  void LogFailedRemoval(int element_id, const std::string& failure);
+  // Logs that the removal of `element_id`'s event failed with `failure`.
+  void LogFailedRemoval(int element_id, const Status& failure);
 
   ServiceDatabase& database_;
   EventClaims& claims_;

@@ -1,10 +1,12 @@
 #include "service/cycles/purchase_cycle.h"
 
 #include <exception>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/firebird/statement.h"
+#include "platform/status/failure.h"
 #include "service/builders/builders.h"
 
 namespace tarv::service::cycles {
@@ -45,23 +47,23 @@ void PurchaseCycle::Run(std::stop_token stop) {
       }
       const PostedDocument posted = platform_.PostDocument(texts.text, kCycle, AmpPercent::kKeep);
       const std::string respuesta = ".Respuesta:" + std::to_string(posted.status) + ", " + posted.reply;
-      std::string failure;
+      Status removed;
       switch (posted.outcome) {
         case ReplyOutcome::kAccepted:
-          failure = EliminaCM(docto_cm_id);
+          removed = EliminaCM(docto_cm_id);
           database_.RegistraLog("La compra se envió correctamente folio: " + texts.folio);
           break;
         case ReplyOutcome::kRejected:
-          failure = EliminaCM(docto_cm_id);
+          removed = EliminaCM(docto_cm_id);
           database_.RegistraLog("Error en envío de compra folio: " + texts.folio + respuesta);
           break;
         case ReplyOutcome::kNotDelivered:
           database_.RegistraLog("Error en conexión, envío de compra folio:" + texts.folio + respuesta);
           break;
       }
-      if (!failure.empty()) {
-        database_.RegistraLog("No se pudo eliminar de la cola la compra enviada folio: " + texts.folio +
-                              "; se enviará de nuevo.Error:" + failure);
+      if (!removed.ok()) {
+        database_.RegistraLog("No se pudo eliminar de la cola la compra enviada folio: " +
+                              texts.folio + "; se enviará de nuevo.Error:" + removed.message());
       }
     }
     database_.CerrarTrans();
@@ -84,16 +86,16 @@ void PurchaseCycle::Run(std::stop_token stop) {
   database_.EndLogBatch();
 }
 
-std::string PurchaseCycle::EliminaCM(int docto_cm_id) {
+Status PurchaseCycle::EliminaCM(int docto_cm_id) {
   fb::Transaction& write = database_.write_transaction();
   try {
     if (!write.IsActive()) write.Start();
     fb::Statement remove(write, "DELETE FROM QXTARV_DOCTOS_CM\nWHERE DOCTO_CM_ID = :DOCTO_CM_ID");
     remove.SetInt("DOCTO_CM_ID", docto_cm_id);
     remove.Execute();
-    return {};
+    return Status::OK();
   } catch (const std::exception& error) {
-    return error.what();
+    return StatusOf(error);
   }
 }
 

@@ -3,12 +3,12 @@
 #define TARV_SERVICE_CYCLES_PURCHASE_CYCLE_H_
 
 #include <stop_token>
-#include <string>
 
+#include "platform/status/status.h"
 #include "service/cycles/commit_pacer.h"
+#include "service/database/service_database.h"
 #include "service/platform/platform_client.h"
 #include "service/platform/repeated_failures.h"
-#include "service/database/service_database.h"
 
 namespace tarv::service::cycles {
 
@@ -29,9 +29,10 @@ class PurchaseCycle {
 
  private:
   // EliminaCM: removes one purchase from the queue in the write transaction, where it waits for the
-  // commit of the cycle's log rows (no trigger queues a purchase id twice, so the held row stops nobody).
-  // Returns "" or the failure's message.
-  std::string EliminaCM(int docto_cm_id);
+  // commit of the cycle's log rows (no trigger queues a purchase id twice, so the held row stops
+  // nobody). On failure the purchase stays queued; the status has the kind the database's error
+  // tells (kFailed for any other failure) and its message. Never throws.
+  Status EliminaCM(int docto_cm_id);
 
   ServiceDatabase& database_;
   PlatformClient& platform_;

@@ -23,18 +23,21 @@ std::string ProcessUser() {
 
 }  // namespace
 
-ConexionFile ReadConexionFile(const ini::FileSystem& files, const std::string& path) {
+Result<connection::ConexionIni> ReadConexionFile(const ini::FileSystem& files,
+                                                 const std::string& path) {
   connection::ConexionIniRead read = connection::ReadConexionIni(files, path);
-  if (read.ini) return {std::move(read.ini), ""};
+  if (read.ini) return std::move(*read.ini);
   switch (read.error.problem) {
     case connection::ConexionFileProblem::kMissing:
-      return {std::nullopt, std::string(kCheckItExists) + path};
+      return Status::Failed(std::string(kCheckItExists) + path);
     case connection::ConexionFileProblem::kNoAccess:
-      return {std::nullopt, "El usuario del servicio, " + ProcessUser() +
-                                ", no puede leer el archivo Conexion.ini en la siguiente ruta: " + path +
-                                ". Ejecute de nuevo instalar.sh para que ese usuario pueda leerlo."};
+      return Status::Failed(
+          "El usuario del servicio, " + ProcessUser() +
+          ", no puede leer el archivo Conexion.ini en la siguiente ruta: " + path +
+          ". Ejecute de nuevo instalar.sh para que ese usuario pueda leerlo.");
     default:
-      return {std::nullopt, std::string(kCheckItExists) + path + " (" + connection::ConexionFileReason(read.error) + ")"};
+      return Status::Failed(std::string(kCheckItExists) + path + " (" +
+                            connection::ConexionFileReason(read.error) + ")");
   }
 }
 

@@ -27,9 +27,10 @@ ServiceDatabase::ServiceDatabase(ini::FileSystem& files, std::string program_fol
     : files_(files), program_folder_(std::move(program_folder)) {}
 
 Status ServiceDatabase::ConectarDB() {
-  const ConexionFile file = ReadConexionFile(files_, program_folder_ + "/Conexion.ini");
-  if (!file.ini) return Status::Failed(file.error);
-  const connection::ConexionIni& ini = *file.ini;
+  const Result<connection::ConexionIni> file =
+      ReadConexionFile(files_, program_folder_ + "/Conexion.ini");
+  if (!file.ok()) return file.status();
+  const connection::ConexionIni& ini = *file;
   try {
     const fb::ConnectionParams params = connection::CompanyConnectionParams(ini);
     attachment_.Connect(params);

@@ -33,11 +33,11 @@ class FailingDisk : public ini::LocalFileSystem {
 TEST(ConexionFileTest, ReadsTheKeysOfARegularFile) {
   fixture::ScratchFolder folder;
   folder.Write("Conexion.ini", "[CONEXION]\nLR=L\nDATOS=/d/\nEMPRESA=E.FDB\nUSUARIO=SYSDBA\nPASSWD=s3creto\n");
-  const ConexionFile file = ReadConexionFile(ini::LocalFileSystem(), folder.PathOf("Conexion.ini"));
-  ASSERT_TRUE(file.ini.has_value()) << file.error;
-  EXPECT_EQ(file.error, "");
-  EXPECT_EQ(connection::CompanyDatabaseName(*file.ini), "/d/E.FDB");
-  EXPECT_EQ(file.ini->passwd, "s3creto");
+  const Result<connection::ConexionIni> file =
+      ReadConexionFile(ini::LocalFileSystem(), folder.PathOf("Conexion.ini"));
+  ASSERT_TRUE(file.ok()) << file.status().message();
+  EXPECT_EQ(connection::CompanyDatabaseName(*file), "/d/E.FDB");
+  EXPECT_EQ(file->passwd, "s3creto");
 }
 
 // Whatever stands in place of the file gives the missing-file text with the reason, at once; the
@@ -75,11 +75,13 @@ TEST(ConexionFileTest, AnythingButASmallRegularFileSaysWhy) {
   for (const Case& c : cases) {
     std::filesystem::remove_all(path);
     c.arrange();
-    const ConexionFile file = c.read_error == 0 ? ReadConexionFile(ini::LocalFileSystem(), path)
-                                                : ReadConexionFile(FailingDisk(c.read_error), path);
-    EXPECT_FALSE(file.ini.has_value()) << c.what;
-    EXPECT_EQ(file.error, c.expected) << c.what;
-    EXPECT_EQ(file.error.find("s3creto"), std::string::npos) << c.what;
+    const Result<connection::ConexionIni> file =
+        c.read_error == 0 ? ReadConexionFile(ini::LocalFileSystem(), path)
+                          : ReadConexionFile(FailingDisk(c.read_error), path);
+    ASSERT_FALSE(file.ok()) << c.what;
+    EXPECT_EQ(file.status().kind(), Status::Kind::kFailed) << c.what;
+    EXPECT_EQ(file.status().message(), c.expected) << c.what;
+    EXPECT_EQ(file.status().message().find("s3creto"), std::string::npos) << c.what;
   }
 }
 

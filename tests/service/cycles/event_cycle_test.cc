@@ -15,6 +15,7 @@
 #include "platform/firebird/statement.h"
 #include "platform/firebird/transaction.h"
 #include "service/cycles/cycle_members.h"
+#include "service/cycles/event_claims.h"
 #include "service/send_cycles.h"
 #include "service/service_tick.h"
 #include "service/status_file.h"
@@ -511,6 +512,35 @@ TEST_F(EventCycleTest, FailedRemovalIsLoggedAndTheElementIsSentAgain) {
   service_.company().ExecuteSql("DROP TRIGGER T_SIN_BORRADO");
   RunCycle(kBuscarClientes);
   EXPECT_EQ(Posts("Clientes").size(), 2u);
+  EXPECT_EQ(EventCount("CLIENTES", 2), 0);
+}
+
+// A removal that an ERP user's transaction stands in the way of fails at once with the database's
+// own kind and message, and leaves the event claimed; once that transaction ends, the removal goes
+// through.
+TEST_F(EventCycleTest, ARemovalBlockedByAnotherTransactionIsBusyAndLeavesTheClaim) {
+  Queue("CLIENTES", 2);
+  EventClaims claims(database_.attachment());
+  ASSERT_EQ(claims.ClaimOldest("CLIENTES", 0), std::vector<int>{2});
+  fb::Attachment erp(service_.company().CompanyAsSysdba());
+  fb::Transaction user(erp);
+  user.Start();
+  fb::Statement touch(user,
+                      "UPDATE QXTARV_GTT_EVENTOS SET TIPO = TIPO WHERE NOM_TABLA = 'CLIENTES'");
+  touch.Execute();
+
+  const Status blocked = claims.Remove("CLIENTES", 2);
+  EXPECT_EQ(blocked.kind(), Status::Kind::kBusy) << blocked.message();
+  EXPECT_NE(blocked.message(), "");
+  const Status nothing_held = claims.CommitRemovals();
+  EXPECT_TRUE(nothing_held.ok()) << nothing_held.message();
+  EXPECT_EQ(EventCount("CLIENTES", 2), 1);
+
+  user.Rollback();
+  const Status removed = claims.Remove("CLIENTES", 2);
+  EXPECT_TRUE(removed.ok()) << removed.message();
+  const Status committed = claims.CommitRemovals();
+  EXPECT_TRUE(committed.ok()) << committed.message();
   EXPECT_EQ(EventCount("CLIENTES", 2), 0);
 }
 

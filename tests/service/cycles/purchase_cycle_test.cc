@@ -50,5 +50,30 @@ TEST_F(PurchaseCycleTest, TransportFailureLogsTheGeneralErrorAndKeepsThePurchase
   EXPECT_EQ(later[2], "Funciona de nuevo tras 1 intento fallido: Error general, envió de compras.");
 }
 
+TEST_F(PurchaseCycleTest, FailedRemovalIsLoggedWithTheDatabasesMessageAndThePurchaseSentAgain) {
+  service_.company().ExecuteSql("CREATE EXCEPTION E_SIN_BORRADO 'borrado bloqueado'");
+  service_.company().ExecuteSql(
+      "CREATE TRIGGER T_SIN_BORRADO FOR QXTARV_DOCTOS_CM BEFORE DELETE AS BEGIN EXCEPTION "
+      "E_SIN_BORRADO; END");
+  service_.company().ExecuteSql("INSERT INTO QXTARV_DOCTOS_CM (DOCTO_CM_ID) VALUES (701)");
+  PurchaseCycle cycle(database_, *platform_, tools_->general_failures);
+  cycle.Run(std::stop_source().get_token());
+  const auto logs = LogTexts();
+  ASSERT_EQ(logs.size(), 2u);
+  EXPECT_EQ(logs[0], "La compra se envió correctamente folio: CM-0001");
+  EXPECT_EQ(logs[1].rfind("No se pudo eliminar de la cola la compra enviada folio: CM-0001; se "
+                          "enviará de nuevo.Error:",
+                          0),
+            0u)
+      << logs[1];
+  EXPECT_NE(logs[1].find("borrado bloqueado"), std::string::npos) << logs[1];
+
+  service_.company().ExecuteSql("DROP TRIGGER T_SIN_BORRADO");
+  cycle.Run(std::stop_source().get_token());
+  cycle.Run(std::stop_source().get_token());
+  EXPECT_EQ(Posts("ActualizarUltimaFechaCompra").size(), 2u);
+  EXPECT_EQ(LogTexts().size(), 3u);
+}
+
 }  // namespace
 }  // namespace tarv::service::cycles
