@@ -6,6 +6,7 @@
 #include "common/connect_errors.h"
 #include "platform/firebird/error.h"
 #include "platform/firebird/transaction.h"
+#include "platform/status/status.h"
 
 namespace tarv::connection {
 namespace {
@@ -49,8 +50,8 @@ void LoginController::ObtenerConexiones() {
   connections_ = ConnectionNames(registry_);
   if (connections_.empty()) {
     // A registry file that cannot be read is named with the reason: the list's absence is no news.
-    if (const std::string problem = registry_.FileProblem(); !problem.empty()) {
-      boxes_.Error(problem);
+    if (const Status readable = registry_.CheckReadable(); !readable.ok()) {
+      boxes_.Error(readable.message());
     } else {
       boxes_.Plain(no_connections_);
     }

@@ -32,9 +32,9 @@ class LoginController {
   // The message shown when the registry lists no connection.
   static constexpr std::string_view kNoConnections = "No existen Conexiones!";
 
-  // Every argument must outlive this object. `no_connections` is shown (as a plain message) whenever
-  // the connection list of a readable registry file comes out empty; a registry file that cannot be read
-  // (Registry::FileProblem) is reported as an error instead.
+  // Every argument must outlive this object. `no_connections` is shown (as a plain message)
+  // whenever the connection list of a readable registry file comes out empty; a registry file that
+  // cannot be read (Registry::CheckReadable) is reported as an error instead.
   LoginController(registry::Registry& registry, ConfigQxFile& config_qx, desktop::MessageBoxes& boxes,
                   CompanyChooser& chooser, MainWindowPort& main_window,
                   std::string no_connections = std::string(kNoConnections));

@@ -5,9 +5,12 @@
 #include <algorithm>
 #include <string_view>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 #include "configurator/reports/report_file.h"
 #include "platform/registry/name_case.h"
+#include "platform/status/result.h"
 
 namespace tarv::reports {
 namespace {
@@ -45,13 +48,15 @@ void ReportCentre::SelectItem(const std::string& name) {
   report_selected_ = true;
   description_.clear();
   const std::optional<std::filesystem::path> path = ReportPath(name);
-  const ReportDescription read =
-      path ? ReadReportDescription(*path) : ReportDescription{"no es un archivo de la carpeta Reportes", {}};
-  if (!read.failure.empty()) {
-    boxes_.Error("No fue posible cargar el reporte \"" + name + "\": " + read.failure + ".");
+  Result<std::vector<std::string>> read =
+      path ? ReadReportDescription(*path)
+           : Status::Failed("no es un archivo de la carpeta Reportes");
+  if (!read.ok()) {
+    boxes_.Error("No fue posible cargar el reporte \"" + name + "\": " + read.status().message() +
+                 ".");
     return;
   }
-  description_ = read.lines;
+  description_ = std::move(read).value();
 }
 
 void ReportCentre::DeselectItem() {

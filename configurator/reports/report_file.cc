@@ -17,23 +17,26 @@ constexpr const char* kNotXml = "el archivo no es XML válido";
 
 }  // namespace
 
-ReportDescription ReadReportDescription(const std::filesystem::path& path) {
+Result<std::vector<std::string>> ReadReportDescription(const std::filesystem::path& path) {
   std::optional<std::string> contents;
   try {
     contents = ini::LocalFileSystem().ReadFile(path.string());
   } catch (const std::system_error& failure) {
-    return {ini::FailureReason(failure.code()), {}};
+    return Status::Failed(ini::FailureReason(failure.code()));
   }
-  if (!contents) return {ini::FailureReason(std::make_error_code(std::errc::no_such_file_or_directory)), {}};
+  if (!contents) {
+    return Status::Failed(
+        ini::FailureReason(std::make_error_code(std::errc::no_such_file_or_directory)));
+  }
 
   xml::Document report;
   try {
     report.SetText(*contents);
   } catch (const xml::XmlError&) {
-    return {kNotXml, {}};
+    return Status::Failed(kNotXml);
   }
-  if (!report.HasRoot()) return {kNotXml, {}};
-  return {{}, ini::TextLines::Parse(report.RootAttribute(kDescriptionAttribute)).Texts()};
+  if (!report.HasRoot()) return Status::Failed(kNotXml);
+  return ini::TextLines::Parse(report.RootAttribute(kDescriptionAttribute)).Texts();
 }
 
 }  // namespace tarv::reports

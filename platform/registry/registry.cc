@@ -226,12 +226,13 @@ std::vector<std::string> Registry::SubkeyNames(RootKey root, std::string_view ke
   return names;
 }
 
-std::string Registry::FileProblem() const {
+Status Registry::CheckReadable() const {
   try {
-    if (ReadRegistryFile(path_)) return {};
-    return "No se puede leer el archivo del registro " + path_ + ": no existe.";
+    if (ReadRegistryFile(path_)) return Status::OK();
+    return Status::Failed("No se puede leer el archivo del registro " + path_ + ": no existe.");
   } catch (const FileUnreadable& failure) {
-    return "No se puede leer el archivo del registro " + path_ + ": " + failure.what() + ".";
+    return Status::Failed("No se puede leer el archivo del registro " + path_ + ": " +
+                          failure.what() + ".");
   }
 }
 

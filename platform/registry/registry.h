@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/registry/registry_data.h"
+#include "platform/status/status.h"
 
 namespace tarv::registry {
 
@@ -74,11 +75,11 @@ class Registry {
   // be opened (missing, or the file cannot be read).
   std::vector<std::string> SubkeyNames(RootKey root, std::string_view key) const;
 
-  // Why the file cannot be read, as a Spanish sentence that names it and the reason (missing, not a
-  // regular file, larger than kRegistryFileMaxBytes, not registry text, the line where UTF-8 and another
-  // encoding mix); empty when it can be
-  // read. Every other call reads a missing file as an empty registry.
-  std::string FileProblem() const;
+  // OK when the file can be read; else a failure of kind kFailed whose message is a Spanish
+  // sentence that names the file and why it cannot be read (missing, not a regular file, larger
+  // than kRegistryFileMaxBytes, not registry text, the line where UTF-8 and another encoding mix).
+  // Every other call reads a missing file as an empty registry.
+  Status CheckReadable() const;
 
   // Deletes `key` with every key and value below it. Throws when the key is missing, when it is a root
   // key, or when the file cannot be read or written.

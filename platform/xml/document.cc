@@ -26,11 +26,12 @@ void Document::SetText(std::string_view text) {
   }
   const pugi::xml_parse_result result =
       doc_.load_buffer(text.data(), text.size(), kWellFormedParseOptions, pugi::encoding_utf8);
-  std::string failure = result ? WellFormed(doc_)
-                               : std::string(result.description()) + " at offset " + std::to_string(result.offset);
-  if (!failure.empty()) {
+  const Status well_formed = result ? WellFormed(doc_)
+                                    : Status::Failed(std::string(result.description()) +
+                                                     " at offset " + std::to_string(result.offset));
+  if (!well_formed.ok()) {
     doc_.reset();
-    throw ParseError(failure);
+    throw ParseError(well_formed.message());
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -9,8 +10,10 @@ namespace tarv::xml {
 
 namespace {
 
-std::string Failure(std::string_view description, std::ptrdiff_t offset) {
-  return std::string(description) + " at offset " + std::to_string(offset < 0 ? 0 : offset);
+// A document that is not well-formed: why, and where in the text.
+Status NotWellFormed(std::string_view description, std::ptrdiff_t offset) {
+  return Status::Failed(std::string(description) + " at offset " +
+                        std::to_string(offset < 0 ? 0 : offset));
 }
 
 // The characters XML 1.0 allows in a document.
@@ -122,25 +125,30 @@ pugi::xml_node Next(pugi::xml_node node) {
 
 // The nodes at document level: one element, with only comments and processing instructions around it,
 // the declaration first and the document type before the element. Both are removed once checked.
-std::string CheckDocumentLevel(pugi::xml_document& doc) {
+Status CheckDocumentLevel(pugi::xml_document& doc) {
   int elements = 0;
   bool doctype = false;
   std::vector<pugi::xml_node> prolog;
   for (pugi::xml_node child = doc.first_child(); child; child = child.next_sibling()) {
     switch (child.type()) {
       case pugi::node_element:
-        if (++elements > 1) return Failure("More than one document element", child.offset_debug());
+        if (++elements > 1) {
+          return NotWellFormed("More than one document element", child.offset_debug());
+        }
         break;
       case pugi::node_pcdata:
       case pugi::node_cdata:
-        return Failure("Text outside the document element", child.offset_debug());
+        return NotWellFormed("Text outside the document element", child.offset_debug());
       case pugi::node_declaration:
-        if (child != doc.first_child()) return Failure("XML declaration not at the start", child.offset_debug());
+        if (child != doc.first_child()) {
+          return NotWellFormed("XML declaration not at the start", child.offset_debug());
+        }
         prolog.push_back(child);
         break;
       case pugi::node_doctype:
         if (doctype || elements > 0) {
-          return Failure("Document type declaration after the document element", child.offset_debug());
+          return NotWellFormed("Document type declaration after the document element",
+                               child.offset_debug());
         }
         doctype = true;
         prolog.push_back(child);
@@ -149,38 +157,39 @@ std::string CheckDocumentLevel(pugi::xml_document& doc) {
         break;
     }
   }
-  if (elements == 0) return Failure("No document element found", 0);
+  if (elements == 0) return NotWellFormed("No document element found", 0);
   for (const pugi::xml_node node : prolog) doc.remove_child(node);
-  return {};
+  return Status::OK();
 }
 
 }  // namespace
 
-std::string WellFormed(pugi::xml_document& doc) {
-  if (std::string failure = CheckDocumentLevel(doc); !failure.empty()) return failure;
+Status WellFormed(pugi::xml_document& doc) {
+  if (Status document_level = CheckDocumentLevel(doc); !document_level.ok()) return document_level;
   for (pugi::xml_node node = doc.first_child(); node; node = Next(node)) {
     if (node.type() == pugi::node_pcdata) {
       const std::string_view raw = node.value();
       if (raw.find('&') == std::string_view::npos) continue;
       const Decoded decoded = DecodeReferences(raw);
       if (decoded.problem != nullptr) {
-        return Failure(decoded.problem, node.offset_debug() + static_cast<std::ptrdiff_t>(decoded.at));
+        return NotWellFormed(decoded.problem,
+                             node.offset_debug() + static_cast<std::ptrdiff_t>(decoded.at));
       }
       node.set_value(decoded.text.c_str(), decoded.text.size());
     } else if (node.type() == pugi::node_element) {
       for (pugi::xml_attribute attribute : node.attributes()) {
         const std::string_view raw = attribute.value();
         if (raw.find('<') != std::string_view::npos) {
-          return Failure("Less-than sign in an attribute value", node.offset_debug());
+          return NotWellFormed("Less-than sign in an attribute value", node.offset_debug());
         }
         if (raw.find('&') == std::string_view::npos) continue;
         const Decoded decoded = DecodeReferences(raw);
-        if (decoded.problem != nullptr) return Failure(decoded.problem, node.offset_debug());
+        if (decoded.problem != nullptr) return NotWellFormed(decoded.problem, node.offset_debug());
         attribute.set_value(decoded.text.c_str(), decoded.text.size());
       }
     }
   }
-  return {};
+  return Status::OK();
 }
 
 }  // namespace tarv::xml

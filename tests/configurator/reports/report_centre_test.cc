@@ -120,6 +120,30 @@ TEST_F(ReportCentreTest, AFileThatIsNoReportShowsAnErrorAndNoDescription) {
             }));
 }
 
+TEST_F(ReportCentreTest, AReportThatCannotBeReadShowsWhyAndNoDescription) {
+  AddFile("bueno.fr3", ReportText("Bueno"));
+  std::filesystem::create_directories(program_.path() / "Reportes" / "carpeta.fr3");
+  program_.Write("fuera.fr3", ReportText("Fuera"));
+  const struct {
+    const char* name;
+    const char* reason;
+  } cases[] = {
+      {"falta.fr3", "la carpeta o el archivo no existe"},
+      {"carpeta.fr3", "la ruta es una carpeta"},
+      {"../fuera.fr3", "no es un archivo de la carpeta Reportes"},
+  };
+  for (const auto& c : cases) {
+    centre_.SelectItem("bueno.fr3");
+    boxes_.Clear();
+    centre_.SelectItem(c.name);
+    EXPECT_TRUE(centre_.description().empty()) << c.name;
+    EXPECT_EQ(boxes_.messages(),
+              (std::vector<RecordedMessage>{
+                  {MessageKind::kError, "No fue posible cargar el reporte \"" +
+                                            std::string(c.name) + "\": " + c.reason + "."}}));
+  }
+}
+
 TEST_F(ReportCentreTest, DeletesTheSelectedReportOnlyWhenTheAnswerIsYes) {
   AddFile("a.fr3");
   AddFile("b.fr3");

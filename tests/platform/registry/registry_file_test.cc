@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/registry/registry.h"
+#include "platform/status/status.h"
 #include "tests/platform/registry/registry_fixture.h"
 #include "tests/platform/text/utf16_le_bytes.h"
 
@@ -62,7 +63,7 @@ TEST_F(RegistryFileTest, EachEncodingOfTheExportsIsReadAndWrittenBackAsItWas) {
   };
   for (const auto& c : cases) {
     folder_.Write("registry.reg", c.before);
-    EXPECT_EQ(registry_.FileProblem(), "") << c.encoding;
+    EXPECT_TRUE(registry_.CheckReadable().ok()) << c.encoding;
     EXPECT_EQ(registry_.SubkeyNames(kMachine, kList), std::vector<std::string>{"Compañía España"}) << c.encoding;
     EXPECT_EQ(registry_.GetRegistryData(kMachine, kCompany, "Directorio de datos"),
               RegistryData("C:\\Microsip datos\\Año 2024\\"))
@@ -107,8 +108,10 @@ TEST_F(RegistryFileTest, AUtf8FileWithAStrayByteIsRefusedNamingItsLineNotReadAsW
                 "Windows Registry Editor Version 5.00\n\n"
                 "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsip\\Conexiones\\Compañía]\n"
                 "\"Directorio de datos\"=\"/srv/A\xF1o/\"\n");
-  EXPECT_EQ(registry_.FileProblem(), "No se puede leer el archivo del registro " + file_ +
-                                         ": mezcla UTF-8 con otra codificación en la línea 4.");
+  const Status readable = registry_.CheckReadable();
+  EXPECT_EQ(readable.kind(), Status::Kind::kFailed);
+  EXPECT_EQ(readable.message(), "No se puede leer el archivo del registro " + file_ +
+                                    ": mezcla UTF-8 con otra codificación en la línea 4.");
   EXPECT_EQ(FailureOf([&] { registry_.SubkeyNames(kMachine, kList); }),
             "No se puede abrir la clave del registro \"HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsip\\Conexiones\": "
             "no se puede leer el archivo " + file_ + " (mezcla UTF-8 con otra codificación en la línea 4).");
@@ -143,7 +146,10 @@ TEST_F(RegistryFileTest, AFileThatIsNoRegistryFileIsRefusedAtOnceNamingItAndWhy)
   for (const auto& c : cases) {
     const Registry registry(c.path);
     const auto started = std::chrono::steady_clock::now();
-    EXPECT_EQ(registry.FileProblem(), "No se puede leer el archivo del registro " + c.path + ": " + c.reason + ".");
+    const Status readable = registry.CheckReadable();
+    EXPECT_EQ(readable.kind(), Status::Kind::kFailed) << c.path;
+    EXPECT_EQ(readable.message(),
+              "No se puede leer el archivo del registro " + c.path + ": " + c.reason + ".");
     if (std::string(c.reason) != "no existe") {
       EXPECT_EQ(FailureOf([&] { registry.SubkeyNames(kMachine, kList); }),
                 "No se puede abrir la clave del registro \"HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsip\\Conexiones\": "
