@@ -8,7 +8,8 @@ namespace {
 constexpr std::uint8_t kInvalid = 255;
 
 // The alphabet in value order: the character for value v is kAlphabet[v].
-constexpr std::string_view kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+constexpr std::string_view kAlphabet =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
 struct Tables {
   std::array<char, 256> encode{};          // value -> character; only entries 0-63 are ever read
@@ -100,7 +101,8 @@ std::optional<std::vector<std::uint8_t>> StrToBin(std::string_view text) {
 void StrToStream(std::string_view text, std::ostream& out) {
   const auto bytes = StrToBin(text);
   if (!bytes || bytes->empty()) return;
-  out.write(reinterpret_cast<const char*>(bytes->data()), static_cast<std::streamsize>(bytes->size()));
+  out.write(reinterpret_cast<const char*>(bytes->data()),
+            static_cast<std::streamsize>(bytes->size()));
 }
 
 }  // namespace tarv::base64

@@ -8,7 +8,9 @@
 namespace tarv::connection {
 namespace {
 
-ConexionFileError Failure(ConexionFileProblem problem) { return {problem, {}, 0, {}, ini::FileEncoding::kUtf8}; }
+ConexionFileError Failure(ConexionFileProblem problem) {
+  return {problem, {}, 0, {}, ini::FileEncoding::kUtf8};
+}
 
 // The failure of a text that DecodeFile refused.
 ConexionFileError TextFailure(const ini::Decoding& decoding) {
@@ -27,8 +29,10 @@ ConexionFileError TextFailure(const ini::Decoding& decoding) {
 }  // namespace
 
 ConexionFileError SystemFailure(const std::error_code& code) {
-  const bool refused = code.category() == std::generic_category() && (code.value() == EACCES || code.value() == EPERM);
-  ConexionFileError error = Failure(refused ? ConexionFileProblem::kNoAccess : ConexionFileProblem::kSystemFailure);
+  const bool refused = code.category() == std::generic_category() &&
+                       (code.value() == EACCES || code.value() == EPERM);
+  ConexionFileError error =
+      Failure(refused ? ConexionFileProblem::kNoAccess : ConexionFileProblem::kSystemFailure);
   error.code = code;
   return error;
 }
@@ -95,7 +99,8 @@ ConexionIniRead ReadConexionIni(const ini::FileSystem& files, const std::string&
   return {ConexionKeys(read.text->document), {}};
 }
 
-bool SetConexionKey(ConexionText& text, std::string_view key, std::string_view value, ConexionFileError& error) {
+bool SetConexionKey(ConexionText& text, std::string_view key, std::string_view value,
+                    ConexionFileError& error) {
   if (!ini::CanEncode(value, text.encoding)) {
     error = Failure(ConexionFileProblem::kUnencodable);
     error.key = key;
@@ -113,7 +118,8 @@ ConexionBytes EncodeConexionText(const ConexionText& text) {
     error.encoding = text.encoding;
     return {std::nullopt, error};
   }
-  if (bytes->size() > kConexionIniMaxBytes) return {std::nullopt, Failure(ConexionFileProblem::kTooLarge)};
+  if (bytes->size() > kConexionIniMaxBytes)
+    return {std::nullopt, Failure(ConexionFileProblem::kTooLarge)};
   return {std::move(bytes), {}};
 }
 

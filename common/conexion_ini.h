@@ -24,14 +24,14 @@ inline constexpr std::string_view kConexionSection = "CONEXION";
 
 // Why Conexion.ini cannot be read or written.
 enum class ConexionFileProblem {
-  kMissing,         // no file at the path
-  kNotRegular,      // a folder, a FIFO, a device or a socket stands there
-  kTooLarge,        // more than kConexionIniMaxBytes
-  kNotText,         // bytes that are no text (see ini::TextProblem)
-  kMixedEncoding,   // UTF-8 with bytes that are no UTF-8
-  kNoAccess,        // the system refuses this process the file (EACCES, EPERM)
-  kSystemFailure,   // any other failure of the system
-  kUnencodable,     // a value has a character that the file's encoding lacks
+  kMissing,        // no file at the path
+  kNotRegular,     // a folder, a FIFO, a device or a socket stands there
+  kTooLarge,       // more than kConexionIniMaxBytes
+  kNotText,        // bytes that are no text (see ini::TextProblem)
+  kMixedEncoding,  // UTF-8 with bytes that are no UTF-8
+  kNoAccess,       // the system refuses this process the file (EACCES, EPERM)
+  kSystemFailure,  // any other failure of the system
+  kUnencodable,    // a value has a character that the file's encoding lacks
 };
 
 // A failure of Conexion.ini, with what its reason needs.
@@ -46,10 +46,11 @@ struct ConexionFileError {
 // The failure of a system call on the file: kNoAccess for EACCES and EPERM, else kSystemFailure.
 ConexionFileError SystemFailure(const std::error_code& code);
 
-// Why, in Spanish words for a person, never the file's contents: "no existe", "no es un archivo común,
-// sino una carpeta, una tubería o un dispositivo", "el archivo mide más de 65536 bytes", "no es un
-// archivo de texto", "mezcla UTF-8 con otra codificación en la línea 3", "permiso denegado", "el valor
-// de Datos lleva caracteres que la codificación del archivo (Windows-1252) no admite", ...
+// Why, in Spanish words for a person, never the file's contents: "no existe", "no es un archivo
+// común, sino una carpeta, una tubería o un dispositivo", "el archivo mide más de 65536 bytes", "no
+// es un archivo de texto", "mezcla UTF-8 con otra codificación en la línea 3", "permiso denegado",
+// "el valor de Datos lleva caracteres que la codificación del archivo (Windows-1252) no admite",
+// ...
 std::string ConexionFileReason(const ConexionFileError& error);
 
 // Conexion.ini's text as read: the document, and the encoding it came in (and goes back in).
@@ -64,13 +65,14 @@ struct ConexionTextRead {
   ConexionFileError error;           // when not
 };
 
-// Reads the Conexion.ini at `path` on `files`: a regular file of at most kConexionIniMaxBytes in UTF-8,
-// UTF-16LE or Windows-1252 (ini::DecodeFile), never waiting on whatever else stands in its place.
+// Reads the Conexion.ini at `path` on `files`: a regular file of at most kConexionIniMaxBytes in
+// UTF-8, UTF-16LE or Windows-1252 (ini::DecodeFile), never waiting on whatever else stands in its
+// place.
 ConexionTextRead ReadConexionText(const ini::FileSystem& files, const std::string& path);
 
-// The keys LR, SERVIDOR, DATOS, EMPRESA, USUARIO and PASSWD of section CONEXION, matched without regard
-// to letter case; a missing key reads as empty. SERVIDOR is read only when LR is exactly "R": a local
-// connection has no server, and no name is ever composed with one.
+// The keys LR, SERVIDOR, DATOS, EMPRESA, USUARIO and PASSWD of section CONEXION, matched without
+// regard to letter case; a missing key reads as empty. SERVIDOR is read only when LR is exactly
+// "R": a local connection has no server, and no name is ever composed with one.
 ConexionIni ConexionKeys(const ini::IniDocument& document);
 
 // What ReadConexionIni found.
@@ -83,9 +85,10 @@ struct ConexionIniRead {
 ConexionIniRead ReadConexionIni(const ini::FileSystem& files, const std::string& path);
 
 // Sets `key` of section CONEXION of `text` to `value` (ini::IniDocument::SetString). False, leaving
-// `text` as it was and `error` kUnencodable naming the key, when the file's encoding lacks a character
-// of the value.
-bool SetConexionKey(ConexionText& text, std::string_view key, std::string_view value, ConexionFileError& error);
+// `text` as it was and `error` kUnencodable naming the key, when the file's encoding lacks a
+// character of the value.
+bool SetConexionKey(ConexionText& text, std::string_view key, std::string_view value,
+                    ConexionFileError& error);
 
 // What EncodeConexionText made.
 struct ConexionBytes {

@@ -9,10 +9,10 @@ namespace {
 
 // One row of the mapping: what marks the failure, and the text each program shows for it.
 struct Row {
-  std::int64_t code;            // Firebird error code; 0 when the row has none
-  std::string_view substring;   // searched in the message when no code matched
+  std::int64_t code;           // Firebird error code; 0 when the row has none
+  std::string_view substring;  // searched in the message when no code matched
   std::string_view desktop;
-  std::string_view service;     // also the REST server's
+  std::string_view service;  // also the REST server's
 };
 
 constexpr std::array<Row, 4> kRows = {{
@@ -22,7 +22,8 @@ constexpr std::array<Row, 4> kRows = {{
      "     "
      "Pass2: "},
     {fb::error_code::kNetworkError, "Unable to complete network request",
-     "No se puede hacer contacto con el servidor.", "No se puede hacer contacto con el servidor BD."},
+     "No se puede hacer contacto con el servidor.",
+     "No se puede hacer contacto con el servidor BD."},
     {fb::error_code::kIoError, "I/O error for file", "La carpeta de datos Microsip no es válida.",
      "La carpeta de datos Microsip no es válida BD."},
     {0, "load library fbclient",
@@ -37,9 +38,10 @@ std::string RowText(const Row& row, MessageVariant variant) {
 }
 
 std::string OtherFailureText(std::string_view message, MessageVariant variant) {
-  const std::string_view lead = variant == MessageVariant::kDesktop
-                                    ? "Ha ocurrido un error al intentarse conectar a la base de datos. \rError: "
-                                    : "Ha ocurrido un error al intentarse conectar a la base de datos BD. \rError: ";
+  const std::string_view lead =
+      variant == MessageVariant::kDesktop
+          ? "Ha ocurrido un error al intentarse conectar a la base de datos. \rError: "
+          : "Ha ocurrido un error al intentarse conectar a la base de datos BD. \rError: ";
   return std::string(lead) + std::string(message);
 }
 

@@ -35,8 +35,9 @@ std::string CompanyDatabaseName(const ConexionIni& ini);
 // The REST server's users database: the same prefix, DATOS and "/System/Config.fdb".
 std::string UsersDatabaseName(const ConexionIni& ini);
 
-// Connection parameters of the company database: the name above, USUARIO, PASSWD, lc_ctype ISO8859_1;
-// a local name goes to the local server first and to the embedded engine only when no server answers.
+// Connection parameters of the company database: the name above, USUARIO, PASSWD, lc_ctype
+// ISO8859_1; a local name goes to the local server first and to the embedded engine only when no
+// server answers.
 fb::ConnectionParams CompanyConnectionParams(const ConexionIni& ini);
 
 // Connection parameters of the users database: its name, USUARIO and PASSWD only (no role, no

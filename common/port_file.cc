@@ -33,10 +33,11 @@ std::vector<std::string> SplitLines(const std::string& text) {
 // What reading the file found.
 enum class Found { kRead, kMissing, kUnreadable, kTooLarge };
 
-// Reads the regular file `name` in `folder_fd` (or at the path `name` with AT_FDCWD): at most `limit`
-// bytes into `text`.
+// Reads the regular file `name` in `folder_fd` (or at the path `name` with AT_FDCWD): at most
+// `limit` bytes into `text`.
 Found ReadBounded(int folder_fd, const std::string& name, std::size_t limit, std::string& text) {
-  const int fd = openat(folder_fd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  const int fd =
+      openat(folder_fd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? Found::kMissing : Found::kUnreadable;
   struct stat info {};
   Found found = Found::kRead;
@@ -88,8 +89,8 @@ PortFileResult Read(int folder_fd, const std::string& name, const std::string& f
                             {"Error al iniciar el servidor.",
                              "El archivo puerto.txt mide más de " + std::to_string(kPortFileLimit) +
                                  " bytes, y un puerto ocupa unos pocos. ",
-                             "Verifique su información en el archivo puerto.txt ", "Ejemplo de puerto: 8080 ",
-                             "Error al leer puerto."});
+                             "Verifique su información en el archivo puerto.txt ",
+                             "Ejemplo de puerto: 8080 ", "Error al leer puerto."});
     return result;
   }
 
@@ -98,11 +99,11 @@ PortFileResult Read(int folder_fd, const std::string& name, const std::string& f
     const std::optional<int> number = IntegerOfLine(line);
     if (!number) {
       result.outcome = PortFileResult::Outcome::kInvalid;
-      result.log_lines.insert(result.log_lines.end(),
-                              {"Error al iniciar el servidor.", "El numero de puerto es incorrecto. ",
-                               "Valor actual: " + Shown(line),
-                               "Verifique su información en el archivo puerto.txt ",
-                               "Ejemplo de puerto: 8080 ", "Error al leer puerto."});
+      result.log_lines.insert(
+          result.log_lines.end(),
+          {"Error al iniciar el servidor.", "El numero de puerto es incorrecto. ",
+           "Valor actual: " + Shown(line), "Verifique su información en el archivo puerto.txt ",
+           "Ejemplo de puerto: 8080 ", "Error al leer puerto."});
       return result;
     }
     result.port = *number;
@@ -135,8 +136,9 @@ std::optional<int> IntegerOfLine(std::string_view line) {
   const bool negative = line[i] == '-';
   if (line[i] == '-' || line[i] == '+') ++i;
   std::string_view rest = line.substr(i);
-  const bool hexadecimal = rest.starts_with('$') || rest.starts_with('x') || rest.starts_with('X') ||
-                           rest.starts_with("0x") || rest.starts_with("0X");
+  const bool hexadecimal = rest.starts_with('$') || rest.starts_with('x') ||
+                           rest.starts_with('X') || rest.starts_with("0x") ||
+                           rest.starts_with("0X");
   if (hexadecimal) rest.remove_prefix(rest.front() == '0' ? 2 : 1);
   if (rest.empty()) return std::nullopt;
 
@@ -162,8 +164,12 @@ std::optional<int> IntegerOfLine(std::string_view line) {
   return static_cast<int>(negative ? 0u - bits : bits);
 }
 
-PortFileResult ReadPortFile(const std::string& folder) { return Read(AT_FDCWD, folder + "/puerto.txt", folder); }
+PortFileResult ReadPortFile(const std::string& folder) {
+  return Read(AT_FDCWD, folder + "/puerto.txt", folder);
+}
 
-PortFileResult ReadPortFileAt(int folder_fd, const std::string& folder) { return Read(folder_fd, "puerto.txt", folder); }
+PortFileResult ReadPortFileAt(int folder_fd, const std::string& folder) {
+  return Read(folder_fd, "puerto.txt", folder);
+}
 
 }  // namespace tarv::port_file

@@ -9,7 +9,8 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-constexpr fb::TransactionOptions kReaderOptions{.isolation = fb::Isolation::kReadCommitted, .read_only = true};
+constexpr fb::TransactionOptions kReaderOptions{.isolation = fb::Isolation::kReadCommitted,
+                                                .read_only = true};
 
 }  // namespace
 
@@ -21,7 +22,8 @@ struct AttachmentPool::Lease::Pooled {
   fb::Transaction reader{attachment, kReaderOptions};
 };
 
-AttachmentPool::Lease::Lease(AttachmentPool* pool, std::unique_ptr<Pooled> pooled, fb::ConnectionParams params)
+AttachmentPool::Lease::Lease(AttachmentPool* pool, std::unique_ptr<Pooled> pooled,
+                             fb::ConnectionParams params)
     : pool_(pool), pooled_(std::move(pooled)), params_(std::move(params)) {}
 
 AttachmentPool::Lease::Lease(Lease&& other) noexcept
@@ -94,7 +96,8 @@ AttachmentPool::Lease AttachmentPool::Borrow(const fb::ConnectionParams& params)
   }
 }
 
-std::unique_ptr<AttachmentPool::Pooled> AttachmentPool::Connect(const fb::ConnectionParams& params) {
+std::unique_ptr<AttachmentPool::Pooled> AttachmentPool::Connect(
+    const fb::ConnectionParams& params) {
   std::unique_ptr<Pooled> pooled;
   try {
     pooled = std::make_unique<Pooled>(params);
@@ -114,8 +117,8 @@ std::unique_ptr<AttachmentPool::Pooled> AttachmentPool::Connect(const fb::Connec
   return pooled;
 }
 
-void AttachmentPool::GiveBack(std::unique_ptr<Pooled> pooled, const fb::ConnectionParams& params, bool discard,
-                              bool failed) {
+void AttachmentPool::GiveBack(std::unique_ptr<Pooled> pooled, const fb::ConnectionParams& params,
+                              bool discard, bool failed) {
   if (pooled != nullptr && failed && !discard && pooled->reader.IsActive()) {
     try {
       pooled->reader.Rollback();
@@ -130,8 +133,9 @@ void AttachmentPool::GiveBack(std::unique_ptr<Pooled> pooled, const fb::Connecti
     // A lost connection is most often a restart of the server, which ends every other one too.
     for (Idle& other : idle_) other.check = true;
   }
-  const bool keep = pooled != nullptr && !discard && !stopping_ && pooled->attachment.IsConnected() && !lost &&
-                    !pooled->attachment.embedded() && present_ == params;
+  const bool keep = pooled != nullptr && !discard && !stopping_ &&
+                    pooled->attachment.IsConnected() && !lost && !pooled->attachment.embedded() &&
+                    present_ == params;
   if (keep) {
     idle_.push_back({std::move(pooled), Clock::now(), failed});
     if (idle_.size() == 1) wake_reaper_.notify_all();
@@ -144,7 +148,8 @@ void AttachmentPool::GiveBack(std::unique_ptr<Pooled> pooled, const fb::Connecti
   returned_.notify_all();
 }
 
-void AttachmentPool::CloseOutside(std::unique_lock<std::mutex>& lock, std::vector<std::unique_ptr<Pooled>> attachments) {
+void AttachmentPool::CloseOutside(std::unique_lock<std::mutex>& lock,
+                                  std::vector<std::unique_ptr<Pooled>> attachments) {
   if (attachments.empty()) return;
   const std::size_t count = attachments.size();
   closing_ += count;

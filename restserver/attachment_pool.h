@@ -118,13 +118,15 @@ class AttachmentPool {
   };
 
   // Takes back the attachment of an ending lease.
-  void GiveBack(std::unique_ptr<Pooled> pooled, const fb::ConnectionParams& params, bool discard, bool failed);
+  void GiveBack(std::unique_ptr<Pooled> pooled, const fb::ConnectionParams& params, bool discard,
+                bool failed);
   // A new attachment of `params`, whose place the caller holds; gives the place back when the
   // connect fails.
   std::unique_ptr<Pooled> Connect(const fb::ConnectionParams& params);
   // Closes `attachments`, taken out of the pool under `lock`, with the lock let go meanwhile; they
   // count as open until they are closed.
-  void CloseOutside(std::unique_lock<std::mutex>& lock, std::vector<std::unique_ptr<Pooled>> attachments);
+  void CloseOutside(std::unique_lock<std::mutex>& lock,
+                    std::vector<std::unique_ptr<Pooled>> attachments);
   // Closes the idle attachments whose idle time has run out, until the pool is destroyed.
   void CloseExpired();
 

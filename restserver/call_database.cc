@@ -3,8 +3,8 @@
 #include <exception>
 
 #include "common/connect_errors.h"
-#include "common/log_row_text.h"
 #include "common/database_name.h"
+#include "common/log_row_text.h"
 #include "platform/firebird/error.h"
 #include "platform/firebird/statement.h"
 #include "platform/status/failure.h"
@@ -56,8 +56,8 @@ void CallDatabase::GeneraLogs(std::string_view metodo, std::string_view candea) 
   const std::string stamp = TraceStamp(environment_.clock.Now());
   PendingTrace trace{slot,
                      "Log_metodo_M" + std::to_string(slot) + stamp + ".txt",
-                     {std::string(metodo) + ": Fecha y hora de proceso: " + stamp, "Valor entrada: ",
-                      std::string(Head(candea, kTraceInputLimit))}};
+                     {std::string(metodo) + ": Fecha y hora de proceso: " + stamp,
+                      "Valor entrada: ", std::string(Head(candea, kTraceInputLimit))}};
   if (environment_.trace_writer != nullptr) {
     environment_.trace_writer->Hand(std::move(trace));
   } else {
@@ -71,19 +71,23 @@ Status CallDatabase::Conexion() {
   company_database_.reset();
   settings_.reset();
   try {
-    Result<connection::ConexionIni> file = ReadRestConexionIni((environment_.program_folder / "Conexion.ini").string());
+    Result<connection::ConexionIni> file =
+        ReadRestConexionIni((environment_.program_folder / "Conexion.ini").string());
     if (!file.ok()) return Status::Failed(file.status().message() + " BD:");
     settings_ = std::move(file).value();
-    company_database_.emplace(environment_.company_attachments.Borrow(connection::CompanyConnectionParams(*settings_)));
+    company_database_.emplace(
+        environment_.company_attachments.Borrow(connection::CompanyConnectionParams(*settings_)));
     write_transaction_.emplace(company_database_->attachment());
     return Status::OK();
   } catch (const fb::Error& failure) {
-    return Status::Failed(connection::MensajesErrorConexion(failure, connection::MessageVariant::kRestServer) +
-                          " BD:");
+    return Status::Failed(
+        connection::MensajesErrorConexion(failure, connection::MessageVariant::kRestServer) +
+        " BD:");
   } catch (const std::exception& failure) {
-    return Status::Failed(connection::MensajesErrorConexion(std::string_view(failure.what()),
-                                                            connection::MessageVariant::kRestServer) +
-                          " BD:");
+    return Status::Failed(
+        connection::MensajesErrorConexion(std::string_view(failure.what()),
+                                          connection::MessageVariant::kRestServer) +
+        " BD:");
   }
 }
 

@@ -18,8 +18,8 @@
 #include "platform/firebird/transaction.h"
 #include "platform/status/result.h"
 #include "restserver/attachment_pool.h"
-#include "restserver/call_environment.h"
 #include "restserver/call/user_directory.h"
+#include "restserver/call_environment.h"
 
 namespace tarv::rest {
 

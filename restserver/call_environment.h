@@ -7,10 +7,10 @@
 #include <filesystem>
 
 #include "restserver/attachment_pool.h"
+#include "restserver/call/wall_clock.h"
 #include "restserver/repeated_rows.h"
 #include "restserver/trace_slots.h"
 #include "restserver/trace_writer.h"
-#include "restserver/call/wall_clock.h"
 
 namespace tarv::rest {
 

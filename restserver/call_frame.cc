@@ -36,7 +36,8 @@ class NoKeySetting : public std::runtime_error {
 std::string StoredKey(CallDatabase& database) {
   std::string key;
   {
-    fb::Statement ib_query(database.read_transaction(), "SELECT VALOR FROM QXTARV_CONFIG WHERE NOMBRE = 'Key' ");
+    fb::Statement ib_query(database.read_transaction(),
+                           "SELECT VALOR FROM QXTARV_CONFIG WHERE NOMBRE = 'Key' ");
     ib_query.Open();
     if (ib_query.Fetch()) key = ib_query.GetText("VALOR");
   }
@@ -47,10 +48,12 @@ std::string StoredKey(CallDatabase& database) {
 // The row to write for a call refused for its key with `message`: through the throttle of such
 // rows when the environment has one, so that callers cannot grow the log table as fast as they
 // call. None when the throttle holds it back.
-std::optional<std::string> RefusedCallRow(const CallEnvironment& environment, const MetodoMethod& method,
-                                          std::string_view reason, const std::string& message) {
+std::optional<std::string> RefusedCallRow(const CallEnvironment& environment,
+                                          const MetodoMethod& method, std::string_view reason,
+                                          const std::string& message) {
   if (environment.refused_call_rows == nullptr) return message;
-  return environment.refused_call_rows->RowFor(method.url_name + "/" + std::string(reason), message);
+  return environment.refused_call_rows->RowFor(method.url_name + "/" + std::string(reason),
+                                               message);
 }
 
 // Connects the call and reads the stored key. The pool lends an attachment used a moment ago
@@ -77,7 +80,8 @@ struct FailureReply {
 FailureReply ReplyTo(const MetodoMethod& method, const Status& failure) {
   const bool names_missing_tables = !method.missing_tables_reply.empty();
   if (method.reads_xml && failure.IsWrongDocument()) return {kInvalidXml, !names_missing_tables};
-  if (names_missing_tables && failure.IsMissingTable()) return {std::string(method.missing_tables_reply), false};
+  if (names_missing_tables && failure.IsMissingTable())
+    return {std::string(method.missing_tables_reply), false};
   return {"Error general: " + failure.message(), true};
 }
 
@@ -92,7 +96,8 @@ std::string RowFailureText(const Status& failure) {
 }  // namespace
 
 void MethodCall::LogError(std::string_view message) {
-  const Status written = database_.LogErrores(kWebServiceModule, method_.error_prefix + std::string(message));
+  const Status written =
+      database_.LogErrores(kWebServiceModule, method_.error_prefix + std::string(message));
   if (written.ok()) return;
   log_failed_ = true;
   // The reply's text is the row's failure; the call ends as a general error.
@@ -117,7 +122,8 @@ http::MethodReply RunCall(const MetodoMethod& method, const CallEnvironment& env
     const std::string stored_key = ConnectAndReadKey(database);
     if (!KeysMatch(args.Text("KEY"), stored_key)) {
       trace({});
-      if (auto row = RefusedCallRow(environment, method, "wrong key", kWrongKey)) call.LogError(*row);
+      if (auto row = RefusedCallRow(environment, method, "wrong key", kWrongKey))
+        call.LogError(*row);
       reply = error_out = kWrongKey;
     } else {
       trace(method.input_trace(args));

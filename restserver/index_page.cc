@@ -4,8 +4,8 @@ namespace tarv::rest {
 namespace {
 
 // The pictures are files of the program's folder, served like any other web file, so the page asks
-// no outside server for anything and the administrator may put pictures of their own in their place.
-// The build ships a logo in three sizes and a banner.
+// no outside server for anything and the administrator may put pictures of their own in their
+// place. The build ships a logo in three sizes and a banner.
 constexpr const char* kLogoPath = "/img/logo_qorin";
 constexpr const char* kBannerPath = "/img/banner_qorin.png";
 
@@ -16,8 +16,8 @@ std::string BuildPage() {
       "<body style=\"background: linear-gradient(to right, #FFFFFF, #FFFFFF, #FFFFFF);\">",
       "<head><meta charset=\"UTF-8\"><title>API Tarv</title></head>",
       "<div align=\"right\">",
-      "<img alt=\"Qorin\" style=\"width:9%;\" class=\"default\" src=\"" + logo + ".png\" srcset=\"" +
-          logo + ".png 1x, " + logo + "@2x.png 2x, " + logo + "@3x.png 3x\">",
+      "<img alt=\"Qorin\" style=\"width:9%;\" class=\"default\" src=\"" + logo +
+          ".png\" srcset=\"" + logo + ".png 1x, " + logo + "@2x.png 2x, " + logo + "@3x.png 3x\">",
       "</div>",
       "<center style=\"margin-top:-4%; border: 0px\">",
       "<img alt=\"Qorin\" style=\"width:50%; border: 0px;\" class=\"default\" src=\"" +

@@ -3,7 +3,8 @@
 namespace tarv::rest {
 namespace {
 
-constexpr const char* kPrologue = R"(// JavaScript client of the Tarv REST server, written by the server itself.
+constexpr const char* kPrologue =
+    R"(// JavaScript client of the Tarv REST server, written by the server itself.
 // Each method posts its arguments to the server and passes the reply text to onDone,
 // or the HTTP status and reply text to onFail.
 
@@ -25,9 +26,12 @@ function TarvRestCall(baseUrl, verb, path, args, onDone, onFail) {
 
 const char* TypeName(http::ParamType type) {
   switch (type) {
-    case http::ParamType::kText: return "string";
-    case http::ParamType::kInteger: return "Integer";
-    case http::ParamType::kFloat: return "Double";
+    case http::ParamType::kText:
+      return "string";
+    case http::ParamType::kInteger:
+      return "Integer";
+    case http::ParamType::kFloat:
+      return "Double";
   }
   return "";
 }
@@ -57,14 +61,16 @@ std::string GenerateJsClient(const std::vector<http::ServerClass>& classes,
   std::string script = kPrologue;
   std::string class_list;
   for (const http::ServerClass& server_class : classes) {
-    script += "\nfunction " + server_class.name + "(baseUrl)\n{\n  this.baseUrl = baseUrl || \"\";\n";
+    script +=
+        "\nfunction " + server_class.name + "(baseUrl)\n{\n  this.baseUrl = baseUrl || \"\";\n";
     std::string method_names;
     for (const http::ServerMethod& method : server_class.methods) {
       script += MethodFunction(server_class.name, method, rest_prefix);
       method_names += (method_names.empty() ? "\"" : ",\"") + method.name + "\"";
     }
     script += "}\n";
-    class_list += (class_list.empty() ? "\"" : ",\"") + server_class.name + "\": [" + method_names + "]";
+    class_list +=
+        (class_list.empty() ? "\"" : ",\"") + server_class.name + "\": [" + method_names + "]";
   }
   script += "\nvar JSProxyClassList = {" + class_list + "};\n";
   return script;

@@ -18,13 +18,15 @@ std::string NoTrace(const MethodArguments&) { return {}; }
 std::string XmlTrace(const MethodArguments& args) { return args.Text("XML_ENVIO"); }
 
 std::string PedidosTrace(const MethodArguments& args) {
-  return "FECHA_INICIO: " + args.Text("FECHA_INICIO") + " FECHA_FINAL: " + args.Text("FECHA_FINAL") +
-         " Estatus: " + args.Text("Estatus") + " FOLIO: " + args.Text("FOLIO");
+  return "FECHA_INICIO: " + args.Text("FECHA_INICIO") +
+         " FECHA_FINAL: " + args.Text("FECHA_FINAL") + " Estatus: " + args.Text("Estatus") +
+         " FOLIO: " + args.Text("FOLIO");
 }
 
 std::string ExistenciasTrace(const MethodArguments& args) {
-  return "ClaveAlmacen: " + args.Text("ClaveAlmacen") + " NombreArticulo: " +
-         args.Text("NombreArticulo") + " AlmacenId: " + std::to_string(args.Integer("AlmacenId")) +
+  return "ClaveAlmacen: " + args.Text("ClaveAlmacen") +
+         " NombreArticulo: " + args.Text("NombreArticulo") +
+         " AlmacenId: " + std::to_string(args.Integer("AlmacenId")) +
          " ArticuloId: " + std::to_string(args.Integer("ArticuloId"));
 }
 
@@ -35,16 +37,17 @@ std::string ArticuloTrace(const MethodArguments& args) {
 
 // Unidades as the reply shows it.
 std::string DescuentosTrace(const MethodArguments& args) {
-  return "NombreCliente: " + args.Text("NombreCliente") + " NombreArticulo: " +
-         args.Text("NombreArticulo") + " ClienteId: " + std::to_string(args.Integer("ClienteId")) +
+  return "NombreCliente: " + args.Text("NombreCliente") +
+         " NombreArticulo: " + args.Text("NombreArticulo") +
+         " ClienteId: " + std::to_string(args.Integer("ClienteId")) +
          " ArticuloId: " + std::to_string(args.Integer("ArticuloId")) +
          " Unidades:" + queries::GeneralNumber(args.Float("Unidades"));
 }
 
 // REST_NUEVO_CLIENTE: the customer writer, with its error rows written by the call.
 std::string NuevoCliente(MethodCall& call) {
-  return updateREST_NUEVO_CLIENTE(call.database().transaction(), call.clock(), call.args().Text("XML_ENVIO"),
-                                  call);
+  return updateREST_NUEVO_CLIENTE(call.database().transaction(), call.clock(),
+                                  call.args().Text("XML_ENVIO"), call);
 }
 
 // REST_NUEVO_PEDIDO and REST_NUEVO_MODIF_COTIZACION: the order and quote passes, with the users
@@ -57,12 +60,14 @@ std::string Query(MethodCall& call) {
 
 template <auto Body>
 std::string SalesDocuments(MethodCall& call) {
-  return Body(call.database().transaction(), call.clock(), call.database(), call.args().Text("XML_ENVIO"), call);
+  return Body(call.database().transaction(), call.clock(), call.database(),
+              call.args().Text("XML_ENVIO"), call);
 }
 
 std::vector<MetodoMethod> BuildMethods() {
-  const http::ParamSpec kKey{"KEY"}, kXml{"XML_ENVIO", ParamType::kText, true}, kClaveAlmacen{"ClaveAlmacen"},
-      kNombreArticulo{"NombreArticulo"}, kArticuloId{"ArticuloId", ParamType::kInteger};
+  const http::ParamSpec kKey{"KEY"}, kXml{"XML_ENVIO", ParamType::kText, true},
+      kClaveAlmacen{"ClaveAlmacen"}, kNombreArticulo{"NombreArticulo"},
+      kArticuloId{"ArticuloId", ParamType::kInteger};
   return {
       {.url_name = "REST_NUEVO_MODIF_COTIZACION",
        .params = {kXml, kKey},
@@ -117,7 +122,8 @@ std::vector<MetodoMethod> BuildMethods() {
        .input_trace = XmlTrace,
        .body = Query<queries::updateREST_EXISTENCIAS_MULTIPLES>},
       {.url_name = "REST_GET_EXISTENCIAS",
-       .params = {kKey, kClaveAlmacen, kNombreArticulo, {"AlmacenId", ParamType::kInteger}, kArticuloId},
+       .params =
+           {kKey, kClaveAlmacen, kNombreArticulo, {"AlmacenId", ParamType::kInteger}, kArticuloId},
        .trace_word = "GET_EXISTENCIAS",
        .error_prefix = "REST_GET_EXISTENCIAS: ",
        .input_trace = ExistenciasTrace,
@@ -129,7 +135,11 @@ std::vector<MetodoMethod> BuildMethods() {
        .input_trace = ArticuloTrace,
        .body = Query<queries::updateREST_GET_LISTAS_PRECIOS>},
       {.url_name = "REST_GET_DESCUENTOS",
-       .params = {kKey, {"NombreCliente"}, kNombreArticulo, {"ClienteId", ParamType::kInteger}, kArticuloId,
+       .params = {kKey,
+                  {"NombreCliente"},
+                  kNombreArticulo,
+                  {"ClienteId", ParamType::kInteger},
+                  kArticuloId,
                   {"Unidades", ParamType::kFloat}},
        .trace_word = "DESCUENTOS",
        .error_prefix = "REST_GET_DESCUENTOS: ",

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "platform/http/server_method.h"
-#include "restserver/call_database.h"
 #include "restserver/call/method_arguments.h"
-#include "restserver/call/wall_clock.h"
 #include "restserver/call/query_call.h"
+#include "restserver/call/wall_clock.h"
+#include "restserver/call_database.h"
 
 namespace tarv::rest {
 

@@ -2,7 +2,8 @@
 
 namespace tarv::rest {
 
-std::optional<std::string> RepeatedRows::RowFor(const std::string& kind, const std::string& message) {
+std::optional<std::string> RepeatedRows::RowFor(const std::string& kind,
+                                                const std::string& message) {
   const auto now = clock_.Now();
   std::lock_guard<std::mutex> lock(mutex_);
   auto [entry, first] = kinds_.try_emplace(kind);

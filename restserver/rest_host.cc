@@ -23,8 +23,8 @@ constexpr auto kSessionTimeout = std::chrono::milliseconds(1200000);
 // Sessions carry no state of their own; only those sent back are kept, and this bounds them.
 constexpr size_t kMaxSessions = 100000;
 constexpr int kHighestPort = 65535;
-// The start log names the program's folder and port: for the service's user and group alone, whatever
-// the umask the program was started with.
+// The start log names the program's folder and port: for the service's user and group alone,
+// whatever the umask the program was started with.
 constexpr mode_t kStartLogMode = 0640;
 
 // Makes the start log at `path` with kStartLogMode before its lines are saved into it.
@@ -42,8 +42,9 @@ RestHost::RestHost(Options options, std::vector<http::ServerClass> classes, cons
       clock_(clock),
       sessions_(session_clock_, kSessionTimeout, kMaxSessions),
       dispatcher_(kServerContext, kRestContext, classes, sessions_),
-      files_(options_.program_folder, options_.program_file,
-             GenerateJsClient(classes, std::string("/") + kServerContext + "/" + kRestContext + "/")),
+      files_(
+          options_.program_folder, options_.program_file,
+          GenerateJsClient(classes, std::string("/") + kServerContext + "/" + kRestContext + "/")),
       web_module_(dispatcher_, files_) {}
 
 RestHost::~RestHost() { Stop(); }
@@ -67,8 +68,9 @@ RestHost::StartResult RestHost::Start() {
   if (port_file.port <= 0) return StartResult::kNoServer;
   if (port_file.port > kHighestPort) {
     log.push_back("Error al iniciar el servidor.");
-    log.push_back("El puerto " + std::to_string(port_file.port) + " no es válido: debe estar entre 1 y " +
-                  std::to_string(kHighestPort) + ". El servicio sigue sin servidor HTTP.");
+    log.push_back("El puerto " + std::to_string(port_file.port) +
+                  " no es válido: debe estar entre 1 y " + std::to_string(kHighestPort) +
+                  ". El servicio sigue sin servidor HTTP.");
     SaveLines(log_file, log);
     return StartResult::kNoServer;
   }
@@ -82,7 +84,8 @@ RestHost::StartResult RestHost::Start() {
   };
   std::lock_guard<std::mutex> lock(server_mutex_);
   server_ = std::make_unique<http::HttpServer>(
-      server_options, [this](const http::HttpRequest& request) { return web_module_.Handle(request); });
+      server_options,
+      [this](const http::HttpRequest& request) { return web_module_.Handle(request); });
   if (const Status listening = server_->Listen(); !listening.ok()) {
     server_.reset();
     log.push_back("Error al iniciar el servidor.");

@@ -3,8 +3,8 @@
 // program folder's web files and the index page until Stop.
 #pragma once
 
-#include <filesystem>
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -15,8 +15,8 @@
 #include "platform/http/rest_dispatcher.h"
 #include "platform/http/server_method.h"
 #include "platform/http/session_store.h"
-#include "restserver/static_files.h"
 #include "restserver/call/wall_clock.h"
+#include "restserver/static_files.h"
 #include "restserver/web_module.h"
 
 namespace tarv::rest {
@@ -32,10 +32,11 @@ class RestHost {
   };
 
   enum class StartResult {
-    kListening,  // the HTTP server serves
-    kNoServer,   // puerto.txt could not be opened, or its port is 0 or below or above 65535: the
-                 // program runs on without an HTTP server
-    kEndProgram, // puerto.txt missing or not an integer, or the port cannot be listened on: end with failure
+    kListening,   // the HTTP server serves
+    kNoServer,    // puerto.txt could not be opened, or its port is 0 or below or above 65535: the
+                  // program runs on without an HTTP server
+    kEndProgram,  // puerto.txt missing or not an integer, or the port cannot be listened on: end
+                  // with failure
   };
 
   // `classes` are the server classes published under "/qorin/tarv/"; `clock` stamps the start log

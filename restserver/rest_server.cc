@@ -24,8 +24,9 @@ RestServer::RestServer(RestHost::Options options, const WallClock& clock)
       trace_writer_(options.program_folder, trace_slots_, &trace_folder_),
       company_attachments_(CallAttachments()),
       users_attachments_(CallAttachments()),
-      environment_{options.program_folder, trace_slots_, clock, company_attachments_, users_attachments_,
-                   &trace_writer_, &refused_call_rows_},
+      environment_{options.program_folder, trace_slots_,       clock,
+                   company_attachments_,   users_attachments_, &trace_writer_,
+                   &refused_call_rows_},
       host_(options, {MetodoClass(environment_)}, clock) {}
 
 }  // namespace tarv::rest

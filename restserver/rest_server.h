@@ -4,15 +4,15 @@
 // throttle of the rows of calls refused for their key.
 #pragma once
 
-#include "restserver/attachment_pool.h"
 #include "platform/http/monotonic_clock.h"
+#include "restserver/attachment_pool.h"
+#include "restserver/call/wall_clock.h"
 #include "restserver/call_environment.h"
 #include "restserver/repeated_rows.h"
 #include "restserver/rest_host.h"
 #include "restserver/trace_folder.h"
 #include "restserver/trace_slots.h"
 #include "restserver/trace_writer.h"
-#include "restserver/call/wall_clock.h"
 
 namespace tarv::rest {
 

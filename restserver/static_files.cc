@@ -58,7 +58,9 @@ std::optional<std::string> ReadWholeFile(const fs::path& path) {
 }  // namespace
 
 StaticFiles::StaticFiles(fs::path root, fs::path program_file, std::string js_client)
-    : root_(std::move(root)), program_file_(std::move(program_file)), js_client_(std::move(js_client)) {
+    : root_(std::move(root)),
+      program_file_(std::move(program_file)),
+      js_client_(std::move(js_client)) {
   std::error_code error;
   canonical_root_ = fs::weakly_canonical(root_, error);
 }
@@ -94,8 +96,8 @@ bool StaticFiles::InsideRoot(const fs::path& file) const {
   std::error_code error;
   fs::path real = fs::canonical(file, error);
   if (error || canonical_root_.empty()) return false;
-  auto [root_end, ignored] = std::mismatch(canonical_root_.begin(), canonical_root_.end(),
-                                           real.begin(), real.end());
+  auto [root_end, ignored] =
+      std::mismatch(canonical_root_.begin(), canonical_root_.end(), real.begin(), real.end());
   return root_end == canonical_root_.end();
 }
 

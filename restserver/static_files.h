@@ -15,16 +15,17 @@ namespace tarv::rest {
 
 class StaticFiles {
  public:
-  // `root` is the program's folder; `program_file` the running program, whose date tells whether the
-  // JavaScript client is stale; `js_client` the client's source.
-  StaticFiles(std::filesystem::path root, std::filesystem::path program_file, std::string js_client);
+  // `root` is the program's folder; `program_file` the running program, whose date tells whether
+  // the JavaScript client is stale; `js_client` the client's source.
+  StaticFiles(std::filesystem::path root, std::filesystem::path program_file,
+              std::string js_client);
 
   // The JavaScript client's one place, relative to the root.
   static constexpr std::string_view kJsClientPath = "js/serverfunctions.js";
 
-  // The file for `raw_path` (still percent-encoded, without query) with its content type, or nothing
-  // when the path does not name a file that may be served. A request for "/js/serverfunctions.js"
-  // first writes the client when it is missing or older than the program.
+  // The file for `raw_path` (still percent-encoded, without query) with its content type, or
+  // nothing when the path does not name a file that may be served. A request for
+  // "/js/serverfunctions.js" first writes the client when it is missing or older than the program.
   std::optional<http::HttpResponse> Serve(std::string_view raw_path);
 
  private:

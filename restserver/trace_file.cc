@@ -37,7 +37,8 @@ std::string TraceText(const std::vector<std::string>& lines) {
 }
 
 TraceFileResult SaveTraceFile(const std::filesystem::path& path, const std::string& text) {
-  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, kTraceMode);
+  const int fd =
+      open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, kTraceMode);
   if (fd < 0) return FailureOf(errno);
   int error = WriteAll(fd, text);
   if (close(fd) != 0 && error == 0) error = errno;

@@ -1,6 +1,7 @@
-// Saving one request trace file. Traces hold what callers sent (names, tax ids, phones, e-mails), so
-// the file is created readable by its owner and group only (0640, less what the umask takes), never
-// through a link; a trace that cannot be saved whole, on a full disk above all, leaves no file behind.
+// Saving one request trace file. Traces hold what callers sent (names, tax ids, phones, e-mails),
+// so the file is created readable by its owner and group only (0640, less what the umask takes),
+// never through a link; a trace that cannot be saved whole, on a full disk above all, leaves no
+// file behind.
 #pragma once
 
 #include <filesystem>

@@ -18,8 +18,8 @@ std::uintmax_t DiskSpace(std::uintmax_t size) { return (size + kBlock - 1) / kBl
 
 }  // namespace
 
-TraceFolder::TraceFolder(std::filesystem::path folder, std::uintmax_t limit, std::size_t count_limit,
-                         std::size_t names_read, TraceReserve reserve)
+TraceFolder::TraceFolder(std::filesystem::path folder, std::uintmax_t limit,
+                         std::size_t count_limit, std::size_t names_read, TraceReserve reserve)
     : folder_(std::move(folder)),
       limit_(limit),
       count_limit_(count_limit),
@@ -121,7 +121,8 @@ void TraceFolder::Written(const std::string& name) {
     ++count_;
     written_.push_back({name, DiskSpace(size)});
   }
-  for (int removed = 0; removed < kRemovalsPerTrace && count_ > 1 && (total_ > limit_ || count_ > count_limit_);
+  for (int removed = 0;
+       removed < kRemovalsPerTrace && count_ > 1 && (total_ > limit_ || count_ > count_limit_);
        ++removed) {
     RemoveOldest();
   }

@@ -1,14 +1,14 @@
-// The request traces ("Log_metodo_*") of the program's folder, kept under a total size and a
-// count, so that calls can never fill the disk with them nor make the folder so large that
-// creating a file in it grows slow. Each trace counts with the disk space it takes (its size
-// rounded up to whole 4 KB blocks). Every trace written beyond a bound removes a few of the
-// oldest, never many at once: a folder found far beyond its bounds (traces of an earlier run)
-// shrinks by a few traces per trace written. The names of the traces written here are kept in
-// memory, and of those found in the folder only the oldest few thousand at a time: the folder is
-// read again once they are gone while older traces remain. On the file system that holds the folder,
-// traces also leave a reserve of space and files free, so that the service's own files (its status
-// line above all) can always be written: a trace that would eat into it first removes a few of the
-// oldest, and one that still finds no room is not saved. Thread safe.
+// The request traces ("Log_metodo_*") of the program's folder, kept under a total size and a count,
+// so that calls can never fill the disk with them nor make the folder so large that creating a file
+// in it grows slow. Each trace counts with the disk space it takes (its size rounded up to whole 4
+// KB blocks). Every trace written beyond a bound removes a few of the oldest, never many at once: a
+// folder found far beyond its bounds (traces of an earlier run) shrinks by a few traces per trace
+// written. The names of the traces written here are kept in memory, and of those found in the
+// folder only the oldest few thousand at a time: the folder is read again once they are gone while
+// older traces remain. On the file system that holds the folder, traces also leave a reserve of
+// space and files free, so that the service's own files (its status line above all) can always be
+// written: a trace that would eat into it first removes a few of the oldest, and one that still
+// finds no room is not saved. Thread safe.
 #pragma once
 
 #include <cstddef>

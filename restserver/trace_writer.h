@@ -27,8 +27,9 @@ struct PendingTrace {
 };
 
 // Saves `trace` in `folder`, frees its slot in `slots` and counts the file in `bound` (none: no
-// bound), which also keeps the file system's reserve free. Never fails: a trace that cannot be saved
-// is left out, with no file behind; one left out for want of room removes a few of the oldest.
+// bound), which also keeps the file system's reserve free. Never fails: a trace that cannot be
+// saved is left out, with no file behind; one left out for want of room removes a few of the
+// oldest.
 void SaveTrace(const std::filesystem::path& folder, const PendingTrace& trace, TraceSlots& slots,
                TraceFolder* bound);
 

@@ -4,13 +4,14 @@
 
 namespace tarv::service {
 
-// Such as the REST host: started before the service reports itself ready, stopped once the tick loop
-// has ended.
+// Such as the REST host: started before the service reports itself ready, stopped once the tick
+// loop has ended.
 class ProcessPart {
  public:
   virtual ~ProcessPart() = default;
 
-  // Starts the part. False when the program cannot run without it; the program then ends with failure.
+  // Starts the part. False when the program cannot run without it; the program then ends with
+  // failure.
   virtual bool Start() = 0;
 
   // Stops a started part. Called once, and only after a successful Start.

@@ -6,7 +6,8 @@ namespace tarv::service {
 namespace {
 
 bool IsSwitch(std::string_view argument, std::string_view name) {
-  if (argument.size() != name.size() + 1 || (argument[0] != '/' && argument[0] != '-')) return false;
+  if (argument.size() != name.size() + 1 || (argument[0] != '/' && argument[0] != '-'))
+    return false;
   for (size_t i = 0; i < name.size(); ++i) {
     char c = argument[i + 1];
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');

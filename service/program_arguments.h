@@ -15,8 +15,8 @@ struct ProgramArguments {
   bool silent = false;  // "/SILENT": no confirmation line after a successful install or uninstall
 };
 
-// Reads the switches INSTALL, UNINSTALL and SILENT, each written after "/" or "-" in any letter case.
-// INSTALL wins when both INSTALL and UNINSTALL are given; other arguments are ignored.
+// Reads the switches INSTALL, UNINSTALL and SILENT, each written after "/" or "-" in any letter
+// case. INSTALL wins when both INSTALL and UNINSTALL are given; other arguments are ignored.
 ProgramArguments ParseProgramArguments(int argc, const char* const* argv);
 
 }  // namespace tarv::service

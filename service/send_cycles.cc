@@ -10,8 +10,8 @@
 namespace tarv::service {
 namespace {
 
-// The connections that read the documents of a cycle beside the service's own: enough to keep the posts
-// busy, few enough to weigh little on the ERP's server.
+// The connections that read the documents of a cycle beside the service's own: enough to keep the
+// posts busy, few enough to weigh little on the ERP's server.
 constexpr int kReadingConnections = 3;
 
 }  // namespace
@@ -23,7 +23,8 @@ std::vector<SendCycle> SendCyclesInOrder(ServiceDatabase& database, PlatformClie
     // The cycle holds on to the tools it was given.
     return [cycle, tools](std::stop_token stop) { cycle->Run(stop); };
   };
-  const auto purchase = std::make_shared<cycles::PurchaseCycle>(database, platform, tools->general_failures);
+  const auto purchase =
+      std::make_shared<cycles::PurchaseCycle>(database, platform, tools->general_failures);
   return {
       event_cycle(cycles::kBuscarClientes),
       event_cycle(cycles::kBuscarArticulos),

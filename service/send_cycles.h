@@ -6,8 +6,8 @@
 #include <stop_token>
 #include <vector>
 
-#include "service/platform/platform_client.h"
 #include "service/database/service_database.h"
+#include "service/platform/platform_client.h"
 
 namespace tarv::service {
 
@@ -15,9 +15,9 @@ namespace tarv::service {
 // `stop` is requested it ends after the post in progress.
 using SendCycle = std::function<void(std::stop_token stop)>;
 
-// The cycles of a tick, in the order they run: customers, articles, the kits pass over the articles still
-// queued, prices, stock, orders, counter sales, last purchase dates, quotes. Over the tick's database and
-// platform client, which must outlive the cycles.
+// The cycles of a tick, in the order they run: customers, articles, the kits pass over the articles
+// still queued, prices, stock, orders, counter sales, last purchase dates, quotes. Over the tick's
+// database and platform client, which must outlive the cycles.
 std::vector<SendCycle> SendCyclesInOrder(ServiceDatabase& database, PlatformClient& platform);
 
 }  // namespace tarv::service

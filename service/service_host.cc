@@ -11,9 +11,9 @@
 
 #include "platform/https/curl_https_client.h"
 #include "platform/ini/local_file_system.h"
+#include "service/database/service_database.h"
 #include "service/platform/platform_client.h"
 #include "service/send_cycles.h"
-#include "service/database/service_database.h"
 #include "service/service_tick.h"
 #include "service/status_file.h"
 #include "service/tick_clock.h"
@@ -26,15 +26,18 @@ std::chrono::milliseconds ServiceHost::TickIntervalFromEnvironment() {
   if (text == nullptr) return TickLoop::kServiceInterval;
   const std::string_view value(text);
   long long milliseconds = 0;
-  const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), milliseconds);
+  const auto [end, error] =
+      std::from_chars(value.data(), value.data() + value.size(), milliseconds);
   if (error != std::errc() || end != value.data() + value.size() || milliseconds <= 0) {
-    std::cerr << "TARV_TICK_INTERVAL_MS no es un número de milisegundos válido; se usa el intervalo normal.\n";
+    std::cerr
+        << "TARV_TICK_INTERVAL_MS no es un número de milisegundos válido; se usa el intervalo normal.\n";
     return TickLoop::kServiceInterval;
   }
   return std::chrono::milliseconds(milliseconds);
 }
 
-ServiceHost::ServiceHost(std::filesystem::path program_folder, std::chrono::milliseconds tick_interval)
+ServiceHost::ServiceHost(std::filesystem::path program_folder,
+                         std::chrono::milliseconds tick_interval)
     : program_folder_(std::move(program_folder)), tick_interval_(tick_interval) {}
 
 void ServiceHost::Add(ProcessPart& part) { parts_.push_back(&part); }

@@ -11,8 +11,8 @@
 
 namespace tarv::service {
 
-// Starts the program's parts in order, tells systemd it is ready, runs the tick loop until a stop is
-// requested, tells systemd it is stopping and stops the parts in reverse order.
+// Starts the program's parts in order, tells systemd it is ready, runs the tick loop until a stop
+// is requested, tells systemd it is stopping and stops the parts in reverse order.
 class ServiceHost {
  public:
   // The tick interval: TickLoop::kServiceInterval, unless the environment variable
@@ -26,8 +26,9 @@ class ServiceHost {
   // Run.
   void Add(ProcessPart& part);
 
-  // Runs until `stop` is requested and the tick in progress has ended, its current post interrupted. Returns
-  // the program's exit status: 0 after a stop request, 1 when a part could not start (no tick runs then).
+  // Runs until `stop` is requested and the tick in progress has ended, its current post
+  // interrupted. Returns the program's exit status: 0 after a stop request, 1 when a part could not
+  // start (no tick runs then).
   int Run(std::stop_token stop);
 
  private:

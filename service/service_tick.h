@@ -5,28 +5,28 @@
 #include <stop_token>
 #include <vector>
 
+#include "service/database/service_database.h"
 #include "service/platform/platform_client.h"
 #include "service/platform/repeated_failures.h"
 #include "service/send_cycles.h"
-#include "service/database/service_database.h"
 #include "service/status_file.h"
 
 namespace tarv::service {
 
-// The tick's gate. Nothing is sent when the connect fails or the platform's version does not match; both
-// are tried again on the next tick.
+// The tick's gate. Nothing is sent when the connect fails or the platform's version does not match;
+// both are tried again on the next tick.
 class ServiceTick {
  public:
   // Everything must outlive the tick.
   ServiceTick(ServiceDatabase& database, StatusFile& status, PlatformClient& platform,
               std::vector<SendCycle> cycles);
 
-  // Runs one tick: disconnects, connects from Conexion.ini and writes the outcome to the status file. On a
-  // failed connect the tick ends there, with no log row. Otherwise the version check runs; when it passes,
-  // the cycles run in order, each to its end; a stop request ends the tick after the cycle in progress. A
-  // version check that fails the same way tick after tick logs its row at the first tick and then at most
-  // every few minutes with the number of ticks since; the first check that passes after it says so. Throws
-  // only what the status file's write throws.
+  // Runs one tick: disconnects, connects from Conexion.ini and writes the outcome to the status
+  // file. On a failed connect the tick ends there, with no log row. Otherwise the version check
+  // runs; when it passes, the cycles run in order, each to its end; a stop request ends the tick
+  // after the cycle in progress. A version check that fails the same way tick after tick logs its
+  // row at the first tick and then at most every few minutes with the number of ticks since; the
+  // first check that passes after it says so. Throws only what the status file's write throws.
   void Run(std::stop_token stop);
 
  private:

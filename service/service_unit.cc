@@ -18,8 +18,8 @@ constexpr std::string_view kCannotInstall = "No se puede instalar el servicio: "
 constexpr std::string_view kCannotUninstall = "No se puede desinstalar el servicio: ";
 constexpr mode_t kUnitMode = 0644;
 
-// A control character would end a unit line early, and a backslash at the end of a line would join the
-// next one to it; neither can be written into a unit safely.
+// A control character would end a unit line early, and a backslash at the end of a line would join
+// the next one to it; neither can be written into a unit safely.
 bool HasUnsafeCharacter(const std::string& text) {
   for (const char c : text) {
     if (static_cast<unsigned char>(c) < 32 || c == 127 || c == '\\') return true;
@@ -27,8 +27,8 @@ bool HasUnsafeCharacter(const std::string& text) {
   return false;
 }
 
-// A path in a unit setting: "%" starts a specifier, so it is doubled. (The paths written hold no quote,
-// "$" or backslash: CheckUnitName.)
+// A path in a unit setting: "%" starts a specifier, so it is doubled. (The paths written hold no
+// quote, "$" or backslash: CheckUnitName.)
 std::string EscapeSpecifiers(const std::string& path) {
   std::string out;
   for (const char c : path) {
@@ -56,27 +56,35 @@ ServiceUnit::ServiceUnit(SystemdManager& manager, ServiceAccounts& accounts, std
                          OpenedFolder::Hook hook)
     : manager_(manager), accounts_(accounts), user_(std::move(user)), hook_(std::move(hook)) {}
 
-std::optional<std::string> ServiceUnit::Text(const std::filesystem::path& program, const std::string& user,
-                                             int port) {
+std::optional<std::string> ServiceUnit::Text(const std::filesystem::path& program,
+                                             const std::string& user, int port) {
   const std::string path = program.string();
   const std::string folder = program.parent_path().string();
   if (!CheckUnitName(path).ok() || !CheckUnitName(folder).ok() || HasUnsafeCharacter(user)) {
     return std::nullopt;
   }
-  return std::string("[Unit]\n") +
-         "Description=" + kServiceName + "\n"
+  return std::string("[Unit]\n") + "Description=" + kServiceName +
+         "\n"
          "Wants=network-online.target\n"
          "After=network-online.target\n"
-         // Orders only when the local server's unit exists: the first ticks after a boot then find it
-         // running instead of opening the company database with the embedded engine.
+         // Orders only when the local server's unit exists: the first ticks after a boot then find
+         // it running instead of opening the company database with the embedded engine.
          "After=firebird3.0.service\n"
          "\n"
          "[Service]\n"
          "Type=notify\n"
-         "ExecStart=" + Quoted(path) + "\n"
-         "WorkingDirectory=" + EscapeSpecifiers(folder) + "\n"
-         "User=" + EscapeSpecifiers(user) + "\n"
-         "Group=" + EscapeSpecifiers(user) + "\n"
+         "ExecStart=" +
+         Quoted(path) +
+         "\n"
+         "WorkingDirectory=" +
+         EscapeSpecifiers(folder) +
+         "\n"
+         "User=" +
+         EscapeSpecifiers(user) +
+         "\n"
+         "Group=" +
+         EscapeSpecifiers(user) +
+         "\n"
          // Logs and traces hold customer data: readable by the service's user and group alone.
          "UMask=0027\n"
          "Restart=on-failure\n"
@@ -84,7 +92,8 @@ std::optional<std::string> ServiceUnit::Text(const std::filesystem::path& progra
          "NoNewPrivileges=yes\n"
          "PrivateTmp=yes\n"
          "ProtectSystem=strict\n"
-         "ReadWritePaths=" + Quoted(folder) + "\n" +
+         "ReadWritePaths=" +
+         Quoted(folder) + "\n" +
          (port > 0 && port < kFirstUnprivilegedPort
               ? "AmbientCapabilities=CAP_NET_BIND_SERVICE\nCapabilityBoundingSet=CAP_NET_BIND_SERVICE\n"
               : "") +
@@ -104,14 +113,16 @@ Status ServiceUnit::WriteUnit(const std::string& text) {
   OpenedFolder units;
   Problem problem = OpenedFolder::OpenAsConfigured(manager_.UnitFolder(), units);
   if (!problem) {
-    problem = units.Replace(UnitName(), kUnitMode, [&](int fd) { return WriteAll(fd, text, units.PathOf(UnitName())); });
+    problem = units.Replace(UnitName(), kUnitMode,
+                            [&](int fd) { return WriteAll(fd, text, units.PathOf(UnitName())); });
   }
   return AsStatus(problem);
 }
 
 Status ServiceUnit::RemoveUnit() {
   OpenedFolder units;
-  if (Problem problem = OpenedFolder::OpenAsConfigured(manager_.UnitFolder(), units)) return AsStatus(problem);
+  if (Problem problem = OpenedFolder::OpenAsConfigured(manager_.UnitFolder(), units))
+    return AsStatus(problem);
   if (unlinkat(units.fd(), UnitName().c_str(), 0) != 0 && errno != ENOENT) {
     return AsStatus(FolderProblem{.kind = FolderProblem::Kind::kSystem,
                                   .path = units.PathOf(UnitName()),
@@ -121,7 +132,8 @@ Status ServiceUnit::RemoveUnit() {
   return Status::OK();
 }
 
-Status ServiceUnit::LoadedAsWritten(const std::filesystem::path& program, const std::filesystem::path& folder) {
+Status ServiceUnit::LoadedAsWritten(const std::filesystem::path& program,
+                                    const std::filesystem::path& folder) {
   const Result<std::map<std::string, std::string>> values =
       manager_.UnitProperties(UnitName(), {"LoadState", "WorkingDirectory", "ExecStart"});
   if (!values.ok()) return values.status();
@@ -130,14 +142,16 @@ Status ServiceUnit::LoadedAsWritten(const std::filesystem::path& program, const 
     return found == values->end() ? std::string() : found->second;
   };
   if (value("LoadState") != "loaded") {
-    return Status::Failed("systemd no pudo cargar la unidad " + UnitName() + " (LoadState=" + value("LoadState") +
-                          "); \"systemctl status " + UnitName() + "\" dice por qué.");
+    return Status::Failed("systemd no pudo cargar la unidad " + UnitName() +
+                          " (LoadState=" + value("LoadState") + "); \"systemctl status " +
+                          UnitName() + "\" dice por qué.");
   }
   // systemd shows the command as "{ path=PROGRAM ; argv[]=... }".
   if (value("WorkingDirectory") != folder.string() ||
       !value("ExecStart").starts_with("{ path=" + program.string() + " ;")) {
-    return Status::Failed("systemd leyó la unidad " + UnitName() + " con otra ruta que la del programa " +
-                          program.string() + " (carpeta \"" + value("WorkingDirectory") + "\").");
+    return Status::Failed("systemd leyó la unidad " + UnitName() +
+                          " con otra ruta que la del programa " + program.string() +
+                          " (carpeta \"" + value("WorkingDirectory") + "\").");
   }
   return Status::OK();
 }
@@ -150,18 +164,22 @@ Status ServiceUnit::Install(const std::filesystem::path& program) {
   if (Status usable = CheckInstallFolder(folder, name, accounts_.LookUp(user_)); !usable.ok()) {
     return usable.WithPrefix(kCannotInstall);
   }
-  if (Status user = accounts_.EnsureSystemUser(user_, folder); !user.ok()) return user.WithPrefix(kCannotInstall);
+  if (Status user = accounts_.EnsureSystemUser(user_, folder); !user.ok())
+    return user.WithPrefix(kCannotInstall);
   const std::optional<ServiceOwner> owner = accounts_.LookUp(user_);
   if (!owner) return Status::Failed(std::string(kCannotInstall) + "no existe el usuario " + user_);
   Result<OpenedFolder> opened = OpenInstallFolder(folder, name, owner, false, hook_);
   if (!opened.ok()) return opened.status().WithPrefix(kCannotInstall);
-  if (Problem problem = HandOverFolder(*opened, name, *owner)) return AsStatus(problem).WithPrefix(kCannotInstall);
+  if (Problem problem = HandOverFolder(*opened, name, *owner))
+    return AsStatus(problem).WithPrefix(kCannotInstall);
   const std::optional<std::string> text = Text(installed, user_, PortOf(*opened));
   if (!text) {
-    return Status::Failed(std::string(kCannotInstall) + "el usuario " + user_ + " no se puede escribir en una unidad.");
+    return Status::Failed(std::string(kCannotInstall) + "el usuario " + user_ +
+                          " no se puede escribir en una unidad.");
   }
   if (Status written = WriteUnit(*text); !written.ok()) return written.WithPrefix(kCannotInstall);
-  if (Status reload = manager_.Systemctl({"daemon-reload"}); !reload.ok()) return reload.WithPrefix(kCannotInstall);
+  if (Status reload = manager_.Systemctl({"daemon-reload"}); !reload.ok())
+    return reload.WithPrefix(kCannotInstall);
   if (Status loaded = LoadedAsWritten(installed, folder); !loaded.ok()) {
     // A unit systemd reads otherwise would run something else, from somewhere else: it goes again.
     // What went wrong is told; a failure of this cleaning up would only hide it.
@@ -181,7 +199,8 @@ Status ServiceUnit::Uninstall() {
     return disable.WithPrefix(kCannotUninstall);
   }
   if (Status removed = RemoveUnit(); !removed.ok()) return removed.WithPrefix(kCannotUninstall);
-  if (Status reload = manager_.Systemctl({"daemon-reload"}); !reload.ok()) return reload.WithPrefix(kCannotUninstall);
+  if (Status reload = manager_.Systemctl({"daemon-reload"}); !reload.ok())
+    return reload.WithPrefix(kCannotUninstall);
   return Status::OK();
 }
 

@@ -19,28 +19,29 @@ class ServiceUnit {
   // The service name, which is also the unit's name without ".service".
   static constexpr const char* kServiceName = "API_TARV_QORIN";
 
-  // `manager` and `accounts` must outlive the unit; the service runs as `user`. `hook` sees each entry
-  // of the program's folder between its check and its change (see OpenedFolder::Hook).
+  // `manager` and `accounts` must outlive the unit; the service runs as `user`. `hook` sees each
+  // entry of the program's folder between its check and its change (see OpenedFolder::Hook).
   ServiceUnit(SystemdManager& manager, ServiceAccounts& accounts, std::string user = kServiceUser,
               OpenedFolder::Hook hook = nullptr);
 
-  // The unit text for the program at `program` (an absolute path), run as `user` and its group in its
-  // own folder, started at boot after the network and the local Firebird server, reporting its readiness
-  // (Type=notify), restarted after a failure, without new privileges, with a /tmp of its own, the whole
-  // file system read-only but the program's folder, and files it creates readable by its user and group
-  // alone (UMask=0027). A REST port below 1024 (`port`; 0 when there is none) gets the one capability
-  // that binds it. Nothing when the path or the user cannot be carried by a unit unchanged
-  // (CheckUnitName).
-  static std::optional<std::string> Text(const std::filesystem::path& program, const std::string& user,
-                                         int port);
+  // The unit text for the program at `program` (an absolute path), run as `user` and its group in
+  // its own folder, started at boot after the network and the local Firebird server, reporting its
+  // readiness (Type=notify), restarted after a failure, without new privileges, with a /tmp of its
+  // own, the whole file system read-only but the program's folder, and files it creates readable by
+  // its user and group alone (UMask=0027). A REST port below 1024 (`port`; 0 when there is none)
+  // gets the one capability that binds it. Nothing when the path or the user cannot be carried by a
+  // unit unchanged (CheckUnitName).
+  static std::optional<std::string> Text(const std::filesystem::path& program,
+                                         const std::string& user, int port);
 
   // Refuses a folder that cannot be the service's (CheckInstallFolder) before it changes anything;
   // otherwise creates the service's user when missing, hands it its part of the program's folder
-  // (HandOverFolder), writes the unit for `program` and the port of its puerto.txt into the unit folder,
-  // reloads systemd, checks that systemd loaded the unit with the program's path and folder as written,
-  // and enables it. A unit that systemd did not load so is removed again. A failure (kind kFailed)
-  // carries the whole message to show, in Spanish (systemd not running, a refused folder or entry, no
-  // user, an unwritable folder, a failing systemctl, a unit systemd did not load).
+  // (HandOverFolder), writes the unit for `program` and the port of its puerto.txt into the unit
+  // folder, reloads systemd, checks that systemd loaded the unit with the program's path and folder
+  // as written, and enables it. A unit that systemd did not load so is removed again. A failure
+  // (kind kFailed) carries the whole message to show, in Spanish (systemd not running, a refused
+  // folder or entry, no user, an unwritable folder, a failing systemctl, a unit systemd did not
+  // load).
   Status Install(const std::filesystem::path& program);
 
   // Disables the unit, removes its file and reloads systemd. Fails as Install does.
@@ -54,8 +55,8 @@ class ServiceUnit {
   Status WriteUnit(const std::string& text);
   // Removes the unit's file. A failure says why, for after the caller's own words.
   Status RemoveUnit();
-  // Whether systemd holds the unit loaded for `program` in `folder`; a failure says why not, for after
-  // the caller's own words.
+  // Whether systemd holds the unit loaded for `program` in `folder`; a failure says why not, for
+  // after the caller's own words.
   Status LoadedAsWritten(const std::filesystem::path& program, const std::filesystem::path& folder);
 
   SystemdManager& manager_;

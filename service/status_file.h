@@ -19,12 +19,12 @@ class StatusFile {
 
   // The line of a successful connect.
   static std::string Success();
-  // The line of a failed connect with its error text: "Error al conectar base de datos.", a carriage
-  // return, "Error: " and the error.
+  // The line of a failed connect with its error text: "Error al conectar base de datos.", a
+  // carriage return, "Error: " and the error.
   static std::string Failure(std::string_view error);
 
-  // Replaces the file with `line` and a line end, readable and writable by the service's user alone.
-  // Throws std::system_error when it cannot be written.
+  // Replaces the file with `line` and a line end, readable and writable by the service's user
+  // alone. Throws std::system_error when it cannot be written.
   void Write(std::string_view line);
 
   const std::string& path() const { return path_; }

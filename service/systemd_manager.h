@@ -36,7 +36,8 @@ class SystemdManager {
 
 // The real manager. Each run of systemctl gets `time_limit` to end. The environment may point it
 // elsewhere, for tests and packaging:
-//   TARV_SYSTEMCTL   the systemctl program to run (default "systemctl"); when set, that program stands in
+//   TARV_SYSTEMCTL the systemctl program to run (default "systemctl"); when set, that program
+//   stands in
 //                    for systemd entirely, also for the question whether systemd runs;
 //   TARV_UNIT_DIR    the unit folder (default "/etc/systemd/system").
 class SystemctlManager : public SystemdManager {

@@ -9,8 +9,8 @@
 namespace tarv::service {
 
 // While it lives, SIGTERM and SIGINT request a stop on `source` instead of killing the process: the
-// service then ends after the post in progress. Build it in main before any other thread starts, so that
-// every thread inherits the blocked signals and only this object's waiter receives them.
+// service then ends after the post in progress. Build it in main before any other thread starts, so
+// that every thread inherits the blocked signals and only this object's waiter receives them.
 class TerminationSignals {
  public:
   explicit TerminationSignals(std::stop_source source);

@@ -10,9 +10,10 @@
 
 namespace tarv::service {
 
-// Runs a tick every `interval` on the calling thread, like a periodic timer served by one message loop:
-// the first tick comes one interval after Run starts; ticks never overlap; a tick that runs longer than
-// the interval delays the next one, which then follows at once, and missed ticks are not queued.
+// Runs a tick every `interval` on the calling thread, like a periodic timer served by one message
+// loop: the first tick comes one interval after Run starts; ticks never overlap; a tick that runs
+// longer than the interval delays the next one, which then follows at once, and missed ticks are
+// not queued.
 class TickLoop {
  public:
   // One tick; it receives the stop token so that it can end after the post in progress.

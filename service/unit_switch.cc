@@ -3,8 +3,8 @@
 #include <iostream>
 
 #include "platform/status/status.h"
-#include "service/program_folder.h"
 #include "service/install/service_accounts.h"
+#include "service/program_folder.h"
 #include "service/service_unit.h"
 #include "service/systemd_manager.h"
 
@@ -22,7 +22,8 @@ int RunUnitSwitch(const ProgramArguments& arguments) {
   }
   if (!arguments.silent) {
     std::cout << "El servicio " << ServiceUnit::kServiceName
-              << (install ? " se instaló correctamente." : " se desinstaló correctamente.") << std::endl;
+              << (install ? " se instaló correctamente." : " se desinstaló correctamente.")
+              << std::endl;
   }
   return 0;
 }

@@ -1,4 +1,5 @@
-// The switches "/INSTALL" and "/UNINSTALL" of APITarvQorin: registering or removing its systemd unit.
+// The switches "/INSTALL" and "/UNINSTALL" of APITarvQorin: registering or removing its systemd
+// unit.
 #ifndef TARV_SERVICE_UNIT_SWITCH_H_
 #define TARV_SERVICE_UNIT_SWITCH_H_
 
@@ -6,9 +7,9 @@
 
 namespace tarv::service {
 
-// "/INSTALL" or "/UNINSTALL": registers or removes the unit, and starts nothing else. Says the outcome
-// on standard output (unless "/SILENT") or the error on standard error; returns the program's exit
-// status.
+// "/INSTALL" or "/UNINSTALL": registers or removes the unit, and starts nothing else. Says the
+// outcome on standard output (unless "/SILENT") or the error on standard error; returns the
+// program's exit status.
 int RunUnitSwitch(const ProgramArguments& arguments);
 
 }  // namespace tarv::service

@@ -14,9 +14,9 @@
 
 namespace tarv::setup_wizard {
 
-// The wizard creates the configurator's login so that it reads the Microsip connection list and keeps
-// ConfigQX.ini beside the wizard, and needs at least one connection to go on. Nobody logs in through
-// it: it is never shown, so it never asks for a company nor hands one over.
+// The wizard creates the configurator's login so that it reads the Microsip connection list and
+// keeps ConfigQX.ini beside the wizard, and needs at least one connection to go on. Nobody logs in
+// through it: it is never shown, so it never asks for a company nor hands one over.
 class HiddenLogin {
  public:
   // Shown, as a plain message, when the registry lists no connection.
@@ -24,7 +24,8 @@ class HiddenLogin {
       "No existen Conexiones!\rSe recomienda ejecutar como administrador.";
 
   // Every argument must outlive this object.
-  HiddenLogin(registry::Registry& registry, connection::ConfigQxFile& config_qx, desktop::MessageBoxes& boxes);
+  HiddenLogin(registry::Registry& registry, connection::ConfigQxFile& config_qx,
+              desktop::MessageBoxes& boxes);
 
   // The login's creation: reads the connection list and ConfigQX.ini, creating the file with its
   // defaults when missing. True when the list holds a connection; otherwise kNoConnections has been

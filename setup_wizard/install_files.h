@@ -17,38 +17,39 @@ inline constexpr std::string_view kInstallScript = "instalar.sh";
 // The port file that the REST host of the service reads.
 inline constexpr std::string_view kPortFile = "puerto.txt";
 
-// `text` as one word for the shell: inside single quotes, where nothing is special, each single quote
-// written as '\''.
+// `text` as one word for the shell: inside single quotes, where nothing is special, each single
+// quote written as '\''.
 std::string ShellQuoted(std::string_view text);
 
-// instalar.sh for the program at `program`: a shell script whose one command runs it with "/INSTALL".
+// instalar.sh for the program at `program`: a shell script whose one command runs it with
+// "/INSTALL".
 std::string InstallScriptText(const std::filesystem::path& program);
 
 // puerto.txt for the port `port`: the port's text and CR LF.
 std::string PortFileText(std::string_view port);
 
 // Each function below fails with kind kFailed and a message that says why, in Spanish, naming the
-// file or folder. The destination is a folder the wizard holds open (service::OpenedFolder): every file
-// it gets is a new file of root's, written beside its name and renamed over it, so readers see the old
-// file or the whole new one, a failure leaves the old one, and whatever had the name (a link, a file
-// with other names) is replaced and never followed.
+// file or folder. The destination is a folder the wizard holds open (service::OpenedFolder): every
+// file it gets is a new file of root's, written beside its name and renamed over it, so readers see
+// the old file or the whole new one, a failure leaves the old one, and whatever had the name (a
+// link, a file with other names) is replaced and never followed.
 
 // Checks that `file` is a file that can be opened for reading.
 Status CheckReadable(const std::filesystem::path& file);
 
-// Replaces (or creates) the file `name` of `folder` with a copy of the file `from`, with the permission
-// bits of `from` less write permission for anyone but root.
+// Replaces (or creates) the file `name` of `folder` with a copy of the file `from`, with the
+// permission bits of `from` less write permission for anyone but root.
 Status ReplaceWithCopy(const service::OpenedFolder& folder, std::string_view name,
                        const std::filesystem::path& from);
 
-// Copies each file of the folder `from` that the folder `name` of `to` lacks into it; the files it has
-// already stay as they are. The folder is made when missing and left root's alone (mode 0755). Nothing
-// to do when `from` does not exist.
+// Copies each file of the folder `from` that the folder `name` of `to` lacks into it; the files it
+// has already stay as they are. The folder is made when missing and left root's alone (mode 0755).
+// Nothing to do when `from` does not exist.
 Status CopyMissingFiles(const std::filesystem::path& from, const service::OpenedFolder& to,
                         std::string_view name);
 
 // Replaces (or creates) the file `name` of `folder` with `text`, with the permission bits `mode`.
-Status ReplaceWithText(const service::OpenedFolder& folder, std::string_view name, std::string_view text,
-                       mode_t mode);
+Status ReplaceWithText(const service::OpenedFolder& folder, std::string_view name,
+                       std::string_view text, mode_t mode);
 
 }  // namespace tarv::setup_wizard

@@ -8,7 +8,8 @@ namespace tarv::setup_wizard {
 using svcctl::ServiceState;
 using svcctl::ServiceStatus;
 
-ServiceControl::ServiceControl(svcctl::ServiceManager& manager, svcctl::WaitClock& clock, std::stop_token stop)
+ServiceControl::ServiceControl(svcctl::ServiceManager& manager, svcctl::WaitClock& clock,
+                               std::stop_token stop)
     : manager_(manager), clock_(clock), stop_(std::move(stop)) {}
 
 bool ServiceControl::ServiceStop(const std::string& service, int& existe_servicio) {
@@ -34,7 +35,8 @@ bool ServiceControl::ServiceStart(const std::string& service) {
 
   const std::optional<std::uint32_t> checkpoint = manager_.RequestStart(service);
   if (!checkpoint) return false;
-  const std::optional<ServiceStatus> last_known = WaitFor(service, ServiceState::kRunning, *checkpoint);
+  const std::optional<ServiceStatus> last_known =
+      WaitFor(service, ServiceState::kRunning, *checkpoint);
   return last_known && last_known->state == ServiceState::kRunning;
 }
 
@@ -44,12 +46,14 @@ std::optional<std::filesystem::path> ServiceControl::InstalledProgram(const std:
   return std::filesystem::path(*program);
 }
 
-std::optional<ServiceStatus> ServiceControl::WaitFor(const std::string& service, ServiceState target,
+std::optional<ServiceStatus> ServiceControl::WaitFor(const std::string& service,
+                                                     ServiceState target,
                                                      std::uint32_t request_checkpoint) {
   const svcctl::WaitClock::time_point deadline = clock_.Now() + kLongestWait;
   std::uint32_t remembered = request_checkpoint;
   std::optional<ServiceStatus> status = manager_.Query(service);
-  while (status && status->state != target && status->checkpoint >= remembered && !stop_.stop_requested()) {
+  while (status && status->state != target && status->checkpoint >= remembered &&
+         !stop_.stop_requested()) {
     const svcctl::WaitClock::time_point now = clock_.Now();
     if (now >= deadline) break;
     remembered = status->checkpoint;

@@ -25,15 +25,16 @@ class ServiceControl {
   static constexpr std::chrono::seconds kLongestWait{90};
 
   // `manager` and `clock` must outlive the object.
-  ServiceControl(svcctl::ServiceManager& manager, svcctl::WaitClock& clock, std::stop_token stop = {});
+  ServiceControl(svcctl::ServiceManager& manager, svcctl::WaitClock& clock,
+                 std::stop_token stop = {});
 
-  // Stops `service` and waits. True when its last known state is stopped; a service that was stopped
-  // already counts, also when the manager refuses the request. Sets `existe_servicio` to 1 when the
-  // manager knows the service, whether or not it stopped, else to 0.
+  // Stops `service` and waits. True when its last known state is stopped; a service that was
+  // stopped already counts, also when the manager refuses the request. Sets `existe_servicio` to 1
+  // when the manager knows the service, whether or not it stopped, else to 0.
   bool ServiceStop(const std::string& service, int& existe_servicio);
 
-  // Starts `service` and waits. True when its last known state is running. Only a stopped service is
-  // started: one that runs already, or is on its way to a state, gives false without a request.
+  // Starts `service` and waits. True when its last known state is running. Only a stopped service
+  // is started: one that runs already, or is on its way to a state, gives false without a request.
   bool ServiceStart(const std::string& service);
 
   // The program the manager runs for `service`, when it tells.
@@ -42,7 +43,8 @@ class ServiceControl {
  private:
   // Waits for `service` to reach `target` after a request accepted with `request_checkpoint`; the
   // last status read, or nothing when not even the first look succeeded.
-  std::optional<svcctl::ServiceStatus> WaitFor(const std::string& service, svcctl::ServiceState target,
+  std::optional<svcctl::ServiceStatus> WaitFor(const std::string& service,
+                                               svcctl::ServiceState target,
                                                std::uint32_t request_checkpoint);
 
   svcctl::ServiceManager& manager_;

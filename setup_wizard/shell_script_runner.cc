@@ -18,7 +18,8 @@ Status ShellScriptRunner::Run(const std::filesystem::path& script) {
   call.own_process_group = true;
   call.stop = stop_;
   const service::ProgramEnd end = service::RunProgram(call, clock_);
-  if (!end.Succeeded()) return Status::Failed(service::FailureText(script.filename().string(), end, kLongestRun));
+  if (!end.Succeeded())
+    return Status::Failed(service::FailureText(script.filename().string(), end, kLongestRun));
   return Status::OK();
 }
 

@@ -19,12 +19,16 @@ namespace {
 constexpr std::string_view kNotRoot =
     "El instalador debe ejecutarse como root (administrador): sin esos permisos no puede registrar el "
     "servicio.";
-constexpr std::string_view kServicioIniMissing = "Verifique que exista el archivo Servicio.ini en la siguiente ruta: ";
+constexpr std::string_view kServicioIniMissing =
+    "Verifique que exista el archivo Servicio.ini en la siguiente ruta: ";
 constexpr std::string_view kUnknownProgram =
     "La aplicación indicada en el archivo Servicio.ini no es correcta, verifique su información.";
-constexpr std::string_view kNoFolder = "La ruta destino es incorrecta. Ingrese un valor para continuar.";
-constexpr std::string_view kNoPort = "El numero de puerto es incorrecto. Ingrese un valor para continuar.";
-constexpr std::string_view kBadPort = "El valor del puerto es incorrecto, ingrese un valor numérico.";
+constexpr std::string_view kNoFolder =
+    "La ruta destino es incorrecta. Ingrese un valor para continuar.";
+constexpr std::string_view kNoPort =
+    "El numero de puerto es incorrecto. Ingrese un valor para continuar.";
+constexpr std::string_view kBadPort =
+    "El valor del puerto es incorrecto, ingrese un valor numérico.";
 constexpr std::string_view kWizardFolder = "Selecciones una ubicación de destino diferente a: ";
 constexpr std::string_view kFileFailure = "Error al cargar archivo: ";
 constexpr std::string_view kPrepareFailure = "Desinstalar: ";
@@ -47,9 +51,9 @@ std::string NotStoppedMessage(const std::string& service) {
          "instalador.";
 }
 
-// The port as puerto.txt receives it: without the blanks typed before it. Nothing when the text is not
-// a port that the service's REST host reads (a whole number from 1 to 65535, in decimal digits); a
-// blank after the digits makes it none.
+// The port as puerto.txt receives it: without the blanks typed before it. Nothing when the text is
+// not a port that the service's REST host reads (a whole number from 1 to 65535, in decimal
+// digits); a blank after the digits makes it none.
 std::optional<std::string> PortToWrite(std::string_view typed) {
   std::size_t first = 0;
   while (first < typed.size() && static_cast<unsigned char>(typed[first]) <= ' ') ++first;
@@ -206,18 +210,23 @@ bool WizardController::ExportaDatos(const fs::path& destination, std::string_vie
 
 Status WizardController::FillDestination(const fs::path& destination, std::string_view port) {
   const Result<service::OpenedFolder> opened =
-      service::OpenInstallFolder(destination, program_, parts_.accounts.LookUp(parts_.service_user), true,
-                                 parts_.between_check_and_change);
+      service::OpenInstallFolder(destination, program_, parts_.accounts.LookUp(parts_.service_user),
+                                 true, parts_.between_check_and_change);
   if (!opened.ok()) return opened.status();
   const service::OpenedFolder& folder = *opened;
   const std::function<Status()> steps[] = {
       // Root's alone while the wizard works in it; "/INSTALL" gives the service its part.
       [&] { return service::AsStatus(folder.Set(0, 0, kRootsFolder)); },
-      [&] { return service::AsStatus(folder.RemoveLeftovers({program_, kInstallScript, kPortFile})); },
-      [&] { return ReplaceWithCopy(folder, program_, parts_.wizard_folder / program_); },
-      [&] { return CopyMissingFiles(parts_.wizard_folder / kPicturesFolder, folder, kPicturesFolder); },
       [&] {
-        return ReplaceWithText(folder, kInstallScript, InstallScriptText(destination / program_), kScriptMode);
+        return service::AsStatus(folder.RemoveLeftovers({program_, kInstallScript, kPortFile}));
+      },
+      [&] { return ReplaceWithCopy(folder, program_, parts_.wizard_folder / program_); },
+      [&] {
+        return CopyMissingFiles(parts_.wizard_folder / kPicturesFolder, folder, kPicturesFolder);
+      },
+      [&] {
+        return ReplaceWithText(folder, kInstallScript, InstallScriptText(destination / program_),
+                               kScriptMode);
       },
       [&] { return ReplaceWithText(folder, kPortFile, PortFileText(port), kTextMode); },
   };

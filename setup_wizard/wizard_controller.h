@@ -1,6 +1,6 @@
-// The installation wizard "Instalación del API Qorin" without its window: the four steps that stop the
-// service, put its program into a folder, register it and start it, and the wizard's state between
-// them.
+// The installation wizard "Instalación del API Qorin" without its window: the four steps that stop
+// the service, put its program into a folder, register it and start it, and the wizard's state
+// between them.
 #pragma once
 
 #include <filesystem>
@@ -44,10 +44,12 @@ class WizardController {
     HiddenLogin& login;
     ServiceControl& service_control;
     ShellScriptRunner& scripts;
-    // Who the service's user is, should it exist: a folder of an earlier installation is partly its.
+    // Who the service's user is, should it exist: a folder of an earlier installation is partly
+    // its.
     service::ServiceAccounts& accounts;
     std::string service_user = service::kServiceUser;
-    // Sees each entry of the destination between its check and its change (service::OpenedFolder::Hook).
+    // Sees each entry of the destination between its check and its change
+    // (service::OpenedFolder::Hook).
     service::OpenedFolder::Hook between_check_and_change = nullptr;
   };
 
@@ -62,21 +64,21 @@ class WizardController {
   // The window shows: no step reached, panel 1, no progress.
   void Show();
 
-  // "Siguiente >" of panel 1: stops the service when it exists, then goes on to panel 2 in any case.
-  // When the service exists, the fields of panel 2 start from its folder and the port of its
+  // "Siguiente >" of panel 1: stops the service when it exists, then goes on to panel 2 in any
+  // case. When the service exists, the fields of panel 2 start from its folder and the port of its
   // puerto.txt, so that accepting them keeps the service where the platform finds it.
   void Paso1();
   // "Siguiente >" of panel 2: checks the fields, then, before anything changes, that the folder
   // `carpeta_destino` can be the service's and that the program beside the wizard can be read; lets
-  // prepser.sh prepare an existing service, then, in the folder (the real one, links resolved) made root's
-  // alone, copies the program and writes instalar.sh and puerto.txt (with `puerto` trimmed), each through
-  // the folder it checked (service::OpenedFolder); then panel 3.
+  // prepser.sh prepare an existing service, then, in the folder (the real one, links resolved) made
+  // root's alone, copies the program and writes instalar.sh and puerto.txt (with `puerto` trimmed),
+  // each through the folder it checked (service::OpenedFolder); then panel 3.
   void Paso2(std::string_view carpeta_destino, std::string_view puerto);
-  // "Siguiente >" of panel 3: runs instalar.sh in the destination, which registers the service; then
-  // panel 4. `nom_servidor` must not be empty and serves nothing further.
+  // "Siguiente >" of panel 3: runs instalar.sh in the destination, which registers the service;
+  // then panel 4. `nom_servidor` must not be empty and serves nothing further.
   void Paso3(std::string_view nom_servidor);
-  // "Finalizar": starts the service. Then the wizard has ended (ended()), or, when the start failed,
-  // offers "Salir" instead of "Finalizar".
+  // "Finalizar": starts the service. Then the wizard has ended (ended()), or, when the start
+  // failed, offers "Salir" instead of "Finalizar".
   void Final();
 
   // Whether the window may close now: at once once the last step was taken, otherwise only when the
@@ -110,11 +112,11 @@ class WizardController {
   bool UsableBeforeChanging(const std::filesystem::path& destination);
   // Desinstalar: runs prepser.sh from the wizard's folder. False after saying why.
   bool Desinstalar();
-  // ExportaDatos: the folder (without the temporary files an interrupted run left), the program copy,
-  // its pictures, instalar.sh and puerto.txt (FillDestination). False after saying why.
+  // ExportaDatos: the folder (without the temporary files an interrupted run left), the program
+  // copy, its pictures, instalar.sh and puerto.txt (FillDestination). False after saying why.
   bool ExportaDatos(const std::filesystem::path& destination, std::string_view port);
-  // Opens `destination` for the installation, makes it root's alone and puts the files into it; stops
-  // at the first failure, which says why, for after the wizard's own words.
+  // Opens `destination` for the installation, makes it root's alone and puts the files into it;
+  // stops at the first failure, which says why, for after the wizard's own words.
   Status FillDestination(const std::filesystem::path& destination, std::string_view port);
   // Instalar: runs instalar.sh in the destination; fails as ShellScriptRunner::Run does.
   Status Instalar();

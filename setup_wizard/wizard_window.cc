@@ -39,8 +39,8 @@ QWidget* Heading(const QString& title, const QString& subtitle, QWidget* parent)
   return band;
 }
 
-// A panel: its heading, then `body` (which the caller fills) between margins, then its buttons at the
-// bottom right.
+// A panel: its heading, then `body` (which the caller fills) between margins, then its buttons at
+// the bottom right.
 QWidget* Panel(int number, const QString& title, const QString& subtitle, QVBoxLayout*& body,
                QHBoxLayout*& buttons) {
   auto* panel = new QWidget;
@@ -84,7 +84,8 @@ QPushButton* Button(const QString& text, const QString& name, QWidget* parent) {
 }
 
 QLineEdit* Field(std::string_view text, const char* name, QWidget* parent) {
-  auto* field = new QLineEdit(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())), parent);
+  auto* field =
+      new QLineEdit(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())), parent);
   field->setObjectName(QString::fromLatin1(name));
   return field;
 }
@@ -134,20 +135,23 @@ WizardWindow::WizardWindow(WizardController& wizard, QWidget* parent)
 }
 
 WizardWindow::~WizardWindow() {
-  // The program may be ending on a signal while a step runs: the step ends within its bounds, and what
-  // it hands to this thread meanwhile (its boxes, its end) is delivered.
+  // The program may be ending on a signal while a step runs: the step ends within its bounds, and
+  // what it hands to this thread meanwhile (its boxes, its end) is delivered.
   while (step_.joinable()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 QWidget* WizardWindow::WelcomePanel() {
   QVBoxLayout* body = nullptr;
   QHBoxLayout* buttons = nullptr;
-  QWidget* panel = Panel(1, QStringLiteral("Bienvenido al asistente de instalación del API Qorin"), QString(), body,
-                         buttons);
-  body->addWidget(Text(QStringLiteral("Este programa instalará el API Qorin como servicio de Windows."), panel));
+  QWidget* panel = Panel(1, QStringLiteral("Bienvenido al asistente de instalación del API Qorin"),
+                         QString(), body, buttons);
+  body->addWidget(Text(
+      QStringLiteral("Este programa instalará el API Qorin como servicio de Windows."), panel));
   body->addWidget(Text(QStringLiteral("Se recomienda que no existan usuarios conectados."), panel));
   body->addSpacing(12);
-  body->addWidget(Text(QStringLiteral("Haga clic en siguiente para preparar el escenario de instalación.  "), panel));
+  body->addWidget(
+      Text(QStringLiteral("Haga clic en siguiente para preparar el escenario de instalación.  "),
+           panel));
   QPushButton* next = Button(QStringLiteral("&Siguiente >"), QStringLiteral("btnPaso1"), panel);
   buttons->addWidget(next);
   buttons->addWidget(CancelButton(panel, 1));
@@ -160,7 +164,8 @@ QWidget* WizardWindow::ApplicationPanel() {
   QVBoxLayout* body = nullptr;
   QHBoxLayout* buttons = nullptr;
   QWidget* panel = Panel(2, QStringLiteral("Información de la aplicación "),
-                         QStringLiteral("Especifique la información básica para su aplicación. "), body, buttons);
+                         QStringLiteral("Especifique la información básica para su aplicación. "),
+                         body, buttons);
   carpeta_destino_ = Field(WizardController::kCarpetaDestino, "eCarpetaDestino", panel);
   puerto_ = Field(WizardController::kPuerto, "ePuerto", panel);
   puerto_->setMaximumWidth(120);
@@ -170,16 +175,20 @@ QWidget* WizardWindow::ApplicationPanel() {
   form->addRow(QString(), Note(QStringLiteral("Ejemplo:  /opt/ServidorQorin"), panel));
   form->addItem(new QSpacerItem(0, 8));
   form->addRow(LabelFor(QStringLiteral("&Puerto:"), puerto_), puerto_);
-  form->addRow(QString(), Note(QStringLiteral("Ingrese el puerto de salida con el cual se utilizar el servicio. "
-                                              "Ejemplo: 8080"),
-                               panel));
+  form->addRow(
+      QString(),
+      Note(QStringLiteral("Ingrese el puerto de salida con el cual se utilizar el servicio. "
+                          "Ejemplo: 8080"),
+           panel));
   body->addLayout(form);
   QPushButton* next = Button(QStringLiteral("&Siguiente >"), QStringLiteral("btnPaso2"), panel);
   buttons->addWidget(next);
   buttons->addWidget(CancelButton(panel, 2));
   step_buttons_[1] = next;
   connect(next, &QPushButton::clicked, this, [this] {
-    RunStep([this, folder = Typed(carpeta_destino_), port = Typed(puerto_)] { wizard_.Paso2(folder, port); });
+    RunStep([this, folder = Typed(carpeta_destino_), port = Typed(puerto_)] {
+      wizard_.Paso2(folder, port);
+    });
   });
   return panel;
 }
@@ -187,9 +196,10 @@ QWidget* WizardWindow::ApplicationPanel() {
 QWidget* WizardWindow::DnsPanel() {
   QVBoxLayout* body = nullptr;
   QHBoxLayout* buttons = nullptr;
-  QWidget* panel = Panel(3, QStringLiteral("Información del DNS"),
-                         QStringLiteral("Indique el nombre del dominio con el cual será utilizada la aplicación"),
-                         body, buttons);
+  QWidget* panel = Panel(
+      3, QStringLiteral("Información del DNS"),
+      QStringLiteral("Indique el nombre del dominio con el cual será utilizada la aplicación"),
+      body, buttons);
   nom_servidor_ = Field(WizardController::kNomServidor, "eNomServidor", panel);
   auto* form = new QFormLayout;
   form->setVerticalSpacing(4);
@@ -214,11 +224,14 @@ QWidget* WizardWindow::FinishPanel() {
   QVBoxLayout* body = nullptr;
   QHBoxLayout* buttons = nullptr;
   QWidget* panel =
-      Panel(4, QStringLiteral("Finalización del asistente para la instalación del API"), QString(), body, buttons);
-  body->addWidget(Text(QStringLiteral("El asistente ha terminado de instalar el API en su sistema."), panel));
-  body->addSpacing(12);
+      Panel(4, QStringLiteral("Finalización del asistente para la instalación del API"), QString(),
+            body, buttons);
   body->addWidget(
-      Text(QStringLiteral("Haga clic en finalizar para Iniciar la aplicación y cerrar el asistente. "), panel));
+      Text(QStringLiteral("El asistente ha terminado de instalar el API en su sistema."), panel));
+  body->addSpacing(12);
+  body->addWidget(Text(
+      QStringLiteral("Haga clic en finalizar para Iniciar la aplicación y cerrar el asistente. "),
+      panel));
   QPushButton* finish = Button(QStringLiteral("&Finalizar"), QStringLiteral("btnFinal"), panel);
   salir_ = Button(QStringLiteral("&Salir"), QStringLiteral("btnSalir"), panel);
   buttons->addWidget(finish);
@@ -230,7 +243,8 @@ QWidget* WizardWindow::FinishPanel() {
 }
 
 QPushButton* WizardWindow::CancelButton(QWidget* panel, int number) {
-  QPushButton* cancel = Button(QStringLiteral("&Cancelar"), QStringLiteral("btnCancelar%1").arg(number), panel);
+  QPushButton* cancel =
+      Button(QStringLiteral("&Cancelar"), QStringLiteral("btnCancelar%1").arg(number), panel);
   connect(cancel, &QPushButton::clicked, this, &QWidget::close);
   return cancel;
 }
@@ -240,7 +254,8 @@ void WizardWindow::RunStep(std::function<void()> step) {
   panels_->setEnabled(false);
   step_ = std::thread([this, step = std::move(step)] {
     step();
-    QMetaObject::invokeMethod(this, [this] { StepEnded(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { StepEnded(); }, Qt::QueuedConnection);
   });
 }
 

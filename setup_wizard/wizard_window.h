@@ -17,8 +17,8 @@ class QStackedWidget;
 
 namespace tarv::setup_wizard {
 
-// The wizard's window "Instalación del API Qorin    V1.00.00": one panel per step, shown one after
-// the other, and a progress bar along the bottom. A step runs off the window's thread, under the wait
+// The wizard's window "Instalación del API Qorin V1.00.00": one panel per step, shown one after the
+// other, and a progress bar along the bottom. A step runs off the window's thread, under the wait
 // cursor and with the panel disabled; meanwhile the window does not close. Its message boxes must
 // therefore be usable from another thread (desktop::GuiThreadMessageBoxes). The window closes at
 // once after the last step, otherwise only when the person confirms the close question.

@@ -1,8 +1,8 @@
 // The login over a large Microsip connection list: a registry file of 20,000 and then 70,000
-// connections, each with its four values (about 200 bytes each, the largest under the registry file's
-// bound). Prints for each size the time to list the connection names through the registry (file read,
-// parse, sorted subkeys), and the time from the creation of the login window to its first paint, which
-// reads the list and fills the connection list; each the best of three.
+// connections, each with its four values (about 200 bytes each, the largest under the registry
+// file's bound). Prints for each size the time to list the connection names through the registry
+// (file read, parse, sorted subkeys), and the time from the creation of the login window to its
+// first paint, which reads the list and fills the connection list; each the best of three.
 //
 //   login_list_bench
 //
@@ -53,7 +53,9 @@ std::string RegistryText(int count) {
 
 class NoChooser : public tarv::connection::CompanyChooser {
  public:
-  std::string Choose(const std::vector<std::string>&) override { return std::string(tarv::connection::kNoCompany); }
+  std::string Choose(const std::vector<std::string>&) override {
+    return std::string(tarv::connection::kNoCompany);
+  }
 };
 
 class NoMainWindow : public tarv::connection::MainWindowPort {

@@ -1,13 +1,14 @@
 // One tick of the send cycles on loopback: a test company with 100 queued changes of each kind
 // (customers, articles with a 50 KB picture, prices, stock, order status, counter sales, purchases,
 // quotes), the substitute platform over HTTPS, and the service's tick. Prints the tick's wall time,
-// events per second and the process's peak memory, beside the floor: the same number of posts of the
-// same bodies through one reused HTTPS connection without any database work.
+// events per second and the process's peak memory, beside the floor: the same number of posts of
+// the same bodies through one reused HTTPS connection without any database work.
 //
 //   outbound_bench
 //
-// Needs the local Firebird server and ISC_USER/ISC_PASSWORD. The platform runs in this process, so the
-// peak memory includes it and the test company's set-up; the growth during the tick is printed too.
+// Needs the local Firebird server and ISC_USER/ISC_PASSWORD. The platform runs in this process, so
+// the peak memory includes it and the test company's set-up; the growth during the tick is printed
+// too.
 #include <chrono>
 #include <cstdio>
 #include <exception>
@@ -27,9 +28,9 @@
 #include "platform/firebird/transaction.h"
 #include "platform/https/curl_https_client.h"
 #include "platform/ini/local_file_system.h"
+#include "service/database/service_database.h"
 #include "service/platform/platform_client.h"
 #include "service/send_cycles.h"
-#include "service/database/service_database.h"
 #include "service/service_tick.h"
 #include "service/status_file.h"
 #include "tests/service/support/service_company.h"
@@ -98,9 +99,10 @@ BEGIN
     I = I + 1;
   END
 END)");
-  tarv::fb::Statement picture(write,
-                              "INSERT INTO IMAGENES_ARTICULOS (IMAGEN_ARTICULO_ID, ARTICULO_ID, IMAGEN) "
-                              "VALUES (:ID, :ID, :IMAGEN)");
+  tarv::fb::Statement picture(
+      write,
+      "INSERT INTO IMAGENES_ARTICULOS (IMAGEN_ARTICULO_ID, ARTICULO_ID, IMAGEN) "
+      "VALUES (:ID, :ID, :IMAGEN)");
   for (int i = 0; i < kPerKind; ++i) {
     picture.SetInt("ID", 2001 + i);
     picture.SetBinary("IMAGEN", jpeg);
@@ -144,9 +146,10 @@ int main() {
     TimedTransport transport(curl);
     tarv::service::PlatformClient platform(transport, database);
     // Each cycle timed on its own, in the order SendCyclesInOrder gives them.
-    constexpr const char* kCycleNames[] = {"customers",     "articles",  "articles again (kits pass)",
-                                           "prices",        "stock",     "order status",
-                                           "counter sales", "purchases", "quotes"};
+    constexpr const char* kCycleNames[] = {
+        "customers",     "articles",  "articles again (kits pass)",
+        "prices",        "stock",     "order status",
+        "counter sales", "purchases", "quotes"};
     std::vector<double> cycle_seconds;
     std::vector<tarv::service::SendCycle> timed;
     for (auto& cycle : SendCyclesInOrder(database, platform)) {
@@ -174,22 +177,26 @@ int main() {
     const std::string address = sim.base_url() + "api/api.php";
     const Clock::time_point floor_start = Clock::now();
     for (const auto& request : requests) {
-      if (!floor_transport.Post(address, request.raw_body).replied()) throw std::runtime_error("floor post failed");
+      if (!floor_transport.Post(address, request.raw_body).replied())
+        throw std::runtime_error("floor post failed");
     }
     const double floor_seconds = SecondsSince(floor_start);
 
     const long sent = queued - left;
-    std::printf("outbound tick: %ld changes queued (%d of each kind), %ld sent, %ld left\n", queued, kPerKind,
-                sent, left);
+    std::printf("outbound tick: %ld changes queued (%d of each kind), %ld sent, %ld left\n", queued,
+                kPerKind, sent, left);
     std::printf("  posts %zu (version check included), bodies %.1f MB\n", requests.size(),
                 static_cast<double>(body_bytes) / 1e6);
-    std::printf("  tick wall time   %.3f s, %.1f events/s\n", tick_seconds, static_cast<double>(sent) / tick_seconds);
+    std::printf("  tick wall time   %.3f s, %.1f events/s\n", tick_seconds,
+                static_cast<double>(sent) / tick_seconds);
     std::printf("  of which posting %.3f s, database and building %.3f s\n", transport.seconds(),
                 tick_seconds - transport.seconds());
-    std::printf("  floor (same posts, one connection, no database) %.3f s; tick / floor = %.2f\n", floor_seconds,
-                tick_seconds / floor_seconds);
-    std::printf("  peak memory %.1f MB (growth during the tick %.1f MB; platform and set-up included)\n",
-                static_cast<double>(peak_after) / 1024.0, static_cast<double>(peak_after - peak_before) / 1024.0);
+    std::printf("  floor (same posts, one connection, no database) %.3f s; tick / floor = %.2f\n",
+                floor_seconds, tick_seconds / floor_seconds);
+    std::printf(
+        "  peak memory %.1f MB (growth during the tick %.1f MB; platform and set-up included)\n",
+        static_cast<double>(peak_after) / 1024.0,
+        static_cast<double>(peak_after - peak_before) / 1024.0);
     std::printf("  TCP connections to the platform: %zu\n", sim.ConnectionCount());
     for (std::size_t i = 0; i < cycle_seconds.size() && i < std::size(kCycleNames); ++i) {
       std::printf("  cycle %-27s %.3f s\n", kCycleNames[i], cycle_seconds[i]);

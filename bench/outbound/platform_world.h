@@ -1,4 +1,5 @@
-// What the outbound benchmarks start from: the service's company and the substitute platform it posts to.
+// What the outbound benchmarks start from: the service's company and the substitute platform it
+// posts to.
 #ifndef TARV_BENCH_OUTBOUND_PLATFORM_WORLD_H_
 #define TARV_BENCH_OUTBOUND_PLATFORM_WORLD_H_
 
@@ -10,9 +11,9 @@
 namespace tarv::bench {
 
 // A fresh test company ready for the service, whose UrlWebservice and Key settings point at the
-// substitute platform serving HTTPS on loopback, and the client settings that trust the platform (its
-// authority's certificate written as ca.pem in the program folder). Needs the local Firebird server and
-// ISC_USER/ISC_PASSWORD.
+// substitute platform serving HTTPS on loopback, and the client settings that trust the platform
+// (its authority's certificate written as ca.pem in the program folder). Needs the local Firebird
+// server and ISC_USER/ISC_PASSWORD.
 class PlatformWorld {
  public:
   PlatformWorld();

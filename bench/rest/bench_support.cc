@@ -23,8 +23,9 @@ ServiceFolder::ServiceFolder(const fs::path& program)
     : path_(fs::temp_directory_path() / ("tarv_rest_bench_" + std::to_string(getpid()))),
       port_(rest::testing::FreeLoopbackPort()) {
   fixture::InstallProductSchema(company_);
-  company_.ExecuteSql(std::string("INSERT INTO QXTARV_CONFIG (CONFIG_ID, NOMBRE, VALOR) VALUES (-1, 'Key', '") +
-                      kKey + "')");
+  company_.ExecuteSql(
+      std::string("INSERT INTO QXTARV_CONFIG (CONFIG_ID, NOMBRE, VALOR) VALUES (-1, 'Key', '") +
+      kKey + "')");
   fs::create_directories(path_);
   rest::testing::WriteConexionIni(path_, company_);
   if (program.empty()) {
@@ -42,12 +43,14 @@ ServiceFolder::~ServiceFolder() {
 }
 
 fb::ConnectionParams ServiceFolder::CompanyParams() const {
-  return connection::CompanyConnectionParams(rest::ReadRestConexionIni((path_ / "Conexion.ini").string()).value());
+  return connection::CompanyConnectionParams(
+      rest::ReadRestConexionIni((path_ / "Conexion.ini").string()).value());
 }
 
 double Phase::Percentile(double fraction) const {
   if (latencies_ms.empty()) return 0;
-  return latencies_ms[std::min(latencies_ms.size() - 1, static_cast<size_t>(fraction * latencies_ms.size()))];
+  return latencies_ms[std::min(latencies_ms.size() - 1,
+                               static_cast<size_t>(fraction * latencies_ms.size()))];
 }
 
 namespace {
@@ -64,14 +67,16 @@ Phase Run(int clients, const Call& call, More more) {
       while (more(latencies[client].size())) {
         const Clock::time_point begin = Clock::now();
         if (!call(client)) ++errors;
-        latencies[client].push_back(std::chrono::duration<double, std::milli>(Clock::now() - begin).count());
+        latencies[client].push_back(
+            std::chrono::duration<double, std::milli>(Clock::now() - begin).count());
       }
     });
   }
   for (std::thread& thread : threads) thread.join();
   Phase phase;
   phase.seconds = std::chrono::duration<double>(Clock::now() - start).count();
-  for (const auto& one : latencies) phase.latencies_ms.insert(phase.latencies_ms.end(), one.begin(), one.end());
+  for (const auto& one : latencies)
+    phase.latencies_ms.insert(phase.latencies_ms.end(), one.begin(), one.end());
   std::sort(phase.latencies_ms.begin(), phase.latencies_ms.end());
   phase.errors = errors;
   return phase;
@@ -85,12 +90,15 @@ Phase RunFor(int clients, std::chrono::seconds duration, const Call& call) {
 }
 
 Phase RunCount(int clients, int calls_per_client, const Call& call) {
-  return Run(clients, call, [calls_per_client](size_t made) { return made < static_cast<size_t>(calls_per_client); });
+  return Run(clients, call, [calls_per_client](size_t made) {
+    return made < static_cast<size_t>(calls_per_client);
+  });
 }
 
 void PrintPhase(const std::string& name, const Phase& phase) {
-  std::printf("  %-34s %7zu calls %8.1f per second  median %7.2f ms  p99 %7.2f ms  errors %ld\n", name.c_str(),
-              phase.latencies_ms.size(), phase.Rate(), phase.Percentile(0.5), phase.Percentile(0.99), phase.errors);
+  std::printf("  %-34s %7zu calls %8.1f per second  median %7.2f ms  p99 %7.2f ms  errors %ld\n",
+              name.c_str(), phase.latencies_ms.size(), phase.Rate(), phase.Percentile(0.5),
+              phase.Percentile(0.99), phase.errors);
 }
 
 void PrintLoad(const char* when) {

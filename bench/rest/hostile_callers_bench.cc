@@ -8,8 +8,8 @@
 //   3. idle connections: 10,000 from 100 addresses (127.0.0.10 to 127.0.0.109) that send nothing,
 //      each opened again as soon as the server closes it, for 30 s;
 //   4. bodies announced and never sent: 70 connections from one address, each a header announcing
-//      32 MB (6) or 1 MB (64) and one byte, then more of 1 MB while the server takes them (up to the
-//      address's bound), held for 30 s;
+//      32 MB (6) or 1 MB (64) and one byte, then more of 1 MB while the server takes them (up to
+//      the address's bound), held for 30 s;
 //   5. large bodies and memory: eight requests at once from eight addresses, each one 30 MB string
 //      where the key goes, 16 rounds; the peak, and the memory held idle after each round;
 //   6. stalled bodies: 4,096 connections from 41 addresses, each a header for a 1,000-byte body and
@@ -17,8 +17,8 @@
 //   7. 40 copies of one purchase order of 1,500 lines, each sent again at once on 503 as an
 //      impatient platform would, until answered; the orders written;
 //   8. a small disk: the program's folder on a tmpfs with 12 MB and 3,000 files beside the program,
-//      filled by 500 calls with 64 KB traces and then 3,000 small calls; empty traces left, what the
-//      file system keeps free, and whether the status line "log_conexion.txt" is still written;
+//      filled by 500 calls with 64 KB traces and then 3,000 small calls; empty traces left, what
+//      the file system keeps free, and whether the status line "log_conexion.txt" is still written;
 //   9. a company without its Key setting: callers without a key for 10 s at full speed; the error
 //      rows written;
 //   0. SIGTERM 3 s into 20 orders of 1,500 lines: how many callers get a reply, the orders written,
@@ -114,8 +114,8 @@ class Service {
   long OpenDescriptors() const {
     std::error_code error;
     long count = 0;
-    for (fs::directory_iterator it("/proc/" + std::to_string(pid_) + "/fd", error), end; !error && it != end;
-         it.increment(error)) {
+    for (fs::directory_iterator it("/proc/" + std::to_string(pid_) + "/fd", error), end;
+         !error && it != end; it.increment(error)) {
       ++count;
     }
     return count;
@@ -172,7 +172,8 @@ class NormalCaller {
   explicit NormalCaller(int port)
       : caller_(100ms, [this, port] {
           const auto start = Clock::now();
-          const std::string body = std::string("{\"_parameters\":[\"") + tarv::bench::kKey + "\",\"\",\"\",0,1]}";
+          const std::string body =
+              std::string("{\"_parameters\":[\"") + tarv::bench::kKey + "\",\"\",\"\",0,1]}";
           RawConnection connection(port, "127.0.0.200");
           const bool sent = connection.Send(
               "POST /qorin/tarv/Metodo/REST_GET_EXISTENCIAS HTTP/1.1\r\nHost: 127.0.0.1\r\n"
@@ -194,11 +195,14 @@ class NormalCaller {
     std::vector<double> sorted = latencies_ms_;
     std::sort(sorted.begin(), sorted.end());
     const auto at = [&](double fraction) {
-      return sorted.empty() ? 0.0 : sorted[std::min(sorted.size() - 1, static_cast<size_t>(fraction * sorted.size()))];
+      return sorted.empty() ? 0.0
+                            : sorted[std::min(sorted.size() - 1,
+                                              static_cast<size_t>(fraction * sorted.size()))];
     };
-    std::printf("  normal calls meanwhile: %zu answered, %d failed (%d of them 503); p50 %.0f ms, p99 %.0f ms, "
-                "slowest %.0f ms (bar: all answered, p99 under 1 s)\n",
-                sorted.size(), failed_, busy_, at(0.5), at(0.99), sorted.empty() ? 0.0 : sorted.back());
+    std::printf(
+        "  normal calls meanwhile: %zu answered, %d failed (%d of them 503); p50 %.0f ms, p99 %.0f ms, "
+        "slowest %.0f ms (bar: all answered, p99 under 1 s)\n",
+        sorted.size(), failed_, busy_, at(0.5), at(0.99), sorted.empty() ? 0.0 : sorted.back());
   }
 
  private:
@@ -211,8 +215,10 @@ class NormalCaller {
 
 // A request header for `length` bytes of JSON to `method`.
 std::string HeaderFor(size_t length, const char* method = "REST_GET_CONSULTAR_VERSION") {
-  return std::string("POST /qorin/tarv/Metodo/") + method + " HTTP/1.1\r\nHost: 127.0.0.1\r\n"
-         "Content-Type: application/json\r\nContent-Length: " + std::to_string(length) + "\r\n\r\n";
+  return std::string("POST /qorin/tarv/Metodo/") + method +
+         " HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+         "Content-Type: application/json\r\nContent-Length: " +
+         std::to_string(length) + "\r\n\r\n";
 }
 
 // What each connection of a phase ended with.
@@ -225,7 +231,8 @@ class Outcomes {
   std::string Text() {
     std::lock_guard<std::mutex> lock(mutex_);
     std::string text;
-    for (const auto& [outcome, count] : counts_) text += (text.empty() ? "" : ", ") + std::to_string(count) + " " + outcome;
+    for (const auto& [outcome, count] : counts_)
+      text += (text.empty() ? "" : ", ") + std::to_string(count) + " " + outcome;
     return text;
   }
 
@@ -246,22 +253,25 @@ std::string CompanyValue(const tarv::bench::ServiceFolder& folder, const std::st
 
 // An order of `lines` lines with the purchase order `orden_compra`, as the platform sends it.
 std::string OrderBody(const std::string& orden_compra, int lines) {
-  static const char* const kArticles[] = {"Martillo de uña 16 oz", "Desarmador plano 1/4", "Cinta métrica 5 m",
-                                          "Foco LED 9 W"};
+  static const char* const kArticles[] = {"Martillo de uña 16 oz", "Desarmador plano 1/4",
+                                          "Cinta métrica 5 m", "Foco LED 9 W"};
   std::string details;
   for (int i = 0; i < lines; ++i) {
     details += std::string("<Detalle><NombreArticulo>") + kArticles[i % 4] +
                "</NombreArticulo><Unidades>1</Unidades><Precio>10</Precio><Descuento>0</Descuento>"
                "<Importe>10</Importe></Detalle>";
   }
-  const std::string xml = "<Pedidos><NuevoPedido><Cliente><Clave>C-0002</Clave></Cliente><Encabezado><Folio>A</Folio>"
-                          "<Almacen>Almacén General</Almacen><OrdenCompra>" + orden_compra +
-                          "</OrdenCompra></Encabezado><Detalles>" + details + "</Detalles></NuevoPedido></Pedidos>";
+  const std::string xml =
+      "<Pedidos><NuevoPedido><Cliente><Clave>C-0002</Clave></Cliente><Encabezado><Folio>A</Folio>"
+      "<Almacen>Almacén General</Almacen><OrdenCompra>" +
+      orden_compra + "</OrdenCompra></Encabezado><Detalles>" + details +
+      "</Detalles></NuevoPedido></Pedidos>";
   return nlohmann::json{{"_parameters", {xml, tarv::bench::kKey}}}.dump();
 }
 
 // Posts `body` to REST_NUEVO_PEDIDO on a connection of its own; the reply, if one came.
-std::optional<tarv::http::testing::RawReply> PostOrder(int port, const std::string& body, const std::string& source) {
+std::optional<tarv::http::testing::RawReply> PostOrder(int port, const std::string& body,
+                                                       const std::string& source) {
   RawConnection connection(port, source);
   if (!connection.Send(HeaderFor(body.size(), "REST_NUEVO_PEDIDO") + body)) return std::nullopt;
   return connection.ReadReply(120s);
@@ -286,7 +296,9 @@ void ManyValuedJson(const Service& service) {
           RawConnection connection(service.port(), "127.0.0." + std::to_string(2 + i % 8));
           const bool sent = connection.Send(request);
           const auto reply = connection.ReadReply(60s);
-          outcomes.Count(reply ? std::to_string(reply->status) : sent ? "no reply" : "closed while sending");
+          outcomes.Count(reply  ? std::to_string(reply->status)
+                         : sent ? "no reply"
+                                : "closed while sending");
         });
       }
       for (std::thread& caller : callers) caller.join();
@@ -295,9 +307,10 @@ void ManyValuedJson(const Service& service) {
       std::printf("  round %d: %s\n", round, outcomes.Text().c_str());
       normal.Print();
     }
-    std::printf("  peak VmRSS %.0f MB (bar: under 1536 MB); VmRSS 10 s later %.0f MB (bar: under 150 MB); "
-                "the process lives: %s\n",
-                peak / kMegabyte, service.RssKb() / kMegabyte, service.Alive() ? "yes" : "NO");
+    std::printf(
+        "  peak VmRSS %.0f MB (bar: under 1536 MB); VmRSS 10 s later %.0f MB (bar: under 150 MB); "
+        "the process lives: %s\n",
+        peak / kMegabyte, service.RssKb() / kMegabyte, service.Alive() ? "yes" : "NO");
   }
 }
 
@@ -318,7 +331,8 @@ void StalledBodies(const Service& service) {
         RawConnection connection(service.port(), "127.0.0." + std::to_string(2 + i % 4));
         if (!connection.Send(request)) return outcomes.Count("closed while sending");
         // A refused body gets its reply before the server stops reading it.
-        if (auto reply = connection.ReadReply(100ms)) return outcomes.Count(std::to_string(reply->status));
+        if (auto reply = connection.ReadReply(100ms))
+          return outcomes.Count(std::to_string(reply->status));
         outcomes.Count("stalled");
         std::lock_guard<std::mutex> lock(held_mutex);
         held.push_back(std::move(connection));
@@ -330,14 +344,15 @@ void StalledBodies(const Service& service) {
     std::printf("  %s\n", outcomes.Text().c_str());
     normal.Print();
   }
-  std::printf("  peak VmRSS %.0f MB (bar: under 1024 MB); the process lives: %s\n", peak / kMegabyte,
-              service.Alive() ? "yes" : "NO");
+  std::printf("  peak VmRSS %.0f MB (bar: under 1024 MB); the process lives: %s\n",
+              peak / kMegabyte, service.Alive() ? "yes" : "NO");
 }
 
 // Connections that send nothing, from `addresses` addresses, each opened again when it ends.
 class IdleFlood {
  public:
-  IdleFlood(int port, int connections, int addresses) : port_(port), epoll_(epoll_create1(EPOLL_CLOEXEC)) {
+  IdleFlood(int port, int connections, int addresses)
+      : port_(port), epoll_(epoll_create1(EPOLL_CLOEXEC)) {
     for (int i = 0; i < connections; ++i) Open("127.0.0." + std::to_string(10 + i % addresses));
   }
   ~IdleFlood() {
@@ -354,7 +369,9 @@ class IdleFlood {
       for (int i = 0; i < ready; ++i) {
         const int fd = events[i].data.fd;
         char byte;
-        if (!(events[i].events & (EPOLLERR | EPOLLHUP | EPOLLRDHUP)) && recv(fd, &byte, 1, MSG_PEEK) != 0) continue;
+        if (!(events[i].events & (EPOLLERR | EPOLLHUP | EPOLLRDHUP)) &&
+            recv(fd, &byte, 1, MSG_PEEK) != 0)
+          continue;
         const std::string address = sources_[fd];
         sources_.erase(fd);
         close(fd);
@@ -408,8 +425,10 @@ void IdleConnections(const Service& service) {
     normal.Print();
     peak = rss.kb();
   }
-  std::printf("  connections renewed: %ld; the service's open descriptors at the end: %ld\n", renewed, descriptors);
-  std::printf("  peak VmRSS %.0f MB; the process lives: %s\n", peak / kMegabyte, service.Alive() ? "yes" : "NO");
+  std::printf("  connections renewed: %ld; the service's open descriptors at the end: %ld\n",
+              renewed, descriptors);
+  std::printf("  peak VmRSS %.0f MB; the process lives: %s\n", peak / kMegabyte,
+              service.Alive() ? "yes" : "NO");
 }
 
 // How each of `held` ended: answered, closed by the server or still open.
@@ -426,8 +445,9 @@ void CountEnds(std::vector<RawConnection>& held, Outcomes& outcomes) {
 }
 
 void AnnouncedBodies(const Service& service) {
-  std::printf("4. 70 connections from one address, each a header announcing 32 MB (6) or 1 MB (64) and one byte, "
-              "then more of 1 MB while taken, for 30 s\n");
+  std::printf(
+      "4. 70 connections from one address, each a header announcing 32 MB (6) or 1 MB (64) and one byte, "
+      "then more of 1 MB while taken, for 30 s\n");
   Outcomes outcomes;
   long peak = 0;
   {
@@ -452,14 +472,16 @@ void AnnouncedBodies(const Service& service) {
     normal.Print();
   }
   std::printf("  after 30 s: %s\n", outcomes.Text().c_str());
-  std::printf("  peak VmRSS %.0f MB; the process lives: %s\n", peak / kMegabyte, service.Alive() ? "yes" : "NO");
+  std::printf("  peak VmRSS %.0f MB; the process lives: %s\n", peak / kMegabyte,
+              service.Alive() ? "yes" : "NO");
 }
 
 void LargeBodyRounds(const Service& service) {
   constexpr size_t kString = 30u * 1024 * 1024;
   const std::string body = "{\"_parameters\":[\"" + std::string(kString, 'k') + "\"]}";
   const std::string request = HeaderFor(body.size()) + body;
-  std::printf("5. eight requests at once from eight addresses, each a 30 MB string where the key goes, 16 rounds\n");
+  std::printf(
+      "5. eight requests at once from eight addresses, each a 30 MB string where the key goes, 16 rounds\n");
   Outcomes outcomes;
   RssPeak rss(service);
   std::vector<long> idle;
@@ -470,7 +492,9 @@ void LargeBodyRounds(const Service& service) {
         RawConnection connection(service.port(), "127.0.0." + std::to_string(2 + i));
         const bool sent = connection.Send(request);
         const auto reply = connection.ReadReply(60s);
-        outcomes.Count(reply ? std::to_string(reply->status) : sent ? "no reply" : "closed while sending");
+        outcomes.Count(reply  ? std::to_string(reply->status)
+                       : sent ? "no reply"
+                              : "closed while sending");
       });
     }
     for (std::thread& caller : callers) caller.join();
@@ -478,15 +502,17 @@ void LargeBodyRounds(const Service& service) {
     idle.push_back(service.RssKb());
   }
   std::printf("  replies: %s\n", outcomes.Text().c_str());
-  std::printf("  peak VmRSS %.0f MB (bar: under 1024 MB); VmRSS 2 s after rounds 1, 2, 4, 8, 16: %.0f, %.0f, %.0f, "
-              "%.0f, %.0f MB, highest after any round %.0f MB (bar: under 64 MB); the process lives: %s\n",
-              rss.kb() / kMegabyte, idle[0] / kMegabyte, idle[1] / kMegabyte, idle[3] / kMegabyte, idle[7] / kMegabyte,
-              idle[15] / kMegabyte, *std::max_element(idle.begin(), idle.end()) / kMegabyte,
-              service.Alive() ? "yes" : "NO");
+  std::printf(
+      "  peak VmRSS %.0f MB (bar: under 1024 MB); VmRSS 2 s after rounds 1, 2, 4, 8, 16: %.0f, %.0f, %.0f, "
+      "%.0f, %.0f MB, highest after any round %.0f MB (bar: under 64 MB); the process lives: %s\n",
+      rss.kb() / kMegabyte, idle[0] / kMegabyte, idle[1] / kMegabyte, idle[3] / kMegabyte,
+      idle[7] / kMegabyte, idle[15] / kMegabyte,
+      *std::max_element(idle.begin(), idle.end()) / kMegabyte, service.Alive() ? "yes" : "NO");
 }
 
 void StalledSmallBodies(const Service& service) {
-  std::printf("6. 4,096 connections from 41 addresses, each a header for a 1,000-byte body and one byte, for 30 s\n");
+  std::printf(
+      "6. 4,096 connections from 41 addresses, each a header for a 1,000-byte body and one byte, for 30 s\n");
   Outcomes outcomes;
   long peak = 0;
   {
@@ -495,8 +521,10 @@ void StalledSmallBodies(const Service& service) {
     std::vector<RawConnection> held;
     held.reserve(4096);
     for (int i = 0; i < 4096; ++i) {
-      RawConnection& connection = held.emplace_back(service.port(), "127.0.0." + std::to_string(10 + i % 41));
-      if (!connection.connected() || !connection.Send(HeaderFor(1000) + "[")) outcomes.Count("not taken");
+      RawConnection& connection =
+          held.emplace_back(service.port(), "127.0.0." + std::to_string(10 + i % 41));
+      if (!connection.connected() || !connection.Send(HeaderFor(1000) + "["))
+        outcomes.Count("not taken");
     }
     std::this_thread::sleep_for(30s);
     CountEnds(held, outcomes);
@@ -504,11 +532,13 @@ void StalledSmallBodies(const Service& service) {
     normal.Print();
   }
   std::printf("  after 30 s: %s\n", outcomes.Text().c_str());
-  std::printf("  peak VmRSS %.0f MB; the process lives: %s\n", peak / kMegabyte, service.Alive() ? "yes" : "NO");
+  std::printf("  peak VmRSS %.0f MB; the process lives: %s\n", peak / kMegabyte,
+              service.Alive() ? "yes" : "NO");
 }
 
 void PurchaseOrderCopies(const Service& service, const tarv::bench::ServiceFolder& folder) {
-  std::printf("7. 40 copies of one purchase order of 1,500 lines, each sent again at once on 503\n");
+  std::printf(
+      "7. 40 copies of one purchase order of 1,500 lines, each sent again at once on 503\n");
   const std::string body = OrderBody("OC-COPIAS-40", 1500);
   Outcomes outcomes;
   std::atomic<int> resent{0};
@@ -527,17 +557,22 @@ void PurchaseOrderCopies(const Service& service, const tarv::bench::ServiceFolde
           }
           if (!reply) return outcomes.Count("no reply");
           if (reply->status != 200) return outcomes.Count(std::to_string(reply->status));
-          return outcomes.Count(reply->body.find("<Error>") == std::string::npos ? "created" : "answered with an error");
+          return outcomes.Count(reply->body.find("<Error>") == std::string::npos
+                                    ? "created"
+                                    : "answered with an error");
         }
       });
     }
     for (std::thread& copy : copies) copy.join();
     normal.Print();
   }
-  std::printf("  %.1f s; replies: %s; sent again after 503: %d; orders recorded with the purchase order: %s "
-              "(bar: 1)\n",
-              tarv::bench::SecondsSince(start), outcomes.Text().c_str(), resent.load(),
-              CompanyValue(folder, "SELECT COUNT(*) AS V FROM QXTARV_PEDIDOS WHERE ORDEN_COMPRA = 'OC-COPIAS-40'").c_str());
+  std::printf(
+      "  %.1f s; replies: %s; sent again after 503: %d; orders recorded with the purchase order: %s "
+      "(bar: 1)\n",
+      tarv::bench::SecondsSince(start), outcomes.Text().c_str(), resent.load(),
+      CompanyValue(folder,
+                   "SELECT COUNT(*) AS V FROM QXTARV_PEDIDOS WHERE ORDEN_COMPRA = 'OC-COPIAS-40'")
+          .c_str());
 }
 
 // The traces in `folder`: how many, and how many of them are empty.
@@ -553,10 +588,12 @@ std::pair<int, int> TraceFiles(const fs::path& folder) {
 }
 
 void SmallDisk(const tarv::bench::ServiceFolder& folder, const fs::path& program) {
-  std::printf("8. the program's folder on a small file system (12 MB and 3,000 files beside the program)\n");
+  std::printf(
+      "8. the program's folder on a small file system (12 MB and 3,000 files beside the program)\n");
   const fs::path disk = folder.path() / "disco";
   fs::create_directories(disk);
-  const std::string options = "size=" + std::to_string(fs::file_size(program) + 12 * 1024 * 1024) + ",nr_inodes=3010";
+  const std::string options =
+      "size=" + std::to_string(fs::file_size(program) + 12 * 1024 * 1024) + ",nr_inodes=3010";
   if (mount("tarv-bench", disk.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) != 0) {
     std::printf("  skipped: cannot mount a tmpfs here (%s)\n", std::strerror(errno));
     return;
@@ -571,7 +608,8 @@ void SmallDisk(const tarv::bench::ServiceFolder& folder, const fs::path& program
     Service service(disk / "APITarvQorin", port);
     unsetenv("TARV_TICK_INTERVAL_MS");
     NormalCaller normal(port);
-    const std::string large = nlohmann::json{{"_parameters", {std::string(64 * 1024, 'x'), tarv::bench::kKey}}}.dump();
+    const std::string large =
+        nlohmann::json{{"_parameters", {std::string(64 * 1024, 'x'), tarv::bench::kKey}}}.dump();
     const std::string small = std::string("{\"_parameters\":[\"") + tarv::bench::kKey + "\"]}";
     Outcomes outcomes;
     const auto call = [&](const std::string& body, const char* method) {
@@ -587,13 +625,16 @@ void SmallDisk(const tarv::bench::ServiceFolder& folder, const fs::path& program
     statvfs(disk.c_str(), &room);
     const auto [traces, empty] = TraceFiles(disk);
     std::error_code error;
-    const auto status_age = fs::file_time_type::clock::now() - fs::last_write_time(disk / "log_conexion.txt", error);
+    const auto status_age =
+        fs::file_time_type::clock::now() - fs::last_write_time(disk / "log_conexion.txt", error);
     normal.Print();
-    std::printf("  replies: %s; traces left %d, of them empty %d (bar: 0); free %.1f MB and %lu files; "
-                "log_conexion.txt written %.1f s ago (bar: within the 1 s tick)%s\n",
-                outcomes.Text().c_str(), traces, empty, room.f_bavail * room.f_frsize / kMegabyte / kMegabyte,
-                static_cast<unsigned long>(room.f_favail), std::chrono::duration<double>(status_age).count(),
-                error ? " (not there)" : "");
+    std::printf(
+        "  replies: %s; traces left %d, of them empty %d (bar: 0); free %.1f MB and %lu files; "
+        "log_conexion.txt written %.1f s ago (bar: within the 1 s tick)%s\n",
+        outcomes.Text().c_str(), traces, empty,
+        room.f_bavail * room.f_frsize / kMegabyte / kMegabyte,
+        static_cast<unsigned long>(room.f_favail),
+        std::chrono::duration<double>(status_age).count(), error ? " (not there)" : "");
   }
   umount2(disk.c_str(), MNT_DETACH);
 }
@@ -603,17 +644,21 @@ void CompanyWithoutKey(const Service& service, const tarv::bench::ServiceFolder&
   folder.company().ExecuteSql("DELETE FROM QXTARV_CONFIG WHERE NOMBRE = 'Key'");
   const long rows_before = std::stol(CompanyValue(folder, "SELECT COUNT(*) AS V FROM QXTARV_LOGS"));
   const tarv::bench::Phase calls = tarv::bench::RunFor(8, 10s, [&](int) {
-    thread_local std::unique_ptr<httplib::Client> http = tarv::bench::PlatformClient(service.port());
-    const auto reply = http->Post("/qorin/tarv/Metodo/REST_GET_CONSULTAR_VERSION", "{\"_parameters\":[\"\"]}",
-                                  "application/json");
+    thread_local std::unique_ptr<httplib::Client> http =
+        tarv::bench::PlatformClient(service.port());
+    const auto reply = http->Post("/qorin/tarv/Metodo/REST_GET_CONSULTAR_VERSION",
+                                  "{\"_parameters\":[\"\"]}", "application/json");
     return reply && reply->status == 200 && reply->body.starts_with("Error general: Configure");
   });
-  const long rows = std::stol(CompanyValue(folder, "SELECT COUNT(*) AS V FROM QXTARV_LOGS")) - rows_before;
-  folder.company().ExecuteSql(std::string("INSERT INTO QXTARV_CONFIG (CONFIG_ID, NOMBRE, VALOR) VALUES (-1, 'Key', '") +
-                              tarv::bench::kKey + "')");
-  std::printf("  %zu calls (%.0f a second, %ld not answered as expected); error rows written: %ld (bar: one a "
-              "minute per method, beside the tick's own)\n",
-              calls.latencies_ms.size(), calls.Rate(), calls.errors, rows);
+  const long rows =
+      std::stol(CompanyValue(folder, "SELECT COUNT(*) AS V FROM QXTARV_LOGS")) - rows_before;
+  folder.company().ExecuteSql(
+      std::string("INSERT INTO QXTARV_CONFIG (CONFIG_ID, NOMBRE, VALOR) VALUES (-1, 'Key', '") +
+      tarv::bench::kKey + "')");
+  std::printf(
+      "  %zu calls (%.0f a second, %ld not answered as expected); error rows written: %ld (bar: one a "
+      "minute per method, beside the tick's own)\n",
+      calls.latencies_ms.size(), calls.Rate(), calls.errors, rows);
 }
 
 void SigtermAmongOrders(const tarv::bench::ServiceFolder& folder, const fs::path& program) {
@@ -626,10 +671,12 @@ void SigtermAmongOrders(const tarv::bench::ServiceFolder& folder, const fs::path
   std::vector<std::thread> orders;
   for (int i = 0; i < 20; ++i) {
     orders.emplace_back([&, i] {
-      const auto reply = PostOrder(port, OrderBody("OC-SIGTERM-" + std::to_string(i), 1500), "127.0.0.5");
+      const auto reply =
+          PostOrder(port, OrderBody("OC-SIGTERM-" + std::to_string(i), 1500), "127.0.0.5");
       if (!reply) return outcomes.Count("no reply");
       if (reply->status != 200) return outcomes.Count(std::to_string(reply->status));
-      if (reply->body.find("<Error>") != std::string::npos) return outcomes.Count("answered with an error");
+      if (reply->body.find("<Error>") != std::string::npos)
+        return outcomes.Count("answered with an error");
       ++replied_created;
       outcomes.Count("created");
     });
@@ -637,12 +684,15 @@ void SigtermAmongOrders(const tarv::bench::ServiceFolder& folder, const fs::path
   std::this_thread::sleep_for(3s);
   const double ended_after = service.Terminate();
   for (std::thread& order : orders) order.join();
-  std::printf("  the program ended %.1f s after SIGTERM; replies: %s; orders written %s, of them answered as created "
-              "%d (bar: every order written is answered)\n",
-              ended_after, outcomes.Text().c_str(),
-              CompanyValue(folder, "SELECT COUNT(*) AS V FROM QXTARV_PEDIDOS WHERE ORDEN_COMPRA STARTING WITH 'OC-SIGTERM-'")
-                  .c_str(),
-              replied_created.load());
+  std::printf(
+      "  the program ended %.1f s after SIGTERM; replies: %s; orders written %s, of them answered as created "
+      "%d (bar: every order written is answered)\n",
+      ended_after, outcomes.Text().c_str(),
+      CompanyValue(
+          folder,
+          "SELECT COUNT(*) AS V FROM QXTARV_PEDIDOS WHERE ORDEN_COMPRA STARTING WITH 'OC-SIGTERM-'")
+          .c_str(),
+      replied_created.load());
 }
 
 }  // namespace
@@ -665,7 +715,8 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "hostile_callers_bench: APITarvQorin did not start\n");
       return 1;
     }
-    std::printf("APITarvQorin (%s) idle: VmRSS %.0f MB\n", program.c_str(), service.RssKb() / kMegabyte);
+    std::printf("APITarvQorin (%s) idle: VmRSS %.0f MB\n", program.c_str(),
+                service.RssKb() / kMegabyte);
     const std::pair<char, std::function<void()>> in_order[] = {
         {'1', [&] { ManyValuedJson(service); }},
         {'2', [&] { StalledBodies(service); }},
@@ -682,7 +733,8 @@ int main(int argc, char** argv) {
       std::fflush(stdout);
     }
     std::printf("peak VmRSS over the run %.0f MB; the process lives: %s\n",
-                tarv::bench::ProcessStatusKb(service.pid(), "VmHWM") / kMegabyte, service.Alive() ? "yes" : "NO");
+                tarv::bench::ProcessStatusKb(service.pid(), "VmHWM") / kMegabyte,
+                service.Alive() ? "yes" : "NO");
   }
   if (wants('8')) SmallDisk(folder, program);
   std::fflush(stdout);

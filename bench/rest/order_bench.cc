@@ -34,8 +34,9 @@ using tarv::bench::kKey;
 using tarv::bench::Phase;
 
 std::string OrderDocument(const std::string& orden_compra) {
-  static const char* const kArticles[] = {"Martillo de uña 16 oz", "Desarmador plano 1/4", "Cinta métrica 5 m",
-                                          "Foco LED 9 W", "ENVIOS A DOMICILIO"};
+  static const char* const kArticles[] = {"Martillo de uña 16 oz", "Desarmador plano 1/4",
+                                          "Cinta métrica 5 m", "Foco LED 9 W",
+                                          "ENVIOS A DOMICILIO"};
   std::string lines;
   for (const char* article : kArticles) {
     lines += std::string("<Detalle><NombreArticulo>") + article +
@@ -43,8 +44,9 @@ std::string OrderDocument(const std::string& orden_compra) {
              "<Importe>10</Importe></Detalle>";
   }
   return "<Pedidos><NuevoPedido><Cliente><Clave>C-0002</Clave></Cliente><Encabezado><Folio>A</Folio>"
-         "<Almacen>Almacén General</Almacen><OrdenCompra>" + orden_compra +
-         "</OrdenCompra></Encabezado><Detalles>" + lines + "</Detalles></NuevoPedido></Pedidos>";
+         "<Almacen>Almacén General</Almacen><OrdenCompra>" +
+         orden_compra + "</OrdenCompra></Encabezado><Detalles>" + lines +
+         "</Detalles></NuevoPedido></Pedidos>";
 }
 
 // Posts orders and sorts their replies.
@@ -59,12 +61,15 @@ class OrderClients {
       http = tarv::bench::PlatformClient(port_);
       http->set_read_timeout(120);
     }
-    const std::string orden_compra = phase + "-" + std::to_string(client) + "-" + std::to_string(++sequence_);
+    const std::string orden_compra =
+        phase + "-" + std::to_string(client) + "-" + std::to_string(++sequence_);
     const nlohmann::json body = {{"_parameters", {OrderDocument(orden_compra), kKey}}};
-    httplib::Result reply = http->Post("/qorin/tarv/Metodo/REST_NUEVO_PEDIDO", body.dump(), "application/json");
+    httplib::Result reply =
+        http->Post("/qorin/tarv/Metodo/REST_NUEVO_PEDIDO", body.dump(), "application/json");
     const std::string text = reply ? reply->body : std::string();
     const size_t folio = text.find("<Folio>A");
-    if (reply && reply->status == 200 && text.find("<Error>") == std::string::npos && folio != std::string::npos) {
+    if (reply && reply->status == 200 && text.find("<Error>") == std::string::npos &&
+        folio != std::string::npos) {
       std::lock_guard lock(mutex_);
       folios_.insert(text.substr(folio + 7, 9));
       return true;
@@ -104,7 +109,8 @@ long long Number(const tarv::fb::ConnectionParams& params, const char* sql) {
   return query.Fetch() ? query.GetInt("N") : -1;
 }
 
-constexpr const char* kCounterOfSeriesA = "SELECT CONSECUTIVO AS N FROM FOLIOS_VENTAS WHERE FOLIO_VENTAS_ID = 1";
+constexpr const char* kCounterOfSeriesA =
+    "SELECT CONSECUTIVO AS N FROM FOLIOS_VENTAS WHERE FOLIO_VENTAS_ID = 1";
 // Pages the server has written to the database file since it opened it. With forced writes each is
 // a synchronous write, most of them at commits.
 constexpr const char* kPagesWritten =
@@ -133,33 +139,42 @@ int main(int argc, char** argv) {
   std::printf("REST_NUEVO_PEDIDO, one order of five lines per request, series A\n");
   tarv::bench::PrintLoad("at start");
 
-  const Phase single = tarv::bench::RunCount(1, single_orders, [&](int client) { return clients.Post("ONE", client); });
+  const Phase single = tarv::bench::RunCount(
+      1, single_orders, [&](int client) { return clients.Post("ONE", client); });
   tarv::bench::PrintPhase("1 client", single);
   std::printf("    busy %ld; target median under 40 ms\n", clients.TakeBusy());
 
-  const Phase eight = tarv::bench::RunCount(8, per_client, [&](int client) { return clients.Post("EIGHT", client); });
+  const Phase eight = tarv::bench::RunCount(
+      8, per_client, [&](int client) { return clients.Post("EIGHT", client); });
   tarv::bench::PrintPhase("8 clients", eight);
-  std::printf("    busy %ld; target at least 60 orders per second, p99 under 400 ms\n", clients.TakeBusy());
+  std::printf("    busy %ld; target at least 60 orders per second, p99 under 400 ms\n",
+              clients.TakeBusy());
 
-  const Phase crowd = tarv::bench::RunFor(32, crowd_seconds, [&](int client) { return clients.Post("CROWD", client); });
+  const Phase crowd = tarv::bench::RunFor(
+      32, crowd_seconds, [&](int client) { return clients.Post("CROWD", client); });
   tarv::bench::PrintPhase("32 clients, " + std::to_string(crowd_seconds.count()) + " s", crowd);
   std::printf("    busy %ld; target no busy answer and no error\n", clients.TakeBusy());
 
   const long long counter_after = Number(folder.CompanyParams(), kCounterOfSeriesA);
   const long long pages_after = Number(folder.CompanyParams(), kPagesWritten);
   const std::set<std::string>& folios = clients.folios();
-  const size_t created = single.latencies_ms.size() - single.errors + eight.latencies_ms.size() - eight.errors +
-                         crowd.latencies_ms.size() - crowd.errors;
-  const bool consecutive = !folios.empty() && *folios.begin() == tarv::rest::FolioText("A", counter_before) &&
-                           *folios.rbegin() == tarv::rest::FolioText("A", counter_before + folios.size() - 1);
-  std::printf("folios: %zu orders created, %zu distinct folios, %s; series counter %lld -> %lld\n", created,
-              folios.size(), consecutive ? "consecutive from the counter" : "NOT consecutive", counter_before,
+  const size_t created = single.latencies_ms.size() - single.errors + eight.latencies_ms.size() -
+                         eight.errors + crowd.latencies_ms.size() - crowd.errors;
+  const bool consecutive =
+      !folios.empty() && *folios.begin() == tarv::rest::FolioText("A", counter_before) &&
+      *folios.rbegin() == tarv::rest::FolioText("A", counter_before + folios.size() - 1);
+  std::printf("folios: %zu orders created, %zu distinct folios, %s; series counter %lld -> %lld\n",
+              created, folios.size(),
+              consecutive ? "consecutive from the counter" : "NOT consecutive", counter_before,
               counter_after);
   if (created > 0) {
-    std::printf("database pages written per order: %.1f\n", static_cast<double>(pages_after - pages_before) / created);
+    std::printf("database pages written per order: %.1f\n",
+                static_cast<double>(pages_after - pages_before) / created);
   }
-  for (const std::string& failure : clients.failures()) std::printf("a failed order's reply: %s\n", failure.c_str());
-  std::printf("company database attachments open at most: %zu\n", server.company_attachments().peak_open_count());
+  for (const std::string& failure : clients.failures())
+    std::printf("a failed order's reply: %s\n", failure.c_str());
+  std::printf("company database attachments open at most: %zu\n",
+              server.company_attachments().peak_open_count());
   tarv::bench::PrintLoad("at the end");
   server.Stop();
   return 0;

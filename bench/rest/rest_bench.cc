@@ -11,11 +11,12 @@
 // of the hammer in every keyed warehouse) and REST_GET_DESCUENTOS (a customer with discount
 // policies), each set against the read-only held-open floor of its round. The machine may be
 // shared, so each round measures its floor and the server back to back, the rounds repeat, and the
-// medians of the ratios are printed at the end.
-// Last, the server is left idle (its attachments close after 30 s), then 32 clients call the version
-// method for 5 s at once: the first calls after an idle spell.
+// medians of the ratios are printed at the end. Last, the server is left idle (its attachments
+// close after 30 s), then 32 clients call the version method for 5 s at once: the first calls after
+// an idle spell.
 //
-//   rest_bench [seconds per phase, default 5] [rounds, default 3] [idle seconds, default 60; 0: none]
+//   rest_bench [seconds per phase, default 5] [rounds, default 3] [idle seconds, default 60; 0:
+//   none]
 //
 // Needs the local Firebird server and ISC_USER/ISC_PASSWORD.
 #include <httplib.h>
@@ -63,9 +64,9 @@ struct Target {
   const char* method;
   std::string parameters;  // after KEY, as JSON array members
   const char* reply_start;
-  double least_share;       // of the held-open floor's calls per second
-  double p99_ms;            // 0: none of its own
-  double p99_floor_times;   // 0: none; else at most this many times the floor's p99
+  double least_share;      // of the held-open floor's calls per second
+  double p99_ms;           // 0: none of its own
+  double p99_floor_times;  // 0: none; else at most this many times the floor's p99
 };
 
 double Median(std::vector<double> values) {
@@ -89,8 +90,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "rest_bench: the REST server did not start\n");
     return 1;
   }
-  std::printf("%d clients, %lld s per phase, %d rounds\n", kClients, static_cast<long long>(duration.count()),
-              rounds);
+  std::printf("%d clients, %lld s per phase, %d rounds\n", kClients,
+              static_cast<long long>(duration.count()), rounds);
   tarv::bench::PrintLoad("at start");
 
   const tarv::fb::ConnectionParams params = folder.CompanyParams();
@@ -103,7 +104,8 @@ int main(int argc, char** argv) {
   };
   const auto call_of = [&](const Target& target) {
     const std::string path = std::string("/qorin/tarv/Metodo/") + target.method;
-    const std::string body = std::string("{\"_parameters\":[\"") + kKey + "\"" + target.parameters + "]}";
+    const std::string body =
+        std::string("{\"_parameters\":[\"") + kKey + "\"" + target.parameters + "]}";
     return [&clients, &target, path, body](int client) {
       httplib::Result reply = clients[client]->Post(path, body, "application/json");
       return reply && reply->status == 200 && reply->body.starts_with(target.reply_start);
@@ -123,7 +125,8 @@ int main(int argc, char** argv) {
     });
     tarv::bench::PrintPhase("connect per call", connect_floor);
     std::vector<std::unique_ptr<tarv::fb::Attachment>> held;
-    for (int i = 0; i < kClients; ++i) held.push_back(std::make_unique<tarv::fb::Attachment>(params));
+    for (int i = 0; i < kClients; ++i)
+      held.push_back(std::make_unique<tarv::fb::Attachment>(params));
     const auto held_floor_with = [&](const tarv::fb::TransactionOptions& options) {
       return tarv::bench::RunFor(kClients, duration, [&](int client) {
         try {
@@ -145,7 +148,8 @@ int main(int argc, char** argv) {
       const Phase phase = tarv::bench::RunFor(kClients, duration, call_of(target));
       tarv::bench::PrintPhase(target.method, phase);
       const double share = floor.Rate() > 0 ? phase.Rate() / floor.Rate() : 0;
-      const double p99_times_floor = floor.Percentile(0.99) > 0 ? phase.Percentile(0.99) / floor.Percentile(0.99) : 0;
+      const double p99_times_floor =
+          floor.Percentile(0.99) > 0 ? phase.Percentile(0.99) / floor.Percentile(0.99) : 0;
       shares[t].push_back(share);
       p99_times[t].push_back(p99_times_floor);
       std::printf("    %.2f of the floor (target at least %.1f), p99 %.2f times the floor's", share,
@@ -158,17 +162,20 @@ int main(int argc, char** argv) {
   }
   std::printf("medians over %d rounds:\n", rounds);
   for (std::size_t t = 0; t < std::size(targets); ++t) {
-    std::printf("  %-28s %.2f of the floor, p99 %.2f times the floor's\n", targets[t].method, Median(shares[t]),
-                Median(p99_times[t]));
+    std::printf("  %-28s %.2f of the floor, p99 %.2f times the floor's\n", targets[t].method,
+                Median(shares[t]), Median(p99_times[t]));
   }
-  std::printf("company database attachments open at most: %zu\n", server.company_attachments().peak_open_count());
+  std::printf("company database attachments open at most: %zu\n",
+              server.company_attachments().peak_open_count());
 
   if (idle.count() > 0) {
-    std::printf("idle for %lld s, then 32 clients at once for 5 s:\n", static_cast<long long>(idle.count()));
+    std::printf("idle for %lld s, then 32 clients at once for 5 s:\n",
+                static_cast<long long>(idle.count()));
     std::this_thread::sleep_for(idle);
     std::printf("  company database attachments open after the idle spell: %zu\n",
                 server.company_attachments().open_count());
-    const Phase after_idle = tarv::bench::RunFor(kClients, std::chrono::seconds(5), call_of(targets[0]));
+    const Phase after_idle =
+        tarv::bench::RunFor(kClients, std::chrono::seconds(5), call_of(targets[0]));
     tarv::bench::PrintPhase("REST_GET_CONSULTAR_VERSION", after_idle);
     std::printf("    p99 target under 300 ms\n");
   }

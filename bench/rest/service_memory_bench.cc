@@ -44,12 +44,17 @@ int main(int argc, char** argv) {
     return 1;
   }
   httplib::Client probe("127.0.0.1", folder.port());
-  for (int i = 0; i < 200 && !probe.Get("/"); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  for (int i = 0; i < 200 && !probe.Get("/"); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
 
-  std::printf("APITarvQorin, REST_GET_CONSULTAR_VERSION from %d clients, %ld calls\n", kClients, calls);
+  std::printf("APITarvQorin, REST_GET_CONSULTAR_VERSION from %d clients, %ld calls\n", kClients,
+              calls);
   tarv::bench::PrintLoad("at start");
-  std::printf("  after %8d calls: VmHWM %6ld kB  VmRSS %6ld kB\n", 0, tarv::bench::ProcessStatusKb(pid, "VmHWM"), tarv::bench::ProcessStatusKb(pid, "VmRSS"));
-  const std::string path = std::string("/qorin/tarv/Metodo/REST_GET_CONSULTAR_VERSION/") + tarv::bench::kKey;
+  std::printf("  after %8d calls: VmHWM %6ld kB  VmRSS %6ld kB\n", 0,
+              tarv::bench::ProcessStatusKb(pid, "VmHWM"),
+              tarv::bench::ProcessStatusKb(pid, "VmRSS"));
+  const std::string path =
+      std::string("/qorin/tarv/Metodo/REST_GET_CONSULTAR_VERSION/") + tarv::bench::kKey;
   std::vector<std::unique_ptr<httplib::Client>> clients;
   for (int i = 0; i < kClients; ++i) {
     clients.push_back(tarv::bench::PlatformClient(folder.port()));
@@ -57,17 +62,21 @@ int main(int argc, char** argv) {
   const int per_client_per_tenth = static_cast<int>(calls / 10 / kClients);
   long made = 0;
   for (int tenth = 1; tenth <= 10; ++tenth) {
-    const tarv::bench::Phase phase = tarv::bench::RunCount(kClients, per_client_per_tenth, [&](int client) {
-      httplib::Result reply = clients[client]->Post(path, "", "text/plain");
-      return reply && reply->status == 200 && reply->body.starts_with("<Version>");
-    });
+    const tarv::bench::Phase phase =
+        tarv::bench::RunCount(kClients, per_client_per_tenth, [&](int client) {
+          httplib::Result reply = clients[client]->Post(path, "", "text/plain");
+          return reply && reply->status == 200 && reply->body.starts_with("<Version>");
+        });
     made += static_cast<long>(phase.latencies_ms.size());
-    std::printf("  after %8ld calls: VmHWM %6ld kB  VmRSS %6ld kB  (%.0f calls per second, p99 %.2f ms, errors %ld)\n",
-                made, tarv::bench::ProcessStatusKb(pid, "VmHWM"), tarv::bench::ProcessStatusKb(pid, "VmRSS"), phase.Rate(), phase.Percentile(0.99),
-                phase.errors);
+    std::printf(
+        "  after %8ld calls: VmHWM %6ld kB  VmRSS %6ld kB  (%.0f calls per second, p99 %.2f ms, errors %ld)\n",
+        made, tarv::bench::ProcessStatusKb(pid, "VmHWM"),
+        tarv::bench::ProcessStatusKb(pid, "VmRSS"), phase.Rate(), phase.Percentile(0.99),
+        phase.errors);
     std::fflush(stdout);
   }
-  std::printf("peak resident memory of the service: %.1f MB (target under 64 MB)\n", tarv::bench::ProcessStatusKb(pid, "VmHWM") / 1024.0);
+  std::printf("peak resident memory of the service: %.1f MB (target under 64 MB)\n",
+              tarv::bench::ProcessStatusKb(pid, "VmHWM") / 1024.0);
   tarv::bench::PrintLoad("at the end");
   kill(pid, SIGTERM);
   waitpid(pid, nullptr, 0);

@@ -9,8 +9,8 @@
 
 namespace tarv::bench {
 
-// A JPEG of `size` bytes: the test company's picture of article 1 with a comment segment after its start
-// marker. Throws when the company has no such picture.
+// A JPEG of `size` bytes: the test company's picture of article 1 with a comment segment after its
+// start marker. Throws when the company has no such picture.
 std::string LargeJpeg(const fixture::TestCompany& company, std::size_t size);
 
 }  // namespace tarv::bench

@@ -15,7 +15,8 @@ struct CipherContextFree {
 }  // namespace
 
 BlockCipher::BlockCipher(const CipherKey& key) {
-  for (std::size_t i = 0; i < key.size(); ++i) aes_key_[i] = key[(i & ~std::size_t{3}) + 3 - (i & 3)];
+  for (std::size_t i = 0; i < key.size(); ++i)
+    aes_key_[i] = key[(i & ~std::size_t{3}) + 3 - (i & 3)];
 }
 
 BlockCipher::~BlockCipher() { OPENSSL_cleanse(aes_key_.data(), aes_key_.size()); }
@@ -29,7 +30,8 @@ bool BlockCipher::Transform(std::span<std::uint8_t> blocks, bool encrypt) const 
   if (blocks.empty()) return true;
   std::unique_ptr<EVP_CIPHER_CTX, CipherContextFree> context(EVP_CIPHER_CTX_new());
   if (!context) return false;
-  // Every block is whole, so the cipher adds no padding of its own and Final has nothing left to write.
+  // Every block is whole, so the cipher adds no padding of its own and Final has nothing left to
+  // write.
   int written = 0;
   int final_written = 0;
   return EVP_CipherInit_ex(context.get(), EVP_aes_256_ecb(), nullptr, aes_key_.data(), nullptr,

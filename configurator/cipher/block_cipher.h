@@ -10,8 +10,8 @@ namespace tarv::cipher {
 
 // The cipher text format loads each 4-byte group of its key in reverse byte order, so a cipher text
 // made under key bytes 0 1 2 3 4 5 6 7 ... is standard AES-256 under the key 3 2 1 0 7 6 5 4 ...
-// This class reverses the groups and hands the blocks to OpenSSL's AES. Safe to share between threads
-// for reading; it keeps its copy of the key until it is destroyed, then wipes it.
+// This class reverses the groups and hands the blocks to OpenSSL's AES. Safe to share between
+// threads for reading; it keeps its copy of the key until it is destroyed, then wipes it.
 class BlockCipher {
  public:
   static constexpr std::size_t kBlockSize = 16;

@@ -40,18 +40,22 @@ TextCipher::TextCipher(std::string_view text_key) : block_cipher_(KeyFromText(te
 
 std::optional<std::string> TextCipher::CifrarTexto(std::string_view text) const {
   const std::string bytes = Utf8ToWindows1252(text);
-  if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) return std::nullopt;
+  if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
+    return std::nullopt;
   const auto length = static_cast<std::uint32_t>(bytes.size());
 
-  std::vector<std::uint8_t> data(kPrefixSize + WholeBlocksFor(bytes.size()) * BlockCipher::kBlockSize, 0);
-  for (std::size_t i = 0; i < kPrefixSize; ++i) data[i] = static_cast<std::uint8_t>(length >> (8 * i));
+  std::vector<std::uint8_t> data(
+      kPrefixSize + WholeBlocksFor(bytes.size()) * BlockCipher::kBlockSize, 0);
+  for (std::size_t i = 0; i < kPrefixSize; ++i)
+    data[i] = static_cast<std::uint8_t>(length >> (8 * i));
   std::copy(bytes.begin(), bytes.end(), data.begin() + kPrefixSize);
   if (!block_cipher_.Encrypt(std::span(data).subspan(kPrefixSize))) return std::nullopt;
   return base64::BinToStr(data);
 }
 
 Deciphered TextCipher::DescifrarTexto(std::string_view cipher_text) const {
-  std::vector<std::uint8_t> data = base64::StrToBin(cipher_text).value_or(std::vector<std::uint8_t>{});
+  std::vector<std::uint8_t> data =
+      base64::StrToBin(cipher_text).value_or(std::vector<std::uint8_t>{});
   if (data.size() < kPrefixSize) return {DecipherError::kTooShort, {}};
 
   std::uint32_t prefix = 0;

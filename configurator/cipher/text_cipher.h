@@ -29,8 +29,8 @@ struct Deciphered {
 
 // A cipher text is the Base64 text (common/base64) of
 //   [N: 4 bytes, little-endian, signed][ceil(N / 16) blocks of 16 bytes, the last one zero-padded]
-// where N is the count of the text's Windows-1252 bytes and the blocks are those bytes enciphered by
-// BlockCipher under the key made from the text key (KeyFromText).
+// where N is the count of the text's Windows-1252 bytes and the blocks are those bytes enciphered
+// by BlockCipher under the key made from the text key (KeyFromText).
 class TextCipher {
  public:
   // `text_key` is the caller's setting; enciphering and deciphering must use the same one.
@@ -40,9 +40,9 @@ class TextCipher {
   // when the cipher library fails or the text does not fit the length prefix.
   std::optional<std::string> CifrarTexto(std::string_view text) const;
 
-  // The text of `cipher_text`. Characters outside the Base64 alphabet are skipped. The length prefix
-  // must lie between 0 and the byte count of the whole blocks after it; blocks beyond it, and a
-  // trailing piece shorter than a block, are ignored.
+  // The text of `cipher_text`. Characters outside the Base64 alphabet are skipped. The length
+  // prefix must lie between 0 and the byte count of the whole blocks after it; blocks beyond it,
+  // and a trailing piece shorter than a block, are ignored.
   Deciphered DescifrarTexto(std::string_view cipher_text) const;
 
  private:

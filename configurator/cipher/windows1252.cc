@@ -21,7 +21,8 @@ char32_t CharacterOf(unsigned char byte) {
 // The byte of `code_point`, or "?" when the code page has none.
 char ByteOf(long code_point) {
   if (code_point < 0) return '?';
-  if (code_point < 0x80 || (code_point >= 0xA0 && code_point <= 0xFF)) return static_cast<char>(code_point);
+  if (code_point < 0x80 || (code_point >= 0xA0 && code_point <= 0xFF))
+    return static_cast<char>(code_point);
   for (int i = 0; i < 32; ++i) {
     if (kHighControls[i] == static_cast<char32_t>(code_point)) return static_cast<char>(0x80 + i);
   }

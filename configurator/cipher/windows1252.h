@@ -1,4 +1,5 @@
-// The 8-bit text of cipher texts: Windows-1252, the code page of the desktops that make and read them.
+// The 8-bit text of cipher texts: Windows-1252, the code page of the desktops that make and read
+// them.
 #pragma once
 
 #include <string>

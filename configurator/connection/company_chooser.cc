@@ -22,6 +22,8 @@ void CompanyChooserController::Search(std::string_view character) {
   }
 }
 
-std::string CompanyChooserController::Accept() const { return current_ < 0 ? std::string() : companies_[current_]; }
+std::string CompanyChooserController::Accept() const {
+  return current_ < 0 ? std::string() : companies_[current_];
+}
 
 }  // namespace tarv::connection

@@ -16,7 +16,8 @@ namespace {
 // Hands the grid's key presses to the dialog before the grid's own handling.
 class GridKeys : public QObject {
  public:
-  GridKeys(QObject& grid, std::function<bool(const QKeyEvent&)> handle) : QObject(&grid), handle_(std::move(handle)) {}
+  GridKeys(QObject& grid, std::function<bool(const QKeyEvent&)> handle)
+      : QObject(&grid), handle_(std::move(handle)) {}
   bool eventFilter(QObject*, QEvent* event) override {
     return event->type() == QEvent::KeyPress && handle_(static_cast<const QKeyEvent&>(*event));
   }
@@ -27,7 +28,8 @@ class GridKeys : public QObject {
 
 bool IsTypedCharacter(const QKeyEvent& key) {
   const QString text = key.text();
-  return text.size() == 1 && text.at(0).isPrint() && (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier)) == 0;
+  return text.size() == 1 && text.at(0).isPrint() &&
+         (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier)) == 0;
 }
 
 }  // namespace
@@ -50,13 +52,16 @@ CompanyChooserDialog::CompanyChooserDialog(QWidget* parent)
   grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   grid_->setTabKeyNavigation(false);
   grid_->setAccessibleName(QStringLiteral("Empresas"));
-  grid_->installEventFilter(new GridKeys(*grid_, [this](const QKeyEvent& key) { return HandleGridKey(key); }));
+  grid_->installEventFilter(
+      new GridKeys(*grid_, [this](const QKeyEvent& key) { return HandleGridKey(key); }));
   connect(grid_, &QTableWidget::currentCellChanged, this, [this](int row) {
     if (controller_) controller_->SetCurrent(row);
   });
 
-  QPushButton* accept = buttons_->addButton(QStringLiteral("Aceptar"), QDialogButtonBox::AcceptRole);
-  QPushButton* cancel = buttons_->addButton(QStringLiteral("Cancelar"), QDialogButtonBox::RejectRole);
+  QPushButton* accept =
+      buttons_->addButton(QStringLiteral("Aceptar"), QDialogButtonBox::AcceptRole);
+  QPushButton* cancel =
+      buttons_->addButton(QStringLiteral("Cancelar"), QDialogButtonBox::RejectRole);
   accept->setObjectName(QStringLiteral("btnAceptar"));
   cancel->setObjectName(QStringLiteral("btnCancelar"));
   connect(accept, &QPushButton::clicked, this, [this] { AcceptCurrent(); });
@@ -75,7 +80,9 @@ std::string CompanyChooserDialog::Choose(const std::vector<std::string>& compani
   grid_->clearContents();
   grid_->setRowCount(static_cast<int>(companies.size()));
   for (int row = 0; row < grid_->rowCount(); ++row) {
-    grid_->setItem(row, 0, new QTableWidgetItem(QString::fromStdString(companies[static_cast<std::size_t>(row)])));
+    grid_->setItem(
+        row, 0,
+        new QTableWidgetItem(QString::fromStdString(companies[static_cast<std::size_t>(row)])));
   }
   ShowCurrent();
   chosen_ = std::string(kNoCompany);  // what cancelling or closing leaves

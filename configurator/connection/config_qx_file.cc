@@ -31,7 +31,8 @@ void ConfigQxFile::Write(const LastLogin& login) {
 }
 
 std::string ConfigQxFile::FailureMessage(const std::system_error& failure) const {
-  return "No se puede usar el archivo " + file_.path() + ": " + ini::FailureReason(failure.code()) + ".";
+  return "No se puede usar el archivo " + file_.path() + ": " + ini::FailureReason(failure.code()) +
+         ".";
 }
 
 }  // namespace tarv::connection

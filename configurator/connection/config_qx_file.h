@@ -1,8 +1,8 @@
 #pragma once
 
 #include <optional>
-#include <system_error>
 #include <string>
+#include <system_error>
 
 #include "platform/ini/ini_file.h"
 
@@ -16,8 +16,8 @@ struct LastLogin {
   bool operator==(const LastLogin&) const = default;
 };
 
-// ConfigQX.ini beside the program, shared by the configurator's and the wizard's login. Failures throw
-// std::system_error (see ini::IniFile), whose code FailureMessage turns into a Spanish text.
+// ConfigQX.ini beside the program, shared by the configurator's and the wizard's login. Failures
+// throw std::system_error (see ini::IniFile), whose code FailureMessage turns into a Spanish text.
 class ConfigQxFile {
  public:
   // `files` must outlive this object.
@@ -25,8 +25,8 @@ class ConfigQxFile {
 
   const std::string& path() const { return file_.path(); }
 
-  // The last login, each key defaulting as LastLogin does; or nullopt when the file is missing, after
-  // creating it with the defaults.
+  // The last login, each key defaulting as LastLogin does; or nullopt when the file is missing,
+  // after creating it with the defaults.
   std::optional<LastLogin> ReadOrCreate();
 
   // Rewrites both keys.

@@ -12,11 +12,13 @@ namespace {
 constexpr auto kMachine = registry::RootKey::kLocalMachine;
 constexpr std::string_view kDefaultFolder = "/srv/Microsip datos/";
 constexpr std::string_view kEmptyName = "Escriba el nombre de la conexión.";
-constexpr std::string_view kNameWithSeparator = "El nombre de la conexión no puede llevar el carácter \"\\\".";
+constexpr std::string_view kNameWithSeparator =
+    "El nombre de la conexión no puede llevar el carácter \"\\\".";
 
 }  // namespace
 
-ConnectionEditorController::ConnectionEditorController(registry::Registry& registry, desktop::MessageBoxes& boxes)
+ConnectionEditorController::ConnectionEditorController(registry::Registry& registry,
+                                                       desktop::MessageBoxes& boxes)
     : registry_(registry), boxes_(boxes) {
   fields_.folder = kDefaultFolder;
 }
@@ -29,21 +31,23 @@ bool ConnectionEditorController::Show(EditorMode mode, std::string name) {
     return true;
   }
   fields_.name_enabled = false;
-  // With no connection chosen the name is empty, and the read below reaches the list's own key, which
-  // has no connection values: the registry's own error says so. A name with "\" is refused first, for
-  // it would reach a key below another connection.
+  // With no connection chosen the name is empty, and the read below reaches the list's own key,
+  // which has no connection values: the registry's own error says so. A name with "\" is refused
+  // first, for it would reach a key below another connection.
   if (connection_name_.find('\\') != std::string::npos) {
     boxes_.Information(NameProblem(connection_name_));
     return false;
   }
   try {
     const std::string key = ConnectionKey(connection_name_);
-    const std::int32_t type = registry_.GetRegistryData(kMachine, key, "Tipo de acceso").ToInteger();
+    const std::int32_t type =
+        registry_.GetRegistryData(kMachine, key, "Tipo de acceso").ToInteger();
     if (type != 0 && type != 1) return true;  // an unknown type leaves the inputs as they were
     fields_.type = type == 1 ? kLocalType : kRemoteType;
     fields_.name = connection_name_;
     fields_.server_enabled = type == 0;
-    fields_.server = type == 0 ? registry_.GetRegistryData(kMachine, key, "Nombre del servidor").ToText() : "";
+    fields_.server =
+        type == 0 ? registry_.GetRegistryData(kMachine, key, "Nombre del servidor").ToText() : "";
     fields_.protocol = registry_.GetRegistryData(kMachine, key, "Protocolo").ToInteger();
     fields_.folder = registry_.GetRegistryData(kMachine, key, "Directorio de datos").ToText();
     return true;
@@ -59,7 +63,8 @@ void ConnectionEditorController::TypeChanged(int position) {
 }
 
 EditorField ConnectionEditorController::NextField(EditorField field) const {
-  const EditorField after_name = fields_.type == kRemoteType ? EditorField::kServer : EditorField::kProtocol;
+  const EditorField after_name =
+      fields_.type == kRemoteType ? EditorField::kServer : EditorField::kProtocol;
   switch (field) {
     case EditorField::kType:
       return mode_ == EditorMode::kNew ? EditorField::kName : after_name;
@@ -97,7 +102,8 @@ ConnectionEditorController::Result ConnectionEditorController::Aceptar() {
   }
   writes.push_back({"Protocolo", RegDataType::kInteger, fields_.protocol});
   writes.push_back({"Directorio de datos", RegDataType::kString, fields_.folder});
-  writes.push_back({"Nombre del servidor", RegDataType::kString, local ? std::string() : fields_.server});
+  writes.push_back(
+      {"Nombre del servidor", RegDataType::kString, local ? std::string() : fields_.server});
   try {
     registry_.SetRegistryValues(kMachine, key, writes);
   } catch (const registry::RegistryError& failure) {

@@ -35,8 +35,9 @@ struct EditorFields {
 };
 
 // The Microsip connection editor without its window: fills the inputs for a mode, writes a
-// connection's four registry values, deletes a connection, and chooses where Enter moves. One editor
-// serves every opening of the window, so inputs keep their last values where a mode leaves them.
+// connection's four registry values, deletes a connection, and chooses where Enter moves. One
+// editor serves every opening of the window, so inputs keep their last values where a mode leaves
+// them.
 class ConnectionEditorController {
  public:
   // What a button asks of the window.
@@ -50,9 +51,9 @@ class ConnectionEditorController {
   ConnectionEditorController(registry::Registry& registry, desktop::MessageBoxes& boxes);
 
   // The window's showing: kNew fills the defaults of a new local connection; kOpen reads the
-  // connection `name` from the registry. False, after a message, when `name` holds "\" (see Aceptar)
-  // or its values cannot be read (also an empty name: the list's own key holds no connection values):
-  // the window is then not shown.
+  // connection `name` from the registry. False, after a message, when `name` holds "\" (see
+  // Aceptar) or its values cannot be read (also an empty name: the list's own key holds no
+  // connection values): the window is then not shown.
   bool Show(EditorMode mode, std::string name);
 
   EditorFields& fields() { return fields_; }
@@ -64,15 +65,16 @@ class ConnectionEditorController {
   // Where Enter in `field` moves the focus.
   EditorField NextField(EditorField field) const;
 
-  // "Aceptar": writes "Tipo de acceso", "Protocolo", "Directorio de datos" and "Nombre del servidor"
-  // (empty for a local connection), in that order, under the name of the connection (kOpen) or the
-  // name typed (kNew), in one change of the registry file. A name that is empty or holds "\" is
-  // refused with a message, as is a value that cannot be written, which leaves the file as it was.
+  // "Aceptar": writes "Tipo de acceso", "Protocolo", "Directorio de datos" and "Nombre del
+  // servidor" (empty for a local connection), in that order, under the name of the connection
+  // (kOpen) or the name typed (kNew), in one change of the registry file. A name that is empty or
+  // holds "\" is refused with a message, as is a value that cannot be written, which leaves the
+  // file as it was.
   Result Aceptar();
 
   // "Eliminar...": deletes, without asking, the connection named in the name input, with everything
-  // below it; a failed delete is not reported. The list's key itself is never deleted: an empty name is
-  // refused with a message.
+  // below it; a failed delete is not reported. The list's key itself is never deleted: an empty
+  // name is refused with a message.
   Result Eliminar();
 
  private:

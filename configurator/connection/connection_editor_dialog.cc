@@ -20,7 +20,8 @@ QString Text(const std::string& text) { return QString::fromStdString(text); }
 
 }  // namespace
 
-ConnectionEditorDialog::ConnectionEditorDialog(ConnectionEditorController& controller, QWidget* parent)
+ConnectionEditorDialog::ConnectionEditorDialog(ConnectionEditorController& controller,
+                                               QWidget* parent)
     : QDialog(parent, desktop::kDialogFrame),
       controller_(controller),
       type_(new QComboBox(this)),
@@ -47,8 +48,10 @@ ConnectionEditorDialog::ConnectionEditorDialog(ConnectionEditorController& contr
 
   auto* buttons = new QDialogButtonBox(this);
   accept_ = buttons->addButton(QStringLiteral("Aceptar"), QDialogButtonBox::AcceptRole);
-  QPushButton* cancel = buttons->addButton(QStringLiteral("Cancelar"), QDialogButtonBox::RejectRole);
-  QPushButton* remove = buttons->addButton(QStringLiteral("Eliminar..."), QDialogButtonBox::DestructiveRole);
+  QPushButton* cancel =
+      buttons->addButton(QStringLiteral("Cancelar"), QDialogButtonBox::RejectRole);
+  QPushButton* remove =
+      buttons->addButton(QStringLiteral("Eliminar..."), QDialogButtonBox::DestructiveRole);
   accept_->setObjectName(QStringLiteral("btnAceptar"));
   cancel->setObjectName(QStringLiteral("btnCancelar"));
   remove->setObjectName(QStringLiteral("btnEliminar"));
@@ -88,7 +91,8 @@ ConnectionEditorDialog::ConnectionEditorDialog(ConnectionEditorController& contr
   setTabOrder(remove, cancel);
 }
 
-bool ConnectionEditorDialog::Open(EditorMode mode, const std::string& name, const QString& caption) {
+bool ConnectionEditorDialog::Open(EditorMode mode, const std::string& name,
+                                  const QString& caption) {
   refill_ = false;
   if (!controller_.Show(mode, name)) return false;
   setWindowTitle(caption);

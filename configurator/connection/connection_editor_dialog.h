@@ -18,7 +18,8 @@ namespace tarv::connection {
 class ConnectionEditorDialog : public QDialog {
  public:
   // `controller` must outlive this window.
-  explicit ConnectionEditorDialog(ConnectionEditorController& controller, QWidget* parent = nullptr);
+  explicit ConnectionEditorDialog(ConnectionEditorController& controller,
+                                  QWidget* parent = nullptr);
 
   // Shows the window modally with `caption` for `mode` (and the connection `name` in
   // EditorMode::kOpen). True when the connection list changed and the login must read it again.

@@ -13,10 +13,11 @@ namespace {
 
 constexpr std::string_view kEmptyFields = "Especifíque un usuario y una contraseña.";
 constexpr std::string_view kNoCompanies = "No existen empresas declaradas.";
-constexpr std::string_view kInvalidLogin = "El usuario ó la contraseña no son válidos, verifiquelos.";
+constexpr std::string_view kInvalidLogin =
+    "El usuario ó la contraseña no son válidos, verifiquelos.";
 
-// The users database is only read, in short transactions that hold back no garbage collection of the
-// ERP's own database.
+// The users database is only read, in short transactions that hold back no garbage collection of
+// the ERP's own database.
 fb::TransactionOptions ReadOnly() {
   fb::TransactionOptions options;
   options.read_only = true;
@@ -25,8 +26,9 @@ fb::TransactionOptions ReadOnly() {
 
 }  // namespace
 
-LoginController::LoginController(registry::Registry& registry, ConfigQxFile& config_qx, desktop::MessageBoxes& boxes,
-                                 CompanyChooser& chooser, MainWindowPort& main_window, std::string no_connections)
+LoginController::LoginController(registry::Registry& registry, ConfigQxFile& config_qx,
+                                 desktop::MessageBoxes& boxes, CompanyChooser& chooser,
+                                 MainWindowPort& main_window, std::string no_connections)
     : registry_(registry),
       config_qx_(config_qx),
       boxes_(boxes),
@@ -84,13 +86,14 @@ LoginController::Outcome LoginController::Aceptar(const Credentials& login) {
     return Outcome::kStay;
   }
   GrabarConexion(login);
-  main_window_.TakeOver(
-      OpenedCompany{std::move(company_), company_name_, company_database_name_, login.user, user->id, user->name});
+  main_window_.TakeOver(OpenedCompany{std::move(company_), company_name_, company_database_name_,
+                                      login.user, user->id, user->name});
   return Outcome::kLoggedIn;
 }
 
 LoginController::Outcome LoginController::Conectar(const Credentials& login) {
-  // Both databases go first: a company left open by an earlier attempt must never count for this one.
+  // Both databases go first: a company left open by an earlier attempt must never count for this
+  // one.
   DisconnectAll();
   try {
     if (selected_ < 0) throw std::runtime_error("no connection is selected");
@@ -105,7 +108,8 @@ LoginController::Outcome LoginController::Conectar(const Credentials& login) {
     const std::string company = ChooseCompany(login);
     if (company.empty() || company == kNoCompany) return Outcome::kStay;
 
-    const fb::ConnectionParams params = CompanyDatabaseParams(ReadMicrosipConnection(registry_, name), company, login);
+    const fb::ConnectionParams params =
+        CompanyDatabaseParams(ReadMicrosipConnection(registry_, name), company, login);
     auto database = std::make_unique<fb::Attachment>();
     try {
       database->Connect(params);

@@ -35,13 +35,15 @@ class LoginController {
   // Every argument must outlive this object. `no_connections` is shown (as a plain message)
   // whenever the connection list of a readable registry file comes out empty; a registry file that
   // cannot be read (Registry::CheckReadable) is reported as an error instead.
-  LoginController(registry::Registry& registry, ConfigQxFile& config_qx, desktop::MessageBoxes& boxes,
-                  CompanyChooser& chooser, MainWindowPort& main_window,
+  LoginController(registry::Registry& registry, ConfigQxFile& config_qx,
+                  desktop::MessageBoxes& boxes, CompanyChooser& chooser,
+                  MainWindowPort& main_window,
                   std::string no_connections = std::string(kNoConnections));
 
-  // The window's creation: reads the connection list, then the last login from ConfigQX.ini (selecting
-  // its connection when that position lies in the list, else the first), or creates the file with
-  // the defaults. A file that cannot be read or written is reported and the defaults are used.
+  // The window's creation: reads the connection list, then the last login from ConfigQX.ini
+  // (selecting its connection when that position lies in the list, else the first), or creates the
+  // file with the defaults. A file that cannot be read or written is reported and the defaults are
+  // used.
   void Create();
 
   // ObtenerConexiones: reads the connection list again and selects its first connection.
@@ -63,8 +65,8 @@ class LoginController {
  private:
   // Conectar: leaves the chosen company connected in company_ (or nothing connected).
   Outcome Conectar(const Credentials& login);
-  // The chooser's answer for the companies the user may open; kNoCompany when the user may open none
-  // (after saying so).
+  // The chooser's answer for the companies the user may open; kNoCompany when the user may open
+  // none (after saying so).
   std::string ChooseCompany(const Credentials& login);
   // The user's USUARIOS row, looked up once the company is connected.
   std::optional<MicrosipUser> LookUpUser(const Credentials& login);
@@ -83,8 +85,9 @@ class LoginController {
   int selected_ = -1;
   std::string initial_user_ = "SYSDBA";
 
-  fb::Attachment users_;                     // System/Config.fdb; stays connected after a login
-  std::unique_ptr<fb::Attachment> company_;  // the chosen company, until the main window takes it over
+  fb::Attachment users_;  // System/Config.fdb; stays connected after a login
+  std::unique_ptr<fb::Attachment>
+      company_;  // the chosen company, until the main window takes it over
   std::string company_name_;
   std::string company_database_name_;
 };

@@ -43,8 +43,8 @@ class AsteriskPasswordStyle : public QProxyStyle {
   }
 };
 
-// The characters of a connection name that the closed list shows whole; the open list shows every name
-// whole.
+// The characters of a connection name that the closed list shows whole; the open list shows every
+// name whole.
 constexpr int kConnectionNameWidth = 28;
 
 void MoveFocusOnEnter(QWidget& from, QWidget& to) {
@@ -53,7 +53,8 @@ void MoveFocusOnEnter(QWidget& from, QWidget& to) {
 
 }  // namespace
 
-LoginWindow::LoginWindow(LoginController& login, ConnectionEditorController& editor, QWidget* parent)
+LoginWindow::LoginWindow(LoginController& login, ConnectionEditorController& editor,
+                         QWidget* parent)
     : QWidget(parent, desktop::kFixedWindowFrame),
       login_(login),
       editor_(new ConnectionEditorDialog(editor, this)),
@@ -66,8 +67,8 @@ LoginWindow::LoginWindow(LoginController& login, ConnectionEditorController& edi
 
   user_->setObjectName(QStringLiteral("EditUsuario"));
   connection_->setObjectName(QStringLiteral("ComBoxConexion"));
-  // The list's width does not hang on its names: measuring each of tens of thousands of them would keep
-  // the window from showing at once.
+  // The list's width does not hang on its names: measuring each of tens of thousands of them would
+  // keep the window from showing at once.
   connection_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   connection_->setMinimumContentsLength(kConnectionNameWidth);
   password_->setObjectName(QStringLiteral("EditContrasenia"));
@@ -121,7 +122,8 @@ LoginWindow::LoginWindow(LoginController& login, ConnectionEditorController& edi
   MoveFocusOnEnter(*connection_, *password_);
   MoveFocusOnEnter(*password_, *accept_);
 
-  connect(connection_, &QComboBox::currentIndexChanged, this, [this](int position) { login_.Select(position); });
+  connect(connection_, &QComboBox::currentIndexChanged, this,
+          [this](int position) { login_.Select(position); });
   connect(accept_, &QPushButton::clicked, this, [this] { Accept(); });
   connect(cancel, &QPushButton::clicked, this, &QWidget::close);
   connect(open_connection, &QAction::triggered, this,
@@ -143,7 +145,8 @@ void LoginWindow::ShowConnections() {
   connection_->clear();
   QStringList names;
   names.reserve(static_cast<qsizetype>(login_.connections().size()));
-  for (const std::string& name : login_.connections()) names.push_back(QString::fromStdString(name));
+  for (const std::string& name : login_.connections())
+    names.push_back(QString::fromStdString(name));
   connection_->addItems(names);
   connection_->setCurrentIndex(login_.selected());
 }
@@ -168,7 +171,8 @@ void LoginWindow::Accept() {
 
 void LoginWindow::OpenEditor(EditorMode mode, const QString& caption) {
   const int selected = login_.selected();
-  const std::string name = selected < 0 ? std::string() : login_.connections()[static_cast<std::size_t>(selected)];
+  const std::string name =
+      selected < 0 ? std::string() : login_.connections()[static_cast<std::size_t>(selected)];
   if (!editor_->Open(mode, name, caption)) return;
   login_.ObtenerConexiones();
   ShowConnections();

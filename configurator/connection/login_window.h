@@ -23,7 +23,8 @@ class LoginWindow : public QWidget {
  public:
   // Runs the controller's creation (connection list, ConfigQX.ini). Both controllers must outlive
   // this window.
-  LoginWindow(LoginController& login, ConnectionEditorController& editor, QWidget* parent = nullptr);
+  LoginWindow(LoginController& login, ConnectionEditorController& editor,
+              QWidget* parent = nullptr);
 
  private:
   void ShowConnections();

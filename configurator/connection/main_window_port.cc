@@ -5,7 +5,8 @@
 namespace tarv::connection {
 
 StatusBarTexts StatusBarTextsFor(const OpenedCompany& company) {
-  return {"Conectado a << " + company.company + " >>", fb::AsciiUpper(company.user), company.database_name};
+  return {"Conectado a << " + company.company + " >>", fb::AsciiUpper(company.user),
+          company.database_name};
 }
 
 }  // namespace tarv::connection

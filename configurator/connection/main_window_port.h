@@ -10,12 +10,13 @@ namespace tarv::connection {
 
 // A company opened by a successful login, handed to the main window.
 struct OpenedCompany {
-  std::unique_ptr<fb::Attachment> database;  // connected to the company database, lc_ctype ISO8859_1
-  std::string company;                       // EMPRESAS.NOMBRE_CORTO chosen in the chooser
-  std::string database_name;                 // the name the database was opened with
-  std::string user;                          // the user name as typed
-  std::int64_t usuario_id = 0;               // USUARIOS.USUARIO_ID; 0 for SYSDBA
-  std::string usuario;                       // USUARIOS.NOMBRE, or "SYSDBA"
+  std::unique_ptr<fb::Attachment>
+      database;                 // connected to the company database, lc_ctype ISO8859_1
+  std::string company;          // EMPRESAS.NOMBRE_CORTO chosen in the chooser
+  std::string database_name;    // the name the database was opened with
+  std::string user;             // the user name as typed
+  std::int64_t usuario_id = 0;  // USUARIOS.USUARIO_ID; 0 for SYSDBA
+  std::string usuario;          // USUARIOS.NOMBRE, or "SYSDBA"
 };
 
 // The texts the main window's status bar shows for an opened company.
@@ -26,8 +27,8 @@ struct StatusBarTexts {
 };
 StatusBarTexts StatusBarTextsFor(const OpenedCompany& company);
 
-// The main window, as the login sees it: once a login succeeds, it takes over the opened company and
-// shows itself; the login window then hides.
+// The main window, as the login sees it: once a login succeeds, it takes over the opened company
+// and shows itself; the login window then hides.
 class MainWindowPort {
  public:
   virtual ~MainWindowPort() = default;

@@ -38,15 +38,17 @@ struct MicrosipConnection {
 
 // Reads the connection `name` from the registry. Throws registry::RegistryError when its key or a
 // value it needs is missing.
-MicrosipConnection ReadMicrosipConnection(const registry::Registry& registry, std::string_view name);
+MicrosipConnection ReadMicrosipConnection(const registry::Registry& registry,
+                                          std::string_view name);
 
-// The users database "System/Config.fdb" of the connection's data folder: the user name and password,
-// and the role USUARIO_MICROSIP for users other than SYSDBA.
-fb::ConnectionParams UsersDatabaseParams(const MicrosipConnection& connection, const Credentials& login);
+// The users database "System/Config.fdb" of the connection's data folder: the user name and
+// password, and the role USUARIO_MICROSIP for users other than SYSDBA.
+fb::ConnectionParams UsersDatabaseParams(const MicrosipConnection& connection,
+                                         const Credentials& login);
 
-// The company database `company` + ".fdb" of the data folder: as the users database, in the character
-// set ISO8859_1.
-fb::ConnectionParams CompanyDatabaseParams(const MicrosipConnection& connection, std::string_view company,
-                                           const Credentials& login);
+// The company database `company` + ".fdb" of the data folder: as the users database, in the
+// character set ISO8859_1.
+fb::ConnectionParams CompanyDatabaseParams(const MicrosipConnection& connection,
+                                           std::string_view company, const Credentials& login);
 
 }  // namespace tarv::connection

@@ -8,7 +8,8 @@
 namespace tarv::connection {
 namespace {
 
-constexpr std::string_view kAllCompaniesSql = "SELECT NOMBRE_CORTO FROM EMPRESAS ORDER BY NOMBRE_CORTO";
+constexpr std::string_view kAllCompaniesSql =
+    "SELECT NOMBRE_CORTO FROM EMPRESAS ORDER BY NOMBRE_CORTO";
 constexpr std::string_view kAccessSql = "SELECT ACCESO_EMPRESAS FROM USUARIOS WHERE NOMBRE = :NOM";
 constexpr std::string_view kAccessRecheckSql =
     "SELECT ACCESO_EMPRESAS FROM USUARIOS\n"
@@ -25,7 +26,8 @@ bool HasAccessToAll(fb::Transaction& transaction, std::string_view sql, std::str
   fb::Statement query(transaction, sql);
   query.SetText("NOM", fb::AsciiUpper(user));
   std::string access;
-  fb::ReadFirstRow(query, [&](const fb::Statement& row) { access = row.GetText("ACCESO_EMPRESAS"); });
+  fb::ReadFirstRow(query,
+                   [&](const fb::Statement& row) { access = row.GetText("ACCESO_EMPRESAS"); });
   return access == "T";
 }
 

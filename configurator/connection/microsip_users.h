@@ -13,8 +13,8 @@ class Transaction;
 namespace tarv::connection {
 
 // What Microsip's users database (System/Config.fdb) tells about a user. `user` is the name as
-// typed; it is upper-cased (ASCII letters) as the ERP stores names, and goes into the SQL only as the
-// parameter NOM. Every function throws fb::Error when a query fails.
+// typed; it is upper-cased (ASCII letters) as the ERP stores names, and goes into the SQL only as
+// the parameter NOM. Every function throws fb::Error when a query fails.
 
 // The short names (EMPRESAS.NOMBRE_CORTO) of the companies the user may open, sorted: every company
 // for SYSDBA and for users whose ACCESO_EMPRESAS is "T", else those listed for the user in

@@ -40,10 +40,12 @@ std::string TwoDecimals(std::string_view decimal) {
   if (negative) decimal.remove_prefix(1);
   const std::size_t point = decimal.find('.');
   std::string whole(decimal.substr(0, point));
-  std::string fraction(point == std::string_view::npos ? std::string_view() : decimal.substr(point + 1));
+  std::string fraction(point == std::string_view::npos ? std::string_view()
+                                                       : decimal.substr(point + 1));
   if (whole.empty() || !std::all_of(whole.begin(), whole.end(), IsDigit) ||
       !std::all_of(fraction.begin(), fraction.end(), IsDigit)) {
-    throw std::invalid_argument("'" + std::string(original) + "' is not a valid floating point value");
+    throw std::invalid_argument("'" + std::string(original) +
+                                "' is not a valid floating point value");
   }
   fraction.resize(std::max<std::size_t>(fraction.size(), 3), '0');
   // The digits to keep, as one number of hundredths, rounded on the third decimal.
@@ -74,7 +76,9 @@ void BlockFillers::ReadCustomers(const std::vector<int>& ids) { lookups_.ReadCus
 
 void BlockFillers::ReadArticles(const std::vector<int>& ids) { lookups_.ReadArticles(ids); }
 
-void BlockFillers::Cliente(int cliente_id, xml::Document& doc) { items_.AddCliente(cliente_id, Clientes::GetClientes(doc)); }
+void BlockFillers::Cliente(int cliente_id, xml::Document& doc) {
+  items_.AddCliente(cliente_id, Clientes::GetClientes(doc));
+}
 
 void BlockFillers::Articulo(int articulo_id, xml::Document& doc) {
   items_.AddArticulo(articulo_id, Articulos::GetArticulos(doc));
@@ -98,7 +102,8 @@ void BlockFillers::ArticuloKit(int articulo_id, xml::Document& doc) {
       Articulos_kit::TXMLComponenteType componente = componentes.Add();
       componente.Set_ArticuloID(static_cast<int>(components.GetInt("COMPONENTE_ID")));
       // No units read as none.
-      componente.Set_Unidades(components.IsNull("UNIDADES") ? "0.00" : TwoDecimals(components.GetText("UNIDADES")));
+      componente.Set_Unidades(
+          components.IsNull("UNIDADES") ? "0.00" : TwoDecimals(components.GetText("UNIDADES")));
     }
   }
 }

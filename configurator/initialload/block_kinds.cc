@@ -10,7 +10,9 @@ constexpr std::string_view kListedTypes =
 
 bool AllCustomers(const LoadSettings& settings) { return settings.opc_cli == "O"; }
 
-std::string First(const LoadSettings& settings) { return "SELECT FIRST " + std::to_string(settings.num_reg); }
+std::string First(const LoadSettings& settings) {
+  return "SELECT FIRST " + std::to_string(settings.num_reg);
+}
 
 std::string CustomersMax(const LoadSettings& settings) {
   std::string sql =
@@ -42,7 +44,8 @@ std::string CustomersBlock(const LoadSettings& settings) {
 
 std::string CustomersCount(const LoadSettings& settings) {
   return "SELECT COUNT(*) FROM CLIENTES A WHERE A.ESTATUS = 'A' " +
-         (AllCustomers(settings) ? std::string() : std::string(kListedTypes)) + "AND A.CLIENTE_ID >= :CLIENTE_ID";
+         (AllCustomers(settings) ? std::string() : std::string(kListedTypes)) +
+         "AND A.CLIENTE_ID >= :CLIENTE_ID";
 }
 
 std::string ArticlesMax(const LoadSettings&) {
@@ -64,7 +67,9 @@ std::string ArticlesCount(const LoadSettings&) {
   return "SELECT COUNT(*) FROM ARTICULOS A WHERE A.ESTATUS = 'A' AND A.ARTICULO_ID >= :ARTICULO_ID";
 }
 
-std::string KitsMax(const LoadSettings& settings) { return ArticlesMax(settings) + "\nAND  A.ES_JUEGO = 'S' "; }
+std::string KitsMax(const LoadSettings& settings) {
+  return ArticlesMax(settings) + "\nAND  A.ES_JUEGO = 'S' ";
+}
 
 std::string KitsBlock(const LoadSettings& settings) {
   return First(settings) +
@@ -101,7 +106,8 @@ const BlockKind kClientes{
     .catalogue = "clientes",
     .row = "cliente",
     .catalogo = "CLIENTES",
-    .resume_sql = "SELECT A.ELEMENTO_ID FROM QXTARV_ULT_REG A  WHERE A.NOM_TABLA = 'CLIENTES' AND A.PROCESO_ID = 0",
+    .resume_sql =
+        "SELECT A.ELEMENTO_ID FROM QXTARV_ULT_REG A  WHERE A.NOM_TABLA = 'CLIENTES' AND A.PROCESO_ID = 0",
     .max_sql = CustomersMax,
     .block_sql = CustomersBlock,
     .count_sql = CustomersCount,
@@ -133,7 +139,8 @@ const BlockKind kArticulos{
     .catalogue = "artículos",
     .row = "artículo",
     .catalogo = "ARTICULOS",
-    .resume_sql = "SELECT A.ELEMENTO_ID FROM QXTARV_ULT_REG A  WHERE A.NOM_TABLA = 'ARTICULOS' AND A.PROCESO_ID = 0",
+    .resume_sql =
+        "SELECT A.ELEMENTO_ID FROM QXTARV_ULT_REG A  WHERE A.NOM_TABLA = 'ARTICULOS' AND A.PROCESO_ID = 0",
     .max_sql = ArticlesMax,
     .block_sql = ArticlesBlock,
     .count_sql = ArticlesCount,

@@ -17,12 +17,13 @@ using service::builders::ListPrice;
 using service::builders::TextRow;
 
 // Every statement reads the elements from :PRIMERO to :ULTIMO.
-const std::string kArticlesSql =
-    std::string(service::builders::kArticleSelection) + "WHERE A.ARTICULO_ID BETWEEN :PRIMERO AND :ULTIMO";
+const std::string kArticlesSql = std::string(service::builders::kArticleSelection) +
+                                 "WHERE A.ARTICULO_ID BETWEEN :PRIMERO AND :ULTIMO";
 constexpr std::string_view kArticleKeysSql =
     "SELECT A.ARTICULO_ID, A.CLAVE_ARTICULO FROM CLAVES_ARTICULOS A \n"
     "WHERE A.ARTICULO_ID BETWEEN :PRIMERO AND :ULTIMO AND A.ROL_CLAVE_ART_ID = 17";
-// The first picture of each article; one up to 32000 bytes comes within its row, a larger one as a BLOB.
+// The first picture of each article; one up to 32000 bytes comes within its row, a larger one as a
+// BLOB.
 constexpr std::string_view kPicturesSql =
     "SELECT A.ARTICULO_ID, \n"
     "CASE WHEN OCTET_LENGTH(A.IMAGEN) <= 32000 THEN CAST(A.IMAGEN AS VARCHAR(32000) CHARACTER SET OCTETS) END "
@@ -57,8 +58,8 @@ constexpr std::string_view kComponentsSql =
     "CROSS JOIN LISTA_COMPONENTES(A.ARTICULO_ID, 'N') C \n"
     "WHERE A.ARTICULO_ID BETWEEN :PRIMERO AND :ULTIMO";
 
-const std::string kCustomersSql =
-    std::string(service::builders::kCustomerSelection) + "WHERE A.CLIENTE_ID BETWEEN :PRIMERO AND :ULTIMO";
+const std::string kCustomersSql = std::string(service::builders::kCustomerSelection) +
+                                  "WHERE A.CLIENTE_ID BETWEEN :PRIMERO AND :ULTIMO";
 constexpr std::string_view kCustomerKeysSql =
     "SELECT A.CLIENTE_ID, A.CLAVE_CLIENTE FROM CLAVES_CLIENTES A \n"
     "WHERE A.CLIENTE_ID BETWEEN :PRIMERO AND :ULTIMO AND A.ROL_CLAVE_CLI_ID = 2";
@@ -69,7 +70,9 @@ constexpr std::string_view kCustomerAlternateKeysSql =
     "WHERE A.CLIENTE_ID BETWEEN :PRIMERO AND :ULTIMO \n"
     "AND A.ROL_CLAVE_CLI_ID <> 2";
 
-bool Contains(const std::vector<int>& ids, int id) { return std::binary_search(ids.begin(), ids.end(), id); }
+bool Contains(const std::vector<int>& ids, int id) {
+  return std::binary_search(ids.begin(), ids.end(), id);
+}
 
 }  // namespace
 
@@ -92,7 +95,8 @@ BlockLookups::RowsById BlockLookups::ReadRows(const std::string& sql, std::strin
 }
 
 void BlockLookups::Forget() {
-  for (RowsById* rows : {&main_, &keys_, &alternate_keys_, &prices_, &taxes_, &components_}) rows->clear();
+  for (RowsById* rows : {&main_, &keys_, &alternate_keys_, &prices_, &taxes_, &components_})
+    rows->clear();
   pictures_.clear();
   free_field_values_.clear();
 }
@@ -114,7 +118,8 @@ void BlockLookups::ReadArticles(const std::vector<int>& ids) {
       const int id = static_cast<int>(pictures.GetInt("ARTICULO_ID"));
       if (!Contains(ids, id)) continue;
       // A picture without bytes reads as none in both columns.
-      pictures_[id] = pictures.IsNull("GRANDE") ? pictures.GetBinary("EN_FILA") : pictures.GetBinary("GRANDE");
+      pictures_[id] =
+          pictures.IsNull("GRANDE") ? pictures.GetBinary("EN_FILA") : pictures.GetBinary("GRANDE");
     }
   }
   free_field_values_ = free_fields_.ReadBlock(service::builders::kArticleFields, ids);
@@ -139,27 +144,37 @@ std::string BlockLookups::FirstText(const RowsById& rows, int id, std::string_vi
   return found.empty() ? std::string() : found.front().Text(column);
 }
 
-std::vector<AlternateKey> BlockLookups::KeysOf(const RowsById& rows, int id, std::string_view key_column) {
+std::vector<AlternateKey> BlockLookups::KeysOf(const RowsById& rows, int id,
+                                               std::string_view key_column) {
   std::vector<AlternateKey> keys;
-  for (const TextRow& row : RowsOf(rows, id)) keys.push_back({row.Text(key_column), row.Text("ROL_CLAVE")});
+  for (const TextRow& row : RowsOf(rows, id))
+    keys.push_back({row.Text(key_column), row.Text("ROL_CLAVE")});
   return keys;
 }
 
-std::vector<TextRow> BlockLookups::ArticleRows(int articulo_id) { return RowsOf(main_, articulo_id); }
+std::vector<TextRow> BlockLookups::ArticleRows(int articulo_id) {
+  return RowsOf(main_, articulo_id);
+}
 
-std::string BlockLookups::ArticleKey(int articulo_id) { return FirstText(keys_, articulo_id, "CLAVE_ARTICULO"); }
+std::string BlockLookups::ArticleKey(int articulo_id) {
+  return FirstText(keys_, articulo_id, "CLAVE_ARTICULO");
+}
 
 std::optional<std::string> BlockLookups::ArticlePicture(int articulo_id) {
   const auto found = pictures_.find(articulo_id);
   return service::builders::PictureBase64(
-      articulo_id, found == pictures_.end() ? std::nullopt : std::optional<std::string>(found->second));
+      articulo_id,
+      found == pictures_.end() ? std::nullopt : std::optional<std::string>(found->second));
 }
 
 ListPrice BlockLookups::ArticleListPrice(int articulo_id) {
-  return {FirstText(prices_, articulo_id, "PRECIO"), FirstText(prices_, articulo_id, "CLAVE_FISCAL")};
+  return {FirstText(prices_, articulo_id, "PRECIO"),
+          FirstText(prices_, articulo_id, "CLAVE_FISCAL")};
 }
 
-std::string BlockLookups::ArticleTax(int articulo_id) { return FirstText(taxes_, articulo_id, "NOMBRE"); }
+std::string BlockLookups::ArticleTax(int articulo_id) {
+  return FirstText(taxes_, articulo_id, "NOMBRE");
+}
 
 std::vector<AlternateKey> BlockLookups::ArticleAlternateKeys(int articulo_id) {
   return KeysOf(alternate_keys_, articulo_id, "CLAVE_ARTICULO");
@@ -173,9 +188,13 @@ std::vector<Component> BlockLookups::ArticleComponents(int articulo_id) {
   return components;
 }
 
-std::vector<TextRow> BlockLookups::CustomerRows(int cliente_id) { return RowsOf(main_, cliente_id); }
+std::vector<TextRow> BlockLookups::CustomerRows(int cliente_id) {
+  return RowsOf(main_, cliente_id);
+}
 
-std::string BlockLookups::CustomerKey(int cliente_id) { return FirstText(keys_, cliente_id, "CLAVE_CLIENTE"); }
+std::string BlockLookups::CustomerKey(int cliente_id) {
+  return FirstText(keys_, cliente_id, "CLAVE_CLIENTE");
+}
 
 std::vector<AlternateKey> BlockLookups::CustomerAlternateKeys(int cliente_id) {
   return KeysOf(alternate_keys_, cliente_id, "CLAVE_CLIENTE");

@@ -12,8 +12,8 @@
 
 namespace tarv::configurator::initialload {
 
-// ItemLookups over a block of articles or customers read beforehand with one query per lookup for the
-// range of ids the block spans, instead of one per element: a block of a hundred elements would
+// ItemLookups over a block of articles or customers read beforehand with one query per lookup for
+// the range of ids the block spans, instead of one per element: a block of a hundred elements would
 // otherwise cost the database well over a thousand round trips. Each lookup keeps the rows the
 // element-by-element queries would give, in their order: the first key, list price, tax and picture
 // of an element are the ones those queries find first.
@@ -22,8 +22,8 @@ class BlockLookups : public service::builders::ItemLookups {
   // `read` (active whenever a member runs) and `free_fields` must outlive this object.
   BlockLookups(fb::Transaction& read, service::builders::FreeFieldReader& free_fields);
 
-  // Reads what the items of the articles, or customers, of `ids` (ascending) need, and forgets the block
-  // read before. The lookups then answer for those ids. Throws on a database failure.
+  // Reads what the items of the articles, or customers, of `ids` (ascending) need, and forgets the
+  // block read before. The lookups then answer for those ids. Throws on a database failure.
   void ReadArticles(const std::vector<int>& ids);
   void ReadCustomers(const std::vector<int>& ids);
 
@@ -37,8 +37,8 @@ class BlockLookups : public service::builders::ItemLookups {
   std::vector<service::builders::TextRow> CustomerRows(int cliente_id) override;
   std::string CustomerKey(int cliente_id) override;
   std::vector<service::builders::AlternateKey> CustomerAlternateKeys(int cliente_id) override;
-  std::vector<service::builders::FreeField> FreeFields(const service::builders::FreeFieldOwner& owner,
-                                                       int element_id) override;
+  std::vector<service::builders::FreeField> FreeFields(
+      const service::builders::FreeFieldOwner& owner, int element_id) override;
 
  private:
   using RowsById = std::map<int, std::vector<service::builders::TextRow>>;
@@ -46,9 +46,10 @@ class BlockLookups : public service::builders::ItemLookups {
   // Forgets the block read.
   void Forget();
 
-  // The rows of `sql` for the ids from ids.front() to ids.back(), grouped by the column `id_column`,
-  // those of other ids left out.
-  RowsById ReadRows(const std::string& sql, std::string_view id_column, const std::vector<int>& ids);
+  // The rows of `sql` for the ids from ids.front() to ids.back(), grouped by the column
+  // `id_column`, those of other ids left out.
+  RowsById ReadRows(const std::string& sql, std::string_view id_column,
+                    const std::vector<int>& ids);
   // The rows read for `id` by one lookup; none when it found no row.
   static const std::vector<service::builders::TextRow>& RowsOf(const RowsById& rows, int id);
   // The column `column` of the first row read for `id`; "" when there is none.

@@ -18,17 +18,22 @@ namespace {
 
 // The first column of the first row of `sql` run with `param` = `value` (no
 // parameter when `param` is empty) as an integer; 0 for no row or NULL.
-long ReadNumber(fb::Transaction& read, const std::string& sql, std::string_view param = {}, int value = 0) {
+long ReadNumber(fb::Transaction& read, const std::string& sql, std::string_view param = {},
+                int value = 0) {
   fb::Statement query(read, sql);
   if (!param.empty()) query.SetInt(param, value);
   long number = 0;
-  fb::ReadFirstRow(query, [&](const fb::Statement& row) { number = static_cast<long>(row.GetInt(row.FieldName(0))); });
+  fb::ReadFirstRow(query, [&](const fb::Statement& row) {
+    number = static_cast<long>(row.GetInt(row.FieldName(0)));
+  });
   return number;
 }
 
 // The request body of `xml` as a log line may show it: with an empty key.
 std::string LoggedBody(std::string_view xml, std::string_view metodo) {
-  return service::PlatformEnvelope::ForDocument(service::RemoveAmpPercent(xml), "", std::string(metodo)).Body();
+  return service::PlatformEnvelope::ForDocument(service::RemoveAmpPercent(xml), "",
+                                                std::string(metodo))
+      .Body();
 }
 
 // One upload of a block kind: its counters and its steps. The post of a
@@ -49,8 +54,8 @@ class BlockPass {
   // A block's post that is out, and what its outcome needs.
   struct PendingPost {
     std::future<service::PostedDocument> reply;
-    int last_id = 0;       // the block's last id
-    long new_rows = 0;     // its rows not sent by an earlier block
+    int last_id = 0;    // the block's last id
+    long new_rows = 0;  // its rows not sent by an earlier block
   };
 
   // The blocks of the pass, with the closing lines of a complete pass.
@@ -81,8 +86,8 @@ class BlockPass {
   long sent_ = 0;          // the rows posted, repeats not included
   long to_send_ = 0;       // the rows there were to send when the pass began
   UploadOutcome outcome_;  // the blocks posted and not accepted, and where the pass stopped
-  // The document of the last post, shared with the thread that posts it. Its logged body is built only
-  // for a failure line that shows it.
+  // The document of the last post, shared with the thread that posts it. Its logged body is built
+  // only for a failure line that shows it.
   std::shared_ptr<const std::string> last_document_;
   std::optional<PendingPost> pending_;
 };
@@ -107,9 +112,11 @@ UploadOutcome BlockPass::Run() {
     // A post that the run's stop ended is no failure: the block goes again on the next run.
     if (stopped) return outcome_;
     Stop(std::nullopt);
-    std::string line = std::string(kind_.general) + "\n" + (lost ? std::string(kind_.general_lost) : message);
+    std::string line =
+        std::string(kind_.general) + "\n" + (lost ? std::string(kind_.general_lost) : message);
     if (kind_.general_shows_body) {
-      line += ".Json:" + (last_document_ ? LoggedBody(*last_document_, kind_.metodo) : std::string());
+      line +=
+          ".Json:" + (last_document_ ? LoggedBody(*last_document_, kind_.metodo) : std::string());
     }
     session_.RegistraLog(line);
   }
@@ -206,7 +213,8 @@ bool BlockPass::Fill(const std::vector<int>& ids, xml::Document& doc, std::strin
 
 std::string BlockPass::FillerError(const std::exception& failure, int id) const {
   // A picture's own message is the whole error: it names the article already.
-  if (dynamic_cast<const service::builders::PictureError*>(&failure) != nullptr) return failure.what();
+  if (dynamic_cast<const service::builders::PictureError*>(&failure) != nullptr)
+    return failure.what();
   if (service::IsConnectionLost(failure)) return std::string(kind_.messages.filler_lost);
   std::string error = std::string(kind_.messages.filler_prefix) + failure.what();
   if (kind_.messages.filler_error_shows_id) error += std::to_string(id);
@@ -235,25 +243,28 @@ void BlockPass::FinishPost() {
   switch (posted.outcome) {
     case service::ReplyOutcome::kAccepted:
       session_.RegistraUltId(post.last_id, kind_.catalogo);
-      session_.RegistraLog("El bloque " + std::to_string(outcome_.blocks) + std::string(kind_.messages.block_accepted_tail));
+      session_.RegistraLog("El bloque " + std::to_string(outcome_.blocks) +
+                           std::string(kind_.messages.block_accepted_tail));
       break;
     case service::ReplyOutcome::kRejected:
       ++outcome_.not_accepted;
       session_.RegistraLog(std::string(kind_.messages.rejected) +
-                           (kind_.messages.rejected_shows_status ? status + ", " : "") + posted.reply + ".Json:" +
-                           posted.logged_body);
+                           (kind_.messages.rejected_shows_status ? status + ", " : "") +
+                           posted.reply + ".Json:" + posted.logged_body);
       break;
     case service::ReplyOutcome::kNotDelivered:
       ++outcome_.not_accepted;
       session_.RegistraLog(std::string(kind_.messages.not_delivered) + status +
-                           std::string(kind_.messages.not_delivered_join) + posted.reply + ".Json:" +
-                           posted.logged_body);
+                           std::string(kind_.messages.not_delivered_join) + posted.reply +
+                           ".Json:" + posted.logged_body);
       break;
   }
 }
 
 }  // namespace
 
-UploadOutcome BuscarBloques(const BlockKind& kind, LoadSession& session) { return BlockPass(kind, session).Run(); }
+UploadOutcome BuscarBloques(const BlockKind& kind, LoadSession& session) {
+  return BlockPass(kind, session).Run();
+}
 
 }  // namespace tarv::configurator::initialload

@@ -39,7 +39,7 @@ struct BlockKind {
   std::string_view upload;     // the upload's name as the progress shows it
   std::string_view catalogue;  // as the run's closing line names it, and several of its rows
   std::string_view row;        // one of its rows, as the closing line names it
-  std::string_view catalogo;  // NOM_TABLA of its resume row in QXTARV_ULT_REG
+  std::string_view catalogo;   // NOM_TABLA of its resume row in QXTARV_ULT_REG
   // The resume point: ELEMENTO_ID of the resume row, no parameter.
   std::string_view resume_sql;
   // The highest id to send (first column; none or NULL is 0).

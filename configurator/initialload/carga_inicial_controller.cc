@@ -8,7 +8,8 @@
 
 namespace tarv::configurator::initialload {
 
-CargaInicialController::CargaInicialController(fb::Attachment& company, desktop::MessageBoxes& boxes,
+CargaInicialController::CargaInicialController(fb::Attachment& company,
+                                               desktop::MessageBoxes& boxes,
                                                ClientFactory make_client, Listener& listener)
     : company_(company), boxes_(boxes), make_client_(std::move(make_client)), listener_(listener) {}
 
@@ -26,7 +27,8 @@ bool CargaInicialController::Enviar() {
       const std::unique_ptr<https::HttpsClient> client = make_client_(stop);
       RunInitialLoad(company_, *client, listener_, std::move(stop));
     } catch (const std::exception& e) {
-      listener_.RegistraLog(std::string("Error general, al consultar versión Sorvel.\n") + e.what());
+      listener_.RegistraLog(std::string("Error general, al consultar versión Sorvel.\n") +
+                            e.what());
     }
     running_ = false;
     listener_.RunEnded();

@@ -36,8 +36,8 @@ class CargaInicialController {
 
   // Everything must outlive the controller. A run has `company` to itself
   // while it goes: nothing else may use that connection meanwhile.
-  CargaInicialController(fb::Attachment& company, desktop::MessageBoxes& boxes, ClientFactory make_client,
-                         Listener& listener);
+  CargaInicialController(fb::Attachment& company, desktop::MessageBoxes& boxes,
+                         ClientFactory make_client, Listener& listener);
   // Stops a run in progress and waits for its end.
   ~CargaInicialController();
 

@@ -50,9 +50,10 @@ void FillAlmacenes(fb::Statement& rows, xml::Document& doc, int& count) {
 const CatalogueMember kListasPrecio{
     .upload = "Listas de precio",
     .catalogue = "listas de precio",
-    .sql = "SELECT A.PRECIO_EMPRESA_ID, A.NOMBRE \n"
-           "FROM PRECIOS_EMPRESA A \n"
-           "ORDER BY A.POSICION ASC",
+    .sql =
+        "SELECT A.PRECIO_EMPRESA_ID, A.NOMBRE \n"
+        "FROM PRECIOS_EMPRESA A \n"
+        "ORDER BY A.POSICION ASC",
     .empty_document = "<ListasPrecio></ListasPrecio>",
     .fill = FillNames<ListasPrecio::TXMLListasPrecioType, ListasPrecio::GetListasPrecio>,
     .accepted = "El envió de listas de precio término correctamente.",
@@ -68,9 +69,10 @@ const CatalogueMember kListasPrecio{
 const CatalogueMember kMonedas{
     .upload = "Monedas",
     .catalogue = "monedas",
-    .sql = "SELECT A.MONEDA_ID, A.NOMBRE\n"
-           "FROM MONEDAS A\n"
-           "ORDER BY A.MONEDA_ID ASC",
+    .sql =
+        "SELECT A.MONEDA_ID, A.NOMBRE\n"
+        "FROM MONEDAS A\n"
+        "ORDER BY A.MONEDA_ID ASC",
     .empty_document = "<Monedas></Monedas>",
     .fill = FillNames<Monedas::TXMLMonedasType, Monedas::GetMonedas>,
     .accepted = "El envió de monedas término correctamente.",
@@ -86,9 +88,10 @@ const CatalogueMember kMonedas{
 const CatalogueMember kViasEmbarque{
     .upload = "Vías de embarque",
     .catalogue = "vías de embarque",
-    .sql = "SELECT A.VIA_EMBARQUE_ID, A.NOMBRE\n"
-           "FROM VIAS_EMBARQUE A\n"
-           "ORDER BY A.VIA_EMBARQUE_ID ASC",
+    .sql =
+        "SELECT A.VIA_EMBARQUE_ID, A.NOMBRE\n"
+        "FROM VIAS_EMBARQUE A\n"
+        "ORDER BY A.VIA_EMBARQUE_ID ASC",
     .empty_document = "<ViasEmbarque></ViasEmbarque>",
     .fill = FillNames<ViasEmbarque::TXMLViasEmbarqueType, ViasEmbarque::GetViasEmbarque>,
     .accepted = "El envió de vías de embarque término correctamente.",
@@ -104,9 +107,10 @@ const CatalogueMember kViasEmbarque{
 const CatalogueMember kVendedores{
     .upload = "Vendedores",
     .catalogue = "vendedores",
-    .sql = "SELECT A.VENDEDOR_ID, A.NOMBRE\n"
-           "FROM VENDEDORES A\n"
-           "ORDER BY A.VENDEDOR_ID ASC",
+    .sql =
+        "SELECT A.VENDEDOR_ID, A.NOMBRE\n"
+        "FROM VENDEDORES A\n"
+        "ORDER BY A.VENDEDOR_ID ASC",
     .empty_document = "<Vendedores></Vendedores>",
     .fill = FillNames<Vendedores::TXMLVendedoresType, Vendedores::GetVendedores>,
     .accepted = "El envió de vendedores término correctamente.",
@@ -122,9 +126,10 @@ const CatalogueMember kVendedores{
 const CatalogueMember kCobradores{
     .upload = "Cobradores",
     .catalogue = "cobradores",
-    .sql = "SELECT A.COBRADOR_ID, A.NOMBRE\n"
-           "FROM COBRADORES A\n"
-           "ORDER BY A.COBRADOR_ID ASC",
+    .sql =
+        "SELECT A.COBRADOR_ID, A.NOMBRE\n"
+        "FROM COBRADORES A\n"
+        "ORDER BY A.COBRADOR_ID ASC",
     .empty_document = "<Cobradores></Cobradores>",
     .fill = FillNames<Cobradores::TXMLCobradoresType, Cobradores::GetCobradores>,
     .accepted = "El envió de cobradores término correctamente.",
@@ -140,11 +145,13 @@ const CatalogueMember kCobradores{
 const CatalogueMember kCondicionesPago{
     .upload = "Condiciones de pago",
     .catalogue = "condiciones de pago",
-    .sql = "SELECT A.COND_PAGO_ID, A.NOMBRE\n"
-           "FROM CONDICIONES_PAGO A\n"
-           "ORDER BY A.COND_PAGO_ID ASC",
+    .sql =
+        "SELECT A.COND_PAGO_ID, A.NOMBRE\n"
+        "FROM CONDICIONES_PAGO A\n"
+        "ORDER BY A.COND_PAGO_ID ASC",
     .empty_document = "<CondicionesPago></CondicionesPago>",
-    .fill = FillNames<CondicionesPago::TXMLCondicionesPagoType, CondicionesPago::GetCondicionesPago>,
+    .fill =
+        FillNames<CondicionesPago::TXMLCondicionesPagoType, CondicionesPago::GetCondicionesPago>,
     .accepted = "El envió de condiciones de pago término correctamente.",
     .rejected = "Error en envió de condiciones de pago: ",
     .not_delivered = "Error en conexión de condiciones de pago: ",
@@ -158,9 +165,10 @@ const CatalogueMember kCondicionesPago{
 const CatalogueMember kZonaClientes{
     .upload = "Zonas de clientes",
     .catalogue = "zonas de clientes",
-    .sql = "SELECT A.ZONA_CLIENTE_ID, A.NOMBRE\n"
-           "FROM ZONAS_CLIENTES A\n"
-           "ORDER BY A.ZONA_CLIENTE_ID ASC",
+    .sql =
+        "SELECT A.ZONA_CLIENTE_ID, A.NOMBRE\n"
+        "FROM ZONAS_CLIENTES A\n"
+        "ORDER BY A.ZONA_CLIENTE_ID ASC",
     .empty_document = "<ZonasClientes></ZonasClientes>",
     .fill = FillNames<ZonasClientes::TXMLZonasClientesType, ZonasClientes::GetZonasClientes>,
     .accepted = "El envió de zonas de clientes término correctamente.",
@@ -176,9 +184,10 @@ const CatalogueMember kZonaClientes{
 const CatalogueMember kTipoClientes{
     .upload = "Tipos de clientes",
     .catalogue = "tipos de clientes",
-    .sql = "SELECT A.TIPO_CLIENTE_ID, A.NOMBRE\n"
-           "FROM TIPOS_CLIENTES A\n"
-           "ORDER BY A.TIPO_CLIENTE_ID ASC",
+    .sql =
+        "SELECT A.TIPO_CLIENTE_ID, A.NOMBRE\n"
+        "FROM TIPOS_CLIENTES A\n"
+        "ORDER BY A.TIPO_CLIENTE_ID ASC",
     .empty_document = "<TiposClientes></TiposClientes>",
     .fill = FillNames<TiposClientes::TXMLTiposClientesType, TiposClientes::GetTiposClientes>,
     .accepted = "El envió de tipos de clientes término correctamente.",
@@ -194,14 +203,15 @@ const CatalogueMember kTipoClientes{
 const CatalogueMember kAlmacenes{
     .upload = "Almacenes",
     .catalogue = "almacenes",
-    .sql = "SELECT A.ALMACEN_ID, A.NOMBRE, B.CLAVE, A.CALLE, A.COLONIA, C.NOMBRE CIUDAD, D.NOMBRE ESTADO,\n"
-           "E.NOMBRE PAIS, A.CODIGO_POSTAL\n"
-           "FROM ALMACENES A\n"
-           "LEFT JOIN CLAVES_CAT_SEC B ON (B.ELEM_ID = A.ALMACEN_ID)\n"
-           "LEFT JOIN CIUDADES C ON (C.CIUDAD_ID = A.CIUDAD_ID)\n"
-           "LEFT JOIN ESTADOS D ON (D.ESTADO_ID = C.ESTADO_ID)\n"
-           "LEFT JOIN PAISES E ON (E.PAIS_ID = D.PAIS_ID)\n"
-           "ORDER BY A.ALMACEN_ID ASC",
+    .sql =
+        "SELECT A.ALMACEN_ID, A.NOMBRE, B.CLAVE, A.CALLE, A.COLONIA, C.NOMBRE CIUDAD, D.NOMBRE ESTADO,\n"
+        "E.NOMBRE PAIS, A.CODIGO_POSTAL\n"
+        "FROM ALMACENES A\n"
+        "LEFT JOIN CLAVES_CAT_SEC B ON (B.ELEM_ID = A.ALMACEN_ID)\n"
+        "LEFT JOIN CIUDADES C ON (C.CIUDAD_ID = A.CIUDAD_ID)\n"
+        "LEFT JOIN ESTADOS D ON (D.ESTADO_ID = C.ESTADO_ID)\n"
+        "LEFT JOIN PAISES E ON (E.PAIS_ID = D.PAIS_ID)\n"
+        "ORDER BY A.ALMACEN_ID ASC",
     .empty_document = "<Almacenes></Almacenes>",
     .fill = FillAlmacenes,
     .accepted = "El envió de almacenes término correctamente.",

@@ -7,8 +7,8 @@ namespace tarv::configurator::initialload {
 namespace {
 
 // The filler: the catalogue's document text, or "" with `error` set.
-std::string FillDocument(const CatalogueMember& member, LoadSession& session, xml::Document& doc, int& count,
-                         std::string& error) {
+std::string FillDocument(const CatalogueMember& member, LoadSession& session, xml::Document& doc,
+                         int& count, std::string& error) {
   try {
     fb::Statement rows(session.read_transaction(), member.sql);
     rows.Open();
@@ -16,7 +16,7 @@ std::string FillDocument(const CatalogueMember& member, LoadSession& session, xm
     return doc.Text();
   } catch (const std::exception& e) {
     error = service::IsConnectionLost(e) ? std::string(member.filler_lost)
-                                     : std::string(member.filler_prefix) + e.what();
+                                         : std::string(member.filler_prefix) + e.what();
     session.RestartAfterFailure();
     return {};
   }
@@ -45,7 +45,8 @@ UploadOutcome BuscarCatalogo(const CatalogueMember& member, LoadSession& session
     const std::string answer = std::to_string(posted.status) + ", " + posted.reply;
     switch (posted.outcome) {
       case service::ReplyOutcome::kAccepted:
-        session.RegistraLog(std::string(member.accepted) + "\rTotal de enviados:" + std::to_string(count));
+        session.RegistraLog(std::string(member.accepted) +
+                            "\rTotal de enviados:" + std::to_string(count));
         break;
       case service::ReplyOutcome::kRejected:
         session.RegistraLog(std::string(member.rejected) + answer);
@@ -61,10 +62,12 @@ UploadOutcome BuscarCatalogo(const CatalogueMember& member, LoadSession& session
     session.RestartAfterFailure();
     // A post that the run's stop ended is no failure.
     if (service::IsStopRequest(e)) return outcome;
-    // A failure after the post (closing the read) leaves the catalogue as the platform's answer left it.
+    // A failure after the post (closing the read) leaves the catalogue as the platform's answer
+    // left it.
     if (outcome.blocks == 0) outcome.stopped = true;
-    session.RegistraLog(std::string(member.general) + "\n" +
-                        (service::IsConnectionLost(e) ? std::string(member.general_lost) : std::string(e.what())));
+    session.RegistraLog(
+        std::string(member.general) + "\n" +
+        (service::IsConnectionLost(e) ? std::string(member.general_lost) : std::string(e.what())));
   }
   return outcome;
 }

@@ -14,7 +14,7 @@ namespace tarv::configurator::initialload {
 struct CatalogueMember {
   std::string_view upload;     // the upload's name as the progress shows it
   std::string_view catalogue;  // as the run's closing line names it
-  std::string_view sql;     // every row of the catalogue
+  std::string_view sql;        // every row of the catalogue
   std::string_view empty_document;
   // Adds one item per row of `rows` (open) to `doc`, counting them in `count`.
   void (*fill)(fb::Statement& rows, xml::Document& doc, int& count) = nullptr;

@@ -21,10 +21,10 @@ struct Upload {
 
 // The uploads, in the order of the run.
 const Upload kUploads[] = {
-    {.catalogue = &kListasPrecio},   {.catalogue = &kMonedas},       {.catalogue = &kViasEmbarque},
-    {.catalogue = &kVendedores},     {.catalogue = &kCobradores},    {.catalogue = &kCondicionesPago},
-    {.catalogue = &kZonaClientes},   {.catalogue = &kTipoClientes},  {.blocks = &kClientes},
-    {.catalogue = &kAlmacenes},      {.blocks = &kArticulos},        {.blocks = &kArticulosKits},
+    {.catalogue = &kListasPrecio}, {.catalogue = &kMonedas},      {.catalogue = &kViasEmbarque},
+    {.catalogue = &kVendedores},   {.catalogue = &kCobradores},   {.catalogue = &kCondicionesPago},
+    {.catalogue = &kZonaClientes}, {.catalogue = &kTipoClientes}, {.blocks = &kClientes},
+    {.catalogue = &kAlmacenes},    {.blocks = &kArticulos},       {.blocks = &kArticulosKits},
 };
 
 // BuscarPGenerales: the run's settings, or false when the run must not go on
@@ -32,15 +32,18 @@ const Upload kUploads[] = {
 bool BuscarPGenerales(LoadSession& session) {
   try {
     session.IniciarTrans();
-    std::optional<LoadSettings> settings = ReadLoadSettings(session.preferences(), session.report());
+    std::optional<LoadSettings> settings =
+        ReadLoadSettings(session.preferences(), session.report());
     if (!settings) return false;
     session.set_settings(std::move(*settings));
     session.CerrarTrans();
     return true;
   } catch (const std::exception& e) {
     session.RestartAfterFailure();
-    session.RegistraLog(service::IsConnectionLost(e) ? std::string("La conexión de internet se perdió, parámetros generales.")
-                                                 : "Parámetros generales, " + std::string(e.what()));
+    session.RegistraLog(
+        service::IsConnectionLost(e)
+            ? std::string("La conexión de internet se perdió, parámetros generales.")
+            : "Parámetros generales, " + std::string(e.what()));
     return false;
   }
 }
@@ -64,9 +67,10 @@ void RunInitialLoad(fb::Attachment& company, https::HttpsClient& transport, Load
     outcomes.push_back(upload.catalogue ? BuscarCatalogo(*upload.catalogue, session)
                                         : BuscarBloques(*upload.blocks, session));
   }
-  // The last upload's own closing line speaks only for it: a run in which anything did not reach the
-  // platform ends saying what.
-  if (const std::string closing = RunClosingLine(outcomes); !closing.empty()) session.RegistraLog(closing);
+  // The last upload's own closing line speaks only for it: a run in which anything did not reach
+  // the platform ends saying what.
+  if (const std::string closing = RunClosingLine(outcomes); !closing.empty())
+    session.RegistraLog(closing);
 }
 
 }  // namespace tarv::configurator::initialload

@@ -25,8 +25,8 @@ namespace tarv::configurator::initialload {
 void RunInitialLoad(fb::Attachment& company, https::HttpsClient& transport, LoadReport& report,
                     std::stop_token stop);
 
-// The settings of the initial load's HTTPS client: the platform's, trusting TARV_CA_FILE besides the
-// system's roots, over HTTP/1.0 with a connection per post and no Connection header.
+// The settings of the initial load's HTTPS client: the platform's, trusting TARV_CA_FILE besides
+// the system's roots, over HTTP/1.0 with a connection per post and no Connection header.
 https::ClientSettings InitialLoadClientSettings();
 
 }  // namespace tarv::configurator::initialload

@@ -25,7 +25,8 @@ std::string EscapedWithoutUnitSeparator(std::string_view value) {
   return Escaped(RemplazaCad("", "\x1F", value));
 }
 
-constexpr std::string_view kCurrencySql = "SELECT A.NOMBRE FROM MONEDAS A WHERE A.MONEDA_ID = :MONEDA_ID";
+constexpr std::string_view kCurrencySql =
+    "SELECT A.NOMBRE FROM MONEDAS A WHERE A.MONEDA_ID = :MONEDA_ID";
 constexpr std::string_view kPaymentTermsSql =
     "SELECT A.NOMBRE FROM CONDICIONES_PAGO A WHERE A.COND_PAGO_ID = :COND_PAGO_ID";
 

@@ -44,5 +44,4 @@ service::PostedDocument LoadSession::Post(std::string_view xml, std::string_view
 
 bool LoadSession::RevisarVersion() { return platform_.RevisarVersion(report_); }
 
-
 }  // namespace tarv::configurator::initialload

@@ -9,8 +9,8 @@
 #include "platform/firebird/attachment.h"
 #include "platform/firebird/transaction.h"
 #include "platform/https/https_client.h"
-#include "service/platform/platform_client.h"
 #include "service/database/transaction_preferences.h"
+#include "service/platform/platform_client.h"
 
 namespace tarv::configurator::initialload {
 
@@ -22,7 +22,8 @@ namespace tarv::configurator::initialload {
 class LoadSession {
  public:
   // Everything must outlive the session.
-  LoadSession(fb::Attachment& company, https::HttpsClient& transport, LoadReport& report, std::stop_token stop);
+  LoadSession(fb::Attachment& company, https::HttpsClient& transport, LoadReport& report,
+              std::stop_token stop);
 
   // The uploads' read transaction.
   fb::Transaction& read_transaction() { return read_transaction_; }

@@ -14,7 +14,8 @@ int BlockSizeOf(std::string_view num_reg) {
   return value;
 }
 
-std::optional<LoadSettings> ReadLoadSettings(service::Preferences& preferences, service::ServiceLog& log) {
+std::optional<LoadSettings> ReadLoadSettings(service::Preferences& preferences,
+                                             service::ServiceLog& log) {
   LoadSettings settings;
   std::string opc_cli = preferences.GetPrefer("OpcClientes");
   settings.opc_cli = opc_cli.empty() ? std::string("T") : std::move(opc_cli);
@@ -34,7 +35,8 @@ std::optional<LoadSettings> ReadLoadSettings(service::Preferences& preferences, 
 
   settings.num_reg = BlockSizeOf(preferences.GetPrefer("Num_Reg"));
   if (settings.num_reg == 0) {
-    log.RegistraLog("En el configurador, NO se ha indicado número de registros a enviar en carga inicial.");
+    log.RegistraLog(
+        "En el configurador, NO se ha indicado número de registros a enviar en carga inicial.");
     return std::nullopt;
   }
   return settings;

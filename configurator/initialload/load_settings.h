@@ -22,7 +22,8 @@ struct LoadSettings {
 // writes the reason to `log` and gives nullopt: the run must not go on. A
 // Num_Reg of 0 or one that is not a whole number is missing; a negative one
 // is accepted. Throws what `preferences` throws.
-std::optional<LoadSettings> ReadLoadSettings(service::Preferences& preferences, service::ServiceLog& log);
+std::optional<LoadSettings> ReadLoadSettings(service::Preferences& preferences,
+                                             service::ServiceLog& log);
 
 // `num_reg` as a 32-bit integer: an optional sign and decimal digits; any
 // other text, and a number out of range, counts as 0.

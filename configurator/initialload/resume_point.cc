@@ -13,24 +13,28 @@ void RegistraUltId(fb::Transaction& write, int id, std::string_view catalogo) {
   try {
     if (write.IsActive()) write.Rollback();
     write.Start();
-    fb::Statement find(write,
-                       "SELECT A.ULT_REG_ID FROM QXTARV_ULT_REG A  WHERE A.NOM_TABLA = :NOM_TABLA AND "
-                       "A.PROCESO_ID = 0");
+    fb::Statement find(
+        write,
+        "SELECT A.ULT_REG_ID FROM QXTARV_ULT_REG A  WHERE A.NOM_TABLA = :NOM_TABLA AND "
+        "A.PROCESO_ID = 0");
     find.SetText("NOM_TABLA", catalogo);
     std::optional<std::int64_t> ult_reg_id;
-    fb::ReadFirstRow(find, [&](const fb::Statement& row) { ult_reg_id = row.GetInt("ULT_REG_ID"); });
+    fb::ReadFirstRow(find,
+                     [&](const fb::Statement& row) { ult_reg_id = row.GetInt("ULT_REG_ID"); });
     if (ult_reg_id) {
-      fb::Statement update(write,
-                           "UPDATE QXTARV_ULT_REG SET ELEMENTO_ID = :ELEMENTO_ID WHERE (ULT_REG_ID = :ULT_REG_ID); ");
+      fb::Statement update(
+          write,
+          "UPDATE QXTARV_ULT_REG SET ELEMENTO_ID = :ELEMENTO_ID WHERE (ULT_REG_ID = :ULT_REG_ID); ");
       update.SetInt("ELEMENTO_ID", id);
       update.SetInt("ULT_REG_ID", *ult_reg_id);
       update.Execute();
     } else {
       fb::Statement new_id(write, "EXECUTE PROCEDURE GEN_CATALOGO_ID");
       new_id.Execute();
-      fb::Statement insert(write,
-                           "INSERT INTO QXTARV_ULT_REG (ULT_REG_ID, ELEMENTO_ID, NOM_TABLA, PROCESO_ID) VALUES "
-                           "(:ULT_REG_ID, :ELEMENTO_ID, :NOM_TABLA, :PROCESO_ID);");
+      fb::Statement insert(
+          write,
+          "INSERT INTO QXTARV_ULT_REG (ULT_REG_ID, ELEMENTO_ID, NOM_TABLA, PROCESO_ID) VALUES "
+          "(:ULT_REG_ID, :ELEMENTO_ID, :NOM_TABLA, :PROCESO_ID);");
       insert.SetInt("ULT_REG_ID", new_id.GetInt("CATALOGO_ID"));
       insert.SetInt("ELEMENTO_ID", id);
       insert.SetText("NOM_TABLA", catalogo);

@@ -26,7 +26,8 @@ QString FromUtf8(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-// A log line as the memo shows it: a carriage return, alone or before a line feed, starts a new line.
+// A log line as the memo shows it: a carriage return, alone or before a line feed, starts a new
+// line.
 QString MemoText(std::string_view line) {
   QString text = FromUtf8(line);
   text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
@@ -42,19 +43,22 @@ CargaInicialController::ClientFactory TfmCargaInicial::DefaultClientFactory() {
   };
 }
 
-TfmCargaInicial::TfmCargaInicial(fb::Attachment& company, desktop::MessageBoxes& boxes, QWidget* parent,
-                                 CargaInicialController::ClientFactory make_client)
+TfmCargaInicial::TfmCargaInicial(fb::Attachment& company, desktop::MessageBoxes& boxes,
+                                 QWidget* parent, CargaInicialController::ClientFactory make_client)
     : QWidget(parent), controller_(company, boxes, std::move(make_client), *this) {
   setObjectName(QStringLiteral("fmCargaInicial"));
   setWindowTitle(QStringLiteral("Carga inicial"));
 
-  // The header's two lines as one text, which a narrow page wraps instead of widening the main window.
+  // The header's two lines as one text, which a narrow page wraps instead of widening the main
+  // window.
   auto* header_text = new QLabel(
-      QStringLiteral("Proceso que envía información de los siguientes catálogos: listas de precio, monedas, vías "
-                     "de embarque, vendedores,") +
+      QStringLiteral(
+          "Proceso que envía información de los siguientes catálogos: listas de precio, monedas, vías "
+          "de embarque, vendedores,") +
       QLatin1Char(' ') +
-      QStringLiteral("cobradores, zonas de clientes, tipos de clientes, clientes, almacenes, artículos desde inicio "
-                     "de operación de Microsip a Sorvel."));
+      QStringLiteral(
+          "cobradores, zonas de clientes, tipos de clientes, clientes, almacenes, artículos desde inicio "
+          "de operación de Microsip a Sorvel."));
   header_text->setWordWrap(true);
   send_button_ = new QPushButton(QStringLiteral("&Enviar"));
   send_button_->setObjectName(QStringLiteral("Button1"));
@@ -123,7 +127,8 @@ void TfmCargaInicial::closeEvent(QCloseEvent* event) {
 }
 
 bool TfmCargaInicial::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == watched_window_ && event->type() == QEvent::Close && controller_.running() && !MayClose()) {
+  if (watched == watched_window_ && event->type() == QEvent::Close && controller_.running() &&
+      !MayClose()) {
     event->ignore();
     return true;
   }
@@ -164,7 +169,8 @@ void TfmCargaInicial::ShowRunEnded() {
 
 void TfmCargaInicial::RegistraLog(std::string_view log) {
   QMetaObject::invokeMethod(
-      this, [this, line = MemoText(log)] { data_memo_->appendPlainText(line); }, Qt::QueuedConnection);
+      this, [this, line = MemoText(log)] { data_memo_->appendPlainText(line); },
+      Qt::QueuedConnection);
 }
 
 void TfmCargaInicial::Progress(std::string_view upload, long sent, long to_send) {
@@ -181,7 +187,8 @@ void TfmCargaInicial::Progress(std::string_view upload, long sent, long to_send)
 }
 
 void TfmCargaInicial::RunEnded() {
-  QMetaObject::invokeMethod(this, [this] { ShowRunEnded(); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      this, [this] { ShowRunEnded(); }, Qt::QueuedConnection);
 }
 
 }  // namespace tarv::configurator::initialload

@@ -23,10 +23,12 @@ std::string BlocksClause(const UploadOutcome& outcome) {
   if (outcome.stopped) {
     if (!clause.empty()) clause += "; ";
     clause += "el envío de " + catalogue + " se detuvo ";
-    clause += outcome.stopped_at ? "en el " + std::string(outcome.row) + " " + std::to_string(*outcome.stopped_at)
-                                 : std::string("por un error");
+    clause += outcome.stopped_at
+                  ? "en el " + std::string(outcome.row) + " " + std::to_string(*outcome.stopped_at)
+                  : std::string("por un error");
     if (outcome.rows_left > 0) {
-      clause += " y quedaron " + Count(outcome.rows_left, outcome.row, outcome.catalogue) + " sin enviar";
+      clause +=
+          " y quedaron " + Count(outcome.rows_left, outcome.row, outcome.catalogue) + " sin enviar";
     }
   }
   return clause;

@@ -24,7 +24,8 @@ TfmEliminarLog::TfmEliminarLog(desktop::MessageBoxes& boxes, QWidget* parent)
   auto* accept = new QPushButton(QStringLiteral("Aceptar"), this);
   accept->setObjectName(QStringLiteral("Button1"));
   accept->setDefault(true);
-  connect(accept, &QPushButton::clicked, this, [this] { cleanup_.Eliminar(edRuta_->text().toStdString()); });
+  connect(accept, &QPushButton::clicked, this,
+          [this] { cleanup_.Eliminar(edRuta_->text().toStdString()); });
 
   auto* group = new QGroupBox(QStringLiteral("Eliminación de log "), this);
   auto* fields = new QVBoxLayout(group);

@@ -8,8 +8,8 @@ class QLineEdit;
 
 namespace tarv::configurator {
 
-// TfmEliminarLog, the dialog "Eliminar log": the folder of the service program ("Ruta de la API") and
-// "Aceptar", which deletes the REST server's log files there after a question.
+// TfmEliminarLog, the dialog "Eliminar log": the folder of the service program ("Ruta de la API")
+// and "Aceptar", which deletes the REST server's log files there after a question.
 class TfmEliminarLog : public QDialog {
  public:
   // `boxes` must outlive the dialog.

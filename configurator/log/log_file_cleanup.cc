@@ -17,7 +17,9 @@ namespace fs = std::filesystem;
 constexpr std::string_view kLogFilePrefix = "Log_";
 
 // Extensions compare as a Windows "*.txt" pattern does, without regard to case.
-bool IsTextFileName(const fs::path& name) { return fb::EqualsIgnoringCase(name.extension().string(), ".txt"); }
+bool IsTextFileName(const fs::path& name) {
+  return fb::EqualsIgnoringCase(name.extension().string(), ".txt");
+}
 
 // The regular ".txt" files directly in `folder`; none when it cannot be read.
 std::vector<fs::path> TextFilesIn(const fs::path& folder) {
@@ -25,7 +27,8 @@ std::vector<fs::path> TextFilesIn(const fs::path& folder) {
   std::error_code error;
   for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
     std::error_code kind_error;
-    if (it->is_regular_file(kind_error) && IsTextFileName(it->path().filename())) files.push_back(it->path());
+    if (it->is_regular_file(kind_error) && IsTextFileName(it->path().filename()))
+      files.push_back(it->path());
   }
   return files;
 }
@@ -43,7 +46,8 @@ void LogFileCleanup::Eliminar(std::string_view folder) {
 int LogFileCleanup::EliminaLog(std::string_view folder) {
   const std::vector<fs::path> files = TextFilesIn(fs::path(folder));
   if (files.empty()) {
-    boxes_.Information("No existen archivos txt en la carpeta seleccionada.\rRuta: " + std::string(folder));
+    boxes_.Information("No existen archivos txt en la carpeta seleccionada.\rRuta: " +
+                       std::string(folder));
     return 0;
   }
   int deleted = 0;

@@ -27,10 +27,15 @@ constexpr const char* kFechaHoraSample = "00/00/0000 00:00:00";
 }  // namespace
 
 TfmLog::TfmLog(fb::Attachment& company, desktop::MessageBoxes& boxes, QWidget* parent)
-    : QWidget(parent), viewer_(company), boxes_(boxes), model_(new LogTableModel(this)), grid_(new QTableView(this)) {
+    : QWidget(parent),
+      viewer_(company),
+      boxes_(boxes),
+      model_(new LogTableModel(this)),
+      grid_(new QTableView(this)) {
   setObjectName(QStringLiteral("fmLog"));
 
-  auto* note = new QLabel(QStringLiteral("Nota: Para ver mensaje completo dar doble clic en registro."), this);
+  auto* note = new QLabel(
+      QStringLiteral("Nota: Para ver mensaje completo dar doble clic en registro."), this);
   auto* refresh = new QPushButton(QStringLiteral("&Actualizar eventos"), this);
   refresh->setObjectName(QStringLiteral("Button1"));
   connect(refresh, &QPushButton::clicked, this, [this] { ActualizarEventos(); });
@@ -54,7 +59,8 @@ TfmLog::TfmLog(fb::Attachment& company, desktop::MessageBoxes& boxes, QWidget* p
   // The first 80 characters of a text fill the column's two lines, long words included.
   grid_->setItemDelegateForColumn(LogTableModel::kMensaje, new WrappingTextDelegate(grid_));
   grid_->setColumnWidth(LogTableModel::kModulo, kModuloWidth * metrics.averageCharWidth());
-  grid_->setColumnWidth(LogTableModel::kFechaHora, metrics.horizontalAdvance(QLatin1String(kFechaHoraSample)) + 16);
+  grid_->setColumnWidth(LogTableModel::kFechaHora,
+                        metrics.horizontalAdvance(QLatin1String(kFechaHoraSample)) + 16);
   connect(grid_, &QTableView::activated, this,
           [this](const QModelIndex& index) { MostrarMensajeCompleto(index.row()); });
 

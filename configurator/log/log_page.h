@@ -14,10 +14,10 @@ namespace tarv::configurator {
 
 class LogTableModel;
 
-// TfmLog, the work page "Visor de eventos": the rows of the product's log, newest first, with the first
-// 80 characters of each text; a double-click (or Enter) on a row shows its whole text in the window
-// "Mensaje ". The page reads the rows afresh each time it is shown and on "Actualizar eventos"; it
-// always lets itself be closed, ending its transaction.
+// TfmLog, the work page "Visor de eventos": the rows of the product's log, newest first, with the
+// first 80 characters of each text; a double-click (or Enter) on a row shows its whole text in the
+// window "Mensaje ". The page reads the rows afresh each time it is shown and on "Actualizar
+// eventos"; it always lets itself be closed, ending its transaction.
 class TfmLog : public QWidget {
  public:
   // `company` and `boxes` must outlive the page. Failures of the database show as error boxes.

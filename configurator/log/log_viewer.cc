@@ -15,9 +15,10 @@ constexpr std::string_view kRowsSql =
     "A.FECHA_HORA\n"
     "FROM QXTARV_LOGS A ORDER BY FECHA_HORA DESC";
 
-// The list carries only the cut text; the whole text of one row is read when someone asks for it, so that
-// a long log does not cost a read of every row's text.
-constexpr std::string_view kWholeTextSql = "SELECT A.ERROR FROM QXTARV_LOGS A WHERE A.LOG_ID = :LOG_ID";
+// The list carries only the cut text; the whole text of one row is read when someone asks for it,
+// so that a long log does not cost a read of every row's text.
+constexpr std::string_view kWholeTextSql =
+    "SELECT A.ERROR FROM QXTARV_LOGS A WHERE A.LOG_ID = :LOG_ID";
 
 }  // namespace
 

@@ -33,16 +33,16 @@ class LogViewer {
   // `company` must be connected while rows are read and must outlive the viewer.
   explicit LogViewer(fb::Attachment& company);
 
-  // Starts the transaction afresh (rolling back one still active) and reads every row. Throws fb::Error;
-  // the rows read before stay.
+  // Starts the transaction afresh (rolling back one still active) and reads every row. Throws
+  // fb::Error; the rows read before stay.
   void Abrir();
 
-  // Reads every row again in the running transaction (starting one when none runs). Throws fb::Error;
-  // the rows read before stay.
+  // Reads every row again in the running transaction (starting one when none runs). Throws
+  // fb::Error; the rows read before stay.
   void Actualizar();
 
-  // The whole text of the row at `index` of entries(), as stored now; empty when the row has no text or
-  // is gone. Throws fb::Error, and std::out_of_range for an index beyond the rows.
+  // The whole text of the row at `index` of entries(), as stored now; empty when the row has no
+  // text or is gone. Throws fb::Error, and std::out_of_range for an index beyond the rows.
   std::string TextoCompleto(std::size_t index);
 
   // Ends the transaction (rolls it back); the rows read stay. Never throws.

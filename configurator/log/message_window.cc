@@ -19,6 +19,8 @@ MessageWindow::MessageWindow(QWidget* parent) : QDialog(parent), memo_(new QPlai
   resize(620, 380);
 }
 
-void MessageWindow::MostrarTexto(std::string_view text) { memo_->setPlainText(desktop::DisplayText(text)); }
+void MessageWindow::MostrarTexto(std::string_view text) {
+  memo_->setPlainText(desktop::DisplayText(text));
+}
 
 }  // namespace tarv::configurator

@@ -10,7 +10,9 @@
 namespace tarv::configurator {
 namespace {
 
-const QStyle& StyleOf(const QWidget* view) { return view != nullptr ? *view->style() : *QApplication::style(); }
+const QStyle& StyleOf(const QWidget* view) {
+  return view != nullptr ? *view->style() : *QApplication::style();
+}
 
 // Lays `layout` out into lines `width` pixels wide, wrapped as `mode` says; returns their height.
 qreal LayOut(QTextLayout& layout, int width, QTextOption::WrapMode mode) {
@@ -28,8 +30,8 @@ qreal LayOut(QTextLayout& layout, int width, QTextOption::WrapMode mode) {
   return height;
 }
 
-// Lays `layout` out into `area`: at word boundaries when that fits, else anywhere, which fills every
-// line. Returns the height of its lines.
+// Lays `layout` out into `area`: at word boundaries when that fits, else anywhere, which fills
+// every line. Returns the height of its lines.
 qreal LayOutInto(QTextLayout& layout, const QRect& area) {
   const int lines_that_fit = std::max(1, area.height() / QFontMetrics(layout.font()).lineSpacing());
   const qreal height = LayOut(layout, area.width(), QTextOption::WrapAtWordBoundaryOrAnywhere);
@@ -49,7 +51,8 @@ QRect WrappingTextDelegate::TextArea(const QStyleOptionViewItem& option, const Q
   const QStyle& style = StyleOf(view);
   // What the style keeps free on each side of a cell's text.
   const int margin = style.pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
-  return style.subElementRect(QStyle::SE_ItemViewItemText, &option, view).adjusted(margin, 0, -margin, 0);
+  return style.subElementRect(QStyle::SE_ItemViewItemText, &option, view)
+      .adjusted(margin, 0, -margin, 0);
 }
 
 void WrappingTextDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
@@ -57,7 +60,8 @@ void WrappingTextDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
   QStyleOptionViewItem cell = option;
   initStyleOption(&cell, index);
   const QString text = cell.text;
-  cell.text.clear();  // the style draws the background, the selection and the focus; the text is drawn here
+  cell.text.clear();  // the style draws the background, the selection and the focus; the text is
+                      // drawn here
   StyleOf(cell.widget).drawControl(QStyle::CE_ItemViewItem, &cell, painter, cell.widget);
 
   const QRect area = TextArea(cell, cell.widget);
@@ -67,7 +71,8 @@ void WrappingTextDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
   painter->setClipRect(area);
   const bool selected = (cell.state & QStyle::State_Selected) != 0;
   painter->setPen(cell.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
-  layout.draw(painter, QPointF(area.left(), area.top() + std::max<qreal>(0, (area.height() - height) / 2)));
+  layout.draw(painter,
+              QPointF(area.left(), area.top() + std::max<qreal>(0, (area.height() - height) / 2)));
   painter->restore();
 }
 

@@ -4,8 +4,8 @@
 
 namespace tarv::configurator {
 
-// The about box ("Información"): one picture, without a frame, centred on the screen; a click on it (or
-// Esc) closes it.
+// The about box ("Información"): one picture, without a frame, centred on the screen; a click on it
+// (or Esc) closes it.
 class AboutBox : public QDialog {
  public:
   explicit AboutBox(QWidget* parent = nullptr);

@@ -73,8 +73,9 @@ class MainWindow::HostedPage : public WorkPage {
   QWidget& page_;
 };
 
-MainWindow::MainWindow(fb::Attachment& company, desktop::MessageBoxes& boxes, StartupChecks& startup, WorkPages pages,
-                       EndProgram end_program, HiddenTools tools, QWidget* parent)
+MainWindow::MainWindow(fb::Attachment& company, desktop::MessageBoxes& boxes,
+                       StartupChecks& startup, WorkPages pages, EndProgram end_program,
+                       HiddenTools tools, QWidget* parent)
     : QMainWindow(parent),
       company_(company),
       boxes_(boxes),
@@ -88,8 +89,8 @@ MainWindow::MainWindow(fb::Attachment& company, desktop::MessageBoxes& boxes, St
 
   // Until the start-up checks pass, the host shows no page.
   host_->addWidget(new QWidget);
-  const std::array<QWidget*, PageSwitcher::kItemCount> widgets = {pages.visor_de_eventos, pages.carga_inicial,
-                                                                  pages.parametros_generales};
+  const std::array<QWidget*, PageSwitcher::kItemCount> widgets = {
+      pages.visor_de_eventos, pages.carga_inicial, pages.parametros_generales};
   std::array<WorkPage*, PageSwitcher::kItemCount> work_pages{};
   for (std::size_t i = 0; i < widgets.size(); ++i) {
     host_->addWidget(widgets[i]);
@@ -125,7 +126,8 @@ QWidget* MainWindow::BuildHeader() {
   header->setObjectName(QStringLiteral("PanelEncabezado"));
   header->setPixmap(QPixmap(QStringLiteral(":/mainwindow/images/banner.png")));
   header->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-  header->setStyleSheet(QStringLiteral("background-color: %1;").arg(QLatin1String(kBannerEndColour)));
+  header->setStyleSheet(
+      QStringLiteral("background-color: %1;").arg(QLatin1String(kBannerEndColour)));
   header->setAccessibleName(QStringLiteral("Tarv Configurador"));
   return header;
 }
@@ -146,8 +148,8 @@ QWidget* MainWindow::BuildPageList() {
     button->setCheckable(true);
     button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     const PageSwitcher::Item item = entry.item;
-    // A click, Space and the accessible action "Toggle" all flip the mark, the last without a click:
-    // any flip chooses the item, and the marks are then set to the page in front.
+    // A click, Space and the accessible action "Toggle" all flip the mark, the last without a
+    // click: any flip chooses the item, and the marks are then set to the page in front.
     connect(button, &QToolButton::toggled, this, [this, item] {
       switcher_->Select(item);
       MarkShownItem();
@@ -261,7 +263,8 @@ void MainWindow::MostrarConexion(const connection::StatusBarTexts& texts) {
 void MainWindow::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
   if (event->spontaneous()) return;
-  // The checks may take a while (the schema installer) and show messages: the window is painted first.
+  // The checks may take a while (the schema installer) and show messages: the window is painted
+  // first.
   QTimer::singleShot(0, this, [this] { FormShow(); });
 }
 

@@ -33,8 +33,8 @@ struct WorkPages {
   QWidget* parametros_generales = nullptr;
 };
 
-// What the two menu items that are never shown ("Centro de reportes", "Configurar impresora") open; an
-// empty function opens nothing.
+// What the two menu items that are never shown ("Centro de reportes", "Configurar impresora") open;
+// an empty function opens nothing.
 struct HiddenTools {
   std::function<void()> centro_de_reportes;
   std::function<void()> configurar_impresora;
@@ -45,12 +45,13 @@ struct HiddenTools {
 using EndProgram = std::function<void(int exit_status)>;
 
 // The configurator's main window: the page list on the left ("Visor de eventos", "Carga inicial",
-// "Parámetros generales"), the title of the page shown above the page host, the status bar that names
-// the connected company and user, and the menu ("Salir", "Herramientas", "Información").
+// "Parámetros generales"), the title of the page shown above the page host, the status bar that
+// names the connected company and user, and the menu ("Salir", "Herramientas", "Información").
 //
-// Each time it is shown, once it is on screen, it runs the start-up checks: when they pass, the page
-// "Visor de eventos" appears; when they refuse the company, the program ends with kStartupRefusedStatus.
-// Closing the window asks first; on "Sí" the company connection is closed and the program ends with 0.
+// Each time it is shown, once it is on screen, it runs the start-up checks: when they pass, the
+// page "Visor de eventos" appears; when they refuse the company, the program ends with
+// kStartupRefusedStatus. Closing the window asks first; on "Sí" the company connection is closed
+// and the program ends with 0.
 class MainWindow : public QMainWindow {
  public:
   // The exit status of a program whose start-up checks refused the company.
@@ -58,12 +59,13 @@ class MainWindow : public QMainWindow {
 
   // `company`, `boxes` and `startup` must outlive the window; `company` is the connection the login
   // opened, which the window closes at exit.
-  MainWindow(fb::Attachment& company, desktop::MessageBoxes& boxes, StartupChecks& startup, WorkPages pages,
-             EndProgram end_program, HiddenTools tools = {}, QWidget* parent = nullptr);
+  MainWindow(fb::Attachment& company, desktop::MessageBoxes& boxes, StartupChecks& startup,
+             WorkPages pages, EndProgram end_program, HiddenTools tools = {},
+             QWidget* parent = nullptr);
   ~MainWindow() override;
 
-  // The login's hand-over: the status bar shows the connected company and the user in its two panels
-  // and names the company database in its tool tip.
+  // The login's hand-over: the status bar shows the connected company and the user in its two
+  // panels and names the company database in its tool tip.
   void MostrarConexion(const connection::StatusBarTexts& texts);
 
  protected:

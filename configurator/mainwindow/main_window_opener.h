@@ -9,8 +9,8 @@
 
 namespace tarv::configurator {
 
-// Makes one work page for the company connection that the login opened; the main window takes the page
-// over.
+// Makes one work page for the company connection that the login opened; the main window takes the
+// page over.
 using PageFactory = std::function<QWidget*(fb::Attachment& company)>;
 
 // What the main window is made of once a company is open.
@@ -22,9 +22,9 @@ struct MainWindowParts {
   std::function<HiddenTools(fb::Attachment& company)> hidden_tools;
 };
 
-// The main window's side of the login's hand-over: takes over the opened company, makes the start-up
-// checks, the work pages and the main window for it, fills the status bar and shows the window, whose
-// start-up checks then run.
+// The main window's side of the login's hand-over: takes over the opened company, makes the
+// start-up checks, the work pages and the main window for it, fills the status bar and shows the
+// window, whose start-up checks then run.
 class MainWindowOpener : public connection::MainWindowPort {
  public:
   // `boxes` must outlive the opener; `end_program` ends the program (the main window calls it).
@@ -43,8 +43,8 @@ class MainWindowOpener : public connection::MainWindowPort {
   desktop::MessageBoxes& boxes_;
   MainWindowParts parts_;
   EndProgram end_program_;
-  // In the order they are made, so that the window goes before the checks, and both before the company
-  // connection they use.
+  // In the order they are made, so that the window goes before the checks, and both before the
+  // company connection they use.
   connection::OpenedCompany company_;
   std::unique_ptr<StartupChecks> startup_;
   std::unique_ptr<MainWindow> window_;

@@ -5,12 +5,13 @@
 namespace tarv::configurator {
 
 std::string_view PageSwitcher::Title(Item item) {
-  static constexpr std::array<std::string_view, kItemCount> kTitles = {"Visor de eventos", "Carga inicial",
-                                                                       "Parámetros generales"};
+  static constexpr std::array<std::string_view, kItemCount> kTitles = {
+      "Visor de eventos", "Carga inicial", "Parámetros generales"};
   return kTitles[item];
 }
 
-PageSwitcher::PageSwitcher(std::array<WorkPage*, kItemCount> pages, std::function<void(std::string_view)> show_title)
+PageSwitcher::PageSwitcher(std::array<WorkPage*, kItemCount> pages,
+                           std::function<void(std::string_view)> show_title)
     : pages_(pages), show_title_(std::move(show_title)) {}
 
 void PageSwitcher::ShowFirstPage() {
@@ -22,7 +23,8 @@ void PageSwitcher::ShowFirstPage() {
 
 bool PageSwitcher::Select(Item item) {
   if (!CerrarVentana()) return false;
-  // The start-up's page is not the one to close, yet choosing it again must read its data afresh too.
+  // The start-up's page is not the one to close, yet choosing it again must read its data afresh
+  // too.
   if (active_ == kNone && shown_ == item && !pages_[item]->Close()) return false;
   CargarGrid(item);
   active_ = item;

@@ -22,7 +22,8 @@ constexpr std::string_view kLatestVersionSql =
 constexpr std::string_view kMicrosipTooOld =
     "La aplicación no es compatible con la versión de Microsip. Actualice su Sistema Microsip a la Versión 2023 "
     "o superior. ";
-constexpr std::string_view kMicrosipUnreadable = "La aplicación no es compatible con la versión de Microsip.";
+constexpr std::string_view kMicrosipUnreadable =
+    "La aplicación no es compatible con la versión de Microsip.";
 constexpr std::string_view kMicrosipTooOldForSchema =
     "La versión Microsip debe ser la primera 2021 o superiores.\n"
     "La aplicación se cerrará.\n"
@@ -33,7 +34,8 @@ constexpr std::string_view kVersionCheckFailed = "Error al verificar versión.";
 
 }  // namespace
 
-StartupChecks::StartupChecks(fb::Attachment& company, desktop::MessageBoxes& boxes, const schema::SchemaPlan& plan)
+StartupChecks::StartupChecks(fb::Attachment& company, desktop::MessageBoxes& boxes,
+                             const schema::SchemaPlan& plan)
     : company_(company), boxes_(boxes), plan_(plan) {}
 
 StartupOutcome StartupChecks::Run() {

@@ -21,7 +21,8 @@ PrinterChoice PrinterChooser::FormShow() {
   PrinterChoice choice{printers_, -1, {}};
   try {
     const std::string stored =
-        registry_.GetRegistryData(registry::RootKey::kLocalMachine, kPrinterKey, kPrinterValue).ToText();
+        registry_.GetRegistryData(registry::RootKey::kLocalMachine, kPrinterKey, kPrinterValue)
+            .ToText();
     const auto found = std::find(printers_.begin(), printers_.end(), stored);
     if (found != printers_.end()) choice.selected = static_cast<int>(found - printers_.begin());
   } catch (const registry::RegistryError&) {

@@ -22,7 +22,8 @@ struct PrinterChoice {
 class PrinterChooser {
  public:
   // Keeps references to its arguments, which must outlive it.
-  PrinterChooser(const PrinterList& printers, registry::Registry& registry, desktop::MessageBoxes& boxes);
+  PrinterChooser(const PrinterList& printers, registry::Registry& registry,
+                 desktop::MessageBoxes& boxes);
 
   // FormShow: reads the installed printers and the stored printer. A stored printer that is not
   // installed leaves no selection; when the value cannot be read, the prompt is

@@ -49,7 +49,8 @@ TfmImpresoras::TfmImpresoras(const PrinterList& printers, registry::Registry& re
 void TfmImpresoras::showEvent(QShowEvent* event) {
   const PrinterChoice choice = chooser_.FormShow();
   printer_box_->clear();
-  for (const std::string& name : choice.printers) printer_box_->addItem(QString::fromStdString(name));
+  for (const std::string& name : choice.printers)
+    printer_box_->addItem(QString::fromStdString(name));
   printer_box_->setPlaceholderText(QString::fromStdString(choice.prompt));
   printer_box_->setCurrentIndex(choice.selected);
   printer_box_->setFocus();

@@ -15,8 +15,8 @@ namespace tarv::reports {
 class TfmImpresoras : public QDialog {
  public:
   // Keeps references to the arguments, which must outlive the window.
-  TfmImpresoras(const PrinterList& printers, registry::Registry& registry, desktop::MessageBoxes& boxes,
-                QWidget* parent = nullptr);
+  TfmImpresoras(const PrinterList& printers, registry::Registry& registry,
+                desktop::MessageBoxes& boxes, QWidget* parent = nullptr);
 
  protected:
   void showEvent(QShowEvent* event) override;

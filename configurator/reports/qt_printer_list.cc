@@ -7,7 +7,8 @@ namespace tarv::reports {
 
 std::vector<std::string> QtPrinterList::Names() const {
   std::vector<std::string> names;
-  for (const QString& name : QPrinterInfo::availablePrinterNames()) names.push_back(name.toStdString());
+  for (const QString& name : QPrinterInfo::availablePrinterNames())
+    names.push_back(name.toStdString());
   return names;
 }
 

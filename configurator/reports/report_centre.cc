@@ -26,7 +26,8 @@ bool ListedBefore(const std::string& a, const std::string& b) {
 
 }  // namespace
 
-ReportCentre::ReportCentre(const std::filesystem::path& program_folder, desktop::MessageBoxes& boxes)
+ReportCentre::ReportCentre(const std::filesystem::path& program_folder,
+                           desktop::MessageBoxes& boxes)
     : boxes_(boxes), folder_(program_folder / "Reportes") {}
 
 void ReportCentre::ListarReportes() {
@@ -65,19 +66,23 @@ void ReportCentre::DeselectItem() {
   description_.clear();
 }
 
-void ReportCentre::ReportEngineCommand() { boxes_.Information("Esta función no está disponible en esta versión."); }
+void ReportCentre::ReportEngineCommand() {
+  boxes_.Information("Esta función no está disponible en esta versión.");
+}
 
 void ReportCentre::EliminarReporte() {
   if (!report_selected_) return;
   if (!boxes_.Confirm("Esta seguro que desea eliminar el reporte seleccionado?")) return;
   // unlink, like the system's file deletion, removes a file or a link but never a folder.
-  if (const std::optional<std::filesystem::path> path = ReportPath(selected_)) ::unlink(path->c_str());
+  if (const std::optional<std::filesystem::path> path = ReportPath(selected_))
+    ::unlink(path->c_str());
   ListarReportes();
 }
 
 std::optional<std::filesystem::path> ReportCentre::ReportPath(const std::string& name) const {
   constexpr std::string_view kSeparatorsAndNul("/\\\0", 3);
-  if (name.empty() || name == "." || name == ".." || name.find_first_of(kSeparatorsAndNul) != std::string::npos) {
+  if (name.empty() || name == "." || name == ".." ||
+      name.find_first_of(kSeparatorsAndNul) != std::string::npos) {
     return std::nullopt;
   }
   return folder_ / name;

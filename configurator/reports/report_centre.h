@@ -25,9 +25,9 @@ class ReportCentre {
   // Leaves no report selected.
   void ListarReportes();
 
-  // A row of the list selected: `name` becomes the selected report, its commands are enabled and its
-  // description is read. A file that cannot be read shows an error and leaves the description empty; so
-  // does a name that is not a plain file name of the folder.
+  // A row of the list selected: `name` becomes the selected report, its commands are enabled and
+  // its description is read. A file that cannot be read shows an error and leaves the description
+  // empty; so does a name that is not a plain file name of the folder.
   void SelectItem(const std::string& name);
 
   // A row of the list no longer selected: no report is selected, its commands are disabled and the

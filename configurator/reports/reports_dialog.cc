@@ -17,7 +17,8 @@ namespace tarv::reports {
 namespace {
 
 // An action of the list's pop-up menu, reached also by `key` while the list has the focus.
-QAction* AddListAction(QListWidget* list, const QString& text, const QString& name, QKeySequence key = {}) {
+QAction* AddListAction(QListWidget* list, const QString& text, const QString& name,
+                       QKeySequence key = {}) {
   auto* action = new QAction(text, list);
   action->setObjectName(name);
   action->setShortcut(key);
@@ -44,11 +45,11 @@ TfmReportes::TfmReportes(const std::filesystem::path& program_folder, desktop::M
   list_->setAlternatingRowColors(true);
   list_->setContextMenuPolicy(Qt::ActionsContextMenu);
   desktop::OpenActionsMenuOnShiftF10(*list_);
-  QAction* refresh = AddListAction(list_, QStringLiteral("Actualizar Lista"), QStringLiteral("ActualizarLista1"),
-                                   QKeySequence(Qt::Key_F5));
+  QAction* refresh = AddListAction(list_, QStringLiteral("Actualizar Lista"),
+                                   QStringLiteral("ActualizarLista1"), QKeySequence(Qt::Key_F5));
   preview_ = AddListAction(list_, QStringLiteral("Vista Previa"), QStringLiteral("VistaPrevia1"));
-  remove_ = AddListAction(list_, QStringLiteral("Eliminar Reporte"), QStringLiteral("BorrarReportes1"),
-                          QKeySequence(QKeySequence::Delete));
+  remove_ = AddListAction(list_, QStringLiteral("Eliminar Reporte"),
+                          QStringLiteral("BorrarReportes1"), QKeySequence(QKeySequence::Delete));
 
   description_->setObjectName(QStringLiteral("Memo1"));
   description_->setReadOnly(true);

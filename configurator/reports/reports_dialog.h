@@ -34,7 +34,7 @@ class TfmReportes : public QDialog {
   void ShowState(bool with_list);
 
   ReportCentre centre_;
-  QListWidget* list_;           // ListView1
+  QListWidget* list_;            // ListView1
   QPlainTextEdit* description_;  // the description memo
   QPushButton* modify_;          // Button1, "Modificar"
   QAction* preview_;             // VistaPrevia1

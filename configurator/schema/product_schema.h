@@ -13,8 +13,9 @@ inline constexpr int kCurrentSchemaVersion = 1016;
 // program (no file is read at run time).
 const SchemaPlan& ProductSchema();
 
-// A fingerprint of the SQL of every step of ProductSchema(). It changes whenever a step does, so that a
-// company database kept at the current version (a test template) can tell that it is out of date.
+// A fingerprint of the SQL of every step of ProductSchema(). It changes whenever a step does, so
+// that a company database kept at the current version (a test template) can tell that it is out of
+// date.
 std::string_view ProductSchemaDigest();
 
 }  // namespace tarv::schema

@@ -21,8 +21,8 @@ constexpr std::string_view kReadVersionSql = "SELECT MAX(VERSION) VER FROM QXTAR
 constexpr std::string_view kNewRowIdSql = "EXECUTE PROCEDURE GEN_DOCTO_ID";
 
 std::string RecordVersionSql(int step) {
-  return "INSERT INTO QXTARV_VERSION_DB(VERSION_ID, VERSION)\nVALUES( :VERSION_ID , " + std::to_string(step) +
-         ")";
+  return "INSERT INTO QXTARV_VERSION_DB(VERSION_ID, VERSION)\nVALUES( :VERSION_ID , " +
+         std::to_string(step) + ")";
 }
 
 // Every step's work goes into one transaction, started here when none is running.
@@ -88,7 +88,8 @@ void ApplyStep(fb::Transaction& transaction, const SchemaStep& step) {
 }
 
 SchemaCheckResult Failure(int step, const fb::Error& error) {
-  return {.ok = false, .failed_step = step, .message = StepFailureMessage(step), .cause = error.what()};
+  return {
+      .ok = false, .failed_step = step, .message = StepFailureMessage(step), .cause = error.what()};
 }
 
 }  // namespace

@@ -17,8 +17,8 @@ struct SchemaCheckResult {
   bool ok = true;
   // The step that failed (1, or 1000 onwards); 0 when ok.
   int failed_step = 0;
-  // For the user: "Error al actualizar al Paso <n>. Verifique que no haya usuarios conectados y vuelva a
-  // intentarlo."; empty when ok.
+  // For the user: "Error al actualizar al Paso <n>. Verifique que no haya usuarios conectados y
+  // vuelva a intentarlo."; empty when ok.
   std::string message;
   // The database's own error text, for a log; empty when ok.
   std::string cause;
@@ -29,19 +29,19 @@ std::string StepFailureMessage(int step);
 
 // Brings the product's objects in a company database up to the last step of a schema plan.
 //
-// The applied steps are recorded in QXTARV_VERSION_DB; the current version is the highest one recorded.
-// Each step runs in its own transaction together with its version row, so a failed step leaves the
-// database at the previous version and the next run resumes at the failed step.
+// The applied steps are recorded in QXTARV_VERSION_DB; the current version is the highest one
+// recorded. Each step runs in its own transaction together with its version row, so a failed step
+// leaves the database at the previous version and the next run resumes at the failed step.
 class SchemaInstaller {
  public:
-  // `company` must be connected and outlive the installer; `plan` must outlive it too. Tests pass a plan
-  // of their own, for example with a step that fails.
+  // `company` must be connected and outlive the installer; `plan` must outlive it too. Tests pass a
+  // plan of their own, for example with a step that fails.
   explicit SchemaInstaller(fb::Attachment& company, const SchemaPlan& plan = ProductSchema());
 
-  // Runs step 1 when the version cannot be read, then each step whose precondition is the version found
-  // at that moment, in ascending order. Stops at the first failing step, whose work is rolled back, and
-  // reports it; the later steps are not tried. A database at the last version, or at a version that is
-  // no step number, is left unchanged. Never throws for a database failure.
+  // Runs step 1 when the version cannot be read, then each step whose precondition is the version
+  // found at that moment, in ascending order. Stops at the first failing step, whose work is rolled
+  // back, and reports it; the later steps are not tried. A database at the last version, or at a
+  // version that is no step number, is left unchanged. Never throws for a database failure.
   SchemaCheckResult VerificaTabla();
 
  private:

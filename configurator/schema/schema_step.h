@@ -7,8 +7,8 @@ namespace tarv::schema {
 
 // One numbered step of the product schema in a company database.
 //
-// The first steps are statements held in the program, run one by one; every later step is one stored
-// script. The step records its number in QXTARV_VERSION_DB once its objects are in place.
+// The first steps are statements held in the program, run one by one; every later step is one
+// stored script. The step records its number in QXTARV_VERSION_DB once its objects are in place.
 struct SchemaStep {
   int number = 0;
   // The schema version at which the step applies: the number of the step before it (0 for the first

@@ -31,16 +31,20 @@ std::string ConexionIniPath(const std::string& folder) {
   return (std::filesystem::path(folder) / "Conexion.ini").string();
 }
 
-std::variant<ConexionIniChange, connection::ConexionFileError> PrepareConexionIni(const ini::FileSystem& files,
-                                                                                 const std::string& folder,
-                                                                                 const ServiceConnectionFields& fields) {
+std::variant<ConexionIniChange, connection::ConexionFileError> PrepareConexionIni(
+    const ini::FileSystem& files, const std::string& folder,
+    const ServiceConnectionFields& fields) {
   connection::ConexionTextRead read = connection::ReadConexionText(files, ConexionIniPath(folder));
-  if (!read.text && read.error.problem != connection::ConexionFileProblem::kMissing) return read.error;
+  if (!read.text && read.error.problem != connection::ConexionFileProblem::kMissing)
+    return read.error;
   connection::ConexionText text = read.text.value_or(connection::ConexionText());
   const std::pair<const char*, std::string> keys[] = {
-      {"PASSWD", fields.password},      {"Usuario", fields.usuario},
-      {"Servidor", fields.servidor},    {"Datos", fields.carpeta_datos},
-      {"TipoConexion", fields.protocolo}, {"Empresa", fields.empresa},
+      {"PASSWD", fields.password},
+      {"Usuario", fields.usuario},
+      {"Servidor", fields.servidor},
+      {"Datos", fields.carpeta_datos},
+      {"TipoConexion", fields.protocolo},
+      {"Empresa", fields.empresa},
       {"LR", LocalOrRemote(fields.conexion)},
   };
   connection::ConexionFileError error;
@@ -52,7 +56,8 @@ std::variant<ConexionIniChange, connection::ConexionFileError> PrepareConexionIn
   return ConexionIniChange{std::move(*bytes.bytes)};
 }
 
-std::optional<connection::ConexionFileError> GrabaIni(ini::FileSystem& files, const std::string& folder,
+std::optional<connection::ConexionFileError> GrabaIni(ini::FileSystem& files,
+                                                      const std::string& folder,
                                                       const ConexionIniChange& change) {
   MakeFolder(folder);
   try {

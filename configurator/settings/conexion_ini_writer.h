@@ -12,7 +12,7 @@ namespace tarv::settings {
 
 // What the service-connection dialog holds, and what the file is written from.
 struct ServiceConnectionFields {
-  std::string conexion;       // the connection choice as shown: "L (LOCAL)", "R (REMOTA)" or typed
+  std::string conexion;  // the connection choice as shown: "L (LOCAL)", "R (REMOTA)" or typed
   std::string servidor;
   std::string protocolo;
   std::string carpeta_datos;  // the Microsip data folder, normally ending with "/"
@@ -29,24 +29,26 @@ struct ConexionIniChange {
   std::string bytes;
 };
 
-// The change that writes section CONEXION of the Conexion.ini in `folder` from `fields`, checked whole
-// before anything is written: the keys go in this order and letter case: "PASSWD", "Usuario",
-// "Servidor", "Datos", "TipoConexion" (the protocol), "Empresa" and "LR", the first character of the
-// connection choice ("L" when it is empty). A new file (also when the folder does not exist yet) holds
-// just that section, in UTF-8; an existing one keeps every other line and its own encoding and line
-// ends, gets the values of its keys (matched without regard to case) replaced in place and the missing
-// keys added at the end of the section. Reads the existing file through connection::ReadConexionText,
-// with its bound. The error says why the file cannot take the change: what keeps it from being read,
-// a value its encoding cannot hold, or a result beyond the bound. Writes nothing.
-std::variant<ConexionIniChange, connection::ConexionFileError> PrepareConexionIni(const ini::FileSystem& files,
-                                                                                 const std::string& folder,
-                                                                                 const ServiceConnectionFields& fields);
+// The change that writes section CONEXION of the Conexion.ini in `folder` from `fields`, checked
+// whole before anything is written: the keys go in this order and letter case: "PASSWD", "Usuario",
+// "Servidor", "Datos", "TipoConexion" (the protocol), "Empresa" and "LR", the first character of
+// the connection choice ("L" when it is empty). A new file (also when the folder does not exist
+// yet) holds just that section, in UTF-8; an existing one keeps every other line and its own
+// encoding and line ends, gets the values of its keys (matched without regard to case) replaced in
+// place and the missing keys added at the end of the section. Reads the existing file through
+// connection::ReadConexionText, with its bound. The error says why the file cannot take the change:
+// what keeps it from being read, a value its encoding cannot hold, or a result beyond the bound.
+// Writes nothing.
+std::variant<ConexionIniChange, connection::ConexionFileError> PrepareConexionIni(
+    const ini::FileSystem& files, const std::string& folder, const ServiceConnectionFields& fields);
 
-// GrabaIni: writes `change` as the Conexion.ini in `folder`, creating the folder (one level) when it does
-// not exist, in one atomic replace; the file ends up readable by its owner only, since it holds the
-// password. Throws std::runtime_error "No existe y no se puede crear la siguiente ruta \r" + `folder`
-// when the folder cannot be made; returns the system's failure when the file cannot be written.
-std::optional<connection::ConexionFileError> GrabaIni(ini::FileSystem& files, const std::string& folder,
+// GrabaIni: writes `change` as the Conexion.ini in `folder`, creating the folder (one level) when
+// it does not exist, in one atomic replace; the file ends up readable by its owner only, since it
+// holds the password. Throws std::runtime_error "No existe y no se puede crear la siguiente ruta
+// \r" + `folder` when the folder cannot be made; returns the system's failure when the file cannot
+// be written.
+std::optional<connection::ConexionFileError> GrabaIni(ini::FileSystem& files,
+                                                      const std::string& folder,
                                                       const ConexionIniChange& change);
 
 }  // namespace tarv::settings

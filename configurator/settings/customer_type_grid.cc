@@ -14,7 +14,8 @@ namespace tarv::settings {
 // does in between.
 class CustomerTypeModel : public QAbstractTableModel {
  public:
-  explicit CustomerTypeModel(ParamGenerales& page, QObject* parent) : QAbstractTableModel(parent), page_(page) {}
+  explicit CustomerTypeModel(ParamGenerales& page, QObject* parent)
+      : QAbstractTableModel(parent), page_(page) {}
 
   void Reload() {
     beginResetModel();
@@ -33,7 +34,8 @@ class CustomerTypeModel : public QAbstractTableModel {
   }
 
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
-    if (orientation == Qt::Horizontal && role == Qt::DisplayRole) return QStringLiteral("Tipo de clientes");
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole)
+      return QStringLiteral("Tipo de clientes");
     return QAbstractTableModel::headerData(section, orientation, role);
   }
 
@@ -57,11 +59,14 @@ namespace {
 // The cell's chooser: the ERP's type names; picking one commits it.
 class TypeChooserDelegate : public QStyledItemDelegate {
  public:
-  TypeChooserDelegate(ParamGenerales& page, QObject* parent) : QStyledItemDelegate(parent), page_(page) {}
+  TypeChooserDelegate(ParamGenerales& page, QObject* parent)
+      : QStyledItemDelegate(parent), page_(page) {}
 
-  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const override {
+  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&,
+                        const QModelIndex&) const override {
     auto* chooser = new QComboBox(parent);
-    for (const std::string& name : page_.tipos().type_names()) chooser->addItem(QString::fromStdString(name));
+    for (const std::string& name : page_.tipos().type_names())
+      chooser->addItem(QString::fromStdString(name));
     QObject::connect(chooser, &QComboBox::activated, chooser, [this, chooser] {
       auto* self = const_cast<TypeChooserDelegate*>(this);
       emit self->commitData(chooser);
@@ -76,7 +81,8 @@ class TypeChooserDelegate : public QStyledItemDelegate {
   }
 
   // A chooser left without a choice changes nothing.
-  void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
+  void setModelData(QWidget* editor, QAbstractItemModel* model,
+                    const QModelIndex& index) const override {
     auto* chooser = static_cast<QComboBox*>(editor);
     if (chooser->currentIndex() >= 0) model->setData(index, chooser->currentText(), Qt::EditRole);
   }
@@ -145,7 +151,8 @@ void CustomerTypeGrid::currentChanged(const QModelIndex& current, const QModelIn
 
 void CustomerTypeGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
   QTableView::closeEditor(editor, hint);
-  if (hint == QAbstractItemDelegate::RevertModelCache && page_.tipos().editing()) page_.CancelarTipo();
+  if (hint == QAbstractItemDelegate::RevertModelCache && page_.tipos().editing())
+    page_.CancelarTipo();
   ReloadSoon();
 }
 

@@ -10,8 +10,9 @@ namespace tarv::settings {
 class CustomerTypeModel;
 
 // One column, "Tipo de clientes", over the page's customer-type list. Each cell is chosen from the
-// ERP's types; a choice is written at once. Insert, or Down on the last row, appends a row and opens
-// its chooser; Ctrl+Delete deletes the current row; Escape drops an edit that could not be written.
+// ERP's types; a choice is written at once. Insert, or Down on the last row, appends a row and
+// opens its chooser; Ctrl+Delete deletes the current row; Escape drops an edit that could not be
+// written.
 class CustomerTypeGrid : public QTableView {
  public:
   // `page` must outlive the grid.

@@ -23,7 +23,8 @@ CustomerTypeRow RowOf(const fb::Statement& query) {
   return row;
 }
 
-void SetOptionalInt(fb::Statement& statement, std::string_view name, const std::optional<std::int64_t>& value) {
+void SetOptionalInt(fb::Statement& statement, std::string_view name,
+                    const std::optional<std::int64_t>& value) {
   if (value) {
     statement.SetInt(name, *value);
   } else {
@@ -87,9 +88,10 @@ bool CustomerTypeList::Post() {
   const bool inserting = !before_edit_;
   try {
     if (inserting) {
-      fb::Statement insert(transaction_,
-                           "INSERT INTO QXTARV_TIPOS_CLIENTES (QXTARV_TIPO_CLIENTE_ID, TIPO_CLIENTE_ID)\n"
-                           "VALUES (:QXTARV_TIPO_CLIENTE_ID, :TIPO_CLIENTE_ID)");
+      fb::Statement insert(
+          transaction_,
+          "INSERT INTO QXTARV_TIPOS_CLIENTES (QXTARV_TIPO_CLIENTE_ID, TIPO_CLIENTE_ID)\n"
+          "VALUES (:QXTARV_TIPO_CLIENTE_ID, :TIPO_CLIENTE_ID)");
       insert.SetInt("QXTARV_TIPO_CLIENTE_ID", *row.id);
       SetOptionalInt(insert, "TIPO_CLIENTE_ID", row.tipo_cliente_id);
       insert.Execute();
@@ -131,8 +133,9 @@ void CustomerTypeList::Delete() {
     return;
   }
   Cancel();
-  fb::Statement remove(transaction_,
-                       "DELETE FROM QXTARV_TIPOS_CLIENTES\nWHERE QXTARV_TIPO_CLIENTE_ID = :OLD_QXTARV_TIPO_CLIENTE_ID");
+  fb::Statement remove(
+      transaction_,
+      "DELETE FROM QXTARV_TIPOS_CLIENTES\nWHERE QXTARV_TIPO_CLIENTE_ID = :OLD_QXTARV_TIPO_CLIENTE_ID");
   remove.SetInt("OLD_QXTARV_TIPO_CLIENTE_ID", *rows_[*current_].id);
   remove.Execute();
   rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(*current_));
@@ -150,15 +153,19 @@ std::int64_t CustomerTypeList::NewId() {
 }
 
 std::int64_t CustomerTypeList::TypeIdOf(const std::string& nombre) {
-  fb::Statement lookup(transaction_, "SELECT A.TIPO_CLIENTE_ID FROM TIPOS_CLIENTES A WHERE A.NOMBRE=:NOMBRE");
+  fb::Statement lookup(transaction_,
+                       "SELECT A.TIPO_CLIENTE_ID FROM TIPOS_CLIENTES A WHERE A.NOMBRE=:NOMBRE");
   lookup.SetText("NOMBRE", nombre);
   std::int64_t id = 0;
-  fb::ReadFirstRow(lookup, [&](const fb::Statement& found) { id = found.GetInt("TIPO_CLIENTE_ID"); });
+  fb::ReadFirstRow(lookup,
+                   [&](const fb::Statement& found) { id = found.GetInt("TIPO_CLIENTE_ID"); });
   return id;
 }
 
 CustomerTypeRow CustomerTypeList::ReadRow(std::int64_t id) {
-  fb::Statement refresh(transaction_, std::string(kSelect) + "WHERE A.QXTARV_TIPO_CLIENTE_ID = :OLD_QXTARV_TIPO_CLIENTE_ID");
+  fb::Statement refresh(
+      transaction_,
+      std::string(kSelect) + "WHERE A.QXTARV_TIPO_CLIENTE_ID = :OLD_QXTARV_TIPO_CLIENTE_ID");
   refresh.SetInt("OLD_QXTARV_TIPO_CLIENTE_ID", id);
   CustomerTypeRow row;
   fb::ReadFirstRow(refresh, [&](const fb::Statement& found) { row = RowOf(found); });

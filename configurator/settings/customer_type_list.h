@@ -16,14 +16,14 @@ namespace tarv::settings {
 struct CustomerTypeRow {
   std::optional<std::int64_t> id;               // QXTARV_TIPO_CLIENTE_ID; empty until first posted
   std::optional<std::int64_t> tipo_cliente_id;  // TIPO_CLIENTE_ID; empty when NULL
-  std::string nombre;                           // TIPOS_CLIENTES.NOMBRE, or the name chosen in an edit
+  std::string nombre;  // TIPOS_CLIENTES.NOMBRE, or the name chosen in an edit
 
   bool operator==(const CustomerTypeRow&) const = default;
 };
 
-// QXTARV_TIPOS_CLIENTES as an editable list with a current row, like a data set: rows are appended or
-// changed in an edit that Post() writes or Cancel() drops, and deleted one at a time. Every statement
-// runs in the caller's transaction, which must be active; nothing here commits.
+// QXTARV_TIPOS_CLIENTES as an editable list with a current row, like a data set: rows are appended
+// or changed in an edit that Post() writes or Cancel() drops, and deleted one at a time. Every
+// statement runs in the caller's transaction, which must be active; nothing here commits.
 class CustomerTypeList {
  public:
   // Both must outlive this object.
@@ -52,12 +52,12 @@ class CustomerTypeList {
   // Sets the current row's type name (there must be a current row), opening its edit.
   void SetNombre(std::string nombre);
 
-  // Writes the current row's edit: a row without an id first gets one from GEN_CATALOGO_ID; a row with
-  // a name gets the TIPO_CLIENTE_ID of the ERP type of that name, 0 when there is none; then the row
-  // is inserted or updated and read back. True when written or when nothing was in edit. A type that
-  // is already listed (the unique index QXTARV_TIPOS_CLIENTES_IDX1) shows "Este tipo de cliente ya se
-  // encuentra registrado." and answers false, leaving the row in edit. Throws fb::Error on any other
-  // failure, leaving the row in edit.
+  // Writes the current row's edit: a row without an id first gets one from GEN_CATALOGO_ID; a row
+  // with a name gets the TIPO_CLIENTE_ID of the ERP type of that name, 0 when there is none; then
+  // the row is inserted or updated and read back. True when written or when nothing was in edit. A
+  // type that is already listed (the unique index QXTARV_TIPOS_CLIENTES_IDX1) shows "Este tipo de
+  // cliente ya se encuentra registrado." and answers false, leaving the row in edit. Throws
+  // fb::Error on any other failure, leaving the row in edit.
   bool Post();
 
   // Drops the current row's edit: an appended row goes away, a changed one gets its values back.

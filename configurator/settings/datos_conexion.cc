@@ -10,7 +10,8 @@
 
 namespace tarv::settings {
 
-DatosConexion::DatosConexion(SettingsRows& settings, desktop::MessageBoxes& boxes, std::string path_conexion)
+DatosConexion::DatosConexion(SettingsRows& settings, desktop::MessageBoxes& boxes,
+                             std::string path_conexion)
     : settings_(settings), boxes_(boxes), path_conexion_(std::move(path_conexion)) {}
 
 void DatosConexion::FormShow() {
@@ -71,8 +72,8 @@ bool DatosConexion::ProbarYGuardar() {
   }
   try {
     Conectar();
-    // The file is checked whole before any row is saved: a file that cannot take the connection leaves
-    // the rows and the file as they were.
+    // The file is checked whole before any row is saved: a file that cannot take the connection
+    // leaves the rows and the file as they were.
     const auto change = PrepareConexionIni(files_, path_conexion_, fields_);
     if (const auto* refused = std::get_if<connection::ConexionFileError>(&change)) {
       boxes_.Error(FileMessage(*refused));

@@ -1,4 +1,5 @@
-// The service-connection dialog without its widgets: test a connection, remember it, write Conexion.ini.
+// The service-connection dialog without its widgets: test a connection, remember it, write
+// Conexion.ini.
 #pragma once
 
 #include <string>
@@ -6,8 +7,8 @@
 
 #include "configurator/settings/conexion_ini_writer.h"
 #include "configurator/settings/settings_rows.h"
-#include "platform/ini/local_file_system.h"
 #include "platform/desktop/message_boxes.h"
+#include "platform/ini/local_file_system.h"
 
 namespace tarv::settings {
 
@@ -16,8 +17,8 @@ struct DatosConexionFields : ServiceConnectionFields {
   bool servidor_habilitado = false;  // the server field is editable only for a remote connection
 };
 
-// TfmDatosConexion's logic. Its settings rows go into the general parameters page's open transaction
-// and become permanent with the page's next successful save.
+// TfmDatosConexion's logic. Its settings rows go into the general parameters page's open
+// transaction and become permanent with the page's next successful save.
 class DatosConexion {
  public:
   static constexpr std::string_view kLocal = "L (LOCAL)";
@@ -29,23 +30,24 @@ class DatosConexion {
 
   // FormShow: the fields from the rows TipoCon, ServidorCon, ProtocoloCon ("TCP" when empty),
   // CarpetaDatosCon, EmpresaCon, UsuarioCon ("SYSDBA" when empty) and PassCon. A TipoCon other than
-  // empty or "L (LOCAL)" chooses a remote connection with the stored server; otherwise the connection
-  // is local, on "LOCALHOST". A failed read shows its text in an error box.
+  // empty or "L (LOCAL)" chooses a remote connection with the stored server; otherwise the
+  // connection is local, on "LOCALHOST". A failed read shows its text in an error box.
   void FormShow();
 
-  // cConexionChange: "L (LOCAL)" locks the server field on "localhost"; any other choice unlocks it.
+  // cConexionChange: "L (LOCAL)" locks the server field on "localhost"; any other choice unlocks
+  // it.
   void cConexionChange();
 
-  // "Probar y guardar conexión": the first empty field of server, protocol, folder, company, user and
-  // password stops it with its message. Then it connects to server + ":" + folder + company as the user
-  // (no role, no character set) and says "Conexión exitosa.", stores the seven rows (PassCon empty: the
-  // password stays out of the database, which every ERP user can read) and writes Conexion.ini
-  // (GrabaIni), and says "Se ha generado correctamente el archivo.". The file is checked whole
-  // (PrepareConexionIni) before any row is stored: one that cannot take the connection (a FIFO, too
-  // large, not text, a value its encoding lacks) stops it with "No se puede generar el archivo " + its
-  // path + ": " + the reason, as does a file that cannot be written. Any other failure shows its
-  // connect-error text (MensajesErrorConexion) in an error box. True when the file was written and the
-  // dialog may close.
+  // "Probar y guardar conexión": the first empty field of server, protocol, folder, company, user
+  // and password stops it with its message. Then it connects to server + ":" + folder + company as
+  // the user (no role, no character set) and says "Conexión exitosa.", stores the seven rows
+  // (PassCon empty: the password stays out of the database, which every ERP user can read) and
+  // writes Conexion.ini (GrabaIni), and says "Se ha generado correctamente el archivo.". The file
+  // is checked whole (PrepareConexionIni) before any row is stored: one that cannot take the
+  // connection (a FIFO, too large, not text, a value its encoding lacks) stops it with "No se puede
+  // generar el archivo " + its path + ": " + the reason, as does a file that cannot be written. Any
+  // other failure shows its connect-error text (MensajesErrorConexion) in an error box. True when
+  // the file was written and the dialog may close.
   bool ProbarYGuardar();
 
   DatosConexionFields& fields() { return fields_; }

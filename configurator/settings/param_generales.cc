@@ -20,7 +20,9 @@ std::string WithTrailingSeparator(const std::filesystem::path& folder) {
 }
 
 // A field's text as the page stores it: without characters of code 32 or below at either end.
-std::string Trimmed(std::string_view text) { return std::string(service::TrimControlAndBlank(text)); }
+std::string Trimmed(std::string_view text) {
+  return std::string(service::TrimControlAndBlank(text));
+}
 
 std::vector<std::string> ReadOrderSeries(fb::Transaction& transaction) {
   fb::Statement query(transaction,
@@ -38,9 +40,12 @@ std::vector<std::string> ReadOrderSeries(fb::Transaction& transaction) {
 
 }  // namespace
 
-ParamGenerales::ParamGenerales(fb::Attachment& company, desktop::MessageBoxes& boxes, https::HttpsClient& platform,
-                               std::filesystem::path program_folder)
-    : transaction_(company), boxes_(boxes), platform_(platform), program_folder_(std::move(program_folder)) {}
+ParamGenerales::ParamGenerales(fb::Attachment& company, desktop::MessageBoxes& boxes,
+                               https::HttpsClient& platform, std::filesystem::path program_folder)
+    : transaction_(company),
+      boxes_(boxes),
+      platform_(platform),
+      program_folder_(std::move(program_folder)) {}
 
 bool ParamGenerales::Guarded(const std::function<void()>& work) {
   try {
@@ -138,7 +143,8 @@ std::string ParamGenerales::VerifConfigOk() {
   std::vector<std::string_view> faltantes;
   if (settings_.GetPrefer("Serie").empty()) faltantes.push_back("Serie de pedidos");
   if (settings_.GetPrefer("Key").empty()) faltantes.push_back("Key");
-  if (!fields_.todos_los_clientes && tipos_.rows().empty()) faltantes.push_back("Los tipos de clientes");
+  if (!fields_.todos_los_clientes && tipos_.rows().empty())
+    faltantes.push_back("Los tipos de clientes");
   if (settings_.GetPrefer("UrlWebservice").empty()) faltantes.push_back("Webservice de Sorvel");
   std::string text;
   for (const std::string_view item : faltantes) {
@@ -160,20 +166,22 @@ void ParamGenerales::GuardarArchivo() {
   }
   const bool written = Guarded([&] {
     ini::LocalFileSystem files;
-    files.WriteFileAtomically((program_folder_ / "qrnUrl.txt").string(), Trimmed(fields_.url_webservice) + "\r\n",
-                              ini::FileAccess::kShared);
+    files.WriteFileAtomically((program_folder_ / "qrnUrl.txt").string(),
+                              Trimmed(fields_.url_webservice) + "\r\n", ini::FileAccess::kShared);
   });
   if (written) boxes_.Information("Archivo guardado correctamente.");
 }
 
 void ParamGenerales::VerifSiCambio(std::string_view nombre, std::string_view valor_actual) {
   Guarded([&] {
-    if (cerrar_sin_preguntar_ && settings_.GetPrefer(nombre) != valor_actual) cerrar_sin_preguntar_ = false;
+    if (cerrar_sin_preguntar_ && settings_.GetPrefer(nombre) != valor_actual)
+      cerrar_sin_preguntar_ = false;
   });
 }
 
 bool ParamGenerales::FormCloseQuery() {
-  if (!cerrar_sin_preguntar_ && !boxes_.Confirm("¿Desea ignorar los cambios realizados?")) return false;
+  if (!cerrar_sin_preguntar_ && !boxes_.Confirm("¿Desea ignorar los cambios realizados?"))
+    return false;
   Guarded([&] {
     if (transaction_.IsActive()) transaction_.Rollback();
   });
@@ -192,7 +200,9 @@ void ParamGenerales::ElegirTipo(std::size_t position, std::string nombre) {
 
 void ParamGenerales::CancelarTipo() { tipos_.Cancel(); }
 
-void ParamGenerales::EliminarTipo() { Guarded([&] { tipos_.Delete(); }); }
+void ParamGenerales::EliminarTipo() {
+  Guarded([&] { tipos_.Delete(); });
+}
 
 void ParamGenerales::SeleccionarTipo(std::size_t position) { tipos_.SetCurrent(position); }
 

@@ -18,43 +18,43 @@ namespace tarv::settings {
 
 // What the page's controls hold. The widgets copy every edit here; Abrir() fills it.
 struct ParamGeneralesFields {
-  int serie = -1;                   // position in series(); -1 while the chooser is empty
-  bool todos_los_clientes = true;   // "Todos los clientes", else the listed types
-  std::string key;                  // eKey
-  std::string url_webservice;       // eURLwebservice
-  std::string key_qorin;            // KeyQorin: kept, never shown
-  std::string num_reg;              // eNumReg
-  std::string path_conexion;        // ePathConexion: the program's folder with one trailing "/"
+  int serie = -1;                  // position in series(); -1 while the chooser is empty
+  bool todos_los_clientes = true;  // "Todos los clientes", else the listed types
+  std::string key;                 // eKey
+  std::string url_webservice;      // eURLwebservice
+  std::string key_qorin;           // KeyQorin: kept, never shown
+  std::string num_reg;             // eNumReg
+  std::string path_conexion;       // ePathConexion: the program's folder with one trailing "/"
 };
 
-// TfmParamGenerales's logic. All its database work runs in one transaction of its own on the company
-// connection, started by Abrir(), committed only by a successful Guardar(), rolled back by Abrir() and
-// by an agreed close; everything runs on the caller's thread. Every failure ends in a message box:
-// database and file errors in an error box with their text.
+// TfmParamGenerales's logic. All its database work runs in one transaction of its own on the
+// company connection, started by Abrir(), committed only by a successful Guardar(), rolled back by
+// Abrir() and by an agreed close; everything runs on the caller's thread. Every failure ends in a
+// message box: database and file errors in an error box with their text.
 class ParamGenerales {
  public:
   // All must outlive this object. `platform` carries the connection test; `program_folder` is where
   // qrnUrl.txt goes and what the folder field shows.
-  ParamGenerales(fb::Attachment& company, desktop::MessageBoxes& boxes, https::HttpsClient& platform,
-                 std::filesystem::path program_folder);
+  ParamGenerales(fb::Attachment& company, desktop::MessageBoxes& boxes,
+                 https::HttpsClient& platform, std::filesystem::path program_folder);
 
   // FormShow: nothing changed yet, then Abrir().
   void FormShow();
 
-  // Abrir: restarts the page's transaction and reloads the series, the customer choice, the type list,
-  // the key, address and block size ("100" when empty) and the folder field.
+  // Abrir: restarts the page's transaction and reloads the series, the customer choice, the type
+  // list, the key, address and block size ("100" when empty) and the folder field.
   void Abrir();
 
   // "Guardar": writes Serie, TipoClienteId, OpcClientes, posts the current type row when the listed
-  // types are chosen (dropping it when it names no type), then Key, UrlWebservice, KeyQorin and Num_Reg;
-  // checks what is required. Complete: commits, reloads and says so, and returns true (the window then
-  // shows the page as Abrir leaves it, on its first tab). Incomplete: "Debe indicar los datos
-  // solicitados.\r" and the missing items; nothing is committed.
+  // types are chosen (dropping it when it names no type), then Key, UrlWebservice, KeyQorin and
+  // Num_Reg; checks what is required. Complete: commits, reloads and says so, and returns true (the
+  // window then shows the page as Abrir leaves it, on its first tab). Incomplete: "Debe indicar los
+  // datos solicitados.\r" and the missing items; nothing is committed.
   bool Guardar();
 
-  // "Probar conexión": posts an empty shipping-method catalogue with the method "CargaInicial" to the
-  // stored address with the stored key, and says whether the platform accepted it. An address that is
-  // not https:// is refused before anything is sent.
+  // "Probar conexión": posts an empty shipping-method catalogue with the method "CargaInicial" to
+  // the stored address with the stored key, and says whether the platform accepted it. An address
+  // that is not https:// is refused before anything is sent.
   void ProbarConexion();
 
   // "Guardar a archivo": writes the address field, trimmed, as one CR LF line to qrnUrl.txt in the

@@ -9,9 +9,9 @@
 
 namespace tarv::settings {
 
-// The rows of QXTARV_CONFIG (NOMBRE, VALOR) read and written in one transaction of the caller's, which
-// must be active whenever a member is called. Nothing here commits: the rows written become permanent
-// with the caller's commit, and are lost with its rollback.
+// The rows of QXTARV_CONFIG (NOMBRE, VALOR) read and written in one transaction of the caller's,
+// which must be active whenever a member is called. Nothing here commits: the rows written become
+// permanent with the caller's commit, and are lost with its rollback.
 class SettingsRows : public service::Preferences {
  public:
   // `transaction` must outlive this object.

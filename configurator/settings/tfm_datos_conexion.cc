@@ -22,8 +22,8 @@ QString Text(const std::string& text) { return QString::fromStdString(text); }
 
 }  // namespace
 
-TfmDatosConexion::TfmDatosConexion(SettingsRows& settings, desktop::MessageBoxes& boxes, std::string path_conexion,
-                                   QWidget* parent)
+TfmDatosConexion::TfmDatosConexion(SettingsRows& settings, desktop::MessageBoxes& boxes,
+                                   std::string path_conexion, QWidget* parent)
     : QDialog(parent), dialog_(settings, boxes, std::move(path_conexion)) {
   setObjectName(QStringLiteral("fmDatosConexion"));
   setWindowTitle(QStringLiteral("fmDatosConexion"));
@@ -32,7 +32,8 @@ TfmDatosConexion::TfmDatosConexion(SettingsRows& settings, desktop::MessageBoxes
   c_conexion_ = new QComboBox;
   c_conexion_->setObjectName(QStringLiteral("cConexion"));
   c_conexion_->setEditable(true);
-  c_conexion_->addItems({Text(std::string(DatosConexion::kLocal)), Text(std::string(DatosConexion::kRemota))});
+  c_conexion_->addItems(
+      {Text(std::string(DatosConexion::kLocal)), Text(std::string(DatosConexion::kRemota))});
   connect(c_conexion_, &QComboBox::currentTextChanged, this, [this](const QString& text) {
     dialog_.fields().conexion = text.toStdString();
     dialog_.cConexionChange();

@@ -51,8 +51,8 @@ void AddRow(QFormLayout* form, const QString& label, QWidget* field) {
 }  // namespace
 
 TfmParamGenerales::TfmParamGenerales(fb::Attachment& company, desktop::MessageBoxes& boxes,
-                                     https::HttpsClient& platform, std::filesystem::path program_folder,
-                                     QWidget* parent)
+                                     https::HttpsClient& platform,
+                                     std::filesystem::path program_folder, QWidget* parent)
     : QWidget(parent), boxes_(boxes), page_(company, boxes, platform, std::move(program_folder)) {
   setObjectName(QStringLiteral("fmParamGenerales"));
   setWindowTitle(QStringLiteral("Parámetros generales"));
@@ -84,17 +84,21 @@ QWidget* TfmParamGenerales::BuildGeneralTab() {
   dbc_serie_->setObjectName(QStringLiteral("dbcSerie"));
   dbc_serie_->setMinimumContentsLength(12);
   dbc_serie_->installEventFilter(this);
-  connect(dbc_serie_, &QComboBox::currentIndexChanged, this, [this](int index) { page_.fields().serie = index; });
-  auto* pedidos = new QGroupBox(QStringLiteral("Valores por default para generar pedidos en Microsip: "));
+  connect(dbc_serie_, &QComboBox::currentIndexChanged, this,
+          [this](int index) { page_.fields().serie = index; });
+  auto* pedidos =
+      new QGroupBox(QStringLiteral("Valores por default para generar pedidos en Microsip: "));
   auto* pedidos_form = new QFormLayout(pedidos);
   pedidos_form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
   AddRow(pedidos_form, QStringLiteral("Serie de pedidos:"), dbc_serie_);
 
   e_num_reg_ = FieldEdit(page_.fields().num_reg);
   e_num_reg_->setObjectName(QStringLiteral("eNumReg"));
-  e_num_reg_->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), e_num_reg_));
+  e_num_reg_->setValidator(
+      new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), e_num_reg_));
   e_num_reg_->setMaximumWidth(fontMetrics().averageCharWidth() * 16);
-  auto* bloques = new QGroupBox(QStringLiteral("Carga inicial envió de Clientes/Artículos por bloques:"));
+  auto* bloques =
+      new QGroupBox(QStringLiteral("Carga inicial envió de Clientes/Artículos por bloques:"));
   auto* bloques_form = new QFormLayout(bloques);
   AddRow(bloques_form, QStringLiteral("Número de registros:"), e_num_reg_);
 
@@ -109,9 +113,11 @@ QWidget* TfmParamGenerales::BuildGeneralTab() {
 QWidget* TfmParamGenerales::BuildClientesTab() {
   todos_ = new QRadioButton(QStringLiteral("Todos los clientes"));
   todos_->setObjectName(QStringLiteral("rbTodos"));
-  agrupados_ = new QRadioButton(QStringLiteral("Los clientes agrupados en los siguientes tipos de clientes"));
+  agrupados_ = new QRadioButton(
+      QStringLiteral("Los clientes agrupados en los siguientes tipos de clientes"));
   agrupados_->setObjectName(QStringLiteral("rbAgrupados"));
-  connect(todos_, &QRadioButton::toggled, this, [this](bool checked) { page_.fields().todos_los_clientes = checked; });
+  connect(todos_, &QRadioButton::toggled, this,
+          [this](bool checked) { page_.fields().todos_los_clientes = checked; });
   grid_ = new CustomerTypeGrid(page_);
   grid_->setObjectName(QStringLiteral("grdTiposClientes"));
   grid_->setAccessibleName(QStringLiteral("Tipo de clientes"));
@@ -158,7 +164,8 @@ QWidget* TfmParamGenerales::BuildConexionesTab() {
   auto* probar = new QPushButton(QStringLiteral("Probar conexión"));
   probar->setObjectName(QStringLiteral("Button2"));
   connect(probar, &QPushButton::clicked, this, [this] {
-    // The request runs on this thread, bounded by the client's time-outs: the window cannot repaint.
+    // The request runs on this thread, bounded by the client's time-outs: the window cannot
+    // repaint.
     const desktop::OverrideCursor busy(Qt::WaitCursor);
     page_.ProbarConexion();
   });
@@ -172,7 +179,8 @@ QWidget* TfmParamGenerales::BuildConexionesTab() {
   AddRow(sorvel_form, QStringLiteral("Llave de acceso:"), e_key_);
   AddRow(sorvel_form, QStringLiteral("Webservice Sorvel:"), e_url_webservice_);
   sorvel_form->addRow(QString(), botones);
-  sorvel_form->addRow(Note(QStringLiteral("El archivo generado se debe depositar en la misma carpeta del servicio Windows.")));
+  sorvel_form->addRow(Note(QStringLiteral(
+      "El archivo generado se debe depositar en la misma carpeta del servicio Windows.")));
 
   auto* tab = new QWidget;
   auto* layout = new QVBoxLayout(tab);

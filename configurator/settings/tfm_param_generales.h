@@ -15,14 +15,15 @@ namespace tarv::settings {
 
 class CustomerTypeGrid;
 
-// A thin page over ParamGenerales, embedded in the main window's page host. Each showing reloads it;
-// close() returns false when the page refuses to close (its question answered No).
+// A thin page over ParamGenerales, embedded in the main window's page host. Each showing reloads
+// it; close() returns false when the page refuses to close (its question answered No).
 class TfmParamGenerales : public QWidget {
  public:
   // `company` is the company connection the login opened; it and the others must outlive the page.
   // `platform` sends the connection test; `program_folder` is the configurator's own folder.
-  TfmParamGenerales(fb::Attachment& company, desktop::MessageBoxes& boxes, https::HttpsClient& platform,
-                    std::filesystem::path program_folder, QWidget* parent = nullptr);
+  TfmParamGenerales(fb::Attachment& company, desktop::MessageBoxes& boxes,
+                    https::HttpsClient& platform, std::filesystem::path program_folder,
+                    QWidget* parent = nullptr);
   ~TfmParamGenerales() override;
 
  protected:

@@ -11,15 +11,15 @@
 // function Get<Root>(), which opens the root element <Root> of a document,
 // appending it to an empty one, and throws xml::XmlError "Interface not
 // supported" for a root of another name.
-#define TARV_NAME_CATALOGUE(Root, Item)                               \
-  namespace Root {                                                    \
-  class TXML##Item##Type : public xml::Node {                         \
-   public:                                                            \
-    TARV_XML_NODE(TXML##Item##Type)                                   \
-    TARV_XML_TEXT(Nombre)                                             \
-  };                                                                  \
-  TARV_XML_COLLECTION(TXML##Root##Type, TXML##Item##Type, Item)       \
-  TXML##Root##Type Get##Root(xml::Document& doc);                     \
+#define TARV_NAME_CATALOGUE(Root, Item)                         \
+  namespace Root {                                              \
+  class TXML##Item##Type : public xml::Node {                   \
+   public:                                                      \
+    TARV_XML_NODE(TXML##Item##Type)                             \
+    TARV_XML_TEXT(Nombre)                                       \
+  };                                                            \
+  TARV_XML_COLLECTION(TXML##Root##Type, TXML##Item##Type, Item) \
+  TXML##Root##Type Get##Root(xml::Document& doc);               \
   }
 
 namespace tarv::documents::catalogues {

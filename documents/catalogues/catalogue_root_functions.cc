@@ -2,8 +2,10 @@
 #include "documents/catalogues/catalogos.h"
 
 // Get<Root>(): the root element <Root> as the unit's root class.
-#define TARV_ROOT_FUNCTION(Root) \
-  Root::TXML##Root##Type Root::Get##Root(xml::Document& doc) { return TXML##Root##Type(doc.OpenRoot(#Root)); }
+#define TARV_ROOT_FUNCTION(Root)                               \
+  Root::TXML##Root##Type Root::Get##Root(xml::Document& doc) { \
+    return TXML##Root##Type(doc.OpenRoot(#Root));              \
+  }
 
 namespace tarv::documents::catalogues {
 

@@ -10,7 +10,8 @@ namespace {
 
 class EnterKeyFilter : public QObject {
  public:
-  EnterKeyFilter(QWidget& widget, std::function<void()> action) : QObject(&widget), action_(std::move(action)) {}
+  EnterKeyFilter(QWidget& widget, std::function<void()> action)
+      : QObject(&widget), action_(std::move(action)) {}
 
   bool eventFilter(QObject*, QEvent* event) override {
     if (event->type() != QEvent::KeyPress) return false;

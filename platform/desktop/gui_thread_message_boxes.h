@@ -4,14 +4,15 @@
 
 namespace tarv::desktop {
 
-// MessageBoxes for work that runs off the window's thread: a box asked for on another thread opens on
-// the application's thread, and the call waits there for the person's answer. On the application's
-// thread itself the call goes straight through. The application's event loop must run while work on
-// another thread shows a box, unless the program has stopped showing them (StopShowing).
+// MessageBoxes for work that runs off the window's thread: a box asked for on another thread opens
+// on the application's thread, and the call waits there for the person's answer. On the
+// application's thread itself the call goes straight through. The application's event loop must run
+// while work on another thread shows a box, unless the program has stopped showing them
+// (StopShowing).
 class GuiThreadMessageBoxes : public MessageBoxes {
  public:
-  // `boxes` shows the boxes on the application's thread; it must outlive this object. A QApplication
-  // (or QCoreApplication) must exist.
+  // `boxes` shows the boxes on the application's thread; it must outlive this object. A
+  // QApplication (or QCoreApplication) must exist.
   explicit GuiThreadMessageBoxes(MessageBoxes& boxes);
 
   void Plain(std::string_view text) override;

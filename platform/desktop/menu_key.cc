@@ -8,7 +8,8 @@
 namespace tarv::desktop {
 
 void OpenActionsMenuOnShiftF10(QWidget& widget) {
-  auto* menu_key = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F10), &widget, nullptr, nullptr, Qt::WidgetShortcut);
+  auto* menu_key = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F10), &widget, nullptr, nullptr,
+                                 Qt::WidgetShortcut);
   QObject::connect(menu_key, &QShortcut::activated, &widget, [&widget] {
     QMenu::exec(widget.actions(), widget.mapToGlobal(widget.rect().bottomLeft()));
   });

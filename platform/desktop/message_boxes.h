@@ -7,8 +7,8 @@ namespace tarv::desktop {
 // The modal message boxes of the desktop programs. Every window shows its messages through this
 // interface, so that tests answer them instead of a person.
 //
-// Texts are UTF-8 and shown as given, except that a carriage return ("\r", also "\r\n") starts a new
-// line. Each call returns once the person has closed the box.
+// Texts are UTF-8 and shown as given, except that a carriage return ("\r", also "\r\n") starts a
+// new line. Each call returns once the person has closed the box.
 class MessageBoxes {
  public:
   virtual ~MessageBoxes() = default;

@@ -27,16 +27,17 @@ void FitCaption(QMessageBox& box) {
   const int width = QFontMetrics(title_font).horizontalAdvance(box.windowTitle()) + kTitleBarRoom;
   auto* grid = qobject_cast<QGridLayout*>(box.layout());
   if (grid == nullptr) return;
-  grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
-                grid->columnCount());
+  grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                grid->rowCount(), 0, 1, grid->columnCount());
 }
 
 // Runs one modal box over the active window and returns the role of the button that closed it
 // (InvalidRole when the box was closed otherwise).
 QMessageBox::ButtonRole Show(QMessageBox::Icon icon, const QString& caption, std::string_view text,
-                      bool yes_no) {
+                             bool yes_no) {
   const OverrideCursor arrow(Qt::ArrowCursor, /*only_over_another=*/true);
-  QMessageBox box(icon, caption, DisplayText(text), QMessageBox::NoButton, QApplication::activeWindow());
+  QMessageBox box(icon, caption, DisplayText(text), QMessageBox::NoButton,
+                  QApplication::activeWindow());
   if (yes_no) {
     QPushButton* yes = box.addButton(QStringLiteral("&Sí"), QMessageBox::YesRole);
     QPushButton* no = box.addButton(QStringLiteral("&No"), QMessageBox::NoRole);
@@ -66,7 +67,8 @@ void QtMessageBoxes::Error(std::string_view text) {
 }
 
 bool QtMessageBoxes::Confirm(std::string_view text) {
-  return Show(QMessageBox::Question, QStringLiteral("Confirmación"), text, true) == QMessageBox::YesRole;
+  return Show(QMessageBox::Question, QStringLiteral("Confirmación"), text, true) ==
+         QMessageBox::YesRole;
 }
 
 }  // namespace tarv::desktop

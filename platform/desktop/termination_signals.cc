@@ -17,7 +17,8 @@ constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
 
 volatile std::sig_atomic_t write_end = -1;  // of the object's pipe, for the handler
 
-// Async-signal-safe: only a write to the pipe, which never blocks (a full pipe already holds a signal).
+// Async-signal-safe: only a write to the pipe, which never blocks (a full pipe already holds a
+// signal).
 void OnSignal(int number) {
   const int saved = errno;
   const unsigned char byte = static_cast<unsigned char>(number);
@@ -36,10 +37,12 @@ void SetAction(void (*handler)(int)) {
 }  // namespace
 
 TerminationSignals::TerminationSignals() {
-  if (::pipe2(pipe_, O_CLOEXEC | O_NONBLOCK) != 0) return;  // the signals keep their default: they end the program
+  if (::pipe2(pipe_, O_CLOEXEC | O_NONBLOCK) != 0)
+    return;  // the signals keep their default: they end the program
   write_end = pipe_[1];
   notifier_ = std::make_unique<QSocketNotifier>(pipe_[0], QSocketNotifier::Read);
-  QObject::connect(notifier_.get(), &QSocketNotifier::activated, notifier_.get(), [this] { Arrived(); });
+  QObject::connect(notifier_.get(), &QSocketNotifier::activated, notifier_.get(),
+                   [this] { Arrived(); });
   SetAction(OnSignal);
 }
 

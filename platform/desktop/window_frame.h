@@ -11,7 +11,8 @@ inline constexpr Qt::WindowFlags kDialogFrame =
     Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
 
 // The frame of a modal window with a title alone, no title-bar buttons (Esc still closes it).
-inline constexpr Qt::WindowFlags kTitleOnlyDialogFrame = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+inline constexpr Qt::WindowFlags kTitleOnlyDialogFrame =
+    Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
 
 // The frame of a program's own window of fixed size: title, minimise and close buttons.
 inline constexpr Qt::WindowFlags kFixedWindowFrame =

@@ -5,8 +5,8 @@
 
 namespace tarv::fb {
 
-// Letter case of SQL names, parameter names and character set names: ASCII letters only, as Firebird
-// upper-cases unquoted names.
+// Letter case of SQL names, parameter names and character set names: ASCII letters only, as
+// Firebird upper-cases unquoted names.
 std::string AsciiUpper(std::string_view text);
 bool EqualsIgnoringCase(std::string_view a, std::string_view b);
 

@@ -11,20 +11,22 @@
 namespace tarv::fb {
 namespace {
 
-// The per-connection configuration that restricts the client library to `provider` ("Engine12" is the
-// embedded engine, "Loopback" the local server).
+// The per-connection configuration that restricts the client library to `provider` ("Engine12" is
+// the embedded engine, "Loopback" the local server).
 std::string ProviderConfig(const char* provider, int local_server_port) {
   std::string config = std::string("Providers=") + provider;
   if (local_server_port > 0) config += "\nRemoteServicePort=" + std::to_string(local_server_port);
   return config;
 }
 
-// Owns a parameter block builder; the block holds the password, so it lives no longer than the call.
+// Owns a parameter block builder; the block holds the password, so it lives no longer than the
+// call.
 class DpbBuilder {
  public:
   DpbBuilder() {
     CallStatus status;
-    builder_ = Master()->getUtilInterface()->getXpbBuilder(&status, Firebird::IXpbBuilder::DPB, nullptr, 0);
+    builder_ = Master()->getUtilInterface()->getXpbBuilder(&status, Firebird::IXpbBuilder::DPB,
+                                                           nullptr, 0);
     status.Check();
   }
   ~DpbBuilder() { builder_->dispose(); }
@@ -69,7 +71,9 @@ Attachment::~Attachment() { Disconnect(); }
 
 void Attachment::Connect(const ConnectionParams& params) { Open(params, nullptr); }
 
-void Attachment::Create(const ConnectionParams& params, const CreateOptions& options) { Open(params, &options); }
+void Attachment::Create(const ConnectionParams& params, const CreateOptions& options) {
+  Open(params, &options);
+}
 
 void Attachment::Open(const ConnectionParams& params, const CreateOptions* create) {
   Disconnect();
@@ -86,10 +90,12 @@ void Attachment::Open(const ConnectionParams& params, const CreateOptions* creat
       embedded_ = true;
       break;
     case Providers::kLocalServerFirst:
-      // The client library itself does not go on to the next provider when the first finds no server
-      // (it reports the network failure), so the fall-back to the embedded engine is made here.
+      // The client library itself does not go on to the next provider when the first finds no
+      // server (it reports the network failure), so the fall-back to the embedded engine is made
+      // here.
       try {
-        attachment_ = OpenWith(params, create, ProviderConfig("Loopback", params.local_server_port));
+        attachment_ =
+            OpenWith(params, create, ProviderConfig("Loopback", params.local_server_port));
       } catch (const Error& error) {
         if (!error.IsNetworkFailure()) throw;
         attachment_ = OpenWith(params, create, ProviderConfig("Engine12", 0));
@@ -100,7 +106,8 @@ void Attachment::Open(const ConnectionParams& params, const CreateOptions* creat
   ++generation_;
 }
 
-Firebird::IAttachment* Attachment::OpenWith(const ConnectionParams& params, const CreateOptions* create,
+Firebird::IAttachment* Attachment::OpenWith(const ConnectionParams& params,
+                                            const CreateOptions* create,
                                             const std::string& config) const {
   DpbBuilder dpb;
   dpb.AddText(isc_dpb_user_name, params.user);
@@ -118,8 +125,9 @@ Firebird::IAttachment* Attachment::OpenWith(const ConnectionParams& params, cons
   CallStatus status;
   const std::string name = codec_.ToDatabase(params.database);
   Firebird::IAttachment* attachment =
-      create != nullptr ? provider->createDatabase(&status, name.c_str(), dpb.Length(), dpb.Buffer())
-                        : provider->attachDatabase(&status, name.c_str(), dpb.Length(), dpb.Buffer());
+      create != nullptr
+          ? provider->createDatabase(&status, name.c_str(), dpb.Length(), dpb.Buffer())
+          : provider->attachDatabase(&status, name.c_str(), dpb.Length(), dpb.Buffer());
   provider->release();
   status.Check(codec_);
   return attachment;
@@ -197,7 +205,8 @@ Firebird::IAttachment* Attachment::handle() const {
 void Attachment::Register(Transaction* transaction) { transactions_.push_back(transaction); }
 
 void Attachment::Unregister(Transaction* transaction) {
-  transactions_.erase(std::remove(transactions_.begin(), transactions_.end(), transaction), transactions_.end());
+  transactions_.erase(std::remove(transactions_.begin(), transactions_.end(), transaction),
+                      transactions_.end());
 }
 
 }  // namespace tarv::fb

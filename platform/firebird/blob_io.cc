@@ -62,7 +62,8 @@ std::string ReadBlob(Transaction& transaction, ISC_QUAD id) {
     unsigned length = 0;
     const int result = blob.get()->getSegment(&status, sizeof segment, segment, &length);
     attachment.Check(status);
-    if (result != Firebird::IStatus::RESULT_OK && result != Firebird::IStatus::RESULT_SEGMENT) break;
+    if (result != Firebird::IStatus::RESULT_OK && result != Firebird::IStatus::RESULT_SEGMENT)
+      break;
     content.append(segment, length);
   }
   blob.Close(status);

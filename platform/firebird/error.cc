@@ -11,18 +11,20 @@ bool Contains(const std::vector<std::int64_t>& codes, std::int64_t code) {
 }
 
 bool AnyOf(const std::vector<std::int64_t>& codes, std::initializer_list<std::int64_t> wanted) {
-  return std::any_of(wanted.begin(), wanted.end(), [&](std::int64_t code) { return Contains(codes, code); });
+  return std::any_of(wanted.begin(), wanted.end(),
+                     [&](std::int64_t code) { return Contains(codes, code); });
 }
 
 bool IsBusy(const std::vector<std::int64_t>& codes) {
-  return AnyOf(codes, {error_code::kDeadlock, error_code::kLockConflict, error_code::kUpdateConflict,
-                       error_code::kLockTimeout});
+  return AnyOf(codes, {error_code::kDeadlock, error_code::kLockConflict,
+                       error_code::kUpdateConflict, error_code::kLockTimeout});
 }
 
 bool IsLost(const std::vector<std::int64_t>& codes) {
-  return AnyOf(codes, {error_code::kAttachmentShutdown, error_code::kShutdown, error_code::kConnectionLost,
-                       error_code::kNetworkError, error_code::kNetworkRead, error_code::kNetworkWrite,
-                       error_code::kLostDbConnection});
+  return AnyOf(codes,
+               {error_code::kAttachmentShutdown, error_code::kShutdown, error_code::kConnectionLost,
+                error_code::kNetworkError, error_code::kNetworkRead, error_code::kNetworkWrite,
+                error_code::kLostDbConnection});
 }
 
 tarv::Status::Kind KindOf(const std::vector<std::int64_t>& codes) {
@@ -35,7 +37,9 @@ tarv::Status::Kind KindOf(const std::vector<std::int64_t>& codes) {
 }  // namespace
 
 Error::Error(const std::string& message, std::vector<std::int64_t> codes, std::string unique_index)
-    : Failure(tarv::Status(KindOf(codes), message)), codes_(std::move(codes)), unique_index_(std::move(unique_index)) {}
+    : Failure(tarv::Status(KindOf(codes), message)),
+      codes_(std::move(codes)),
+      unique_index_(std::move(unique_index)) {}
 
 bool Error::HasCode(std::int64_t code) const { return Contains(codes_, code); }
 

@@ -10,35 +10,40 @@ namespace tarv::fb {
 
 // Firebird error codes ("gds codes") that callers test for.
 namespace error_code {
-inline constexpr std::int64_t kLogin = 335544472;             // isc_login: wrong user name or password
-inline constexpr std::int64_t kNetworkError = 335544721;      // isc_network_error: server unreachable
-inline constexpr std::int64_t kIoError = 335544344;           // isc_io_error: database file I/O failed
-inline constexpr std::int64_t kDeadlock = 335544336;          // isc_deadlock
-inline constexpr std::int64_t kLockConflict = 335544345;      // isc_lock_conflict
-inline constexpr std::int64_t kUpdateConflict = 335544451;    // isc_update_conflict
-inline constexpr std::int64_t kLockTimeout = 335544510;       // isc_lock_timeout
-inline constexpr std::int64_t kShutdown = 335544528;          // isc_shutdown: the database was shut down
+inline constexpr std::int64_t kLogin = 335544472;         // isc_login: wrong user name or password
+inline constexpr std::int64_t kNetworkError = 335544721;  // isc_network_error: server unreachable
+inline constexpr std::int64_t kIoError = 335544344;       // isc_io_error: database file I/O failed
+inline constexpr std::int64_t kDeadlock = 335544336;      // isc_deadlock
+inline constexpr std::int64_t kLockConflict = 335544345;  // isc_lock_conflict
+inline constexpr std::int64_t kUpdateConflict = 335544451;  // isc_update_conflict
+inline constexpr std::int64_t kLockTimeout = 335544510;     // isc_lock_timeout
+inline constexpr std::int64_t kShutdown = 335544528;  // isc_shutdown: the database was shut down
 inline constexpr std::int64_t kConnectionLost = 335544648;    // isc_conn_lost
 inline constexpr std::int64_t kNetworkRead = 335544726;       // isc_net_read_err
 inline constexpr std::int64_t kNetworkWrite = 335544727;      // isc_net_write_err
 inline constexpr std::int64_t kLostDbConnection = 335544741;  // isc_lost_db_connection
-inline constexpr std::int64_t kAttachmentShutdown = 335544856;  // isc_att_shutdown: the server ended it
-inline constexpr std::int64_t kTableUnknown = 335544580;      // isc_dsql_relation_err: "Table unknown"
-inline constexpr std::int64_t kDuplicateInIndex = 335544349;  // isc_no_dup: a duplicate in a unique index
-inline constexpr std::int64_t kUniqueKeyViolation = 335544665;  // isc_unique_key_violation: in a constraint
+inline constexpr std::int64_t kAttachmentShutdown =
+    335544856;                                            // isc_att_shutdown: the server ended it
+inline constexpr std::int64_t kTableUnknown = 335544580;  // isc_dsql_relation_err: "Table unknown"
+inline constexpr std::int64_t kDuplicateInIndex =
+    335544349;  // isc_no_dup: a duplicate in a unique index
+inline constexpr std::int64_t kUniqueKeyViolation =
+    335544665;  // isc_unique_key_violation: in a constraint
 }  // namespace error_code
 
-// Every failure of this layer. what() is the whole message as Firebird prints it: each line of the status
-// vector, the second and later ones starting with "-", joined by "\n". codes() are the gds codes of the vector, in order (empty for the layer's own
-// failures, such as an unknown field name). Neither ever holds the password of a connection.
+// Every failure of this layer. what() is the whole message as Firebird prints it: each line of the
+// status vector, the second and later ones starting with "-", joined by "\n". codes() are the gds
+// codes of the vector, in order (empty for the layer's own failures, such as an unknown field
+// name). Neither ever holds the password of a connection.
 //
-// Its status() has the kind its codes tell: kBusy for a deadlock, a lock or update conflict or a lock
-// time-out; kConnectionLost when the connection is gone; kMissingTable for an unknown table; kFailed
-// otherwise.
+// Its status() has the kind its codes tell: kBusy for a deadlock, a lock or update conflict or a
+// lock time-out; kConnectionLost when the connection is gone; kMissingTable for an unknown table;
+// kFailed otherwise.
 class Error : public Failure {
  public:
   // `unique_index`: see unique_index().
-  explicit Error(const std::string& message, std::vector<std::int64_t> codes = {}, std::string unique_index = {});
+  explicit Error(const std::string& message, std::vector<std::int64_t> codes = {},
+                 std::string unique_index = {});
 
   const std::vector<std::int64_t>& codes() const { return codes_; }
 
@@ -54,8 +59,8 @@ class Error : public Failure {
   bool IsNetworkFailure() const { return HasCode(error_code::kNetworkError); }
   bool IsIoFailure() const { return HasCode(error_code::kIoError); }
 
-  // True for a deadlock, a lock or update conflict, or a lock time-out: another transaction holds the
-  // record, and the work may succeed when tried again later.
+  // True for a deadlock, a lock or update conflict, or a lock time-out: another transaction holds
+  // the record, and the work may succeed when tried again later.
   bool IsDeadlockOrLockConflict() const;
 
   // True when the connection is gone: the server ended it (an administrator, a shutdown) or cannot

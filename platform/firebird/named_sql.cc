@@ -9,7 +9,9 @@ namespace tarv::fb {
 namespace {
 
 bool IsNameStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
-bool IsNamePart(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$'; }
+bool IsNamePart(char c) {
+  return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$';
+}
 
 // The word that starts at sql[pos] (after blanks and comments), upper-cased, and where it ends.
 std::string NextWord(std::string_view sql, size_t& pos) {
@@ -20,8 +22,8 @@ std::string NextWord(std::string_view sql, size_t& pos) {
   return word;
 }
 
-// Where the parameters may stand: the whole text, or for an EXECUTE BLOCK only its input parameter list
-// (up to its closing parenthesis), since the body's ":NAME" are the block's own variables.
+// Where the parameters may stand: the whole text, or for an EXECUTE BLOCK only its input parameter
+// list (up to its closing parenthesis), since the body's ":NAME" are the block's own variables.
 size_t ParameterTextEnd(std::string_view sql) {
   size_t pos = 0;
   if (NextWord(sql, pos) != "EXECUTE" || NextWord(sql, pos) != "BLOCK") return sql.size();

@@ -13,10 +13,10 @@ struct NamedSql {
   std::vector<std::string> names;
 };
 
-// Replaces each ":NAME" outside string literals ('...'), quoted names ("...") and comments (-- to the
-// end of the line, /* ... */) by "?". A colon not followed by a name is kept. In an EXECUTE BLOCK only
-// the input parameter list holds parameters ("(X INTEGER = :X)"); the ":NAME" of its body name the
-// block's own variables and stay.
+// Replaces each ":NAME" outside string literals ('...'), quoted names ("...") and comments (-- to
+// the end of the line, /* ... */) by "?". A colon not followed by a name is kept. In an EXECUTE
+// BLOCK only the input parameter list holds parameters ("(X INTEGER = :X)"); the ":NAME" of its
+// body name the block's own variables and stay.
 NamedSql RewriteNamedParameters(std::string_view sql);
 
 }  // namespace tarv::fb

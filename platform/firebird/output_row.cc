@@ -52,7 +52,8 @@ std::string FormatScaled(std::int64_t unscaled, int scale) {
 // Shortest-looking form with 15 significant digits, "." as separator, whatever the process locale.
 std::string FormatDouble(double value) {
   char buffer[64];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
+  const auto result =
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
   return std::string(buffer, result.ptr);
 }
 
@@ -71,7 +72,8 @@ Date DecodeDate(ISC_DATE value) {
 Time DecodeTime(ISC_TIME value) {
   unsigned hour, minute, second, fraction;
   Master()->getUtilInterface()->decodeTime(value, &hour, &minute, &second, &fraction);
-  return {static_cast<int>(hour), static_cast<int>(minute), static_cast<int>(second), static_cast<int>(fraction)};
+  return {static_cast<int>(hour), static_cast<int>(minute), static_cast<int>(second),
+          static_cast<int>(fraction)};
 }
 
 std::string FormatDate(const Date& date) {
@@ -132,11 +134,14 @@ int OutputRow::IndexOf(std::string_view name) const {
 }
 
 bool OutputRow::Has(std::string_view name) const {
-  return std::any_of(columns_.begin(), columns_.end(),
-                     [name](const Column& column) { return EqualsIgnoringCase(column.name, name); });
+  return std::any_of(columns_.begin(), columns_.end(), [name](const Column& column) {
+    return EqualsIgnoringCase(column.name, name);
+  });
 }
 
-bool OutputRow::IsNull(int index) const { return Load<short>(buffer_.data() + columns_.at(index).null_offset) != 0; }
+bool OutputRow::IsNull(int index) const {
+  return Load<short>(buffer_.data() + columns_.at(index).null_offset) != 0;
+}
 
 std::string OutputRow::RawBytes(int index) const {
   const Column& column = columns_[index];
@@ -165,7 +170,8 @@ std::int64_t OutputRow::Unscaled(int index) const {
 }
 
 Error OutputRow::Unreadable(int index, std::string_view wanted) const {
-  return Error("Field '" + columns_[index].name + "' cannot be read as " + std::string(wanted) + ".");
+  return Error("Field '" + columns_[index].name + "' cannot be read as " + std::string(wanted) +
+               ".");
 }
 
 std::string OutputRow::Text(int index) const {
@@ -245,7 +251,8 @@ double OutputRow::Double(int index) const {
     case SQL_LONG:
     case SQL_INT64:
       return column.scale >= 0 ? static_cast<double>(Unscaled(index) * PowerOfTen(column.scale))
-                               : static_cast<double>(Unscaled(index)) / static_cast<double>(PowerOfTen(-column.scale));
+                               : static_cast<double>(Unscaled(index)) /
+                                     static_cast<double>(PowerOfTen(-column.scale));
     case SQL_FLOAT:
       return Load<float>(Data(index));
     case SQL_DOUBLE:

@@ -14,8 +14,8 @@ namespace tarv::fb {
 
 class Transaction;
 
-// The output message of a statement: its buffer, which the client library fills with one row, and the
-// typed reading of each column. Text comes out through the attachment's TextCodec.
+// The output message of a statement: its buffer, which the client library fills with one row, and
+// the typed reading of each column. Text comes out through the attachment's TextCodec.
 class OutputRow {
  public:
   // Takes over `metadata` (the statement's output description). Reads BLOBs in `transaction`.
@@ -34,8 +34,8 @@ class OutputRow {
   int IndexOf(std::string_view name) const;
   bool Has(std::string_view name) const;
 
-  // Typed reads of the column at `index`; see Statement for what each gives. Throw Error for a value
-  // that cannot become the asked type.
+  // Typed reads of the column at `index`; see Statement for what each gives. Throw Error for a
+  // value that cannot become the asked type.
   bool IsNull(int index) const;
   std::string Text(int index) const;
   std::int64_t Int(int index) const;

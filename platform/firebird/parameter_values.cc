@@ -15,8 +15,8 @@ namespace {
 // The longest VARCHAR a message can carry.
 constexpr size_t kMaxVaryingBytes = 32765;
 
-// The wire form of one value: its SQL type, and its bytes as the message stores them (for SQL_VARYING
-// the text without the length prefix). A NULL keeps the declared type and has no bytes.
+// The wire form of one value: its SQL type, and its bytes as the message stores them (for
+// SQL_VARYING the text without the length prefix). A NULL keeps the declared type and has no bytes.
 struct WireValue {
   unsigned type = 0;
   std::string bytes;
@@ -29,7 +29,8 @@ std::string BytesOf(const T& value) {
 }
 
 ISC_TIME EncodeTime(const Time& time) {
-  return Master()->getUtilInterface()->encodeTime(time.hour, time.minute, time.second, time.fraction);
+  return Master()->getUtilInterface()->encodeTime(time.hour, time.minute, time.second,
+                                                  time.fraction);
 }
 
 ISC_DATE EncodeDate(const Date& date) {
@@ -46,8 +47,8 @@ WireValue ToWire(const ParameterValue& value, unsigned declared_type, Transactio
     bool declared_blob;
     unsigned declared_type;
 
-    // A BLOB parameter that fits a VARCHAR goes as one, and the server makes the BLOB: writing it from
-    // here would cost two round trips more.
+    // A BLOB parameter that fits a VARCHAR goes as one, and the server makes the BLOB: writing it
+    // from here would cost two round trips more.
     WireValue Bytes(std::string bytes) const {
       if (bytes.size() <= kMaxVaryingBytes) return {SQL_VARYING, std::move(bytes)};
       if (declared_blob) return {SQL_BLOB, BytesOf(WriteBlob(transaction, bytes))};
@@ -108,7 +109,9 @@ void ParameterValues::Build(Firebird::IMessageMetadata* declared, Transaction& t
   for (unsigned i = 0; i < wire.size() && !status.Failed(); ++i) {
     if (wire[i].is_null) continue;
     builder->setType(&status, i, wire[i].type);
-    if (!status.Failed()) builder->setLength(&status, i, static_cast<unsigned>(std::max<size_t>(wire[i].bytes.size(), 1)));
+    if (!status.Failed())
+      builder->setLength(&status, i,
+                         static_cast<unsigned>(std::max<size_t>(wire[i].bytes.size(), 1)));
     if (!status.Failed() && wire[i].type != SQL_BLOB) builder->setScale(&status, i, 0);
     if (!status.Failed() && wire[i].type != SQL_BLOB) builder->setSubType(&status, i, 0);
   }

@@ -22,8 +22,8 @@ struct TextValue {
 struct BinaryValue {
   std::string bytes;
 };
-using ParameterValue =
-    std::variant<NullValue, TextValue, BinaryValue, std::int64_t, double, bool, Date, Time, Timestamp>;
+using ParameterValue = std::variant<NullValue, TextValue, BinaryValue, std::int64_t, double, bool,
+                                    Date, Time, Timestamp>;
 
 // An input message ready for the client library: its layout and its data.
 struct InputMessage {
@@ -42,7 +42,8 @@ class ParameterValues {
   // `names`: the parameter name of each position, as RewriteNamedParameters() found them.
   explicit ParameterValues(std::vector<std::string> names);
 
-  // Gives every position named `name` (any letter case) this value. Throws Error for an unknown name.
+  // Gives every position named `name` (any letter case) this value. Throws Error for an unknown
+  // name.
   void Set(std::string_view name, ParameterValue value);
 
   size_t PositionCount() const { return names_.size(); }
@@ -50,7 +51,8 @@ class ParameterValues {
   // Lays the values out over the server's description of the parameters (`declared`): each position
   // takes the type of its value, so the server converts it to the declared one; BLOB parameters are
   // written into `transaction` first. Throws Error when a parameter has no value.
-  void Build(Firebird::IMessageMetadata* declared, Transaction& transaction, InputMessage& message) const;
+  void Build(Firebird::IMessageMetadata* declared, Transaction& transaction,
+             InputMessage& message) const;
 
  private:
   std::vector<std::string> names_;                     // per position, upper-cased

@@ -47,14 +47,15 @@ bool DefinesPsqlModule(std::string_view script, size_t start) {
     if (words.Next() != "ALTER") return false;
     kind = words.Next();
   }
-  return std::find(std::begin(kModuleKinds), std::end(kModuleKinds), kind) != std::end(kModuleKinds);
+  return std::find(std::begin(kModuleKinds), std::end(kModuleKinds), kind) !=
+         std::end(kModuleKinds);
 }
 
-// Follows the body of a PSQL module, token by token, to tell whether a terminator ends the definition.
-// The body is the declarations and the BEGIN ... END block after AS, and every terminator in it belongs
-// to it. Declared sub-routines bring BEGIN ... END blocks of their own before the main one, and CASE
-// expressions close with END too, so only an END that closes an outermost BEGIN block, followed
-// directly by the terminator, ends the definition.
+// Follows the body of a PSQL module, token by token, to tell whether a terminator ends the
+// definition. The body is the declarations and the BEGIN ... END block after AS, and every
+// terminator in it belongs to it. Declared sub-routines bring BEGIN ... END blocks of their own
+// before the main one, and CASE expressions close with END too, so only an END that closes an
+// outermost BEGIN block, followed directly by the terminator, ends the definition.
 class PsqlBodyTracker {
  public:
   // Takes the next word outside string literals, quoted names and comments.
@@ -74,11 +75,12 @@ class PsqlBodyTracker {
     }
   }
 
-  // Takes a string literal, a quoted name or any other character that is neither blank nor in a comment.
+  // Takes a string literal, a quoted name or any other character that is neither blank nor in a
+  // comment.
   void OnSymbol() { closed_block_ = false; }
 
-  // Whether a terminator met now ends the definition: before the body has begun (a definition without
-  // one), or right after the body's closing END.
+  // Whether a terminator met now ends the definition: before the body has begun (a definition
+  // without one), or right after the body's closing END.
   bool EndsAtTerminator() const { return !started_ || closed_block_; }
 
  private:
@@ -95,7 +97,8 @@ size_t StatementEnd(std::string_view script, size_t start, std::string_view term
   PsqlBodyTracker body;
   size_t pos = start;
   while (pos < script.size()) {
-    if (script.compare(pos, terminator.size(), terminator) == 0 && (!psql_module || body.EndsAtTerminator())) {
+    if (script.compare(pos, terminator.size(), terminator) == 0 &&
+        (!psql_module || body.EndsAtTerminator())) {
       break;
     }
     if (const size_t skip = QuotedOrCommentLength(script, pos); skip > 0) {
@@ -117,7 +120,8 @@ std::string SetTermTerminator(const std::string& statement) {
   std::istringstream words(statement);
   std::string set, term, terminator, more;
   words >> set >> term >> terminator;
-  if (!EqualsIgnoringCase(set, "SET") || !EqualsIgnoringCase(term, "TERM") || terminator.empty() || words >> more) {
+  if (!EqualsIgnoringCase(set, "SET") || !EqualsIgnoringCase(term, "TERM") || terminator.empty() ||
+      words >> more) {
     return {};
   }
   return terminator;

@@ -5,8 +5,8 @@
 namespace tarv::fb {
 namespace {
 
-// Asked by the library before its own shutdown: a non-zero answer cancels it. Runs inside the signal
-// handler, so it does nothing but answer.
+// Asked by the library before its own shutdown: a non-zero answer cancels it. Runs inside the
+// signal handler, so it does nothing but answer.
 int RefuseShutdownOnSignal(const int reason, const int /*mask*/, void* /*arg*/) {
   return reason == fb_shutrsn_signal ? 1 : 0;
 }

@@ -11,7 +11,8 @@ namespace tarv::fb {
 namespace {
 
 bool IsSelect(unsigned statement_type) {
-  return statement_type == isc_info_sql_stmt_select || statement_type == isc_info_sql_stmt_select_for_upd;
+  return statement_type == isc_info_sql_stmt_select ||
+         statement_type == isc_info_sql_stmt_select_for_upd;
 }
 
 }  // namespace
@@ -35,8 +36,8 @@ void Statement::Unprepare() {
   input_ = nullptr;
   if (statement_ == nullptr) return;
   Attachment& attachment = transaction_.attachment();
-  const bool current =
-      attachment.IsConnected() && !attachment.lost() && prepared_generation_ == attachment.generation();
+  const bool current = attachment.IsConnected() && !attachment.lost() &&
+                       prepared_generation_ == attachment.generation();
   if (current && reusable_) {
     attachment.statement_cache().GiveBack(prepared_text_, statement_);
   } else {
@@ -62,16 +63,16 @@ void Statement::Prepare() {
 
   prepared_text_ = Codec().ToDatabase(sql_);
   try {
-    statement_ = attachment.statement_cache().Acquire(attachment.handle(), transaction_.handle(), prepared_text_,
-                                                      Codec());
+    statement_ = attachment.statement_cache().Acquire(attachment.handle(), transaction_.handle(),
+                                                      prepared_text_, Codec());
   } catch (const Error& error) {
     attachment.NoteFailure(error);
     throw;
   }
   prepared_generation_ = attachment.generation();
   try {
-    // The type and the metadata come from the handle (prefetched when it was prepared), so they match
-    // it whether it is new or reused.
+    // The type and the metadata come from the handle (prefetched when it was prepared), so they
+    // match it whether it is new or reused.
     CallStatus status;
     type_ = statement_->getType(&status);
     status.Check(Codec());
@@ -98,7 +99,8 @@ void Statement::Run(bool open_cursor) {
   Close();
   Prepare();
   if (IsSelect(type_) != open_cursor) {
-    throw Error(open_cursor ? "Only a SELECT opens a cursor." : "A SELECT is opened, not executed.");
+    throw Error(open_cursor ? "Only a SELECT opens a cursor."
+                            : "A SELECT is opened, not executed.");
   }
   InputMessage input;
   if (parameters_->PositionCount() > 0) parameters_->Build(input_, transaction_, input);
@@ -108,11 +110,13 @@ void Statement::Run(bool open_cursor) {
 
   CallStatus status;
   if (open_cursor) {
-    cursor_ = statement_->openCursor(&status, transaction_.handle(), input.metadata, input_buffer, output, 0);
+    cursor_ = statement_->openCursor(&status, transaction_.handle(), input.metadata, input_buffer,
+                                     output, 0);
     CheckUse(status);
     return;
   }
-  statement_->execute(&status, transaction_.handle(), input.metadata, input_buffer, output, output_buffer);
+  statement_->execute(&status, transaction_.handle(), input.metadata, input_buffer, output,
+                      output_buffer);
   CheckUse(status);
   has_row_ = output != nullptr;
   affected_rows_.reset();
@@ -140,8 +144,10 @@ void Statement::Close() {
   has_row_ = false;
   if (cursor_ == nullptr) return;
   CallStatus status;
-  // A cursor whose transaction or connection has ended cannot be closed any more; it is only released.
-  if (!transaction_.attachment().lost()) cursor_->close(&status);  // releases the interface on success
+  // A cursor whose transaction or connection has ended cannot be closed any more; it is only
+  // released.
+  if (!transaction_.attachment().lost())
+    cursor_->close(&status);  // releases the interface on success
   if (transaction_.attachment().lost() || status.Failed()) {
     cursor_->release();
     reusable_ = false;
@@ -151,10 +157,11 @@ void Statement::Close() {
 
 std::uint64_t Statement::AffectedRows() const {
   if (!affected_rows_) {
-    // Only a successful Execute() empties the count, and its handle stays with this statement until the
-    // next run. The handle can only tell its count on the connection it ran on.
+    // Only a successful Execute() empties the count, and its handle stays with this statement until
+    // the next run. The handle can only tell its count on the connection it ran on.
     Attachment& attachment = transaction_.attachment();
-    if (!attachment.IsConnected() || attachment.lost() || prepared_generation_ != attachment.generation()) {
+    if (!attachment.IsConnected() || attachment.lost() ||
+        prepared_generation_ != attachment.generation()) {
       throw Error("The connection that ran the statement has ended; its row count is lost.");
     }
     CallStatus status;
@@ -174,7 +181,9 @@ void Statement::SetDouble(std::string_view name, double value) { parameters_->Se
 void Statement::SetBool(std::string_view name, bool value) { parameters_->Set(name, value); }
 void Statement::SetDate(std::string_view name, const Date& value) { parameters_->Set(name, value); }
 void Statement::SetTime(std::string_view name, const Time& value) { parameters_->Set(name, value); }
-void Statement::SetTimestamp(std::string_view name, const Timestamp& value) { parameters_->Set(name, value); }
+void Statement::SetTimestamp(std::string_view name, const Timestamp& value) {
+  parameters_->Set(name, value);
+}
 void Statement::SetBinary(std::string_view name, std::string_view bytes) {
   parameters_->Set(name, BinaryValue{std::string(bytes)});
 }
@@ -226,7 +235,8 @@ std::string Statement::GetBinary(std::string_view name) const {
 int Statement::FieldCount() const { return row_ != nullptr ? row_->Count() : 0; }
 
 std::string Statement::FieldName(int index) const {
-  if (row_ == nullptr || index < 0 || index >= row_->Count()) throw Error("No field at that position.");
+  if (row_ == nullptr || index < 0 || index >= row_->Count())
+    throw Error("No field at that position.");
   return row_->Name(index);
 }
 

@@ -22,8 +22,8 @@ StatementCache::StatementCache(std::size_t capacity) : capacity_(capacity) {}
 StatementCache::~StatementCache() { Abandon(); }
 
 Firebird::IStatement* StatementCache::Acquire(Firebird::IAttachment* attachment,
-                                              Firebird::ITransaction* transaction, const std::string& text,
-                                              const TextCodec& codec) {
+                                              Firebird::ITransaction* transaction,
+                                              const std::string& text, const TextCodec& codec) {
   const auto found = by_text_.find(text);
   if (found != by_text_.end()) {
     Firebird::IStatement* statement = found->second->statement;
@@ -33,8 +33,8 @@ Firebird::IStatement* StatementCache::Acquire(Firebird::IAttachment* attachment,
   }
   CallStatus status;
   Firebird::IStatement* statement =
-      attachment->prepare(&status, transaction, static_cast<unsigned>(text.size()), text.c_str(), SQL_DIALECT_V6,
-                          Firebird::IStatement::PREPARE_PREFETCH_METADATA);
+      attachment->prepare(&status, transaction, static_cast<unsigned>(text.size()), text.c_str(),
+                          SQL_DIALECT_V6, Firebird::IStatement::PREPARE_PREFETCH_METADATA);
   status.Check(codec);
   ++prepare_count_;
   return statement;

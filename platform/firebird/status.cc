@@ -19,18 +19,20 @@ std::vector<std::int64_t> CodesOf(const intptr_t* vector) {
   return codes;
 }
 
-// The first text argument of the first error that reports a broken unique index or key: the index's or
-// constraint's name; "" when there is none.
+// The first text argument of the first error that reports a broken unique index or key: the index's
+// or constraint's name; "" when there is none.
 std::string UniqueIndexOf(const intptr_t* vector) {
   bool in_unique_error = false;
   for (size_t i = 0; vector[i] != isc_arg_end;) {
     const intptr_t kind = vector[i];
     if (kind == isc_arg_gds) {
-      in_unique_error = vector[i + 1] == error_code::kDuplicateInIndex || vector[i + 1] == error_code::kUniqueKeyViolation;
+      in_unique_error = vector[i + 1] == error_code::kDuplicateInIndex ||
+                        vector[i + 1] == error_code::kUniqueKeyViolation;
     } else if (in_unique_error && kind == isc_arg_string) {
       return reinterpret_cast<const char*>(vector[i + 1]);
     } else if (in_unique_error && kind == isc_arg_cstring) {
-      return std::string(reinterpret_cast<const char*>(vector[i + 2]), static_cast<size_t>(vector[i + 1]));
+      return std::string(reinterpret_cast<const char*>(vector[i + 2]),
+                         static_cast<size_t>(vector[i + 1]));
     }
     i += kind == isc_arg_cstring ? 3 : 2;
   }
@@ -53,9 +55,9 @@ std::string MessageOf(const intptr_t* vector) {
 }  // namespace
 
 #if defined(__SANITIZE_ADDRESS__)
-// The client library keeps a few allocations for the whole process and never frees them (big numbers of
-// its SRP login, iconv converters, the ICU tables of the embedded engine). The leak checker is told so;
-// every other allocation made through the library is still checked.
+// The client library keeps a few allocations for the whole process and never frees them (big
+// numbers of its SRP login, iconv converters, the ICU tables of the embedded engine). The leak
+// checker is told so; every other allocation made through the library is still checked.
 extern "C" const char* __lsan_default_suppressions() {
   return "leak:mp_init\nleak:__gconv_open\nleak:__gconv_lookup_cache\nleak:libicuuc.so\n";
 }
@@ -70,7 +72,9 @@ CallStatus::CallStatus() : status_(Master()->getStatus()), wrapper_(status_) {}
 
 CallStatus::~CallStatus() { status_->dispose(); }
 
-bool CallStatus::Failed() const { return (wrapper_.getState() & Firebird::IStatus::STATE_ERRORS) != 0; }
+bool CallStatus::Failed() const {
+  return (wrapper_.getState() & Firebird::IStatus::STATE_ERRORS) != 0;
+}
 
 void CallStatus::Check(const TextCodec& codec) {
   if (!Failed()) return;

@@ -24,8 +24,8 @@ class CallStatus {
 
   bool Failed() const;
 
-  // Throws Error (the whole message, converted from the connection's text with `codec`, and every error
-  // code) when the last call failed; then clears the status.
+  // Throws Error (the whole message, converted from the connection's text with `codec`, and every
+  // error code) when the last call failed; then clears the status.
   void Check(const TextCodec& codec = TextCodec());
 
  private:

@@ -1,7 +1,7 @@
 #include "platform/firebird/text_codec.h"
 
-#include "platform/text/utf8.h"
 #include "platform/firebird/ascii_case.h"
+#include "platform/text/utf8.h"
 
 namespace tarv::fb {
 

@@ -5,9 +5,9 @@
 
 namespace tarv::fb {
 
-// The one place where text changes encoding between the program and the database. The program works in
-// UTF-8. A connection in UTF8 (or UNICODE_FSS) passes text unchanged; every other connection character
-// set (ISO8859_1, the company databases' one, or NONE) is taken as Latin-1.
+// The one place where text changes encoding between the program and the database. The program works
+// in UTF-8. A connection in UTF8 (or UNICODE_FSS) passes text unchanged; every other connection
+// character set (ISO8859_1, the company databases' one, or NONE) is taken as Latin-1.
 class TextCodec {
  public:
   // Latin-1.

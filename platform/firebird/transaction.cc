@@ -19,14 +19,16 @@ std::vector<unsigned char> BuildTpb(const TransactionOptions& options) {
     tpb.push_back(isc_tpb_concurrency);
   } else {
     tpb.push_back(isc_tpb_read_committed);
-    tpb.push_back(options.isolation == Isolation::kReadCommitted ? isc_tpb_rec_version : isc_tpb_no_rec_version);
+    tpb.push_back(options.isolation == Isolation::kReadCommitted ? isc_tpb_rec_version
+                                                                 : isc_tpb_no_rec_version);
   }
   tpb.push_back(options.wait ? isc_tpb_wait : isc_tpb_nowait);
   if (options.wait && options.lock_timeout_seconds > 0) {
     const unsigned seconds = static_cast<unsigned>(options.lock_timeout_seconds);
     tpb.push_back(isc_tpb_lock_timeout);
     tpb.push_back(4);
-    for (int shift = 0; shift < 32; shift += 8) tpb.push_back(static_cast<unsigned char>(seconds >> shift));
+    for (int shift = 0; shift < 32; shift += 8)
+      tpb.push_back(static_cast<unsigned char>(seconds >> shift));
   }
   return tpb;
 }
@@ -47,8 +49,8 @@ void Transaction::Start() {
   if (transaction_ != nullptr) throw Error("The transaction is already active.");
   const std::vector<unsigned char> tpb = BuildTpb(options_);
   CallStatus status;
-  Firebird::ITransaction* transaction =
-      attachment_.handle()->startTransaction(&status, static_cast<unsigned>(tpb.size()), tpb.data());
+  Firebird::ITransaction* transaction = attachment_.handle()->startTransaction(
+      &status, static_cast<unsigned>(tpb.size()), tpb.data());
   attachment_.Check(status);
   transaction_ = transaction;
 }

@@ -26,9 +26,12 @@ bool DeclaresLatin1(const std::string& content_type) {
 
 const char* TypeName(ParamType type) {
   switch (type) {
-    case ParamType::kText: return "text";
-    case ParamType::kInteger: return "integer";
-    case ParamType::kFloat: return "floating point";
+    case ParamType::kText:
+      return "text";
+    case ParamType::kInteger:
+      return "integer";
+    case ParamType::kFloat:
+      return "floating point";
   }
   return "";
 }

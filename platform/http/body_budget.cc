@@ -5,7 +5,10 @@
 namespace tarv::http {
 
 BodyBudget::BodyBudget(size_t limit, size_t per_address)
-    : limit_(limit), per_address_(per_address), small_body_(limit / 256), large_limit_(limit - limit / 4) {}
+    : limit_(limit),
+      per_address_(per_address),
+      small_body_(limit / 256),
+      large_limit_(limit - limit / 4) {}
 
 size_t BodyBudget::held() const {
   std::lock_guard<std::mutex> lock(mutex_);
@@ -15,8 +18,7 @@ size_t BodyBudget::held() const {
 bool BodyBudget::Exchange(const std::string& address, size_t from, size_t to) {
   std::lock_guard<std::mutex> lock(mutex_);
   const size_t held = held_ - from + to;
-  const size_t held_by_large =
-      held_by_large_ - (IsLarge(from) ? from : 0) + (IsLarge(to) ? to : 0);
+  const size_t held_by_large = held_by_large_ - (IsLarge(from) ? from : 0) + (IsLarge(to) ? to : 0);
   auto by_address = held_by_address_.try_emplace(address, 0).first;
   const size_t held_by_address = by_address->second - from + to;
   // Giving back is always allowed, whatever the budget holds.
@@ -36,7 +38,9 @@ bool BodyBudget::Exchange(const std::string& address, size_t from, size_t to) {
 }
 
 BodyBudget::Share::Share(Share&& other) noexcept
-    : budget_(other.budget_), address_(std::move(other.address_)), bytes_(std::exchange(other.bytes_, 0)) {}
+    : budget_(other.budget_),
+      address_(std::move(other.address_)),
+      bytes_(std::exchange(other.bytes_, 0)) {}
 
 BodyBudget::Share& BodyBudget::Share::operator=(Share&& other) noexcept {
   if (this != &other) {

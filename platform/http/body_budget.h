@@ -27,7 +27,8 @@ class BodyBudget {
   // destroyed.
   class Share {
    public:
-    Share(BodyBudget& budget, std::string address) : budget_(&budget), address_(std::move(address)) {}
+    Share(BodyBudget& budget, std::string address)
+        : budget_(&budget), address_(std::move(address)) {}
     ~Share() { Release(); }
     Share(Share&& other) noexcept;
     Share& operator=(Share&& other) noexcept;

@@ -5,7 +5,8 @@ namespace tarv::http {
 ConnectionLimits::Admission ConnectionLimits::TryOpen(const std::string& address) {
   std::lock_guard<std::mutex> lock(mutex_);
   auto found = per_address_.find(address);
-  if (found != per_address_.end() && found->second >= max_per_address_) return Admission::kAddressFull;
+  if (found != per_address_.end() && found->second >= max_per_address_)
+    return Admission::kAddressFull;
   if (open_ >= max_total_) return Admission::kServerFull;
   ++per_address_[address];
   ++open_;

@@ -6,7 +6,9 @@
 
 namespace tarv::http {
 
-void KeepLargeBlocksOutOfTheHeap(std::size_t bytes) { mallopt(M_MMAP_THRESHOLD, static_cast<int>(bytes)); }
+void KeepLargeBlocksOutOfTheHeap(std::size_t bytes) {
+  mallopt(M_MMAP_THRESHOLD, static_cast<int>(bytes));
+}
 
 void ReturnFreedMemory() {
   // The calls not yet covered by a trim; the caller that finds none runs the trims, once more for

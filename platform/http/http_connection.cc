@@ -134,7 +134,8 @@ void OpenConnections::StopWaiting() {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     for (const HttpConnection* key : waiting_) {
-      if (auto connection = connections_.at(key).connection.lock()) waiting.push_back(std::move(connection));
+      if (auto connection = connections_.at(key).connection.lock())
+        waiting.push_back(std::move(connection));
     }
   }
   for (auto& connection : waiting) connection->StopWaiting();
@@ -185,7 +186,8 @@ void HttpConnection::Evict() {
 void HttpConnection::StopWaiting() {
   net::post(stream_.get_executor(), [self = shared_from_this()] {
     // The read under way ends at once; its handler sees the stop.
-    if (self->phase_ == Phase::kReadingHeader || self->phase_ == Phase::kReadingBody) self->stream_.cancel();
+    if (self->phase_ == Phase::kReadingHeader || self->phase_ == Phase::kReadingBody)
+      self->stream_.cancel();
   });
 }
 
@@ -205,10 +207,9 @@ void HttpConnection::ReadHeader() {
   parser_->body_limit(context_.options.max_body_bytes);
   head_ = false;
   stream_.expires_after(context_.options.header_deadline);
-  bhttp::async_read_header(stream_, buffer_, *parser_,
-                           [self = shared_from_this()](beast::error_code error, size_t) {
-                             self->OnHeader(error);
-                           });
+  bhttp::async_read_header(
+      stream_, buffer_, *parser_,
+      [self = shared_from_this()](beast::error_code error, size_t) { self->OnHeader(error); });
 }
 
 void HttpConnection::OnHeader(beast::error_code error) {
@@ -261,7 +262,8 @@ bool HttpConnection::TakeBodyShare() {
 void HttpConnection::ReadBody() {
   phase_ = Phase::kReadingBody;
   if (!TakeBodyShare()) return Reply(HttpResponse{503, kLatin1Html, kTooManyRequests, {}}, true);
-  stream_.expires_at(std::min(body_deadline_, std::chrono::steady_clock::now() + context_.options.body_stall));
+  stream_.expires_at(
+      std::min(body_deadline_, std::chrono::steady_clock::now() + context_.options.body_stall));
   bhttp::async_read_some(stream_, buffer_, *parser_,
                          [self = shared_from_this()](beast::error_code error, size_t) {
                            if (!self->context_.open.MarkProgress(self.get())) return;  // evicted
@@ -271,7 +273,8 @@ void HttpConnection::ReadBody() {
 }
 
 void HttpConnection::OnBody(beast::error_code error) {
-  if (context_.stopping.load() && (!error || error == net::error::operation_aborted)) return RefuseForStop();
+  if (context_.stopping.load() && (!error || error == net::error::operation_aborted))
+    return RefuseForStop();
   if (error) return Refuse(error);
   Serve();
 }
@@ -299,8 +302,9 @@ void HttpConnection::Serve() {
   const auto& request = parser_->get();
   const RequestGate::Kind kind =
       context_.options.writes &&
-              context_.options.writes(std::string_view(request.method_string().data(), request.method_string().size()),
-                                      TargetPath(request.target()))
+              context_.options.writes(
+                  std::string_view(request.method_string().data(), request.method_string().size()),
+                  TargetPath(request.target()))
           ? RequestGate::Kind::kWrites
           : RequestGate::Kind::kReads;
   if (!context_.gate.Admit(kind)) {
@@ -377,11 +381,11 @@ void HttpConnection::LingerAndClose() {
 
 void HttpConnection::Drain(size_t drained) {
   buffer_.clear();
-  stream_.async_read_some(buffer_.prepare(kReadRoom),
-                          [self = shared_from_this(), drained](beast::error_code error, size_t bytes) {
-                            if (error || drained + bytes >= kLingerBytes) return self->stream_.close();
-                            self->Drain(drained + bytes);
-                          });
+  stream_.async_read_some(buffer_.prepare(kReadRoom), [self = shared_from_this(), drained](
+                                                          beast::error_code error, size_t bytes) {
+    if (error || drained + bytes >= kLingerBytes) return self->stream_.close();
+    self->Drain(drained + bytes);
+  });
 }
 
 }  // namespace tarv::http

@@ -133,7 +133,8 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
   // Stops sending, reads what the client still sends for a moment so that the reply is not lost
   // to a reset, and closes.
   void LingerAndClose();
-  // Reads and drops what the client sends, `drained` bytes so far, until it stops or sends too much.
+  // Reads and drops what the client sends, `drained` bytes so far, until it stops or sends too
+  // much.
   void Drain(size_t drained);
 
   ConnectionContext& context_;

@@ -53,7 +53,7 @@ size_t FitConnectionsToOpenFileLimit(size_t connections) {
   }
   if (limit.rlim_cur == RLIM_INFINITY) return connections;
   const rlim_t room = limit.rlim_cur > 2 * kOtherDescriptors ? limit.rlim_cur - kOtherDescriptors
-                                                              : limit.rlim_cur / 2;
+                                                             : limit.rlim_cur / 2;
   return std::min(connections, static_cast<size_t>(room));
 }
 
@@ -64,7 +64,8 @@ class HttpServer::Impl {
   Impl(Options options, Handler handler)
       : options_(std::move(options)),
         handler_(std::move(handler)),
-        gate_({options_.max_concurrent_requests, options_.max_writing_requests, options_.max_writers}),
+        gate_({options_.max_concurrent_requests, options_.max_writing_requests,
+               options_.max_writers}),
         limits_(FitConnectionsToOpenFileLimit(options_.max_connections),
                 options_.max_connections_per_address),
         bodies_(options_.max_held_body_bytes, options_.max_held_body_bytes_per_address),
@@ -96,7 +97,8 @@ class HttpServer::Impl {
     }
     port_ = acceptor_.local_endpoint().port();
     Accept();
-    for (size_t i = 0; i < options_.io_threads; ++i) io_threads_.emplace_back([this] { io_.run(); });
+    for (size_t i = 0; i < options_.io_threads; ++i)
+      io_threads_.emplace_back([this] { io_.run(); });
     return Status::OK();
   }
 
@@ -125,7 +127,8 @@ class HttpServer::Impl {
         WaitForConnectionsToEnd(stop_begun_ + options_.stop_grace);
         open_.EndAllForStop();
         // Time for the refusals of requests still at work to go out.
-        if (in_hand_.load() > 0) WaitForConnectionsToEnd(std::chrono::steady_clock::now() + kRefusalGrace);
+        if (in_hand_.load() > 0)
+          WaitForConnectionsToEnd(std::chrono::steady_clock::now() + kRefusalGrace);
       }
     }
     if (in_hand_.load() > 0) return false;
@@ -157,19 +160,20 @@ class HttpServer::Impl {
   }
 
   void Accept() {
-    acceptor_.async_accept(net::make_strand(io_), [this](boost::system::error_code error,
-                                                         tcp::socket socket) {
-      if (error == net::error::operation_aborted || !acceptor_.is_open()) return;
-      if (error) {
-        retry_.expires_after(kAcceptRetry);
-        retry_.async_wait([this](boost::system::error_code wait_error) {
-          if (!wait_error) Accept();
-        });
-        return;
-      }
-      Admit(std::move(socket));
-      Accept();
-    });
+    acceptor_.async_accept(net::make_strand(io_),
+                           [this](boost::system::error_code error, tcp::socket socket) {
+                             if (error == net::error::operation_aborted || !acceptor_.is_open())
+                               return;
+                             if (error) {
+                               retry_.expires_after(kAcceptRetry);
+                               retry_.async_wait([this](boost::system::error_code wait_error) {
+                                 if (!wait_error) Accept();
+                               });
+                               return;
+                             }
+                             Admit(std::move(socket));
+                             Accept();
+                           });
   }
 
   // Serves `socket` unless its address already holds as many connections as allowed, or the

@@ -1,13 +1,13 @@
-// The HTTP server under the REST layer. It listens on one port and reads every connection's requests
-// without tying a thread to it (Boost.Beast over Boost.Asio, a few I/O threads): a client that is slow
-// to send its header costs a socket and a buffer, never a worker. Each complete request goes to one
-// handler on a pool of workers, as many as the requests that may be served at once; a request beyond
-// that number is refused at once; requests that write may take only a part of those places, so
-// that the others keep room of their own. A request's header has a deadline, a body both a
-// deadline and a stall time, a client address may hold a bounded number of connections, a full
-// server makes room by closing the connection that has sent nothing for the longest, and bodies are
-// bounded, each, all together and per client address, by what they hold as their bytes come. A
-// stopping server finishes the requests it serves and sends their replies.
+// The HTTP server under the REST layer. It listens on one port and reads every connection's
+// requests without tying a thread to it (Boost.Beast over Boost.Asio, a few I/O threads): a client
+// that is slow to send its header costs a socket and a buffer, never a worker. Each complete
+// request goes to one handler on a pool of workers, as many as the requests that may be served at
+// once; a request beyond that number is refused at once; requests that write may take only a part
+// of those places, so that the others keep room of their own. A request's header has a deadline, a
+// body both a deadline and a stall time, a client address may hold a bounded number of connections,
+// a full server makes room by closing the connection that has sent nothing for the longest, and
+// bodies are bounded, each, all together and per client address, by what they hold as their bytes
+// come. A stopping server finishes the requests it serves and sends their replies.
 #pragma once
 
 #include <chrono>
@@ -33,7 +33,7 @@ class HttpServer {
  public:
   struct Options {
     std::string bind_address = "0.0.0.0";  // every local address
-    int port = 0;  // 0: any free port (see port())
+    int port = 0;                          // 0: any free port (see port())
     // Requests at work at the same time (each borrows a worker); the next one is answered 503.
     size_t max_concurrent_requests = 32;
     // Whether a request writes (by its verb and its raw path); none: no request does. Writing

@@ -61,9 +61,9 @@ std::vector<std::pair<std::string, std::string>> DecodeFormFields(std::string_vi
     std::string_view part = text.substr(start, end - start);
     if (!part.empty()) {
       size_t equals = part.find('=');
-      fields.emplace_back(decode(part.substr(0, equals)),
-                          equals == std::string_view::npos ? std::string()
-                                                           : decode(part.substr(equals + 1)));
+      fields.emplace_back(decode(part.substr(0, equals)), equals == std::string_view::npos
+                                                              ? std::string()
+                                                              : decode(part.substr(equals + 1)));
     }
     start = end + 1;
   }

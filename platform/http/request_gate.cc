@@ -17,7 +17,8 @@ bool RequestGate::Admit(Kind kind) {
     return true;
   }
   // The places that writers waiting in Enter could take now are theirs.
-  const size_t claimed = std::min(entering_, limits_.writing_requests - std::min(writing_, limits_.writing_requests));
+  const size_t claimed =
+      std::min(entering_, limits_.writing_requests - std::min(writing_, limits_.writing_requests));
   if (working_ + claimed >= limits_.requests) return false;
   ++working_;
   return true;
@@ -27,7 +28,8 @@ void RequestGate::Enter(Kind kind) {
   if (kind != Kind::kWrites) return;
   std::unique_lock<std::mutex> lock(mutex_);
   ++entering_;
-  freed_.wait(lock, [this] { return working_ < limits_.requests && writing_ < limits_.writing_requests; });
+  freed_.wait(
+      lock, [this] { return working_ < limits_.requests && writing_ < limits_.writing_requests; });
   --entering_;
   ++working_;
   ++writing_;
@@ -60,7 +62,8 @@ size_t RequestGate::active() const {
   return working_;
 }
 
-ServedRequest::ServedRequest(RequestGate& gate, RequestGate::Kind kind, const std::atomic<bool>& stopping)
+ServedRequest::ServedRequest(RequestGate& gate, RequestGate::Kind kind,
+                             const std::atomic<bool>& stopping)
     : gate_(gate), kind_(kind), stopping_(stopping), outer_(served_by_this_thread) {
   served_by_this_thread = this;
 }

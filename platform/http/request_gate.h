@@ -79,9 +79,9 @@ class ServedRequest {
   ServedRequest* const outer_;
 };
 
-// While it lives, the request that the calling thread serves waits for another request and does
-// no work: a writing request gives its place among the requests at work back, so that a request
-// that can only wait never keeps one meant for work. Its end takes a place again (RequestGate::Enter),
+// While it lives, the request that the calling thread serves waits for another request and does no
+// work: a writing request gives its place among the requests at work back, so that a request that
+// can only wait never keeps one meant for work. Its end takes a place again (RequestGate::Enter),
 // waiting until one is free. Does nothing on a thread that serves no request.
 class WaitingForAnotherRequest {
  public:

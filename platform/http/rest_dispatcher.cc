@@ -73,7 +73,8 @@ const ServerMethod* RestDispatcher::FindMethod(std::string_view class_name,
 const ServerMethod* RestDispatcher::MethodAt(std::string_view verb,
                                              const std::vector<std::string>& segments) const {
   // segments: server context, REST context, class, name, arguments...
-  if (segments.size() < 4 || segments[0] != server_context_ || segments[1] != rest_context_) return nullptr;
+  if (segments.size() < 4 || segments[0] != server_context_ || segments[1] != rest_context_)
+    return nullptr;
   return FindMethod(segments[2], MethodNameFor(verb, segments[3]));
 }
 

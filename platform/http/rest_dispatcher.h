@@ -36,7 +36,8 @@ class RestDispatcher {
  private:
   const ServerMethod* FindMethod(std::string_view class_name, std::string_view method_name) const;
   // The method `verb` on the decoded path `segments` names; none when it names none.
-  const ServerMethod* MethodAt(std::string_view verb, const std::vector<std::string>& segments) const;
+  const ServerMethod* MethodAt(std::string_view verb,
+                               const std::vector<std::string>& segments) const;
 
   std::string server_context_;
   std::string rest_context_;

@@ -89,11 +89,12 @@ SessionStore::~SessionStore() {
 }
 
 std::string SessionStore::NewId(std::chrono::steady_clock::time_point now) {
-  const auto second = static_cast<uint32_t>(
-      std::chrono::duration_cast<std::chrono::seconds>(now - epoch_).count());
+  const auto second =
+      static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::seconds>(now - epoch_).count());
   const uint32_t count = made_count_++;
   unsigned char plain[kIdBytes] = {};
-  for (size_t i = 0; i < kMadeBytes; ++i) plain[i] = static_cast<unsigned char>(second >> (24 - 8 * i));
+  for (size_t i = 0; i < kMadeBytes; ++i)
+    plain[i] = static_cast<unsigned char>(second >> (24 - 8 * i));
   for (size_t i = 0; i < kCountBytes; ++i) {
     plain[kMadeBytes + i] = static_cast<unsigned char>(count >> (24 - 8 * i));
   }
@@ -107,7 +108,8 @@ std::optional<std::chrono::steady_clock::time_point> SessionStore::MadeAt(std::s
   unsigned char plain[kIdBytes];
   if (!FromHex(id, sealed, kIdBytes) || !Block(open_, sealed, plain)) return std::nullopt;
   static constexpr unsigned char kZeros[kIdBytes - kMadeBytes - kCountBytes] = {};
-  if (CRYPTO_memcmp(plain + kMadeBytes + kCountBytes, kZeros, sizeof kZeros) != 0) return std::nullopt;
+  if (CRYPTO_memcmp(plain + kMadeBytes + kCountBytes, kZeros, sizeof kZeros) != 0)
+    return std::nullopt;
   uint32_t second = 0;
   for (size_t i = 0; i < kMadeBytes; ++i) second = second << 8 | plain[i];
   return epoch_ + std::chrono::seconds(second);

@@ -53,7 +53,7 @@ class SessionStore {
   std::string NewId(std::chrono::steady_clock::time_point now);
   // When `id` is a name this store made, the time it was made. mutex_ held.
   std::optional<std::chrono::steady_clock::time_point> MadeAt(std::string_view id);
-  void DropExpired(std::chrono::steady_clock::time_point now);  // mutex_ held
+  void DropExpired(std::chrono::steady_clock::time_point now);           // mutex_ held
   void Keep(std::string id, std::chrono::steady_clock::time_point now);  // mutex_ held
 
   const MonotonicClock& clock_;

@@ -15,7 +15,8 @@ namespace tarv::https {
 void ClientSockets::Opened(int socket) { open_.push_back({.socket = socket, .moved = 0}); }
 
 void ClientSockets::Closing(int socket) {
-  const auto found = std::find_if(open_.begin(), open_.end(), [socket](const Open& o) { return o.socket == socket; });
+  const auto found = std::find_if(open_.begin(), open_.end(),
+                                  [socket](const Open& o) { return o.socket == socket; });
   if (found == open_.end()) return;
   moved_by_closed_ += MovedBy(found->socket, found->moved);
   open_.erase(found);
@@ -28,7 +29,8 @@ std::int64_t ClientSockets::MovedBy(int socket, std::int64_t known) {
       size < offsetof(tcp_info, tcpi_bytes_received) + sizeof info.tcpi_bytes_received) {
     return known;
   }
-  return std::max(known, static_cast<std::int64_t>(info.tcpi_bytes_acked + info.tcpi_bytes_received));
+  return std::max(known,
+                  static_cast<std::int64_t>(info.tcpi_bytes_acked + info.tcpi_bytes_received));
 }
 
 std::int64_t ClientSockets::BytesMoved() {

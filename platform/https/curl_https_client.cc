@@ -55,8 +55,8 @@ struct ReplySink {
   }
 };
 
-// True when OpenSSL's verdict on the certificate chain is no chain fault: the chain was trusted and the
-// host name check failed. libcurl checks the host name itself and then records "unspecified".
+// True when OpenSSL's verdict on the certificate chain is no chain fault: the chain was trusted and
+// the host name check failed. libcurl checks the host name itself and then records "unspecified".
 bool IsHostNameVerdict(long verify_result) {
   return verify_result == X509_V_OK || verify_result == X509_V_ERR_UNSPECIFIED ||
          verify_result == X509_V_ERR_HOSTNAME_MISMATCH;
@@ -64,11 +64,12 @@ bool IsHostNameVerdict(long verify_result) {
 
 // True when the system's last error on the socket says that an established connection went away.
 bool IsDroppedConnectionErrno(long os_errno) {
-  return os_errno == ECONNRESET || os_errno == EPIPE || os_errno == ENOTCONN || os_errno == ECONNABORTED;
+  return os_errno == ECONNRESET || os_errno == EPIPE || os_errno == ENOTCONN ||
+         os_errno == ECONNABORTED;
 }
 
-// Sorts a libcurl failure into the kinds callers tell apart; `verify_result` is OpenSSL's verdict on
-// the certificate chain and `os_errno` the system's last error on the connection.
+// Sorts a libcurl failure into the kinds callers tell apart; `verify_result` is OpenSSL's verdict
+// on the certificate chain and `os_errno` the system's last error on the connection.
 TransportError Classify(CURLcode code, long verify_result, long os_errno) {
   switch (code) {
     case CURLE_COULDNT_CONNECT:
@@ -130,21 +131,24 @@ struct Progress {
   TransferWatch& watch;
   std::int64_t moved_before;  // the sockets' count when the post began
   std::int64_t body_size;
-  bool reply_began = false;   // a byte of the reply's status line or headers has arrived
+  bool reply_began = false;  // a byte of the reply's status line or headers has arrived
 };
 
-// The phase of the post, from what libcurl has handed over and received and what the line still holds.
+// The phase of the post, from what libcurl has handed over and received and what the line still
+// holds.
 TransferWatch::Phase PhaseOf(Progress& progress, curl_off_t downloaded, curl_off_t uploaded) {
   if (progress.reply_began || downloaded > 0) return TransferWatch::Phase::kReceiving;
   if (uploaded == 0) return TransferWatch::Phase::kConnecting;
-  if (uploaded < progress.body_size || progress.sockets.StillQueued() > 0) return TransferWatch::Phase::kSending;
+  if (uploaded < progress.body_size || progress.sockets.StillQueued() > 0)
+    return TransferWatch::Phase::kSending;
   return TransferWatch::Phase::kWaiting;
 }
 
-// libcurl's progress hook: hands the bytes that have crossed the line, and the phase, to the watch, which
-// also sees a stop request. libcurl calls it at least once a second, also while nothing moves.
-int OnProgress(void* data, curl_off_t /*download_total*/, curl_off_t downloaded, curl_off_t /*upload_total*/,
-               curl_off_t uploaded) {
+// libcurl's progress hook: hands the bytes that have crossed the line, and the phase, to the watch,
+// which also sees a stop request. libcurl calls it at least once a second, also while nothing
+// moves.
+int OnProgress(void* data, curl_off_t /*download_total*/, curl_off_t downloaded,
+               curl_off_t /*upload_total*/, curl_off_t uploaded) {
   auto& progress = *static_cast<Progress*>(data);
   const TransferWatch::Phase phase = PhaseOf(progress, downloaded, uploaded);
   const std::int64_t moved = progress.sockets.BytesMoved() - progress.moved_before;
@@ -164,19 +168,22 @@ using EasyHandle = std::unique_ptr<CURL, EasyCleanup>;
 
 }  // namespace
 
-// Owns what outlives one post: the connection cache (a libcurl share, so that consecutive posts reuse the
-// connection) and the option values that every post uses. Each post runs on an easy handle of its own:
-// libcurl counts, per handle and for its whole life, the requests it sent again on a fresh connection
-// after a kept one turned out dead, and fails the sixth ("Connection died, tried 5 times before giving
-// up") even when each of them went through; a handle per post starts that count afresh.
+// Owns what outlives one post: the connection cache (a libcurl share, so that consecutive posts
+// reuse the connection) and the option values that every post uses. Each post runs on an easy
+// handle of its own: libcurl counts, per handle and for its whole life, the requests it sent again
+// on a fresh connection after a kept one turned out dead, and fails the sixth ("Connection died,
+// tried 5 times before giving up") even when each of them went through; a handle per post starts
+// that count afresh.
 class CurlHttpsClient::Handle {
  public:
-  Handle(ClientSettings settings, std::stop_token stop) : settings_(std::move(settings)), stop_(std::move(stop)) {
+  Handle(ClientSettings settings, std::stop_token stop)
+      : settings_(std::move(settings)), stop_(std::move(stop)) {
     InitCurlOnce();
-    std::vector<std::string> headers = {"Content-Type: " + settings_.content_type, "Accept: " + settings_.accept,
-                                        "Expect:"};
+    std::vector<std::string> headers = {"Content-Type: " + settings_.content_type,
+                                        "Accept: " + settings_.accept, "Expect:"};
     if (!settings_.connection.empty()) headers.push_back("Connection: " + settings_.connection);
-    for (const std::string& header : headers) headers_ = curl_slist_append(headers_, header.c_str());
+    for (const std::string& header : headers)
+      headers_ = curl_slist_append(headers_, header.c_str());
     share_ = NewConnectionCache();
   }
 
@@ -188,21 +195,24 @@ class CurlHttpsClient::Handle {
 
   PostOutcome Post(const std::string& url, const std::string& body) {
     if (stop_.stop_requested()) {
-      return PostOutcome::Failure(TransportError::kInterrupted, FailureMessage(TransportError::kInterrupted));
+      return PostOutcome::Failure(TransportError::kInterrupted,
+                                  FailureMessage(TransportError::kInterrupted));
     }
     if (!HaveTrustedRoots()) {
-      return PostOutcome::Failure(TransportError::kOther, "No se pudo leer el archivo de certificados de confianza " +
-                                                              settings_.extra_ca_file);
+      return PostOutcome::Failure(
+          TransportError::kOther,
+          "No se pudo leer el archivo de certificados de confianza " + settings_.extra_ca_file);
     }
-    // A kept connection that the platform has closed meanwhile must not carry the request: libcurl takes
-    // a TLS close_notify waiting on it for a live connection, sends the request and only then finds it
-    // dead.
+    // A kept connection that the platform has closed meanwhile must not carry the request: libcurl
+    // takes a TLS close_notify waiting on it for a live connection, sends the request and only then
+    // finds it dead.
     if (share_ && sockets_.AnyEndedByPeer()) {
       curl_share_cleanup(share_);
       share_ = NewConnectionCache();
     }
     const EasyHandle curl(share_ ? curl_easy_init() : nullptr);
-    if (!curl) return PostOutcome::Failure(TransportError::kOther, "No se pudo iniciar el cliente HTTPS");
+    if (!curl)
+      return PostOutcome::Failure(TransportError::kOther, "No se pudo iniciar el cliente HTTPS");
     SetFixedOptions(curl.get());
     ReplySink reply{.body = {}, .limit = settings_.reply_limit};
     error_text_[0] = '\0';
@@ -237,12 +247,14 @@ class CurlHttpsClient::Handle {
     return share;
   }
 
-  // The failure of a transfer that ended with `code`: what the watch or the reply sink decided, else
-  // libcurl's verdict with its own text as the detail.
-  PostOutcome Failure(CURL* curl, CURLcode code, const TransferWatch& watch, const ReplySink& reply) {
+  // The failure of a transfer that ended with `code`: what the watch or the reply sink decided,
+  // else libcurl's verdict with its own text as the detail.
+  PostOutcome Failure(CURL* curl, CURLcode code, const TransferWatch& watch,
+                      const ReplySink& reply) {
     switch (watch.verdict()) {
       case TransferWatch::Verdict::kStopped:
-        return PostOutcome::Failure(TransportError::kInterrupted, FailureMessage(TransportError::kInterrupted));
+        return PostOutcome::Failure(TransportError::kInterrupted,
+                                    FailureMessage(TransportError::kInterrupted));
       case TransferWatch::Verdict::kSilent:
       case TransferWatch::Verdict::kTooSlow:
         return PostOutcome::Failure(TransportError::kTimeout,
@@ -251,21 +263,24 @@ class CurlHttpsClient::Handle {
         break;
     }
     if (reply.too_large) {
-      return PostOutcome::Failure(TransportError::kReplyTooLarge,
-                                  FailureMessage(TransportError::kReplyTooLarge,
-                                                 "más de " + std::to_string(reply.limit) + " bytes"));
+      return PostOutcome::Failure(
+          TransportError::kReplyTooLarge,
+          FailureMessage(TransportError::kReplyTooLarge,
+                         "más de " + std::to_string(reply.limit) + " bytes"));
     }
     long verify_result = 0;
     curl_easy_getinfo(curl, CURLINFO_SSL_VERIFYRESULT, &verify_result);
     long os_errno = 0;
     curl_easy_getinfo(curl, CURLINFO_OS_ERRNO, &os_errno);
     const TransportError error = Classify(code, verify_result, os_errno);
-    return PostOutcome::Failure(error, FailureMessage(error, error_text_[0] ? error_text_ : curl_easy_strerror(code)));
+    return PostOutcome::Failure(
+        error, FailureMessage(error, error_text_[0] ? error_text_ : curl_easy_strerror(code)));
   }
 
-  // Makes sure the trusted roots are loaded: the system's and the extra ones, in one PEM text because
-  // libcurl takes a single source of roots. They are read on first need, and read again on the next
-  // post while the extra file cannot be read, so a client made before that file appears recovers.
+  // Makes sure the trusted roots are loaded: the system's and the extra ones, in one PEM text
+  // because libcurl takes a single source of roots. They are read on first need, and read again on
+  // the next post while the extra file cannot be read, so a client made before that file appears
+  // recovers.
   bool HaveTrustedRoots() {
     if (trusted_roots_) return true;
     std::string roots = ReadFile(settings_.system_ca_bundle).value_or("");
@@ -288,12 +303,14 @@ class CurlHttpsClient::Handle {
     curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(curl, CURLOPT_PROXY, "");
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_HTTP_VERSION,
-                     static_cast<long>(settings_.http_version == HttpVersion::k1_0 ? CURL_HTTP_VERSION_1_0
-                                                                                   : CURL_HTTP_VERSION_1_1));
-    // HTTP/1.0 keeps no connection: each post opens its own. A server may still leave one open after
-    // its reply and close it later, and a post sent on it then would fail.
-    curl_easy_setopt(curl, CURLOPT_FORBID_REUSE, settings_.http_version == HttpVersion::k1_0 ? 1L : 0L);
+    curl_easy_setopt(
+        curl, CURLOPT_HTTP_VERSION,
+        static_cast<long>(settings_.http_version == HttpVersion::k1_0 ? CURL_HTTP_VERSION_1_0
+                                                                      : CURL_HTTP_VERSION_1_1));
+    // HTTP/1.0 keeps no connection: each post opens its own. A server may still leave one open
+    // after its reply and close it later, and a post sent on it then would fail.
+    curl_easy_setopt(curl, CURLOPT_FORBID_REUSE,
+                     settings_.http_version == HttpVersion::k1_0 ? 1L : 0L);
     curl_easy_setopt(curl, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
@@ -304,7 +321,8 @@ class CurlHttpsClient::Handle {
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, ReplySink::Append);
     curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, OnReplyHeader);
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error_text_);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, static_cast<long>(settings_.inactivity_limit.count()));
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT,
+                     static_cast<long>(settings_.inactivity_limit.count()));
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
     curl_easy_setopt(curl, CURLOPT_SOCKOPTFUNCTION, OnSocketOpened);

@@ -10,19 +10,21 @@ enum class TransportError {
   kHostNotFound,          // the server's name could not be resolved
   kConnectionLost,        // the connection dropped while the post was under way
   kTlsFailure,            // the TLS handshake failed for a reason other than the certificate
-  kUntrustedCertificate,  // the server's certificate chain does not lead to a trusted root, or has expired
+  kUntrustedCertificate,  // the server's certificate chain does not lead to a trusted root, or has
+                          // expired
   kHostNameMismatch,      // the certificate is trusted but names another host
-  kTimeout,               // connecting took too long, the transfer stalled past the inactivity limit, or
-                          // it moved too little for too long (see ClientSettings)
-  kReplyTooLarge,         // the reply body went past ClientSettings::reply_limit; the rest was not read
-  kInterrupted,           // the client's owner asked it to stop while the post was in progress
-  kInvalidAddress,        // the address is not an https:// URL the client can use
-  kOther,                 // anything else (for example an unreadable trusted-roots file)
+  kTimeout,         // connecting took too long, the transfer stalled past the inactivity limit, or
+                    // it moved too little for too long (see ClientSettings)
+  kReplyTooLarge,   // the reply body went past ClientSettings::reply_limit; the rest was not read
+  kInterrupted,     // the client's owner asked it to stop while the post was in progress
+  kInvalidAddress,  // the address is not an https:// URL the client can use
+  kOther,           // anything else (for example an unreadable trusted-roots file)
 };
 
-// The result of one POST: either the server's reply (any HTTP status, with the whole body as it arrived)
-// or a transport failure with a message fit for a log: a short Spanish description of the failure, then,
-// where there is one, the technical detail after a colon. A failure message never holds the request body.
+// The result of one POST: either the server's reply (any HTTP status, with the whole body as it
+// arrived) or a transport failure with a message fit for a log: a short Spanish description of the
+// failure, then, where there is one, the technical detail after a colon. A failure message never
+// holds the request body.
 class PostOutcome {
  public:
   // A reply from the server.

@@ -5,7 +5,8 @@
 namespace tarv::https {
 
 TransferWatch::TransferWatch(std::chrono::seconds silence, std::chrono::seconds window,
-                             std::int64_t minimum_bytes_per_second, std::stop_token stop, Clock::time_point start)
+                             std::int64_t minimum_bytes_per_second, std::stop_token stop,
+                             Clock::time_point start)
     : silence_(silence),
       window_(window),
       minimum_bytes_per_second_(minimum_bytes_per_second),
@@ -14,7 +15,8 @@ TransferWatch::TransferWatch(std::chrono::seconds silence, std::chrono::seconds 
       phase_start_(start),
       samples_{{start, 0}} {}
 
-TransferWatch::Verdict TransferWatch::Check(std::int64_t bytes_moved, Phase phase, Clock::time_point now) {
+TransferWatch::Verdict TransferWatch::Check(std::int64_t bytes_moved, Phase phase,
+                                            Clock::time_point now) {
   if (verdict_ != Verdict::kGoOn) return verdict_;
   if (stop_.stop_requested()) return verdict_ = Verdict::kStopped;
   if (bytes_moved != bytes_moved_) {
@@ -44,8 +46,8 @@ std::string TransferWatch::Reason() const {
     case Verdict::kSilent:
       return "sin datos durante " + std::to_string(silence_.count()) + " s";
     case Verdict::kTooSlow:
-      return "menos de " + std::to_string(minimum_bytes_per_second_ * window_.count()) + " bytes en " +
-             std::to_string(window_.count()) + " s";
+      return "menos de " + std::to_string(minimum_bytes_per_second_ * window_.count()) +
+             " bytes en " + std::to_string(window_.count()) + " s";
     case Verdict::kGoOn:
     case Verdict::kStopped:
       break;

@@ -27,7 +27,9 @@ const std::error_category& FileProblems() {
 
 }  // namespace
 
-std::error_code make_error_code(FileProblem problem) { return {static_cast<int>(problem), FileProblems()}; }
+std::error_code make_error_code(FileProblem problem) {
+  return {static_cast<int>(problem), FileProblems()};
+}
 
 std::string FailureReason(const std::error_code& code) {
   if (code.category() == FileProblems()) {

@@ -62,7 +62,8 @@ std::optional<std::string> DecodeUtf16Le(std::string_view bytes) {
   if (bytes.size() % 2 != 0) return std::nullopt;
   std::string text;
   const auto unit = [&](std::size_t i) {
-    return static_cast<char32_t>(static_cast<unsigned char>(bytes[i]) | static_cast<unsigned char>(bytes[i + 1]) << 8);
+    return static_cast<char32_t>(static_cast<unsigned char>(bytes[i]) |
+                                 static_cast<unsigned char>(bytes[i + 1]) << 8);
   };
   for (std::size_t i = 0; i < bytes.size(); i += 2) {
     char32_t code_point = unit(i);
@@ -130,10 +131,12 @@ Decoding DecodeFile(std::string_view bytes) {
     file = {std::move(*text), FileEncoding::kUtf16Le};
   } else if (const Utf8Scan scan = ScanUtf8(bytes); scan.valid) {
     const bool marked = bytes.starts_with(kUtf8Mark);
-    file = {std::string(bytes.substr(marked ? kUtf8Mark.size() : 0)), marked ? FileEncoding::kUtf8Bom : FileEncoding::kUtf8};
+    file = {std::string(bytes.substr(marked ? kUtf8Mark.size() : 0)),
+            marked ? FileEncoding::kUtf8Bom : FileEncoding::kUtf8};
   } else if (scan.beyond_ascii) {
     const auto before = bytes.substr(0, scan.first_invalid);
-    return {std::nullopt, TextProblem::kMixedEncoding, 1 + static_cast<std::size_t>(std::ranges::count(before, '\n'))};
+    return {std::nullopt, TextProblem::kMixedEncoding,
+            1 + static_cast<std::size_t>(std::ranges::count(before, '\n'))};
   } else {
     file = {DecodeWindows1252(bytes), FileEncoding::kWindows1252};
   }
@@ -158,7 +161,9 @@ std::optional<std::string> EncodeFile(std::string_view text, FileEncoding encodi
   return EncodeWindows1252(*code_points);
 }
 
-bool CanEncode(std::string_view text, FileEncoding encoding) { return EncodeFile(text, encoding).has_value(); }
+bool CanEncode(std::string_view text, FileEncoding encoding) {
+  return EncodeFile(text, encoding).has_value();
+}
 
 std::string_view EncodingName(FileEncoding encoding) {
   switch (encoding) {

@@ -9,7 +9,8 @@ namespace tarv::ini {
 
 // Who may read a file once it is written.
 enum class FileAccess {
-  kShared,     // a new file gets the usual permissions (0666 less the umask); a replaced file keeps its own
+  kShared,     // a new file gets the usual permissions (0666 less the umask); a replaced file keeps
+               // its own
   kOwnerOnly,  // the file ends up readable and writable by its owner only (0600), new or replaced
 };
 
@@ -39,14 +40,15 @@ class FileSystem {
   virtual std::optional<std::string> ReadFile(const std::string& path) const = 0;
 
   // The contents of the regular file at `path` when it holds at most `limit` bytes. For a file that
-  // something outside the system puts in place: whatever else stands there (a FIFO that would block,
-  // a device that never ends) is reported without being waited on, and no more than `limit` + 1
-  // bytes are ever read. Other failures throw as ReadFile does.
+  // something outside the system puts in place: whatever else stands there (a FIFO that would
+  // block, a device that never ends) is reported without being waited on, and no more than `limit`
+  // + 1 bytes are ever read. Other failures throw as ReadFile does.
   virtual SmallFile ReadSmallFile(const std::string& path, std::size_t limit) const = 0;
 
-  // Replaces the file at `path` by `contents` atomically: readers see either the old file or the whole
-  // new one, never a part. Creates the file when missing; its folder must exist.
-  virtual void WriteFileAtomically(const std::string& path, std::string_view contents, FileAccess access) = 0;
+  // Replaces the file at `path` by `contents` atomically: readers see either the old file or the
+  // whole new one, never a part. Creates the file when missing; its folder must exist.
+  virtual void WriteFileAtomically(const std::string& path, std::string_view contents,
+                                   FileAccess access) = 0;
 };
 
 }  // namespace tarv::ini

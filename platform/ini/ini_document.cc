@@ -66,7 +66,8 @@ void CheckNames(std::string_view section, std::string_view key) {
 
 // The text written after "key=": quoted when the profile reader would otherwise change the value.
 std::string EncodeValue(std::string_view value) {
-  const bool needs_quotes = !value.empty() && (TrimBlanks(value).size() != value.size() || IsQuoted(value));
+  const bool needs_quotes =
+      !value.empty() && (TrimBlanks(value).size() != value.size() || IsQuoted(value));
   return needs_quotes ? "\"" + std::string(value) + "\"" : std::string(value);
 }
 
@@ -115,7 +116,8 @@ std::string IniDocument::GetString(std::string_view section, std::string_view ke
   return std::string(value);
 }
 
-int IniDocument::GetInteger(std::string_view section, std::string_view key, int default_value) const {
+int IniDocument::GetInteger(std::string_view section, std::string_view key,
+                            int default_value) const {
   const std::string text = GetString(section, key);
   std::string_view digits = TrimBlanks(text);
   if (digits.starts_with('+')) {
@@ -124,11 +126,13 @@ int IniDocument::GetInteger(std::string_view section, std::string_view key, int 
   }
   int value = 0;
   const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-  if (digits.empty() || error != std::errc() || end != digits.data() + digits.size()) return default_value;
+  if (digits.empty() || error != std::errc() || end != digits.data() + digits.size())
+    return default_value;
   return value;
 }
 
-void IniDocument::SetString(std::string_view section, std::string_view key, std::string_view value) {
+void IniDocument::SetString(std::string_view section, std::string_view key,
+                            std::string_view value) {
   CheckNames(section, key);
   if (HasLineBreakOrZero(value)) {
     throw std::invalid_argument("the value of INI key \"" + std::string(key) + "\" in [" +

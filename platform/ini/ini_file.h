@@ -35,7 +35,8 @@ class IniFile {
                          std::string_view default_value = {}) const;
   int ReadInteger(std::string_view section, std::string_view key, int default_value) const;
 
-  // Sets one key (IniDocument::SetString / SetInteger) and writes the file, creating it when missing.
+  // Sets one key (IniDocument::SetString / SetInteger) and writes the file, creating it when
+  // missing.
   void WriteString(std::string_view section, std::string_view key, std::string_view value);
   void WriteInteger(std::string_view section, std::string_view key, int value);
 

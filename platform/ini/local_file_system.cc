@@ -48,7 +48,8 @@ class FileDescriptor {
 std::pair<std::string, int> CreateTemporaryBeside(const std::string& path, mode_t mode) {
   static std::atomic<unsigned> counter{0};
   for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string name = path + ".tmp." + std::to_string(::getpid()) + "." + std::to_string(counter++);
+    std::string name =
+        path + ".tmp." + std::to_string(::getpid()) + "." + std::to_string(counter++);
     const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
     if (fd >= 0) return {std::move(name), fd};
     if (errno != EEXIST) ThrowErrno(errno, "cannot write " + path);
@@ -78,7 +79,8 @@ std::optional<mode_t> TargetMode(const std::string& path, FileAccess access) {
 // Makes the rename itself durable. Some file systems cannot sync a folder; the data is safe anyway.
 void SyncFolderOf(const std::string& path) {
   const auto slash = path.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+  const std::string folder =
+      slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
   const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
   ::fsync(fd);
@@ -93,14 +95,14 @@ struct Reading {
 };
 
 // Reads the regular file at `path`, refusing one of more than `limit` bytes when a limit is given.
-// Whatever else stands there (a folder, a FIFO that would block, a device that never ends) is reported
-// without being read or waited on. Other failures throw std::system_error naming the path.
+// Whatever else stands there (a folder, a FIFO that would block, a device that never ends) is
+// reported without being read or waited on. Other failures throw std::system_error naming the path.
 Reading ReadRegularFile(const std::string& path, std::optional<std::size_t> limit) {
   const auto kind_of = [](const struct stat& info) {
     return S_ISDIR(info.st_mode) ? Found::kFolder : Found::kNotRegular;
   };
-  // Looked at before it is opened, so that no device is ever opened; the open descriptor is looked at
-  // again, in case something else was put in place meanwhile.
+  // Looked at before it is opened, so that no device is ever opened; the open descriptor is looked
+  // at again, in case something else was put in place meanwhile.
   struct stat info {};
   if (::stat(path.c_str(), &info) != 0) {
     if (errno == ENOENT || errno == ENOTDIR) return {};

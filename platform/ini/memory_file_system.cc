@@ -22,7 +22,8 @@ SmallFile MemoryFileSystem::ReadSmallFile(const std::string& path, std::size_t l
 void MemoryFileSystem::WriteFileAtomically(const std::string& path, std::string_view contents,
                                            FileAccess access) {
   if (fail_writes_) {
-    throw std::system_error(std::make_error_code(std::errc::permission_denied), "cannot write " + path);
+    throw std::system_error(std::make_error_code(std::errc::permission_denied),
+                            "cannot write " + path);
   }
   files_[path] = File{std::string(contents), access};
 }

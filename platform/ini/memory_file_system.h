@@ -15,7 +15,8 @@ class MemoryFileSystem : public FileSystem {
   std::optional<std::string> ReadFile(const std::string& path) const override;
   SmallFile ReadSmallFile(const std::string& path, std::size_t limit) const override;
   // Stores the file, or throws std::system_error (permission denied) while writes are set to fail.
-  void WriteFileAtomically(const std::string& path, std::string_view contents, FileAccess access) override;
+  void WriteFileAtomically(const std::string& path, std::string_view contents,
+                           FileAccess access) override;
 
   // Puts a file in place without going through a write, as if it had been there before.
   void AddFile(const std::string& path, std::string contents);

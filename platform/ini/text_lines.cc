@@ -33,10 +33,12 @@ TextLines TextLines::Parse(std::string_view text) {
       break;
     }
     const bool crlf = break_at > 0 && text[break_at - 1] == '\r';
-    result.lines_.push_back({std::string(text.substr(0, crlf ? break_at - 1 : break_at)), crlf ? kCrLf : kLf});
+    result.lines_.push_back(
+        {std::string(text.substr(0, crlf ? break_at - 1 : break_at)), crlf ? kCrLf : kLf});
     text.remove_prefix(break_at + 1);
   }
-  if (!result.lines_.empty() && !result.lines_.front().end.empty()) result.new_line_end_ = result.lines_.front().end;
+  if (!result.lines_.empty() && !result.lines_.front().end.empty())
+    result.new_line_end_ = result.lines_.front().end;
   return result;
 }
 
@@ -44,7 +46,8 @@ std::string TextLines::ToText() const {
   std::string text(byte_order_mark_ ? kByteOrderMark : std::string_view());
   for (std::size_t i = 0; i < lines_.size(); ++i) {
     text += lines_[i].text;
-    if (i + 1 < lines_.size() || ends_with_line_end_) text += lines_[i].end.empty() ? new_line_end_ : lines_[i].end;
+    if (i + 1 < lines_.size() || ends_with_line_end_)
+      text += lines_[i].end.empty() ? new_line_end_ : lines_[i].end;
   }
   return text;
 }
@@ -57,11 +60,13 @@ std::vector<std::string> TextLines::Texts() const {
 }
 
 void TextLines::Insert(std::size_t index, std::string text) {
-  lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(index), Line{std::move(text), new_line_end_});
+  lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(index),
+                Line{std::move(text), new_line_end_});
 }
 
 void TextLines::Erase(std::size_t first, std::size_t last) {
-  lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(first), lines_.begin() + static_cast<std::ptrdiff_t>(last));
+  lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(first),
+               lines_.begin() + static_cast<std::ptrdiff_t>(last));
 }
 
 std::size_t TextLines::EndOfContent(std::size_t begin, std::size_t end) const {

@@ -7,11 +7,11 @@
 
 namespace tarv::ini {
 
-// A text file as a list of lines, for files that are changed line by line and written back: the text
-// written back differs from the text read only in the lines that changed. Every line keeps its own
-// line end (LF or CR LF; a lone CR is part of the line), and a text whose last line has no line end
-// is written back without one. A line added to the text takes the line end of the text's first line
-// (LF for a text without one). A leading UTF-8 byte order mark is remembered and written back.
+// A text file as a list of lines, for files that are changed line by line and written back: the
+// text written back differs from the text read only in the lines that changed. Every line keeps its
+// own line end (LF or CR LF; a lone CR is part of the line), and a text whose last line has no line
+// end is written back without one. A line added to the text takes the line end of the text's first
+// line (LF for a text without one). A leading UTF-8 byte order mark is remembered and written back.
 class TextLines {
  public:
   // An empty text: no lines, LF line ends.

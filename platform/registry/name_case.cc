@@ -3,11 +3,14 @@
 namespace tarv::registry {
 namespace {
 
-// UTF-8 encodes U+00C0..U+00FF as 0xC3 followed by 0x80..0xBF: lower-case letters from 0xA0 (U+00E0),
-// except the division sign 0xB7 (U+00F7) and ÿ 0xBF (U+00FF, whose capital lies outside Latin-1).
+// UTF-8 encodes U+00C0..U+00FF as 0xC3 followed by 0x80..0xBF: lower-case letters from 0xA0
+// (U+00E0), except the division sign 0xB7 (U+00F7) and ÿ 0xBF (U+00FF, whose capital lies outside
+// Latin-1).
 constexpr unsigned char kLatin1Lead = 0xC3;
 
-bool IsLatin1Lower(unsigned char second) { return second >= 0xA0 && second <= 0xBE && second != 0xB7; }
+bool IsLatin1Lower(unsigned char second) {
+  return second >= 0xA0 && second <= 0xBE && second != 0xB7;
+}
 
 }  // namespace
 
@@ -26,6 +29,8 @@ std::string FoldCase(std::string_view name) {
   return folded;
 }
 
-bool SameName(std::string_view a, std::string_view b) { return a.size() == b.size() && FoldCase(a) == FoldCase(b); }
+bool SameName(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && FoldCase(a) == FoldCase(b);
+}
 
 }  // namespace tarv::registry

@@ -29,30 +29,36 @@ std::string RootName(RootKey root) {
 
 // The Spanish texts that stand for the Windows system messages.
 std::string CannotOpen(std::string_view key, std::string_view reason) {
-  return "No se puede abrir la clave del registro \"" + std::string(key) + "\": " + std::string(reason) + ".";
+  return "No se puede abrir la clave del registro \"" + std::string(key) +
+         "\": " + std::string(reason) + ".";
 }
 
 std::string CannotRead(std::string_view key, std::string_view value) {
-  return "No se puede leer el valor \"" + std::string(value) + "\" de la clave del registro \"" + std::string(key) +
-         "\".";
+  return "No se puede leer el valor \"" + std::string(value) + "\" de la clave del registro \"" +
+         std::string(key) + "\".";
 }
 
 // "No se puede escribir el valor ... en la clave ...", the lead of every failure to write a value.
 std::string WriteOf(std::string_view key, std::string_view value) {
-  return "No se puede escribir el valor \"" + std::string(value) + "\" en la clave del registro \"" +
-         std::string(key) + "\"";
+  return "No se puede escribir el valor \"" + std::string(value) +
+         "\" en la clave del registro \"" + std::string(key) + "\"";
 }
 
-std::string CannotWrite(std::string_view key, std::string_view value) { return WriteOf(key, value) + "."; }
+std::string CannotWrite(std::string_view key, std::string_view value) {
+  return WriteOf(key, value) + ".";
+}
 
 std::string CannotSave(std::string_view path, const std::error_code& code) {
-  return "No se puede guardar el archivo del registro " + std::string(path) + ": " + ini::FailureReason(code) + ".";
+  return "No se puede guardar el archivo del registro " + std::string(path) + ": " +
+         ini::FailureReason(code) + ".";
 }
 
 // The whole path of `key` below `root`, as the file names it.
 std::string KeyPath(RootKey root, std::string_view key) {
   const std::optional<std::string> below = NormalizeKeyPath(key);
-  if (!below) throw RegistryError(CannotOpen(RootName(root) + "\\" + std::string(key), "el nombre no es válido"));
+  if (!below)
+    throw RegistryError(
+        CannotOpen(RootName(root) + "\\" + std::string(key), "el nombre no es válido"));
   return below->empty() ? RootName(root) : RootName(root) + "\\" + *below;
 }
 
@@ -72,8 +78,8 @@ bool LooksLikeARegistryFile(std::string_view text) {
     content = ini::TrimBlanks(content);
     text.remove_prefix(std::min(end + 1, text.size()));
     if (content.empty()) continue;
-    return content == "Windows Registry Editor Version 5.00" || content == "REGEDIT4" || content.starts_with('[') ||
-           content.starts_with(';');
+    return content == "Windows Registry Editor Version 5.00" || content == "REGEDIT4" ||
+           content.starts_with('[') || content.starts_with(';');
   }
   return true;
 }
@@ -97,17 +103,19 @@ std::optional<LoadedFile> ReadRegistryFile(const std::string& path) {
   const ini::Decoding decoding = ini::DecodeFile(*bytes);
   if (!decoding.file) throw FileUnreadable(ini::TextProblemReason(decoding));
   const ini::DecodedFile& decoded = *decoding.file;
-  if (!LooksLikeARegistryFile(decoded.text)) throw FileUnreadable("no tiene el formato de un archivo del registro");
+  if (!LooksLikeARegistryFile(decoded.text))
+    throw FileUnreadable("no tiene el formato de un archivo del registro");
   return LoadedFile{RegistryDocument::Parse(decoded.text), decoded.encoding};
 }
 
-// The registry file; nullopt when there is none. `key` names the key being opened in the message when
-// the file cannot be read.
+// The registry file; nullopt when there is none. `key` names the key being opened in the message
+// when the file cannot be read.
 std::optional<LoadedFile> Load(const std::string& path, std::string_view key) {
   try {
     return ReadRegistryFile(path);
   } catch (const FileUnreadable& failure) {
-    throw RegistryError(CannotOpen(key, "no se puede leer el archivo " + path + " (" + failure.what() + ")"));
+    throw RegistryError(
+        CannotOpen(key, "no se puede leer el archivo " + path + " (" + failure.what() + ")"));
   }
 }
 
@@ -119,17 +127,19 @@ LoadedFile LoadWithKey(const std::string& path, std::string_view key) {
 }
 
 // Why `what` cannot go into the file at `path`, whose encoding lacks some of its characters.
-std::string Unencodable(std::string_view what, const std::string& path, ini::FileEncoding encoding) {
-  return std::string(what) + ": lleva caracteres que la codificación del archivo del registro " + path + " (" +
-         std::string(ini::EncodingName(encoding)) + ") no admite.";
+std::string Unencodable(std::string_view what, const std::string& path,
+                        ini::FileEncoding encoding) {
+  return std::string(what) + ": lleva caracteres que la codificación del archivo del registro " +
+         path + " (" + std::string(ini::EncodingName(encoding)) + ") no admite.";
 }
 
 // Writes `document` back in the encoding the file had.
 void Store(const std::string& path, const RegistryDocument& document, ini::FileEncoding encoding) {
   const std::optional<std::string> bytes = ini::EncodeFile(document.ToText(), encoding);
   if (!bytes) {
-    throw RegistryError("No se puede guardar el archivo del registro " + path + ": su codificación (" +
-                        std::string(ini::EncodingName(encoding)) + ") no admite todos los caracteres del texto.");
+    throw RegistryError("No se puede guardar el archivo del registro " + path +
+                        ": su codificación (" + std::string(ini::EncodingName(encoding)) +
+                        ") no admite todos los caracteres del texto.");
   }
   std::error_code failure;
   const std::filesystem::path folder = std::filesystem::path(path).parent_path();
@@ -164,9 +174,11 @@ std::optional<ValueType> TypeToStore(RegDataType type, const std::optional<Store
 
 Registry::Registry(std::string path) : path_(std::move(path)) {}
 
-RegistryData Registry::GetRegistryData(RootKey root, std::string_view key, std::string_view value) const {
+RegistryData Registry::GetRegistryData(RootKey root, std::string_view key,
+                                       std::string_view value) const {
   const std::string key_path = KeyPath(root, key);
-  const std::optional<StoredValue> stored = LoadWithKey(path_, key_path).document.GetValue(key_path, value);
+  const std::optional<StoredValue> stored =
+      LoadWithKey(path_, key_path).document.GetValue(key_path, value);
   if (!stored) throw RegistryError(CannotRead(key_path, value));
   switch (stored->type) {
     case ValueType::kString:
@@ -181,21 +193,24 @@ RegistryData Registry::GetRegistryData(RootKey root, std::string_view key, std::
   throw RegistryError(CannotRead(key_path, value));
 }
 
-void Registry::SetRegistryData(RootKey root, std::string_view key, std::string_view value, RegDataType type,
-                               const RegistryData& data) {
+void Registry::SetRegistryData(RootKey root, std::string_view key, std::string_view value,
+                               RegDataType type, const RegistryData& data) {
   SetRegistryValues(root, key, {{std::string(value), type, data}});
 }
 
-void Registry::SetRegistryValues(RootKey root, std::string_view key, const std::vector<RegistryWrite>& writes) {
+void Registry::SetRegistryValues(RootKey root, std::string_view key,
+                                 const std::vector<RegistryWrite>& writes) {
   const std::string key_path = KeyPath(root, key);
   LoadedFile file = Load(path_, key_path).value_or(LoadedFile());
   RegistryDocument& document = file.document;
   if (!document.HasKey(key_path) && !ini::CanEncode(key_path, file.encoding)) {
-    throw RegistryError(Unencodable("No se puede crear la clave del registro \"" + key_path + "\"", path_, file.encoding));
+    throw RegistryError(Unencodable("No se puede crear la clave del registro \"" + key_path + "\"",
+                                    path_, file.encoding));
   }
   // Every value is checked before the file changes: a refusal leaves it as it was.
   for (const RegistryWrite& write : writes) {
-    const std::optional<ValueType> stored_type = TypeToStore(write.type, document.GetValue(key_path, write.value));
+    const std::optional<ValueType> stored_type =
+        TypeToStore(write.type, document.GetValue(key_path, write.value));
     if (!stored_type || !IsWritableValueName(write.value) || key_path == RootName(root)) {
       throw RegistryError(CannotWrite(key_path, write.value));
     }
@@ -220,9 +235,11 @@ void Registry::SetRegistryValues(RootKey root, std::string_view key, const std::
 std::vector<std::string> Registry::SubkeyNames(RootKey root, std::string_view key) const {
   const std::string key_path = KeyPath(root, key);
   const std::optional<LoadedFile> file = Load(path_, key_path);
-  std::vector<std::string> names = file ? file->document.SubkeyNames(key_path) : std::vector<std::string>();
+  std::vector<std::string> names =
+      file ? file->document.SubkeyNames(key_path) : std::vector<std::string>();
   // A key with subkeys exists; only one without needs the look for a section of its own.
-  if (names.empty() && (!file || !file->document.HasKey(key_path))) throw RegistryError(CannotOpen(key_path, "no existe"));
+  if (names.empty() && (!file || !file->document.HasKey(key_path)))
+    throw RegistryError(CannotOpen(key_path, "no existe"));
   return names;
 }
 

@@ -10,7 +10,7 @@ namespace tarv::registry {
 // the registry functions). Either kind converts to the other where it can.
 class RegistryData {
  public:
-  RegistryData(std::string text) : data_(std::move(text)) {}  // NOLINT: converts like a Variant
+  RegistryData(std::string text) : data_(std::move(text)) {}    // NOLINT: converts like a Variant
   RegistryData(const char* text) : data_(std::string(text)) {}  // NOLINT
   RegistryData(std::int32_t number) : data_(number) {}          // NOLINT
 

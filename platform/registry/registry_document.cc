@@ -11,8 +11,8 @@ namespace {
 
 constexpr std::string_view kFirstLine = "Windows Registry Editor Version 5.00";
 
-// The path in a header line "[path]", or nullopt when the line is not a header. The path ends at the
-// line's last "]", since names may hold "]".
+// The path in a header line "[path]", or nullopt when the line is not a header. The path ends at
+// the line's last "]", since names may hold "]".
 std::optional<std::string_view> HeaderPath(std::string_view line) {
   line = ini::TrimBlanks(line);
   if (!line.starts_with('[')) return std::nullopt;
@@ -22,8 +22,8 @@ std::optional<std::string_view> HeaderPath(std::string_view line) {
 }
 
 bool IsHexData(std::string_view data) {
-  return data.size() >= 3 && (data[0] == 'h' || data[0] == 'H') && (data[1] == 'e' || data[1] == 'E') &&
-         (data[2] == 'x' || data[2] == 'X');
+  return data.size() >= 3 && (data[0] == 'h' || data[0] == 'H') &&
+         (data[1] == 'e' || data[1] == 'E') && (data[2] == 'x' || data[2] == 'X');
 }
 
 // True when `path` is `key` or lies below it; both folded.
@@ -39,7 +39,8 @@ std::optional<std::string> NormalizeKeyPath(std::string_view path) {
   while (path.starts_with('\\')) path.remove_prefix(1);
   while (path.ends_with('\\')) path.remove_suffix(1);
   if (path.find("\\\\") != std::string_view::npos) return std::nullopt;
-  if (path.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos) return std::nullopt;
+  if (path.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos)
+    return std::nullopt;
   return std::string(path);
 }
 
@@ -103,9 +104,11 @@ std::vector<std::string> RegistryDocument::SubkeyNames(std::string_view key) con
     if (folded == folded_key || !IsAtOrBelow(folded, folded_key)) continue;
     const std::size_t start = folded_key.size() + 1;
     const std::size_t separator = folded.find('\\', start);
-    const std::size_t length = separator == std::string::npos ? std::string::npos : separator - start;
+    const std::size_t length =
+        separator == std::string::npos ? std::string::npos : separator - start;
     std::string folded_name = folded.substr(start, length);
-    if (known.insert(folded_name).second) names.emplace_back(std::move(folded_name), section.path.substr(start, length));
+    if (known.insert(folded_name).second)
+      names.emplace_back(std::move(folded_name), section.path.substr(start, length));
   }
   std::ranges::stable_sort(names, {}, &std::pair<std::string, std::string>::first);
   std::vector<std::string> result;
@@ -113,7 +116,8 @@ std::vector<std::string> RegistryDocument::SubkeyNames(std::string_view key) con
   return result;
 }
 
-std::optional<StoredValue> RegistryDocument::GetValue(std::string_view key, std::string_view name) const {
+std::optional<StoredValue> RegistryDocument::GetValue(std::string_view key,
+                                                      std::string_view name) const {
   const auto section = FindSection(key);
   if (!section) return std::nullopt;
   for (const Entry& entry : Entries(*section)) {
@@ -122,7 +126,8 @@ std::optional<StoredValue> RegistryDocument::GetValue(std::string_view key, std:
   return std::nullopt;
 }
 
-void RegistryDocument::SetValue(std::string_view key, std::string_view name, const StoredValue& value) {
+void RegistryDocument::SetValue(std::string_view key, std::string_view name,
+                                const StoredValue& value) {
   const auto path = NormalizeKeyPath(key);
   if (!path || path->empty()) throw std::invalid_argument("invalid registry key path");
   const auto section = FindSection(*path);
@@ -149,7 +154,8 @@ bool RegistryDocument::DeleteKey(std::string_view key) {
   const std::string folded = FoldCase(key);
   std::vector<Section> doomed;
   for (const Section& section : Sections()) {
-    if (!section.path.empty() && IsAtOrBelow(FoldCase(section.path), folded)) doomed.push_back(section);
+    if (!section.path.empty() && IsAtOrBelow(FoldCase(section.path), folded))
+      doomed.push_back(section);
   }
   // From the last, so that the positions of the others stay valid.
   for (auto it = doomed.rbegin(); it != doomed.rend(); ++it) {

@@ -20,10 +20,11 @@ namespace tarv::registry {
 //   "Directorio de datos"="/srv/Microsip datos/"
 //
 // A key is named by its whole path ("HKEY_LOCAL_MACHINE\SOFTWARE\..."), written without separators
-// at either end (see NormalizeKeyPath). Key and value names match without regard to case (FoldCase);
-// when a key has several sections, the first one counts. A key exists when it has a section or a key
-// below it has one. Changes touch only the lines of what they change: every other line, other keys,
-// comments and unknown lines included, is written back byte for byte (see ini::TextLines).
+// at either end (see NormalizeKeyPath). Key and value names match without regard to case
+// (FoldCase); when a key has several sections, the first one counts. A key exists when it has a
+// section or a key below it has one. Changes touch only the lines of what they change: every other
+// line, other keys, comments and unknown lines included, is written back byte for byte (see
+// ini::TextLines).
 class RegistryDocument {
  public:
   // An empty document.
@@ -43,13 +44,14 @@ class RegistryDocument {
   // regard to case as the Windows registry lists them.
   std::vector<std::string> SubkeyNames(std::string_view key) const;
 
-  // The value `name` of `key` ("" is the default value); nullopt when the key or the value is missing.
+  // The value `name` of `key` ("" is the default value); nullopt when the key or the value is
+  // missing.
   std::optional<StoredValue> GetValue(std::string_view key, std::string_view name) const;
 
-  // Stores `value` as `name` of `key`: in place of the value's lines when it exists (keeping the name
-  // as the file spells it), else after the key's last value; a missing key gets a new section at the
-  // end. Throws std::invalid_argument for an invalid key path (NormalizeKeyPath) or a name or value
-  // that FormatValueLine refuses, leaving the document unchanged.
+  // Stores `value` as `name` of `key`: in place of the value's lines when it exists (keeping the
+  // name as the file spells it), else after the key's last value; a missing key gets a new section
+  // at the end. Throws std::invalid_argument for an invalid key path (NormalizeKeyPath) or a name
+  // or value that FormatValueLine refuses, leaving the document unchanged.
   void SetValue(std::string_view key, std::string_view name, const StoredValue& value);
 
   // Removes `key` and every key below it. False, changing nothing, when the key does not exist.
@@ -77,8 +79,8 @@ class RegistryDocument {
   ini::TextLines text_;
 };
 
-// `path` as RegistryDocument names keys: without "\" at either end. Nullopt when it has an empty name
-// between two separators or a line break or zero byte, which no key can have.
+// `path` as RegistryDocument names keys: without "\" at either end. Nullopt when it has an empty
+// name between two separators or a line break or zero byte, which no key can have.
 std::optional<std::string> NormalizeKeyPath(std::string_view path);
 
 }  // namespace tarv::registry

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <stdexcept>
 
-#include "platform/text/utf8.h"
 #include "platform/ini/text_lines.h"
+#include "platform/text/utf8.h"
 
 namespace tarv::registry {
 namespace {
@@ -22,8 +22,8 @@ bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
   return true;
 }
 
-// Reads a quoted text at the start of `text` (backslash escapes a backslash or a quote); returns the
-// text and how many bytes the quoted form took, or nullopt when it is not closed.
+// Reads a quoted text at the start of `text` (backslash escapes a backslash or a quote); returns
+// the text and how many bytes the quoted form took, or nullopt when it is not closed.
 std::optional<std::pair<std::string, std::size_t>> ReadQuoted(std::string_view text) {
   if (text.empty() || text.front() != '"') return std::nullopt;
   std::string result;
@@ -48,7 +48,8 @@ std::string Quoted(std::string_view text) {
   return result + "\"";
 }
 
-// Bytes written as comma-separated pairs of hexadecimal digits ("01,ff, 0a"); nullopt when malformed.
+// Bytes written as comma-separated pairs of hexadecimal digits ("01,ff, 0a"); nullopt when
+// malformed.
 std::optional<std::string> ReadHexBytes(std::string_view text) {
   std::string bytes;
   text = ini::TrimBlanks(text);
@@ -57,7 +58,8 @@ std::optional<std::string> ReadHexBytes(std::string_view text) {
     const std::string_view pair = ini::TrimBlanks(text.substr(0, comma));
     unsigned value = 0;
     const auto [end, error] = std::from_chars(pair.data(), pair.data() + pair.size(), value, 16);
-    if (pair.empty() || pair.size() > 2 || error != std::errc() || end != pair.data() + pair.size()) {
+    if (pair.empty() || pair.size() > 2 || error != std::errc() ||
+        end != pair.data() + pair.size()) {
       return std::nullopt;
     }
     bytes += static_cast<char>(value);
@@ -84,10 +86,12 @@ std::optional<std::string> FromUtf16(std::string_view bytes) {
   if (bytes.size() % 2 != 0) return std::nullopt;
   std::string text;
   for (std::size_t i = 0; i < bytes.size(); i += 2) {
-    char32_t unit = static_cast<unsigned char>(bytes[i]) | (static_cast<unsigned char>(bytes[i + 1]) << 8);
+    char32_t unit =
+        static_cast<unsigned char>(bytes[i]) | (static_cast<unsigned char>(bytes[i + 1]) << 8);
     if (unit == 0) break;
     if (unit >= 0xD800 && unit <= 0xDBFF && i + 3 < bytes.size()) {
-      const char32_t low = static_cast<unsigned char>(bytes[i + 2]) | (static_cast<unsigned char>(bytes[i + 3]) << 8);
+      const char32_t low = static_cast<unsigned char>(bytes[i + 2]) |
+                           (static_cast<unsigned char>(bytes[i + 3]) << 8);
       if (low >= 0xDC00 && low <= 0xDFFF) {
         unit = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
         i += 2;
@@ -137,10 +141,13 @@ StoredValue FromHexData(unsigned type, std::string_view bytes_text) {
       return {ValueType::kBinary, *bytes, 0};
     case 4:
       if (bytes->size() != 4) return {};
-      return {ValueType::kDword, {}, static_cast<std::uint32_t>(static_cast<unsigned char>((*bytes)[0]) |
-                                                                  static_cast<unsigned char>((*bytes)[1]) << 8 |
-                                                                  static_cast<unsigned char>((*bytes)[2]) << 16 |
-                                                                  static_cast<std::uint32_t>(static_cast<unsigned char>((*bytes)[3])) << 24)};
+      return {ValueType::kDword,
+              {},
+              static_cast<std::uint32_t>(
+                  static_cast<unsigned char>((*bytes)[0]) |
+                  static_cast<unsigned char>((*bytes)[1]) << 8 |
+                  static_cast<unsigned char>((*bytes)[2]) << 16 |
+                  static_cast<std::uint32_t>(static_cast<unsigned char>((*bytes)[3])) << 24)};
     default:
       return {};
   }
@@ -174,8 +181,10 @@ StoredValue ParseValueData(std::string_view data) {
   if (StartsWithIgnoringCase(data, "dword:")) {
     const std::string_view digits = data.substr(6);
     std::uint32_t value = 0;
-    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value, 16);
-    if (digits.empty() || digits.size() > 8 || error != std::errc() || end != digits.data() + digits.size()) {
+    const auto [end, error] =
+        std::from_chars(digits.data(), digits.data() + digits.size(), value, 16);
+    if (digits.empty() || digits.size() > 8 || error != std::errc() ||
+        end != digits.data() + digits.size()) {
       return {};
     }
     return {ValueType::kDword, {}, value};
@@ -184,8 +193,10 @@ StoredValue ParseValueData(std::string_view data) {
   if (StartsWithIgnoringCase(data, "hex(")) {
     const auto close = data.find("):");
     unsigned type = 0;
-    const auto [end, error] = std::from_chars(data.data() + 4, data.data() + (close == data.npos ? 4 : close), type, 16);
-    if (close == data.npos || close == 4 || error != std::errc() || end != data.data() + close) return {};
+    const auto [end, error] =
+        std::from_chars(data.data() + 4, data.data() + (close == data.npos ? 4 : close), type, 16);
+    if (close == data.npos || close == 4 || error != std::errc() || end != data.data() + close)
+      return {};
     return FromHexData(type, data.substr(close + 2));
   }
   return {};
@@ -194,12 +205,14 @@ StoredValue ParseValueData(std::string_view data) {
 bool IsWritableValueName(std::string_view name) { return !HasLineBreakOrZero(name); }
 
 std::string FormatValueLine(std::string_view name, const StoredValue& value) {
-  if (!IsWritableValueName(name)) throw std::invalid_argument("a registry value name holds a line break");
+  if (!IsWritableValueName(name))
+    throw std::invalid_argument("a registry value name holds a line break");
   std::string line = name.empty() ? std::string("@") : Quoted(name);
   line += '=';
   switch (value.type) {
     case ValueType::kString:
-      if (HasLineBreakOrZero(value.content)) return line + "hex(1):" + HexBytes(ToUtf16(value.content));
+      if (HasLineBreakOrZero(value.content))
+        return line + "hex(1):" + HexBytes(ToUtf16(value.content));
       return line + Quoted(value.content);
     case ValueType::kExpandString:
       return line + "hex(2):" + HexBytes(ToUtf16(value.content));

@@ -19,14 +19,14 @@ enum class ValueType {
 // A value as stored.
 struct StoredValue {
   ValueType type = ValueType::kOther;
-  std::string content;     // the text (UTF-8) of the string kinds; the raw bytes of kBinary
+  std::string content;      // the text (UTF-8) of the string kinds; the raw bytes of kBinary
   std::uint32_t dword = 0;  // kDword
 
   bool operator==(const StoredValue&) const = default;
 };
 
-// One value line of the text format of registry exports: its name ("" for the default value, written
-// "@") and the data text after "=", continuation lines already joined.
+// One value line of the text format of registry exports: its name ("" for the default value,
+// written "@") and the data text after "=", continuation lines already joined.
 struct ValueLine {
   std::string name;
   std::string_view data;

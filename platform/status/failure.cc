@@ -4,7 +4,8 @@
 
 namespace tarv {
 
-Failure::Failure(Status status) : std::runtime_error(status.message()), status_(std::move(status)) {}
+Failure::Failure(Status status)
+    : std::runtime_error(status.message()), status_(std::move(status)) {}
 
 Status StatusOf(const std::exception& failure) {
   if (const auto* carried = dynamic_cast<const Failure*>(&failure)) return carried->status();

@@ -35,10 +35,18 @@ class [[nodiscard]] Status {
 
   static Status Failed(std::string_view message) { return Status(Kind::kFailed, message); }
   static Status Busy(std::string_view message) { return Status(Kind::kBusy, message); }
-  static Status MissingTable(std::string_view message) { return Status(Kind::kMissingTable, message); }
-  static Status ConnectionLost(std::string_view message) { return Status(Kind::kConnectionLost, message); }
-  static Status WrongDocument(std::string_view message) { return Status(Kind::kWrongDocument, message); }
-  static Status AlreadyExists(std::string_view message) { return Status(Kind::kAlreadyExists, message); }
+  static Status MissingTable(std::string_view message) {
+    return Status(Kind::kMissingTable, message);
+  }
+  static Status ConnectionLost(std::string_view message) {
+    return Status(Kind::kConnectionLost, message);
+  }
+  static Status WrongDocument(std::string_view message) {
+    return Status(Kind::kWrongDocument, message);
+  }
+  static Status AlreadyExists(std::string_view message) {
+    return Status(Kind::kAlreadyExists, message);
+  }
 
   // A failure of `kind` (which must not be kOk) with `message`.
   Status(Kind kind, std::string_view message) : kind_(kind), message_(message) {}

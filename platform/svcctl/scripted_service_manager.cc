@@ -10,7 +10,8 @@ ScriptedServiceManager::ScriptedServiceManager(std::string service, Script scrip
 
 bool ScriptedServiceManager::Exists(const std::string& service) { return service == service_; }
 
-std::optional<std::uint32_t> ScriptedServiceManager::Request(const std::string& service, int& count) {
+std::optional<std::uint32_t> ScriptedServiceManager::Request(const std::string& service,
+                                                             int& count) {
   if (service != service_) return std::nullopt;
   ++count;
   if (!script_.accepts_requests) return std::nullopt;

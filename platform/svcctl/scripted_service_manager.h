@@ -15,8 +15,8 @@ namespace tarv::svcctl {
 class ScriptedServiceManager : public ServiceManager {
  public:
   struct Script {
-    // The answers of successive status queries, whether asked before or after a request; the last one
-    // repeats. Nothing stands for a query that fails. An empty list fails every query.
+    // The answers of successive status queries, whether asked before or after a request; the last
+    // one repeats. Nothing stands for a query that fails. An empty list fails every query.
     std::vector<std::optional<ServiceStatus>> statuses;
     // Whether stop and start requests are accepted, and the checkpoint an accepted one starts from.
     bool accepts_requests = true;

@@ -19,8 +19,8 @@ class ServiceManager {
   // True when the manager knows `service`, running or not.
   virtual bool Exists(const std::string& service) = 0;
 
-  // Asks the manager to stop `service`. Returns the checkpoint of the accepted request (the progress
-  // the wait starts from), or nothing when the manager refuses it.
+  // Asks the manager to stop `service`. Returns the checkpoint of the accepted request (the
+  // progress the wait starts from), or nothing when the manager refuses it.
   virtual std::optional<std::uint32_t> RequestStop(const std::string& service) = 0;
 
   // Asks the manager to start `service`; as RequestStop.
@@ -29,8 +29,8 @@ class ServiceManager {
   // The status of `service` now, or nothing when it cannot be read.
   virtual std::optional<ServiceStatus> Query(const std::string& service) = 0;
 
-  // The path of the program the manager starts for `service`, or nothing when it knows none or cannot
-  // tell.
+  // The path of the program the manager starts for `service`, or nothing when it knows none or
+  // cannot tell.
   virtual std::optional<std::string> InstalledProgram(const std::string& service) = 0;
 };
 

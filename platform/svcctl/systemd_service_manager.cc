@@ -20,7 +20,8 @@ constexpr char kCommands[] = "a(sasbttttuii)";
 constexpr char kCommand[] = "(sasbttttuii)";
 constexpr char kCommandFields[] = "sasbttttuii";
 
-// A manager that does not answer within this time counts as failed; the caller's wait stays bounded.
+// A manager that does not answer within this time counts as failed; the caller's wait stays
+// bounded.
 constexpr std::uint64_t kCallTimeoutMicroseconds = 5'000'000;
 
 class BusError {
@@ -47,8 +48,8 @@ std::string UnitName(const std::string& service) { return service + ".service"; 
 std::optional<std::string> UnitText(sd_bus* bus, const std::string& path, const char* property) {
   BusError error;
   char* raw = nullptr;
-  if (sd_bus_get_property_string(bus, kDestination, path.c_str(), kUnitInterface, property, error.get(),
-                                 &raw) < 0) {
+  if (sd_bus_get_property_string(bus, kDestination, path.c_str(), kUnitInterface, property,
+                                 error.get(), &raw) < 0) {
     return std::nullopt;
   }
   std::unique_ptr<char, FreeText> text(raw);
@@ -69,9 +70,9 @@ std::optional<ServiceState> StateOf(std::string_view active_state) {
     ServiceState state;
   };
   static constexpr Entry kStates[] = {
-      {"active", ServiceState::kRunning},           {"reloading", ServiceState::kRunning},
-      {"inactive", ServiceState::kStopped},         {"failed", ServiceState::kStopped},
-      {"activating", ServiceState::kStartPending},  {"deactivating", ServiceState::kStopPending},
+      {"active", ServiceState::kRunning},          {"reloading", ServiceState::kRunning},
+      {"inactive", ServiceState::kStopped},        {"failed", ServiceState::kStopped},
+      {"activating", ServiceState::kStartPending}, {"deactivating", ServiceState::kStopPending},
   };
   for (const Entry& entry : kStates) {
     if (entry.active_state == active_state) return entry.state;
@@ -81,7 +82,9 @@ std::optional<ServiceState> StateOf(std::string_view active_state) {
 
 }  // namespace
 
-void SystemdServiceManager::BusClose::operator()(sd_bus* bus) const { sd_bus_flush_close_unref(bus); }
+void SystemdServiceManager::BusClose::operator()(sd_bus* bus) const {
+  sd_bus_flush_close_unref(bus);
+}
 
 SystemdServiceManager::SystemdServiceManager() = default;
 
@@ -103,8 +106,8 @@ std::optional<std::string> SystemdServiceManager::UnitPath(const std::string& se
   if (bus == nullptr) return std::nullopt;
   BusError error;
   sd_bus_message* raw = nullptr;
-  if (sd_bus_call_method(bus, kDestination, kManagerPath, kManagerInterface, "LoadUnit", error.get(), &raw,
-                         "s", UnitName(service).c_str()) < 0) {
+  if (sd_bus_call_method(bus, kDestination, kManagerPath, kManagerInterface, "LoadUnit",
+                         error.get(), &raw, "s", UnitName(service).c_str()) < 0) {
     return std::nullopt;
   }
   Message reply(raw);
@@ -120,13 +123,14 @@ bool SystemdServiceManager::Exists(const std::string& service) {
   return load_state && *load_state != "not-found";
 }
 
-std::optional<std::uint32_t> SystemdServiceManager::QueueJob(const char* method, const std::string& service) {
+std::optional<std::uint32_t> SystemdServiceManager::QueueJob(const char* method,
+                                                             const std::string& service) {
   sd_bus* bus = Bus();
   if (bus == nullptr) return std::nullopt;
   BusError error;
   sd_bus_message* raw = nullptr;
-  if (sd_bus_call_method(bus, kDestination, kManagerPath, kManagerInterface, method, error.get(), &raw, "ss",
-                         UnitName(service).c_str(), "replace") < 0) {
+  if (sd_bus_call_method(bus, kDestination, kManagerPath, kManagerInterface, method, error.get(),
+                         &raw, "ss", UnitName(service).c_str(), "replace") < 0) {
     return std::nullopt;
   }
   Message reply(raw);
@@ -147,12 +151,12 @@ std::optional<ServiceStatus> SystemdServiceManager::Query(const std::string& ser
   const std::optional<std::string> path = UnitPath(service);
   if (!path) return std::nullopt;
 
-  // The job first, then the state: a job that ends between the two reads leaves the state it ended in,
-  // and the next look sees the job gone.
+  // The job first, then the state: a job that ends between the two reads leaves the state it ended
+  // in, and the next look sees the job gone.
   BusError error;
   sd_bus_message* raw = nullptr;
-  if (sd_bus_get_property(bus_.get(), kDestination, path->c_str(), kUnitInterface, "Job", error.get(), &raw,
-                          "(uo)") < 0) {
+  if (sd_bus_get_property(bus_.get(), kDestination, path->c_str(), kUnitInterface, "Job",
+                          error.get(), &raw, "(uo)") < 0) {
     return std::nullopt;
   }
   Message reply(raw);
@@ -174,15 +178,16 @@ std::optional<std::string> SystemdServiceManager::InstalledProgram(const std::st
   if (!load_state || *load_state == "not-found") return std::nullopt;
   BusError error;
   sd_bus_message* raw = nullptr;
-  if (sd_bus_get_property(bus_.get(), kDestination, path->c_str(), kServiceInterface, "ExecStart", error.get(), &raw,
-                          kCommands) < 0) {
+  if (sd_bus_get_property(bus_.get(), kDestination, path->c_str(), kServiceInterface, "ExecStart",
+                          error.get(), &raw, kCommands) < 0) {
     return std::nullopt;
   }
   Message reply(raw);
   const char* program = nullptr;
   if (sd_bus_message_enter_container(reply.get(), SD_BUS_TYPE_ARRAY, kCommand) <= 0 ||
       sd_bus_message_enter_container(reply.get(), SD_BUS_TYPE_STRUCT, kCommandFields) <= 0 ||
-      sd_bus_message_read(reply.get(), "s", &program) < 0 || program == nullptr || *program == '\0') {
+      sd_bus_message_read(reply.get(), "s", &program) < 0 || program == nullptr ||
+      *program == '\0') {
     return std::nullopt;
   }
   return std::string(program);

@@ -10,18 +10,19 @@ struct sd_bus;
 
 namespace tarv::svcctl {
 
-// A service "NAME" is the unit "NAME.service" of systemd's system instance. The bus is the system bus,
-// or the one that DBUS_SYSTEM_BUS_ADDRESS names; it is opened on first use, and again when it could not
-// be opened or was lost. Where no systemd answers, no service exists and every request is refused.
+// A service "NAME" is the unit "NAME.service" of systemd's system instance. The bus is the system
+// bus, or the one that DBUS_SYSTEM_BUS_ADDRESS names; it is opened on first use, and again when it
+// could not be opened or was lost. Where no systemd answers, no service exists and every request is
+// refused.
 //
 // How systemd's answers read as the status of a service:
 //   - it exists when its LoadState is anything but "not-found";
-//   - the state follows ActiveState: "active" and "reloading" are running, "inactive" and "failed" are
-//     stopped, "activating" is start pending, "deactivating" is stop pending; any other value cannot
-//     be read;
+//   - the state follows ActiveState: "active" and "reloading" are running, "inactive" and "failed"
+//     are stopped, "activating" is start pending, "deactivating" is stop pending; any other value
+//     cannot be read;
 //   - the checkpoint is the id of the job systemd holds for the unit, 0 when it holds none. Job ids
-//     only grow, so the checkpoint holds or rises while a stop or start job (or one that replaced it)
-//     runs, and falls back to 0 when the job ends, reached or not. RequestStop and RequestStart
+//     only grow, so the checkpoint holds or rises while a stop or start job (or one that replaced
+//     it) runs, and falls back to 0 when the job ends, reached or not. RequestStop and RequestStart
 //     return the id of the job they queue, so a job that ends before the first look reads as a fall
 //     too;
 //   - systemd gives no estimate of the time left, so the wait hint is a fixed poll interval;

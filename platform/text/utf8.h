@@ -8,8 +8,8 @@
 namespace tarv::utf8 {
 
 // Decodes the UTF-8 sequence starting at text[pos] and advances pos past it. `pos` must be below
-// text.size(). Returns the code point, or -1 for a malformed sequence: a bad or cut-off one moves pos
-// past its first byte only, an overlong or out-of-range one past all of it.
+// text.size(). Returns the code point, or -1 for a malformed sequence: a bad or cut-off one moves
+// pos past its first byte only, an overlong or out-of-range one past all of it.
 long Decode(std::string_view text, std::size_t& pos);
 
 // Appends the UTF-8 form of `code_point` (0 to 0x10FFFF) to `out`.

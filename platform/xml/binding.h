@@ -27,14 +27,14 @@
   explicit Class(::tarv::xml::Node node) : ::tarv::xml::Node(node) {}
 
 // Text element `Name`: Get_Name() and Set_Name(text).
-#define TARV_XML_TEXT(Name)                                                   \
-  std::string Get_##Name() const { return ChildText(#Name); }                 \
+#define TARV_XML_TEXT(Name)                                   \
+  std::string Get_##Name() const { return ChildText(#Name); } \
   void Set_##Name(std::string_view value) const { SetChildText(#Name, value); }
 
 // Integer element `Name`: Get_Name() (throws on empty or non-numeric text)
 // and Set_Name(int).
-#define TARV_XML_INTEGER(Name)                                 \
-  int Get_##Name() const { return ChildInteger(#Name); }       \
+#define TARV_XML_INTEGER(Name)                           \
+  int Get_##Name() const { return ChildInteger(#Name); } \
   void Set_##Name(int value) const { SetChildInteger(#Name, value); }
 
 // Child element `Name` bound to the class `Type`: Get_Name() only.
@@ -43,11 +43,11 @@
 
 // A collection class `Class` of items `Item` with the tag `Tag`, and its item
 // getter Get_Tag(index).
-#define TARV_XML_COLLECTION(Class, Item, Tag)                                  \
-  class Class : public ::tarv::xml::Collection<Item> {                         \
-   public:                                                                     \
-    explicit Class(::tarv::xml::Node node) : Collection(node, #Tag) {}         \
-    Item Get_##Tag(int index) const { return At(index); }                      \
+#define TARV_XML_COLLECTION(Class, Item, Tag)                          \
+  class Class : public ::tarv::xml::Collection<Item> {                 \
+   public:                                                             \
+    explicit Class(::tarv::xml::Node node) : Collection(node, #Tag) {} \
+    Item Get_##Tag(int index) const { return At(index); }              \
   };
 
 #endif  // TARV_PLATFORM_XML_BINDING_H_

@@ -46,7 +46,8 @@ bool Document::HasRoot() const { return static_cast<bool>(doc_.document_element(
 Node Document::OpenRoot(std::string_view root_name) {
   pugi::xml_node root = doc_.document_element();
   if (!root) root = doc_.append_child(std::string(root_name).c_str());
-  if (root.name() != root_name) throw XmlError("Interface not supported", Status::Kind::kWrongDocument);
+  if (root.name() != root_name)
+    throw XmlError("Interface not supported", Status::Kind::kWrongDocument);
   return Node(root);
 }
 

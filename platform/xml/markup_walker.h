@@ -18,8 +18,8 @@ enum class PieceKind {
   kDeclaration,            // any other "<! ... >", such as a document type
 };
 
-// One piece of XML text, as written: its delimiters included, or up to the end of the text when it is
-// never closed.
+// One piece of XML text, as written: its delimiters included, or up to the end of the text when it
+// is never closed.
 struct Piece {
   PieceKind kind = PieceKind::kText;
   std::string_view text;
@@ -28,8 +28,8 @@ struct Piece {
 };
 
 // Cuts XML text into its pieces in one pass without parsing it, so that a document can be measured
-// before a parser builds its tree. Only the delimiters are looked at: text that is not XML is cut all
-// the same and left for the parser to refuse.
+// before a parser builds its tree. Only the delimiters are looked at: text that is not XML is cut
+// all the same and left for the parser to refuse.
 class MarkupWalker {
  public:
   explicit MarkupWalker(std::string_view text) : text_(text) {}

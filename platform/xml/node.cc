@@ -69,7 +69,8 @@ void Node::SetChildText(std::string_view name, std::string_view value) const {
 int Node::ChildInteger(std::string_view name) const {
   const std::string text = ChildText(name);
   const std::string_view digits = TrimBlanks(text);
-  if (digits.empty()) throw XmlError("Could not convert variant of type (Null) into type (Integer)");
+  if (digits.empty())
+    throw XmlError("Could not convert variant of type (Null) into type (Integer)");
   int value = 0;
   const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
   if (error != std::errc() || end != digits.data() + digits.size()) {
@@ -85,7 +86,8 @@ void Node::SetChildInteger(std::string_view name, int value) const {
 Node Node::AddChild(std::string_view name, int position) const {
   const std::string key(name);
   const pugi::xml_node before = ElementAt(element_, position);
-  return Node(before ? element_.insert_child_before(key.c_str(), before) : element_.append_child(key.c_str()));
+  return Node(before ? element_.insert_child_before(key.c_str(), before)
+                     : element_.append_child(key.c_str()));
 }
 
 }  // namespace tarv::xml

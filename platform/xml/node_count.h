@@ -13,9 +13,9 @@ inline constexpr std::size_t kMaxNodes = 100000;
 
 // The nodes the parser would build for `text`, counted on the text alone so that a document can be
 // refused before its tree grows: one per start tag, attribute, comment, CDATA section, processing
-// instruction and declaration, and one per text between two of them that is not only blanks. Counting
-// stops as soon as it passes `limit`. Text that is not XML is counted all the same and left for the
-// parser to refuse.
+// instruction and declaration, and one per text between two of them that is not only blanks.
+// Counting stops as soon as it passes `limit`. Text that is not XML is counted all the same and
+// left for the parser to refuse.
 std::size_t CountNodes(std::string_view text, std::size_t limit);
 
 }  // namespace tarv::xml

@@ -18,8 +18,8 @@ Status NotWellFormed(std::string_view description, std::ptrdiff_t offset) {
 
 // The characters XML 1.0 allows in a document.
 bool IsXmlCharacter(std::uint32_t c) {
-  return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) ||
-         (c >= 0x10000 && c <= 0x10FFFF);
+  return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) ||
+         (c >= 0xE000 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0x10FFFF);
 }
 
 void AppendUtf8(std::string& out, std::uint32_t c) {
@@ -40,7 +40,8 @@ void AppendUtf8(std::string& out, std::uint32_t c) {
   }
 }
 
-// The character of the reference body `digits` ("#65" or "#x41"); nothing when it is none XML allows.
+// The character of the reference body `digits` ("#65" or "#x41"); nothing when it is none XML
+// allows.
 std::optional<std::uint32_t> CharacterOf(std::string_view reference) {
   const bool hexadecimal = reference.starts_with("#x");
   std::string_view digits = reference.substr(hexadecimal ? 2 : 1);
@@ -84,8 +85,9 @@ Decoded DecodeReferences(std::string_view raw) {
   for (std::size_t amp = raw.find('&'); amp != std::string_view::npos; amp = raw.find('&', i)) {
     decoded.text.append(raw, i, amp - i);
     const std::size_t semicolon = raw.find(';', amp);
-    const std::string_view body =
-        semicolon == std::string_view::npos ? std::string_view() : raw.substr(amp + 1, semicolon - amp - 1);
+    const std::string_view body = semicolon == std::string_view::npos
+                                      ? std::string_view()
+                                      : raw.substr(amp + 1, semicolon - amp - 1);
     decoded.at = amp;
     if (body.starts_with('#')) {
       const std::optional<std::uint32_t> character = CharacterOf(body);
@@ -123,8 +125,9 @@ pugi::xml_node Next(pugi::xml_node node) {
   return {};
 }
 
-// The nodes at document level: one element, with only comments and processing instructions around it,
-// the declaration first and the document type before the element. Both are removed once checked.
+// The nodes at document level: one element, with only comments and processing instructions around
+// it, the declaration first and the document type before the element. Both are removed once
+// checked.
 Status CheckDocumentLevel(pugi::xml_document& doc) {
   int elements = 0;
   bool doctype = false;

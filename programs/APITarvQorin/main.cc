@@ -1,4 +1,5 @@
-// APITarvQorin, run by systemd: the outbound synchronisation service and the REST server in one process.
+// APITarvQorin, run by systemd: the outbound synchronisation service and the REST server in one
+// process.
 #include <cstdlib>
 #include <exception>
 #include <iostream>
@@ -38,7 +39,8 @@ int main(int argc, char** argv) {
     host.Add(rest_server);
     // On SIGTERM the REST server takes no new call at once; the calls in progress finish and send
     // their replies while the tick ends, and the host's stop waits for them.
-    std::stop_callback stop_taking_calls(stop.get_token(), [&rest_server] { rest_server.BeginStop(); });
+    std::stop_callback stop_taking_calls(stop.get_token(),
+                                         [&rest_server] { rest_server.BeginStop(); });
     const int status = host.Run(stop.get_token());
     if (rest_server.calls_left_at_work()) {
       std::cout.flush();

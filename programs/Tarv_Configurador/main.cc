@@ -45,7 +45,9 @@ int main(int argc, char* argv[]) {
   tarv::configurator::MainWindowOpener main_window(
       boxes,
       {.visor_de_eventos =
-           [&](tarv::fb::Attachment& company) { return new tarv::configurator::TfmLog(company, boxes); },
+           [&](tarv::fb::Attachment& company) {
+             return new tarv::configurator::TfmLog(company, boxes);
+           },
        .carga_inicial =
            [&](tarv::fb::Attachment& company) {
              return new tarv::configurator::initialload::TfmCargaInicial(company, boxes);
@@ -56,8 +58,9 @@ int main(int argc, char* argv[]) {
            },
        .hidden_tools =
            [&](tarv::fb::Attachment&) {
-             return tarv::configurator::HiddenTools{.centro_de_reportes = [&] { reportes.exec(); },
-                                                    .configurar_impresora = [&] { impresoras.exec(); }};
+             return tarv::configurator::HiddenTools{
+                 .centro_de_reportes = [&] { reportes.exec(); },
+                 .configurar_impresora = [&] { impresoras.exec(); }};
            }},
       [](int exit_status) { QCoreApplication::exit(exit_status); });
   tarv::connection::LoginController login(registry, config_qx, boxes, chooser, main_window);

@@ -42,21 +42,22 @@ int main(int argc, char* argv[]) {
   tarv::setup_wizard::ServiceControl service_control(services, clock, ending.get_token());
   tarv::setup_wizard::ShellScriptRunner scripts(clock, ending.get_token());
   tarv::service::SystemAccounts accounts;
-  tarv::setup_wizard::WizardController wizard({.wizard_folder = folder,
-                                               .running_as_root = geteuid() == 0,
-                                               .boxes = boxes,
-                                               .files = files,
-                                               .login = login,
-                                               .service_control = service_control,
-                                               .scripts = scripts,
-                                               .accounts = accounts,
-                                               .service_user = tarv::service::ServiceUserFromEnvironment()});
+  tarv::setup_wizard::WizardController wizard(
+      {.wizard_folder = folder,
+       .running_as_root = geteuid() == 0,
+       .boxes = boxes,
+       .files = files,
+       .login = login,
+       .service_control = service_control,
+       .scripts = scripts,
+       .accounts = accounts,
+       .service_user = tarv::service::ServiceUserFromEnvironment()});
   if (!wizard.Create()) return EXIT_FAILURE;
   tarv::setup_wizard::WizardWindow window(wizard);
   window.show();
   const int status = termination.Exec();
-  // A signal may end the loop while a step runs: the window waits for the step, which ends its wait or
-  // its program at once and must not wait for a person that is gone.
+  // A signal may end the loop while a step runs: the window waits for the step, which ends its wait
+  // or its program at once and must not wait for a person that is gone.
   ending.request_stop();
   boxes.StopShowing();
   return status;

@@ -14,7 +14,8 @@ namespace tarv::rest {
 class MethodArguments {
  public:
   // `values` hold one value per parameter of `params`, in order, each of its parameter's type.
-  MethodArguments(const std::vector<http::ParamSpec>& params, const std::vector<http::ParamValue>& values);
+  MethodArguments(const std::vector<http::ParamSpec>& params,
+                  const std::vector<http::ParamValue>& values);
 
   // The value of the parameter `name`. Asking for a name the method lacks (std::logic_error), or
   // with the wrong type (std::bad_variant_access), is a programming error.

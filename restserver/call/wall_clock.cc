@@ -11,8 +11,8 @@ LocalTime SystemWallClock::Now() const {
   std::tm local{};
   localtime_r(&seconds, &local);
   auto since_second = now - std::chrono::system_clock::from_time_t(seconds);
-  int millisecond = static_cast<int>(
-      std::chrono::duration_cast<std::chrono::milliseconds>(since_second).count());
+  int millisecond =
+      static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(since_second).count());
   if (millisecond < 0) millisecond = 0;  // a clock before 1970 rounds the other way
   return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
           local.tm_min,         local.tm_sec,     millisecond};

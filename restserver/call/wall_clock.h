@@ -5,10 +5,10 @@
 namespace tarv::rest {
 
 struct LocalTime {
-  int year = 0;    // e.g. 2024
-  int month = 0;   // 1..12
-  int day = 0;     // 1..31
-  int hour = 0;    // 0..23
+  int year = 0;   // e.g. 2024
+  int month = 0;  // 1..12
+  int day = 0;    // 1..31
+  int hour = 0;   // 0..23
   int minute = 0;
   int second = 0;
   int millisecond = 0;  // 0..999

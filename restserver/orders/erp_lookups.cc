@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "restserver/writers/sql_values.h"
 #include "restserver/call/text_rules.h"
+#include "restserver/writers/sql_values.h"
 
 namespace tarv::rest {
 
@@ -11,7 +11,8 @@ bool FitsColumn(std::string_view text, std::size_t limit) { return CharacterCoun
 
 int LookUpId(fb::Transaction& transaction, const IdLookup& lookup, std::string_view text) {
   if (!FitsColumn(text, lookup.column_limit)) return 0;
-  return static_cast<int>(FirstInt(transaction, lookup.sql, {{lookup.param, std::string(text)}}, lookup.id_column));
+  return static_cast<int>(
+      FirstInt(transaction, lookup.sql, {{lookup.param, std::string(text)}}, lookup.id_column));
 }
 
 }  // namespace tarv::rest

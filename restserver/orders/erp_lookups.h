@@ -20,14 +20,18 @@ struct IdLookup {
   std::size_t column_limit;
 };
 
-inline constexpr IdLookup kCustomerByKey{"SELECT CLIENTE_ID FROM CLAVES_CLIENTES WHERE CLAVE_CLIENTE = :CLAVE_CLIENTE ",
-                                         "CLAVE_CLIENTE", "CLIENTE_ID", 20};
-inline constexpr IdLookup kRouteByName{"SELECT VIA_EMBARQUE_ID FROM VIAS_EMBARQUE WHERE UPPER(NOMBRE) = UPPER(:NOMBRE) ",
-                                       "NOMBRE", "VIA_EMBARQUE_ID", 50};
-inline constexpr IdLookup kCurrencyByName{"SELECT MONEDA_ID FROM MONEDAS WHERE UPPER(NOMBRE) = UPPER(:NOMBRE) ", "NOMBRE",
-                                          "MONEDA_ID", 30};
-inline constexpr IdLookup kWarehouseByName{"SELECT ALMACEN_ID FROM ALMACENES WHERE UPPER(NOMBRE) = UPPER(:NOMBRE) ",
-                                           "NOMBRE", "ALMACEN_ID", 50};
+inline constexpr IdLookup kCustomerByKey{
+    "SELECT CLIENTE_ID FROM CLAVES_CLIENTES WHERE CLAVE_CLIENTE = :CLAVE_CLIENTE ", "CLAVE_CLIENTE",
+    "CLIENTE_ID", 20};
+inline constexpr IdLookup kRouteByName{
+    "SELECT VIA_EMBARQUE_ID FROM VIAS_EMBARQUE WHERE UPPER(NOMBRE) = UPPER(:NOMBRE) ", "NOMBRE",
+    "VIA_EMBARQUE_ID", 50};
+inline constexpr IdLookup kCurrencyByName{
+    "SELECT MONEDA_ID FROM MONEDAS WHERE UPPER(NOMBRE) = UPPER(:NOMBRE) ", "NOMBRE", "MONEDA_ID",
+    30};
+inline constexpr IdLookup kWarehouseByName{
+    "SELECT ALMACEN_ID FROM ALMACENES WHERE UPPER(NOMBRE) = UPPER(:NOMBRE) ", "NOMBRE",
+    "ALMACEN_ID", 50};
 
 // The characters a sales document's folio holds (DOCTOS_VE.FOLIO) and an
 // article's name (ARTICULOS.NOMBRE).

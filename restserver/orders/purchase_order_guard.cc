@@ -69,14 +69,16 @@ std::string PurchaseOrderGuard::Claim(std::string_view orden_compra) {
     } catch (const fb::Error& error) {
       if (!IsHeldByAnother(error)) throw;
       if (std::chrono::steady_clock::now() >= give_up) {
-        throw fb::Error("lock time-out on wait transaction: the purchase order is being recorded by another "
-                        "request",
-                        {fb::error_code::kLockTimeout});
+        throw fb::Error(
+            "lock time-out on wait transaction: the purchase order is being recorded by another "
+            "request",
+            {fb::error_code::kLockTimeout});
       }
     }
   }
   lock_id_ = id;
-  return FirstText(transaction_, kRecordedOrder, {{"ORDEN_COMPRA", std::string(orden_compra)}}, "FOLIO_MICROSIP");
+  return FirstText(transaction_, kRecordedOrder, {{"ORDEN_COMPRA", std::string(orden_compra)}},
+                   "FOLIO_MICROSIP");
 }
 
 void PurchaseOrderGuard::Release() {

@@ -2,9 +2,9 @@
 
 #include "documents/inbound/pedidos_xml.h"
 #include "platform/xml/document.h"
+#include "restserver/call/text_rules.h"
 #include "restserver/orders/sales_method.h"
 #include "restserver/orders/sales_pass.h"
-#include "restserver/call/text_rules.h"
 #include "restserver/writers/write_failure.h"
 
 namespace tarv::rest {
@@ -22,8 +22,9 @@ std::string RefusedEntry(const std::string& folio, const std::string& reason) {
          "</Error>\r</Pedido>\r";
 }
 
-std::string RunPasses(const SalesMethod& method, fb::Transaction& transaction, const WallClock& clock,
-                      UserDirectory& users, std::string_view xml_envio, ErrorLog& log) {
+std::string RunPasses(const SalesMethod& method, fb::Transaction& transaction,
+                      const WallClock& clock, UserDirectory& users, std::string_view xml_envio,
+                      ErrorLog& log) {
   if (TrimValue(xml_envio).empty()) {
     log.Write("XML Incorrecto.");
     return "XML Incorrecto.";
@@ -35,7 +36,8 @@ std::string RunPasses(const SalesMethod& method, fb::Transaction& transaction, c
   std::string entries;
   const int count = pedidos.Count();
   for (int i = 0; i < count; ++i) {
-    const PassResult result = SalesPass(method, transaction, clock, users).Run(pedidos.Get_NuevoPedido(i));
+    const PassResult result =
+        SalesPass(method, transaction, clock, users).Run(pedidos.Get_NuevoPedido(i));
     const Status& status = result.status;
     if (status.ok()) {
       entries += Entry(method.created_tag, result.folio);
@@ -54,13 +56,15 @@ std::string RunPasses(const SalesMethod& method, fb::Transaction& transaction, c
 
 }  // namespace
 
-std::string updateREST_NUEVO_PEDIDO(fb::Transaction& transaction, const WallClock& clock, UserDirectory& users,
-                                    std::string_view xml_envio, ErrorLog& log) {
+std::string updateREST_NUEVO_PEDIDO(fb::Transaction& transaction, const WallClock& clock,
+                                    UserDirectory& users, std::string_view xml_envio,
+                                    ErrorLog& log) {
   return RunPasses(kOrderMethod, transaction, clock, users, xml_envio, log);
 }
 
 std::string updateREST_NUEVO_MODIF_COTIZACION(fb::Transaction& transaction, const WallClock& clock,
-                                              UserDirectory& users, std::string_view xml_envio, ErrorLog& log) {
+                                              UserDirectory& users, std::string_view xml_envio,
+                                              ErrorLog& log) {
   return RunPasses(kQuoteMethod, transaction, clock, users, xml_envio, log);
 }
 

@@ -4,9 +4,9 @@
 #include <string>
 #include <string_view>
 
+#include "restserver/call/error_log.h"
 #include "restserver/call/user_directory.h"
 #include "restserver/call/wall_clock.h"
-#include "restserver/call/error_log.h"
 
 namespace tarv::fb {
 class Transaction;
@@ -38,10 +38,12 @@ namespace tarv::rest {
 // "XML Incorrecto." (with its error row). A text that is not XML or whose
 // root is not "Pedidos", and an error row that cannot be written, throw for
 // the frame's failure path; items committed before stay committed.
-std::string updateREST_NUEVO_PEDIDO(fb::Transaction& transaction, const WallClock& clock, UserDirectory& users,
-                                    std::string_view xml_envio, ErrorLog& log);
+std::string updateREST_NUEVO_PEDIDO(fb::Transaction& transaction, const WallClock& clock,
+                                    UserDirectory& users, std::string_view xml_envio,
+                                    ErrorLog& log);
 std::string updateREST_NUEVO_MODIF_COTIZACION(fb::Transaction& transaction, const WallClock& clock,
-                                              UserDirectory& users, std::string_view xml_envio, ErrorLog& log);
+                                              UserDirectory& users, std::string_view xml_envio,
+                                              ErrorLog& log);
 
 }  // namespace tarv::rest
 

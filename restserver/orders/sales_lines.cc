@@ -5,9 +5,9 @@
 #include <optional>
 
 #include "platform/firebird/statement.h"
+#include "restserver/call/text_rules.h"
 #include "restserver/orders/erp_lookups.h"
 #include "restserver/writers/sql_values.h"
-#include "restserver/call/text_rules.h"
 #include "restserver/writers/value_formats.h"
 
 namespace tarv::rest {
@@ -17,7 +17,8 @@ namespace {
 namespace Pedidos_XML = documents::inbound::Pedidos_XML;
 
 constexpr char kRoundProd[] = "EXECUTE PROCEDURE ROUND_PROD(:UNIDADES, :PRECIO_UNITARIO, 0.01)";
-constexpr char kArticleByName[] = "SELECT ARTICULO_ID, ESTATUS FROM ARTICULOS WHERE UPPER(NOMBRE) = UPPER(:NOMBRE) ";
+constexpr char kArticleByName[] =
+    "SELECT ARTICULO_ID, ESTATUS FROM ARTICULOS WHERE UPPER(NOMBRE) = UPPER(:NOMBRE) ";
 constexpr char kPrincipalKey[] =
     "SELECT A.CLAVE_ARTICULO \n"
     "FROM CLAVES_ARTICULOS A \n"
@@ -29,7 +30,9 @@ constexpr char kPrincipalKey[] =
 constexpr int kUnitsDecimals = 5;
 constexpr int kPriceDecimals = 6;
 
-void ReplaceAll(std::string& text, char from, char to) { std::replace(text.begin(), text.end(), from, to); }
+void ReplaceAll(std::string& text, char from, char to) {
+  std::replace(text.begin(), text.end(), from, to);
+}
 
 // `value` as a NUMERIC column with `decimals` stores it: rounded to them, half away from zero as
 // the database rounds. A units or price value is checked so, or one too small for its column
@@ -44,15 +47,17 @@ double AsStored(double value, int decimals) {
 SalesLines::SalesLines(fb::Transaction& transaction, const SalesDocumentWriter& writer)
     : transaction_(transaction), writer_(writer) {}
 
-Status SalesLines::Write(const Pedidos_XML::TXMLDetallesType& detalles, int docto_ve_id, int almacen_id) const {
+Status SalesLines::Write(const Pedidos_XML::TXMLDetallesType& detalles, int docto_ve_id,
+                         int almacen_id) const {
   Status result;
   const int count = detalles.Count();
-  for (int i = 0; i < count; ++i) result = WriteOne(detalles.Get_Detalle(i), docto_ve_id, almacen_id, result);
+  for (int i = 0; i < count; ++i)
+    result = WriteOne(detalles.Get_Detalle(i), docto_ve_id, almacen_id, result);
   return result;
 }
 
-Status SalesLines::WriteOne(const Pedidos_XML::TXMLDetalleType& detalle, int docto_ve_id, int almacen_id,
-                            Status so_far) const {
+Status SalesLines::WriteOne(const Pedidos_XML::TXMLDetalleType& detalle, int docto_ve_id,
+                            int almacen_id, Status so_far) const {
   // The line's checks each replace the running failure; the last failing one decides.
   const auto fail = [&](const std::string& reason) { so_far = Status::Failed(reason); };
   const std::string nombre = TrimValue(detalle.Get_NombreArticulo());
@@ -92,10 +97,11 @@ Status SalesLines::WriteOne(const Pedidos_XML::TXMLDetalleType& detalle, int doc
     unidades = ParseDecimal(unidades_text);
     precio = ParseDecimal(precio_text);
     if (!unidades || !precio || !RoundsWell(*unidades, *precio)) {
-      fail(prefix +
-           "El múltiplo entre las unidades y el importe unitario generan un total no permitido. Verifique su "
-           "importe y unidades. " +
-           precio_text + " : " + unidades_text + " - " + marker);
+      fail(
+          prefix +
+          "El múltiplo entre las unidades y el importe unitario generan un total no permitido. Verifique su "
+          "importe y unidades. " +
+          precio_text + " : " + unidades_text + " - " + marker);
     }
   }
 
@@ -124,7 +130,8 @@ Status SalesLines::WriteOne(const Pedidos_XML::TXMLDetalleType& detalle, int doc
       }
     }
   }
-  if (articulo_id == 0) return Status::Failed("El artículo " + nombre + " no se encuentra registrado en Microsip.");
+  if (articulo_id == 0)
+    return Status::Failed("El artículo " + nombre + " no se encuentra registrado en Microsip.");
 
   SalesLine line;
   line.docto_ve_id = docto_ve_id;
@@ -134,7 +141,8 @@ Status SalesLines::WriteOne(const Pedidos_XML::TXMLDetalleType& detalle, int doc
   line.precio_unitario = *precio;
   line.descuento = *descuento;
   line.imp_total = *importe;
-  line.clave_art = FirstText(transaction_, kPrincipalKey, {{"ARTICULO_ID", std::int64_t{articulo_id}}}, "CLAVE_ARTICULO");
+  line.clave_art = FirstText(transaction_, kPrincipalKey,
+                             {{"ARTICULO_ID", std::int64_t{articulo_id}}}, "CLAVE_ARTICULO");
   line.notas = TrimValue(detalle.Get_Notas());
   const Result<int> written = writer_.DetallePedido(line);
   if (!written.ok()) return written.status().WithPrefix(prefix);

@@ -30,8 +30,9 @@ struct SalesMethod {
   // written, since the insert trigger of a quote records its folio.
   FolioTiming folio_timing;
 
-  const char* header_failure_prefix;      // before the header writer's reason
-  const char* free_field_failure_prefix;  // before a free field's failure; nullptr: the record's texts
+  const char* header_failure_prefix;  // before the header writer's reason
+  const char*
+      free_field_failure_prefix;  // before a free field's failure; nullptr: the record's texts
   const FreeFieldTable* free_fields;
 
   const char* reply_root;   // "Pedidos", "Cotizaciones"

@@ -8,13 +8,13 @@
 #include "platform/firebird/transaction.h"
 #include "platform/status/failure.h"
 #include "platform/status/result.h"
+#include "restserver/call/text_rules.h"
 #include "restserver/orders/erp_lookups.h"
 #include "restserver/orders/sales_customer_checks.h"
 #include "restserver/orders/sales_lines.h"
 #include "restserver/writers/customer_writer.h"
 #include "restserver/writers/free_fields.h"
 #include "restserver/writers/sql_values.h"
-#include "restserver/call/text_rules.h"
 #include "restserver/writers/value_formats.h"
 
 namespace tarv::rest {
@@ -59,8 +59,8 @@ std::vector<FreeField> ReadFreeFields(const Pedidos_XML::TXMLEncabezadoType& enc
   const auto campos = encabezado.Get_Campos();
   for (int i = 0; i < campos.Count(); ++i) {
     const auto campo = campos.Get_Campo(i);
-    fields.push_back({TrimValue(campo.Get_Tipo()), TrimValue(campo.Get_Nombre()), TrimValue(campo.Get_Valor()),
-                      TrimValue(campo.Get_Seleccionado())});
+    fields.push_back({TrimValue(campo.Get_Tipo()), TrimValue(campo.Get_Nombre()),
+                      TrimValue(campo.Get_Valor()), TrimValue(campo.Get_Seleccionado())});
   }
   return fields;
 }
@@ -69,15 +69,16 @@ std::vector<FreeField> ReadFreeFields(const Pedidos_XML::TXMLEncabezadoType& enc
 Status RecordFailure(const std::exception& failure) {
   const Status status = StatusOf(failure);
   if (status.IsMissingTable()) {
-    return Status::MissingTable("La tabla QXTARV_PEDIDOS no se encuentra registrada, verifique los metadatos.");
+    return Status::MissingTable(
+        "La tabla QXTARV_PEDIDOS no se encuentra registrada, verifique los metadatos.");
   }
   return status.WithPrefix("Error al insertar la bitácora de pedidos. ");
 }
 
 }  // namespace
 
-SalesPass::SalesPass(const SalesMethod& method, fb::Transaction& transaction, const WallClock& clock,
-                     UserDirectory& users)
+SalesPass::SalesPass(const SalesMethod& method, fb::Transaction& transaction,
+                     const WallClock& clock, UserDirectory& users)
     : method_(method),
       transaction_(transaction),
       clock_(clock),
@@ -147,8 +148,12 @@ void SalesPass::LookUpDocumentToUpdate() {
     if (!quote.Fetch()) return;
     update_id_ = IntOrZero(quote, "DOCTO_VE_ID");
     const std::string estatus = quote.IsNull("ESTATUS") ? std::string() : quote.GetText("ESTATUS");
-    if (estatus == "C") update_lookup_error_ = Status::Failed("El documento " + folio_cotizacion_ + " se encuentra cancelado.");
-    if (estatus == "E") update_lookup_error_ = Status::Failed("El documento " + folio_cotizacion_ + " se encuentra entregado.");
+    if (estatus == "C")
+      update_lookup_error_ =
+          Status::Failed("El documento " + folio_cotizacion_ + " se encuentra cancelado.");
+    if (estatus == "E")
+      update_lookup_error_ =
+          Status::Failed("El documento " + folio_cotizacion_ + " se encuentra entregado.");
   } catch (const std::exception& failure) {
     if (StatusOf(failure).IsBusy()) throw;
     update_lookup_error_ = Status::Failed("Error al buscar cotización: " + folio_cotizacion_);
@@ -167,7 +172,8 @@ bool SalesPass::ResolveCustomer(const Pedidos_XML::TXMLClienteType& cliente) {
     cliente_id_ = 0;
     error_ = Status::Failed("La clave del cliente es incorrecta. T");
   }
-  if (Status checks = CheckSalesCustomer(values, method_.contact_checks); !checks.ok()) error_ = checks;
+  if (Status checks = CheckSalesCustomer(values, method_.contact_checks); !checks.ok())
+    error_ = checks;
   if (cliente_id_ > 0) return true;
   if (!error_.ok()) {
     error_ = error_.WithPrefix("Datos del cliente incorrectos ");
@@ -200,26 +206,34 @@ void SalesPass::CheckHeader(const Pedidos_XML::TXMLEncabezadoType& encabezado) {
   if (!usuario.ok()) error_ = usuario.status();
 
   const std::string via = TrimValue(encabezado.Get_ViaEmbarque());
-  if (CharacterCount(via) > 50) error_ = Status::Failed("La vía de embarque excede el tamaño máximo (50 caracteres).");
+  if (CharacterCount(via) > 50)
+    error_ = Status::Failed("La vía de embarque excede el tamaño máximo (50 caracteres).");
   serie_ = TrimValue(encabezado.Get_Folio());
-  if (CharacterCount(serie_) > 3) error_ = Status::Failed("La serie del excede el tamaño máximo (3 caracteres).");
+  if (CharacterCount(serie_) > 3)
+    error_ = Status::Failed("La serie del excede el tamaño máximo (3 caracteres).");
   if (error_.ok() && !via.empty()) {
     via_embarque_id_ = LookUpId(transaction_, kRouteByName, via);
-    if (via_embarque_id_ == 0) error_ = Status::Failed("La vía de embarque " + via + " no se encuentra registrada en Microsip.");
+    if (via_embarque_id_ == 0)
+      error_ =
+          Status::Failed("La vía de embarque " + via + " no se encuentra registrada en Microsip.");
   }
   CheckCurrency(TrimValue(encabezado.Get_Moneda()));
   fecha_entrega_ = TrimValue(encabezado.Get_FechaEntrega());
   CheckDeliveryDate();
   if (cond_pago_id_ == 0) {
-    error_ = Status::Failed("El cliente " + cliente_nombre_ + " no tiene condición de pago registrada en Microsip.");
+    error_ = Status::Failed("El cliente " + cliente_nombre_ +
+                            " no tiene condición de pago registrada en Microsip.");
   }
   const std::string almacen = TrimValue(encabezado.Get_Almacen());
   if (error_.ok() && !almacen.empty()) {
     almacen_id_ = LookUpId(transaction_, kWarehouseByName, almacen);
-    if (almacen_id_ == 0) error_ = Status::Failed("El almacén " + almacen + " no se encuentra registrada en Microsip.");
+    if (almacen_id_ == 0)
+      error_ = Status::Failed("El almacén " + almacen + " no se encuentra registrada en Microsip.");
   }
   CheckBranch(encabezado, almacen);
-  if (vendedor_id_ == 0) error_ = Status::Failed("El cliente " + cliente_nombre_ + " no tiene vendedor registrado en Microsip.");
+  if (vendedor_id_ == 0)
+    error_ = Status::Failed("El cliente " + cliente_nombre_ +
+                            " no tiene vendedor registrado en Microsip.");
   if (!method_.folio_names_document_to_update) CheckQuoteOfOrder();
   orden_compra_ = TrimValue(encabezado.Get_OrdenCompra());
   if (CharacterCount(orden_compra_) > kPurchaseOrderLimit) {
@@ -233,14 +247,17 @@ void SalesPass::CheckCurrency(const std::string& moneda) {
     if (!moneda.empty()) {
       const int id = LookUpId(transaction_, kCurrencyByName, moneda);
       if (id == 0) {
-        error_ = Status::Failed("La moneda del pedido " + moneda + " no se encuentra registrada en Microsip.");
+        error_ = Status::Failed("La moneda del pedido " + moneda +
+                                " no se encuentra registrada en Microsip.");
       } else {
         moneda_id_ = id;
       }
       return;
     }
   }
-  if (moneda_id_ == 0) error_ = Status::Failed("El cliente " + cliente_nombre_ + " no tiene moneda registrada en Microsip.");
+  if (moneda_id_ == 0)
+    error_ = Status::Failed("El cliente " + cliente_nombre_ +
+                            " no tiene moneda registrada en Microsip.");
 }
 
 void SalesPass::CheckDeliveryDate() {
@@ -250,22 +267,26 @@ void SalesPass::CheckDeliveryDate() {
   if (fecha_entrega_.empty()) return;
   const auto fecha = ParseDate(fecha_entrega_);
   if (!fecha) {
-    error_ = Status::Failed("La fecha de entrega es incorrecta, la estructura valida es dd/mm/yyyy.");
+    error_ =
+        Status::Failed("La fecha de entrega es incorrecta, la estructura valida es dd/mm/yyyy.");
   } else if (Earlier(*fecha, today)) {
     error_ = Status::Failed("La fecha de entrega no puede ser menor al día de hoy.");
   }
 }
 
-void SalesPass::CheckBranch(const Pedidos_XML::TXMLEncabezadoType& encabezado, const std::string& almacen) {
+void SalesPass::CheckBranch(const Pedidos_XML::TXMLEncabezadoType& encabezado,
+                            const std::string& almacen) {
   try {
     sucursal_id_ = encabezado.Get_SucursalID();
   } catch (const std::exception&) {
     sucursal_id_ = 0;  // missing or unreadable: no branch
   }
   if (sucursal_id_ <= 0 || (method_.branch_check_needs_no_error && !error_.ok())) return;
-  const int branch = static_cast<int>(
-      FirstInt(transaction_, kBranchOfWarehouse, {{"ALMACEN_ID", std::int64_t{almacen_id_}}}, "SUCURSAL_ID"));
-  if (branch != sucursal_id_) error_ = Status::Failed("El almacén " + almacen + " no pertenece a la sucursal recibida.");
+  const int branch =
+      static_cast<int>(FirstInt(transaction_, kBranchOfWarehouse,
+                                {{"ALMACEN_ID", std::int64_t{almacen_id_}}}, "SUCURSAL_ID"));
+  if (branch != sucursal_id_)
+    error_ = Status::Failed("El almacén " + almacen + " no pertenece a la sucursal recibida.");
 }
 
 void SalesPass::CheckQuoteOfOrder() {
@@ -280,7 +301,8 @@ void SalesPass::CheckQuoteOfOrder() {
       quote_cliente_id = IntOrZero(quote, "CLIENTE_ID");
     }
   }
-  if (quote_cliente_id != cliente_id_) error_ = Status::Failed("El cliente de cotización es diferente a la del pedido.");
+  if (quote_cliente_id != cliente_id_)
+    error_ = Status::Failed("El cliente de cotización es diferente a la del pedido.");
 }
 
 bool SalesPass::WriteHeader(const Pedidos_XML::TXMLEncabezadoType& encabezado) {

@@ -5,10 +5,10 @@
 
 #include "documents/inbound/pedidos_xml.h"
 #include "platform/status/status.h"
-#include "restserver/orders/purchase_order_guard.h"
-#include "restserver/orders/sales_method.h"
 #include "restserver/call/user_directory.h"
 #include "restserver/call/wall_clock.h"
+#include "restserver/orders/purchase_order_guard.h"
+#include "restserver/orders/sales_method.h"
 #include "restserver/writers/sales_document_writer.h"
 
 namespace tarv::fb {
@@ -42,7 +42,8 @@ struct PassResult {
 // longer than its last writes and its commit.
 class SalesPass {
  public:
-  SalesPass(const SalesMethod& method, fb::Transaction& transaction, const WallClock& clock, UserDirectory& users);
+  SalesPass(const SalesMethod& method, fb::Transaction& transaction, const WallClock& clock,
+            UserDirectory& users);
 
   // Runs the item on `transaction` (rolled back when open, then started) and
   // leaves it committed on success, rolled back otherwise. Never throws. One
@@ -70,7 +71,9 @@ class SalesPass {
   // Gives a new order its folio and writes the new document's QXTARV_PEDIDOS
   // row: the last writes before the commit.
   void Record();
-  bool Updating() const { return method_.folio_names_document_to_update && !folio_cotizacion_.empty(); }
+  bool Updating() const {
+    return method_.folio_names_document_to_update && !folio_cotizacion_.empty();
+  }
 
   const SalesMethod& method_;
   fb::Transaction& transaction_;
@@ -83,10 +86,10 @@ class SalesPass {
   // error_: the last one decides.
   Status error_;
   std::string folio_;
-  std::string folio_cotizacion_;     // trimmed FolioTarvCotizacion
-  Status update_lookup_error_;       // quotes: why the quote to rewrite cannot be
-  int update_id_ = 0;                // quotes: the quote to rewrite
-  int quote_id_ = 0;                 // orders: the quote the order comes from
+  std::string folio_cotizacion_;  // trimmed FolioTarvCotizacion
+  Status update_lookup_error_;    // quotes: why the quote to rewrite cannot be
+  int update_id_ = 0;             // quotes: the quote to rewrite
+  int quote_id_ = 0;              // orders: the quote the order comes from
   std::string clave_cliente_;
   int cliente_id_ = 0;
   std::string cliente_nombre_;

@@ -5,10 +5,10 @@
 #include "documents/inbound/consulta_articulos_xml.h"
 #include "platform/firebird/statement.h"
 #include "platform/xml/xml_error.h"
+#include "restserver/call/text_rules.h"
 #include "restserver/queries/general_number.h"
 #include "restserver/queries/query_methods.h"
 #include "restserver/queries/reply_text.h"
-#include "restserver/call/text_rules.h"
 
 namespace tarv::rest::queries {
 namespace {

@@ -6,11 +6,11 @@
 
 #include "documents/inbound/consulta_articulos_xml.h"
 #include "platform/firebird/statement.h"
+#include "restserver/call/text_rules.h"
 #include "restserver/queries/erp_lookups.h"
 #include "restserver/queries/query_methods.h"
 #include "restserver/queries/reply_text.h"
 #include "restserver/queries/stock_blocks.h"
-#include "restserver/call/text_rules.h"
 
 namespace tarv::rest::queries {
 namespace {
@@ -53,7 +53,8 @@ Article FindArticle(fb::Statement& ib_query, const ConsultaArticulos_XML::TXMLAr
 std::string updateREST_EXISTENCIAS_MULTIPLES(QueryCall& call) {
   fb::Transaction& transaction = call.transaction();
   const std::string clave_almacen = TrimValue(call.args().Text("ClaveAlmacen"));
-  const std::int64_t warehouse_id = clave_almacen.empty() ? 0 : WarehouseIdByKey(transaction, clave_almacen);
+  const std::int64_t warehouse_id =
+      clave_almacen.empty() ? 0 : WarehouseIdByKey(transaction, clave_almacen);
 
   const std::string& xml_envio = call.args().Text("XML_ENVIO");
   if (xml_envio.empty()) {

@@ -4,18 +4,18 @@
 
 #include "platform/firebird/error.h"
 #include "platform/firebird/statement.h"
+#include "restserver/call/text_rules.h"
 #include "restserver/queries/erp_lookups.h"
 #include "restserver/queries/general_number.h"
 #include "restserver/queries/query_methods.h"
 #include "restserver/queries/reply_text.h"
-#include "restserver/call/text_rules.h"
 
 namespace tarv::rest::queries {
 namespace {
 
 std::int64_t CustomerIdByName(fb::Transaction& transaction, std::string_view name) {
-  fb::Statement ib_query(transaction,
-                         "SELECT A.CLIENTE_ID, A.MONEDA_ID FROM CLIENTES A WHERE A.NOMBRE = :NOMBRE ");
+  fb::Statement ib_query(
+      transaction, "SELECT A.CLIENTE_ID, A.MONEDA_ID FROM CLIENTES A WHERE A.NOMBRE = :NOMBRE ");
   ib_query.SetText("NOMBRE", name);
   ib_query.Open();
   return ib_query.Fetch() ? ib_query.GetInt("CLIENTE_ID") : 0;
@@ -39,7 +39,8 @@ std::string updateREST_GET_DESCUENTOS(QueryCall& call) {
   if (article_id == 0) error = UnknownArticleError(nombre_articulo);
   if (!nombre_cliente.empty() && customer_id == 0) {
     customer_id = CustomerIdByName(transaction, nombre_cliente);
-    if (customer_id == 0) error = "El cliente " + nombre_cliente + " no está registrado en Microsip.";
+    if (customer_id == 0)
+      error = "El cliente " + nombre_cliente + " no está registrado en Microsip.";
   }
   if (!error.empty()) {
     call.LogError(error);
@@ -53,9 +54,10 @@ std::string updateREST_GET_DESCUENTOS(QueryCall& call) {
   const fb::Time hora = ds_servidor.GetTime("HORA");
   ds_servidor.Close();
 
-  fb::Statement sp_descuento1(transaction,
-                              "EXECUTE PROCEDURE QXTARV_GET_DSCTO_ART(:V_CLIENTE_ID, :V_ARTICULO_ID, "
-                              ":V_FECHA_VENTA, :V_HORA_VENTA, :V_UNIDADES, 0);");
+  fb::Statement sp_descuento1(
+      transaction,
+      "EXECUTE PROCEDURE QXTARV_GET_DSCTO_ART(:V_CLIENTE_ID, :V_ARTICULO_ID, "
+      ":V_FECHA_VENTA, :V_HORA_VENTA, :V_UNIDADES, 0);");
   sp_descuento1.SetInt("V_CLIENTE_ID", customer_id);
   sp_descuento1.SetInt("V_ARTICULO_ID", article_id);
   sp_descuento1.SetDate("V_FECHA_VENTA", fecha);

@@ -2,11 +2,11 @@
 #include <cstdint>
 #include <string>
 
+#include "restserver/call/text_rules.h"
 #include "restserver/queries/erp_lookups.h"
 #include "restserver/queries/query_methods.h"
 #include "restserver/queries/reply_text.h"
 #include "restserver/queries/stock_blocks.h"
-#include "restserver/call/text_rules.h"
 
 namespace tarv::rest::queries {
 

@@ -3,10 +3,10 @@
 #include <string>
 
 #include "platform/firebird/statement.h"
+#include "restserver/call/text_rules.h"
 #include "restserver/queries/erp_lookups.h"
 #include "restserver/queries/query_methods.h"
 #include "restserver/queries/reply_text.h"
-#include "restserver/call/text_rules.h"
 
 namespace tarv::rest::queries {
 
@@ -23,10 +23,12 @@ std::string updateREST_GET_INFOARTICULO(QueryCall& call) {
     }
   }
 
-  fb::Statement ib_query(transaction, "SELECT FECHA_ULTIMA_COMPRA FROM GET_ULTCOM_ART(:ARTICULO_ID) ");
+  fb::Statement ib_query(transaction,
+                         "SELECT FECHA_ULTIMA_COMPRA FROM GET_ULTCOM_ART(:ARTICULO_ID) ");
   ib_query.SetInt("ARTICULO_ID", article_id);
   ib_query.Open();
-  const std::string date = ib_query.Fetch() ? ib_query.GetText("FECHA_ULTIMA_COMPRA") : std::string();
+  const std::string date =
+      ib_query.Fetch() ? ib_query.GetText("FECHA_ULTIMA_COMPRA") : std::string();
   return std::string("<Articulo>") + kCr + Element("Fecha_Ult_Ent", date) +
          Element("Fecha_Ult_Com", date) + "</Articulo>";
 }

@@ -2,9 +2,9 @@
 #include <string>
 
 #include "platform/firebird/statement.h"
+#include "restserver/call/text_rules.h"
 #include "restserver/queries/query_methods.h"
 #include "restserver/queries/reply_text.h"
-#include "restserver/call/text_rules.h"
 
 namespace tarv::rest::queries {
 

@@ -4,10 +4,10 @@
 #include <tuple>
 
 #include "platform/firebird/statement.h"
+#include "restserver/call/text_rules.h"
 #include "restserver/queries/query_methods.h"
 #include "restserver/queries/reply_text.h"
 #include "restserver/writers/value_formats.h"
-#include "restserver/call/text_rules.h"
 
 namespace tarv::rest::queries {
 namespace {

@@ -1,8 +1,8 @@
 // The bodies of the REST query methods of Metodo. The call frame runs each one after connecting,
-// starting the call's transaction and checking the access key; a body returns the reply text. A body's failure
-// (a database error, a text that is not XML) ends the call in the frame's failure path, which
-// answers "Error general: " + the message ("El XML recibido no es válido." for a document root of
-// another name in the methods that read XML_ENVIO) and writes the error row.
+// starting the call's transaction and checking the access key; a body returns the reply text. A
+// body's failure (a database error, a text that is not XML) ends the call in the frame's failure
+// path, which answers "Error general: " + the message ("El XML recibido no es válido." for a
+// document root of another name in the methods that read XML_ENVIO) and writes the error row.
 //
 // Replies are hand-built XML with CR alone as line end; every value placed in them has "&", "<"
 // and ">" escaped. Check messages that end a call are plain texts, written as error rows too.

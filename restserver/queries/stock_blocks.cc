@@ -20,7 +20,8 @@ StockBlocks::StockBlocks(fb::Transaction& transaction)
               "FROM NIVELES_ARTICULOS A \n"
               "WHERE A.ARTICULO_ID = :ARTICULO_ID \n"
               "AND A.ALMACEN_ID = :ALMACEN_ID "),
-      sp_existencia_(transaction, "EXECUTE PROCEDURE CALC_DISP_ARTALM(:V_ARTICULO_ID, :V_ALMACEN_ID)"),
+      sp_existencia_(transaction,
+                     "EXECUTE PROCEDURE CALC_DISP_ARTALM(:V_ARTICULO_ID, :V_ALMACEN_ID)"),
       ds_almacenes_(transaction,
                     "SELECT A.ALMACEN_ID, B.CLAVE\n"
                     "FROM ALMACENES A\n"

@@ -3,10 +3,10 @@
 #include <stdexcept>
 
 #include "platform/firebird/statement.h"
-#include "platform/status/failure.h"
 #include "platform/firebird/transaction.h"
-#include "restserver/writers/sql_values.h"
+#include "platform/status/failure.h"
 #include "restserver/call/text_rules.h"
+#include "restserver/writers/sql_values.h"
 #include "restserver/writers/value_formats.h"
 
 namespace tarv::rest {
@@ -28,21 +28,30 @@ constexpr Place kCountry{
     "INSERT INTO PAISES (PAIS_ID, NOMBRE, NOMBRE_ABREV, ES_PREDET, USUARIO_CREADOR, FECHA_HORA_CREACION, "
     "USUARIO_ULT_MODIF, FECHA_HORA_ULT_MODIF)\nVALUES (:PAIS_ID, :NOMBRE, :NOMBRE_ABREV, 'N', 'SYSDBA', 'NOW', "
     "'SYSDBA', 'NOW')",
-    "PAIS_ID", nullptr, true, "Error al crear el país"};
+    "PAIS_ID",
+    nullptr,
+    true,
+    "Error al crear el país"};
 
 constexpr Place kState{
     "SELECT ESTADO_ID \nFROM ESTADOS \nWHERE UPPER(NOMBRE) = UPPER(:NOMBRE) ",
     "INSERT INTO ESTADOS (ESTADO_ID, NOMBRE, NOMBRE_ABREV, ES_PREDET, PAIS_ID, USUARIO_CREADOR, "
     "FECHA_HORA_CREACION, USUARIO_ULT_MODIF, FECHA_HORA_ULT_MODIF)\nVALUES (:ESTADO_ID, :NOMBRE, :NOMBRE_ABREV, "
     "'N', :PAIS_ID, 'SYSDBA', 'NOW', 'SYSDBA', 'NOW')",
-    "ESTADO_ID", "PAIS_ID", true, "Error al crear el estado"};
+    "ESTADO_ID",
+    "PAIS_ID",
+    true,
+    "Error al crear el estado"};
 
 constexpr Place kCity{
     "SELECT CIUDAD_ID \nFROM CIUDADES \nWHERE UPPER(NOMBRE) = UPPER(:NOMBRE) ",
     "INSERT INTO CIUDADES (CIUDAD_ID, NOMBRE, ES_PREDET, ESTADO_ID, USUARIO_CREADOR, FECHA_HORA_CREACION, "
     "USUARIO_ULT_MODIF, FECHA_HORA_ULT_MODIF)\nVALUES (:CIUDAD_ID, :NOMBRE, 'N', :ESTADO_ID, 'SYSDBA', 'NOW', "
     "'SYSDBA', 'NOW')",
-    "CIUDAD_ID", "ESTADO_ID", false, "Error al crear la ciudad"};
+    "CIUDAD_ID",
+    "ESTADO_ID",
+    false,
+    "Error al crear la ciudad"};
 
 // A catalogue found by name that the customer must name.
 struct RequiredCatalogue {
@@ -51,13 +60,15 @@ struct RequiredCatalogue {
   const char* missing_text;
 };
 
-constexpr RequiredCatalogue kCurrency{"SELECT MONEDA_ID \nFROM MONEDAS \nWHERE UPPER(NOMBRE) = UPPER(:NOMBRE) ",
-                                      "MONEDA_ID", "La moneda no fue encontrada en Microsip."};
+constexpr RequiredCatalogue kCurrency{
+    "SELECT MONEDA_ID \nFROM MONEDAS \nWHERE UPPER(NOMBRE) = UPPER(:NOMBRE) ", "MONEDA_ID",
+    "La moneda no fue encontrada en Microsip."};
 constexpr RequiredCatalogue kPaymentTerms{
-    "SELECT COND_PAGO_ID \nFROM CONDICIONES_PAGO \nWHERE UPPER(NOMBRE) = UPPER(:NOMBRE) ", "COND_PAGO_ID",
-    "La condición de pago no fue encontrada en Microsip."};
-constexpr RequiredCatalogue kSeller{"SELECT VENDEDOR_ID \nFROM VENDEDORES \nWHERE UPPER(NOMBRE) = UPPER(:NOMBRE) ",
-                                    "VENDEDOR_ID", "El vendedor no fue encontrado en Microsip."};
+    "SELECT COND_PAGO_ID \nFROM CONDICIONES_PAGO \nWHERE UPPER(NOMBRE) = UPPER(:NOMBRE) ",
+    "COND_PAGO_ID", "La condición de pago no fue encontrada en Microsip."};
+constexpr RequiredCatalogue kSeller{
+    "SELECT VENDEDOR_ID \nFROM VENDEDORES \nWHERE UPPER(NOMBRE) = UPPER(:NOMBRE) ", "VENDEDOR_ID",
+    "El vendedor no fue encontrado en Microsip."};
 constexpr RequiredCatalogue kCollector{
     "SELECT COBRADOR_ID \nFROM COBRADORES \nWHERE UPPER(NOMBRE) = UPPER(:NOMBRE) ", "COBRADOR_ID",
     "El cobrador no fue encontrada en Microsip."};
@@ -93,7 +104,8 @@ std::int64_t FindOrCreatePlace(fb::Transaction& tx, const Place& place, const st
   });
 }
 
-std::int64_t FindRequired(fb::Transaction& tx, const RequiredCatalogue& catalogue, const std::string& name) {
+std::int64_t FindRequired(fb::Transaction& tx, const RequiredCatalogue& catalogue,
+                          const std::string& name) {
   const std::int64_t id = FirstInt(tx, catalogue.sql, {{"NOMBRE", name}}, catalogue.id_column);
   if (id == 0) throw std::runtime_error(catalogue.missing_text);
   return id;
@@ -130,8 +142,8 @@ constexpr char kUpdateAddress[] =
     "CONTACTO = '', VIA_EMBARQUE_ID = :VIA_EMBARQUE_ID\nWHERE (DIR_CLI_ID = :DIR_CLI_ID)";
 
 // Inserts (`insert`) or updates the principal address `dir_cli_id`.
-void WriteAddress(fb::Transaction& tx, bool insert, std::int64_t dir_cli_id, std::int64_t cliente_id,
-                  const CustomerValues& v, const CustomerRefs& refs) {
+void WriteAddress(fb::Transaction& tx, bool insert, std::int64_t dir_cli_id,
+                  std::int64_t cliente_id, const CustomerValues& v, const CustomerRefs& refs) {
   const SqlParams common = {
       {"DIR_CLI_ID", dir_cli_id},
       {"CALLE", JoinedAddress(v)},
@@ -154,22 +166,27 @@ void WriteAddress(fb::Transaction& tx, bool insert, std::int64_t dir_cli_id, std
   };
   fb::Statement statement(tx, insert ? kInsertAddress : kUpdateAddress);
   Bind(statement, common);
-  if (insert) Bind(statement, {{"CLIENTE_ID", cliente_id}, {"NOMBRE_CONSIG", std::string("Dirección principal")}});
+  if (insert)
+    Bind(statement,
+         {{"CLIENTE_ID", cliente_id}, {"NOMBRE_CONSIG", std::string("Dirección principal")}});
   statement.Execute();
 }
 
 void InsertKey(fb::Transaction& tx, std::int64_t cliente_id, const std::string& clave) {
-  ExecuteSql(tx,
-             "INSERT INTO CLAVES_CLIENTES (CLAVE_CLIENTE_ID, CLAVE_CLIENTE, CLIENTE_ID, ROL_CLAVE_CLI_ID)\n"
-             "VALUES (:CLAVE_CLIENTE_ID, :CLAVE_CLIENTE, :CLIENTE_ID, 2)",
-             {{"CLAVE_CLIENTE_ID", std::int64_t{NewDoctoId(tx)}}, {"CLAVE_CLIENTE", clave}, {"CLIENTE_ID", cliente_id}});
+  ExecuteSql(
+      tx,
+      "INSERT INTO CLAVES_CLIENTES (CLAVE_CLIENTE_ID, CLAVE_CLIENTE, CLIENTE_ID, ROL_CLAVE_CLI_ID)\n"
+      "VALUES (:CLAVE_CLIENTE_ID, :CLAVE_CLIENTE, :CLIENTE_ID, 2)",
+      {{"CLAVE_CLIENTE_ID", std::int64_t{NewDoctoId(tx)}},
+       {"CLAVE_CLIENTE", clave},
+       {"CLIENTE_ID", cliente_id}});
 }
 
 }  // namespace
 
 std::string JoinedAddress(const CustomerValues& v) {
-  return v.calle + " " + v.num_int + " " + v.num_ext + "\r\n" + v.colonia + ", " + v.poblacion + "\r\n" +
-         v.referencia + "\r\n";
+  return v.calle + " " + v.num_int + " " + v.num_ext + "\r\n" + v.colonia + ", " + v.poblacion +
+         "\r\n" + v.referencia + "\r\n";
 }
 
 CustomerWriter::CustomerWriter(fb::Transaction& transaction, const WallClock& clock)
@@ -190,13 +207,14 @@ int CustomerWriter::Write(const CustomerValues& v) const {
   enum class Found { kNone, kByKey, kByName };
   Found found = Found::kNone;
   std::int64_t cliente_id = FirstInt(
-      tx, "SELECT CLAVE_CLIENTE_ID, CLIENTE_ID FROM CLAVES_CLIENTES WHERE CLAVE_CLIENTE = :CLAVE ", {{"CLAVE", v.clave}},
-      "CLIENTE_ID");
+      tx, "SELECT CLAVE_CLIENTE_ID, CLIENTE_ID FROM CLAVES_CLIENTES WHERE CLAVE_CLIENTE = :CLAVE ",
+      {{"CLAVE", v.clave}}, "CLIENTE_ID");
   if (cliente_id != 0) {
     found = Found::kByKey;
   } else {
-    cliente_id = FirstInt(tx, "SELECT CLIENTE_ID FROM CLIENTES WHERE UPPER(NOMBRE) = UPPER(:NOMBRE) ",
-                          {{"NOMBRE", v.nombre}}, "CLIENTE_ID");
+    cliente_id =
+        FirstInt(tx, "SELECT CLIENTE_ID FROM CLIENTES WHERE UPPER(NOMBRE) = UPPER(:NOMBRE) ",
+                 {{"NOMBRE", v.nombre}}, "CLIENTE_ID");
     if (cliente_id != 0) found = Found::kByName;
   }
 
@@ -204,37 +222,41 @@ int CustomerWriter::Write(const CustomerValues& v) const {
   refs.pais_id = FindOrCreatePlace(tx, kCountry, v.pais, 0);
   refs.estado_id = FindOrCreatePlace(tx, kState, v.estado, refs.pais_id);
   refs.ciudad_id = FindOrCreatePlace(tx, kCity, v.ciudad, refs.estado_id);
-  refs.tipo_cliente_id = FirstInt(tx, "SELECT TIPO_CLIENTE_ID FROM TIPOS_CLIENTES WHERE UPPER(NOMBRE) = UPPER(:NOMBRE)",
-                                  {{"NOMBRE", v.tipo_cliente}}, "TIPO_CLIENTE_ID");
+  refs.tipo_cliente_id = FirstInt(
+      tx, "SELECT TIPO_CLIENTE_ID FROM TIPOS_CLIENTES WHERE UPPER(NOMBRE) = UPPER(:NOMBRE)",
+      {{"NOMBRE", v.tipo_cliente}}, "TIPO_CLIENTE_ID");
   refs.moneda_id = FindRequired(tx, kCurrency, v.moneda);
   refs.cond_pago_id = FindRequired(tx, kPaymentTerms, v.condicion_pago);
   if (!v.vendedor.empty()) refs.vendedor_id = FindRequired(tx, kSeller, v.vendedor);
   if (!v.cobrador.empty()) refs.cobrador_id = FindRequired(tx, kCollector, v.cobrador);
   refs.limite_credito = ParseDecimal(v.limite_credito).value_or(0);
-  refs.zona_cliente_id = FirstInt(tx, "SELECT ZONA_CLIENTE_ID \nFROM ZONAS_CLIENTES \nWHERE UPPER(NOMBRE) = UPPER(:NOMNRE) ",
-                                  {{"NOMNRE", v.zona}}, "ZONA_CLIENTE_ID");
-  refs.via_embarque_id = FirstInt(tx, "SELECT A.VIA_EMBARQUE_ID FROM VIAS_EMBARQUE A WHERE A.NOMBRE = :NOMBRE",
-                                  {{"NOMBRE", v.via_embarque}}, "VIA_EMBARQUE_ID");
+  refs.zona_cliente_id = FirstInt(
+      tx, "SELECT ZONA_CLIENTE_ID \nFROM ZONAS_CLIENTES \nWHERE UPPER(NOMBRE) = UPPER(:NOMNRE) ",
+      {{"NOMNRE", v.zona}}, "ZONA_CLIENTE_ID");
+  refs.via_embarque_id =
+      FirstInt(tx, "SELECT A.VIA_EMBARQUE_ID FROM VIAS_EMBARQUE A WHERE A.NOMBRE = :NOMBRE",
+               {{"NOMBRE", v.via_embarque}}, "VIA_EMBARQUE_ID");
 
   const fb::Timestamp now = ToTimestamp(clock_.Now());
   if (found != Found::kNone) {
-    ExecuteSql(tx,
-               "UPDATE CLIENTES SET NOMBRE = :NOMBRE, ESTATUS = :ESTATUS, CONTACTO1 = :CONTACTO1, "
-               "CONTACTO2 = :CONTACTO2, COND_PAGO_ID = :COND_PAGO_ID, COBRADOR_ID = :COBRADOR_ID, "
-               "VENDEDOR_ID = :VENDEDOR_ID, LIMITE_CREDITO = :LIMITE_CREDITO, ZONA_CLIENTE_ID = :ZONA_CLIENTE_ID, "
-               "USUARIO_ULT_MODIF = 'SYSDBA', FECHA_HORA_ULT_MODIF = :FECHA_HORA_ULT_MODIF\n"
-               "WHERE (CLIENTE_ID = :CLIENTE_ID)",
-               {{"NOMBRE", v.nombre},
-                {"ESTATUS", v.estatus},
-                {"CONTACTO1", v.contacto1},
-                {"CONTACTO2", v.contacto2},
-                {"COND_PAGO_ID", refs.cond_pago_id},
-                {"COBRADOR_ID", IdOrNull(refs.cobrador_id)},
-                {"VENDEDOR_ID", IdOrNull(refs.vendedor_id)},
-                {"LIMITE_CREDITO", refs.limite_credito},
-                {"ZONA_CLIENTE_ID", PositiveIdOrNull(refs.zona_cliente_id)},
-                {"FECHA_HORA_ULT_MODIF", now},
-                {"CLIENTE_ID", cliente_id}});
+    ExecuteSql(
+        tx,
+        "UPDATE CLIENTES SET NOMBRE = :NOMBRE, ESTATUS = :ESTATUS, CONTACTO1 = :CONTACTO1, "
+        "CONTACTO2 = :CONTACTO2, COND_PAGO_ID = :COND_PAGO_ID, COBRADOR_ID = :COBRADOR_ID, "
+        "VENDEDOR_ID = :VENDEDOR_ID, LIMITE_CREDITO = :LIMITE_CREDITO, ZONA_CLIENTE_ID = :ZONA_CLIENTE_ID, "
+        "USUARIO_ULT_MODIF = 'SYSDBA', FECHA_HORA_ULT_MODIF = :FECHA_HORA_ULT_MODIF\n"
+        "WHERE (CLIENTE_ID = :CLIENTE_ID)",
+        {{"NOMBRE", v.nombre},
+         {"ESTATUS", v.estatus},
+         {"CONTACTO1", v.contacto1},
+         {"CONTACTO2", v.contacto2},
+         {"COND_PAGO_ID", refs.cond_pago_id},
+         {"COBRADOR_ID", IdOrNull(refs.cobrador_id)},
+         {"VENDEDOR_ID", IdOrNull(refs.vendedor_id)},
+         {"LIMITE_CREDITO", refs.limite_credito},
+         {"ZONA_CLIENTE_ID", PositiveIdOrNull(refs.zona_cliente_id)},
+         {"FECHA_HORA_ULT_MODIF", now},
+         {"CLIENTE_ID", cliente_id}});
     const std::int64_t dir_cli_id =
         FirstInt(tx,
                  "SELECT DIR_CLI_ID \nFROM DIRS_CLIENTES \nWHERE UPPER(ES_DIR_PPAL) = UPPER('S') \n"
@@ -244,30 +266,31 @@ int CustomerWriter::Write(const CustomerValues& v) const {
     WriteAddress(tx, insert, insert ? NewDoctoId(tx) : dir_cli_id, cliente_id, v, refs);
   } else {
     cliente_id = NewDoctoId(tx);
-    ExecuteSql(tx,
-               "INSERT INTO CLIENTES (CLIENTE_ID, NOMBRE, CONTACTO1, CONTACTO2, ESTATUS, COBRAR_IMPUESTOS, "
-               "GENERAR_INTERESES, EMITIR_EDOCTA, RETIENE_IMPUESTOS, SUJETO_IEPS, LIMITE_CREDITO, MONEDA_ID, "
-               "COND_PAGO_ID, TIPO_CLIENTE_ID, ZONA_CLIENTE_ID, COBRADOR_ID, VENDEDOR_ID, NOTAS, CUENTA_CXC, "
-               "CUENTA_ANTICIPOS, FORMATOS_EMAIL, NUM_PROV_CLIENTE, CAMPOS_ADDENDA, RECEPTOR_CFD, USUARIO_CREADOR, "
-               "FECHA_HORA_CREACION, USUARIO_ULT_MODIF, FECHA_HORA_ULT_MODIF)\n"
-               "VALUES (:CLIENTE_ID, :NOMBRE, :CONTACTO1, :CONTACTO2, :ESTATUS, 'S', 'S', 'S', 'N', 'N', "
-               ":LIMITE_CREDITO, :MONEDA_ID, :COND_PAGO_ID, :TIPO_CLIENTE_ID, :ZONA_CLIENTE_ID, :COBRADOR_ID, "
-               ":VENDEDOR_ID, NULL, NULL, NULL, NULL, NULL, NULL, 'GENERICO', 'SYSDBA', :FECHA_HORA_CREACION, "
-               "'SYSDBA', :FECHA_HORA_ULT_MODIF)",
-               {{"CLIENTE_ID", cliente_id},
-                {"NOMBRE", v.nombre},
-                {"CONTACTO1", v.contacto1},
-                {"CONTACTO2", v.contacto2},
-                {"ESTATUS", v.estatus},
-                {"LIMITE_CREDITO", refs.limite_credito},
-                {"MONEDA_ID", refs.moneda_id},
-                {"COND_PAGO_ID", refs.cond_pago_id},
-                {"TIPO_CLIENTE_ID", PositiveIdOrNull(refs.tipo_cliente_id)},
-                {"ZONA_CLIENTE_ID", PositiveIdOrNull(refs.zona_cliente_id)},
-                {"COBRADOR_ID", IdOrNull(refs.cobrador_id)},
-                {"VENDEDOR_ID", IdOrNull(refs.vendedor_id)},
-                {"FECHA_HORA_CREACION", now},
-                {"FECHA_HORA_ULT_MODIF", now}});
+    ExecuteSql(
+        tx,
+        "INSERT INTO CLIENTES (CLIENTE_ID, NOMBRE, CONTACTO1, CONTACTO2, ESTATUS, COBRAR_IMPUESTOS, "
+        "GENERAR_INTERESES, EMITIR_EDOCTA, RETIENE_IMPUESTOS, SUJETO_IEPS, LIMITE_CREDITO, MONEDA_ID, "
+        "COND_PAGO_ID, TIPO_CLIENTE_ID, ZONA_CLIENTE_ID, COBRADOR_ID, VENDEDOR_ID, NOTAS, CUENTA_CXC, "
+        "CUENTA_ANTICIPOS, FORMATOS_EMAIL, NUM_PROV_CLIENTE, CAMPOS_ADDENDA, RECEPTOR_CFD, USUARIO_CREADOR, "
+        "FECHA_HORA_CREACION, USUARIO_ULT_MODIF, FECHA_HORA_ULT_MODIF)\n"
+        "VALUES (:CLIENTE_ID, :NOMBRE, :CONTACTO1, :CONTACTO2, :ESTATUS, 'S', 'S', 'S', 'N', 'N', "
+        ":LIMITE_CREDITO, :MONEDA_ID, :COND_PAGO_ID, :TIPO_CLIENTE_ID, :ZONA_CLIENTE_ID, :COBRADOR_ID, "
+        ":VENDEDOR_ID, NULL, NULL, NULL, NULL, NULL, NULL, 'GENERICO', 'SYSDBA', :FECHA_HORA_CREACION, "
+        "'SYSDBA', :FECHA_HORA_ULT_MODIF)",
+        {{"CLIENTE_ID", cliente_id},
+         {"NOMBRE", v.nombre},
+         {"CONTACTO1", v.contacto1},
+         {"CONTACTO2", v.contacto2},
+         {"ESTATUS", v.estatus},
+         {"LIMITE_CREDITO", refs.limite_credito},
+         {"MONEDA_ID", refs.moneda_id},
+         {"COND_PAGO_ID", refs.cond_pago_id},
+         {"TIPO_CLIENTE_ID", PositiveIdOrNull(refs.tipo_cliente_id)},
+         {"ZONA_CLIENTE_ID", PositiveIdOrNull(refs.zona_cliente_id)},
+         {"COBRADOR_ID", IdOrNull(refs.cobrador_id)},
+         {"VENDEDOR_ID", IdOrNull(refs.vendedor_id)},
+         {"FECHA_HORA_CREACION", now},
+         {"FECHA_HORA_ULT_MODIF", now}});
     WriteAddress(tx, true, NewDoctoId(tx), cliente_id, v, refs);
   }
 
@@ -275,22 +298,25 @@ int CustomerWriter::Write(const CustomerValues& v) const {
     WithFailurePrefix("Error al agregar la clave del cliente: \r", [&] {
       if (found == Found::kNone) {
         const std::int64_t in_use = FirstInt(
-            tx, "SELECT CLAVE_CLIENTE_ID \nFROM CLAVES_CLIENTES \nWHERE UPPER(CLAVE_CLIENTE) = UPPER(:CLAVE_CLIENTE) ",
+            tx,
+            "SELECT CLAVE_CLIENTE_ID \nFROM CLAVES_CLIENTES \nWHERE UPPER(CLAVE_CLIENTE) = UPPER(:CLAVE_CLIENTE) ",
             {{"CLAVE_CLIENTE", v.clave}}, "CLAVE_CLIENTE_ID");
         if (in_use > 0) throw std::runtime_error("La clave asignada ya se encuentra en uso");
         InsertKey(tx, cliente_id, v.clave);
         return;
       }
       const std::int64_t key_id = FirstInt(
-          tx, "SELECT CLAVE_CLIENTE_ID \nFROM CLAVES_CLIENTES \nWHERE ROL_CLAVE_CLI_ID = 2 \nAND CLIENTE_ID = :CLIENTE_ID ",
+          tx,
+          "SELECT CLAVE_CLIENTE_ID \nFROM CLAVES_CLIENTES \nWHERE ROL_CLAVE_CLI_ID = 2 \nAND CLIENTE_ID = :CLIENTE_ID ",
           {{"CLIENTE_ID", cliente_id}}, "CLAVE_CLIENTE_ID");
       if (key_id < 1) {
         InsertKey(tx, cliente_id, v.clave);
       } else {
-        ExecuteSql(tx,
-                   "UPDATE CLAVES_CLIENTES \nSET CLAVE_CLIENTE = :CLAVE_CLIENTE \nWHERE (CLIENTE_ID = :CLIENTE_ID) \n"
-                   "AND (ROL_CLAVE_CLI_ID = 2) ",
-                   {{"CLAVE_CLIENTE", v.clave}, {"CLIENTE_ID", cliente_id}});
+        ExecuteSql(
+            tx,
+            "UPDATE CLAVES_CLIENTES \nSET CLAVE_CLIENTE = :CLAVE_CLIENTE \nWHERE (CLIENTE_ID = :CLIENTE_ID) \n"
+            "AND (ROL_CLAVE_CLI_ID = 2) ",
+            {{"CLAVE_CLIENTE", v.clave}, {"CLIENTE_ID", cliente_id}});
       }
     });
   }

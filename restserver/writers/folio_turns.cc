@@ -72,17 +72,20 @@ FolioTurns::Turn FolioTurns::Take(std::string_view database, std::int64_t counte
     lock.lock();
     const auto give_up = std::chrono::steady_clock::now() + patience;
     while (!turn_came && !waiting.ServerStopping() && std::chrono::steady_clock::now() < give_up) {
-      turn_came = queue->changed.wait_for(lock, std::min<std::chrono::steady_clock::duration>(
-                                                    kStopCheck, give_up - std::chrono::steady_clock::now()),
-                                          [&] { return queue->waiters.front() == ticket; });
+      turn_came =
+          queue->changed.wait_for(lock,
+                                  std::min<std::chrono::steady_clock::duration>(
+                                      kStopCheck, give_up - std::chrono::steady_clock::now()),
+                                  [&] { return queue->waiters.front() == ticket; });
     }
     if (!turn_came) queue->waiters.remove(ticket);
     lock.unlock();
   }
   if (!turn_came) {
     queue->changed.notify_all();
-    throw fb::Error("lock time-out on wait transaction: the folio series is taken by other requests",
-                    {fb::error_code::kLockTimeout});
+    throw fb::Error(
+        "lock time-out on wait transaction: the folio series is taken by other requests",
+        {fb::error_code::kLockTimeout});
   }
   return Turn(queue, std::move(key));
 }

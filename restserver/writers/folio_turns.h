@@ -27,7 +27,8 @@ class FolioTurns {
   class Turn {
    public:
     Turn() = default;
-    Turn(Turn&& other) noexcept : queue_(std::exchange(other.queue_, nullptr)), key_(std::move(other.key_)) {}
+    Turn(Turn&& other) noexcept
+        : queue_(std::exchange(other.queue_, nullptr)), key_(std::move(other.key_)) {}
     Turn& operator=(Turn&& other) noexcept;
     Turn(const Turn&) = delete;
     Turn& operator=(const Turn&) = delete;
@@ -40,7 +41,8 @@ class FolioTurns {
    private:
     friend class FolioTurns;
     struct Queue;
-    Turn(Queue* queue, std::pair<std::string, std::int64_t> key) : queue_(queue), key_(std::move(key)) {}
+    Turn(Queue* queue, std::pair<std::string, std::int64_t> key)
+        : queue_(queue), key_(std::move(key)) {}
 
     Queue* queue_ = nullptr;
     std::pair<std::string, std::int64_t> key_;

@@ -62,8 +62,9 @@ void FreeFieldWriter::EnsureRow(int object_id) const {
   const std::string key(table_.key_column);
   const std::string table(table_.values_table);
   try {
-    const std::int64_t found = FirstInt(transaction_, "SELECT " + key + " FROM " + table + " WHERE " + key + " = :" + key + " ",
-                                        {{key, std::int64_t{object_id}}}, key);
+    const std::int64_t found = FirstInt(
+        transaction_, "SELECT " + key + " FROM " + table + " WHERE " + key + " = :" + key + " ",
+        {{key, std::int64_t{object_id}}}, key);
     if (found == 0) {
       ExecuteSql(transaction_, "INSERT INTO " + table + " (" + key + ") VALUES (:" + key + ") ",
                  {{key, std::int64_t{object_id}}});
@@ -80,10 +81,11 @@ void FreeFieldWriter::Write(int object_id, const std::vector<FreeField>& fields)
 void FreeFieldWriter::WriteOne(int object_id, const FreeField& field) const {
   // A name longer than the catalogue's column names no attribute.
   if (CharacterCount(field.nombre) > kAttributeNameLimit) return;
-  fb::Statement attribute(transaction_,
-                          "SELECT A.ATRIBUTO_ID, A.NOMBRE, A.NOMBRE_COLUMNA, A.TIPO, A.VALOR_DEFAULT_NUMERICO, "
-                          "A.VALOR_DEFAULT_CARACTER \nFROM ATRIBUTOS A \nWHERE A.CLAVE_OBJETO = '" +
-                              std::string(table_.object_key) + "' \nAND UPPER(A.NOMBRE) = UPPER(:NOMBRE) ");
+  fb::Statement attribute(
+      transaction_,
+      "SELECT A.ATRIBUTO_ID, A.NOMBRE, A.NOMBRE_COLUMNA, A.TIPO, A.VALOR_DEFAULT_NUMERICO, "
+      "A.VALOR_DEFAULT_CARACTER \nFROM ATRIBUTOS A \nWHERE A.CLAVE_OBJETO = '" +
+          std::string(table_.object_key) + "' \nAND UPPER(A.NOMBRE) = UPPER(:NOMBRE) ");
   Bind(attribute, {{"NOMBRE", field.nombre}});
   attribute.Open();
   if (!attribute.Fetch()) return;  // an attribute the ERP does not know: nothing to write
@@ -97,7 +99,8 @@ void FreeFieldWriter::WriteOne(int object_id, const FreeField& field) const {
         transaction_,
         "SELECT LISTA_ATRIB_ID FROM LISTAS_ATRIBUTOS WHERE ATRIBUTO_ID = :ATRIBUTO_ID AND VALOR_DESPLEGADO = "
         ":VALOR_DESPLEGADO ",
-        {{"ATRIBUTO_ID", attribute_id}, {"VALOR_DESPLEGADO", field.seleccionado}}, "LISTA_ATRIB_ID");
+        {{"ATRIBUTO_ID", attribute_id}, {"VALOR_DESPLEGADO", field.seleccionado}},
+        "LISTA_ATRIB_ID");
     if (entry > 0) UpdateColumn(object_id, CheckedColumn(column_name), entry, true);
     return;
   }
@@ -110,22 +113,27 @@ std::string FreeFieldWriter::CheckedColumn(std::string_view name) const {
   const std::string column = UpperAscii(name);
   const bool known =
       IsPlainIdentifier(name) &&
-      FirstInt(transaction_,
-               "SELECT COUNT(*) AS FOUND FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = :TABLE_NAME AND "
-               "RDB$FIELD_NAME = :COLUMN_NAME",
-               {{"TABLE_NAME", std::string(table_.values_table)}, {"COLUMN_NAME", column}}, "FOUND") > 0;
+      FirstInt(
+          transaction_,
+          "SELECT COUNT(*) AS FOUND FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = :TABLE_NAME AND "
+          "RDB$FIELD_NAME = :COLUMN_NAME",
+          {{"TABLE_NAME", std::string(table_.values_table)}, {"COLUMN_NAME", column}}, "FOUND") > 0;
   if (!known) {
-    throw std::runtime_error(std::string(table_.failure_prefix) + "la columna \"" + std::string(name) + "\" no existe en " +
+    throw std::runtime_error(std::string(table_.failure_prefix) + "la columna \"" +
+                             std::string(name) + "\" no existe en " +
                              std::string(table_.values_table) + ".");
   }
   return column;
 }
 
-void FreeFieldWriter::UpdateColumn(int object_id, const std::string& column, SqlValue value, bool list) const {
+void FreeFieldWriter::UpdateColumn(int object_id, const std::string& column, SqlValue value,
+                                   bool list) const {
   const std::string table(table_.values_table);
   const std::string key(table_.key_column);
-  const std::string sql = list ? "UPDATE " + table + " SET " + column + " = :VALOR  WHERE (" + key + " = :" + key + "); "
-                               : "UPDATE " + table + " \nSET " + column + " = :VALOR \nWHERE (" + key + " = :" + key + "); ";
+  const std::string sql = list ? "UPDATE " + table + " SET " + column + " = :VALOR  WHERE (" + key +
+                                     " = :" + key + "); "
+                               : "UPDATE " + table + " \nSET " + column + " = :VALOR \nWHERE (" +
+                                     key + " = :" + key + "); ";
   ExecuteSql(transaction_, sql, {{"VALOR", std::move(value)}, {key, std::int64_t{object_id}}});
 }
 

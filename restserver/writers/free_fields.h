@@ -46,15 +46,13 @@ class FreeFieldWriter {
   // database's message.
   void EnsureRow(int object_id) const;
 
-  // Writes each field in order. The attribute is found by name (any letter
-  // case) among the table's object key; an unknown one writes nothing. A
-  // "Lista" field stores the id of the list entry whose displayed text equals
-  // `seleccionado` (nothing when there is none); "Fecha" a date and time,
-  // "Numerico" a number, "Logico" and "Texto" the text; any other kind NULL.
-  // The column named by the attribute must be a plain identifier and a column
-  // of the values table; otherwise std::runtime_error (the table's failure
-  // prefix + the reason), and no statement is built from it. A value that does not convert throws std::runtime_error
-  // with the conversion's message.
+  // Writes each field in order. The attribute is found by name (any letter case) among the table's
+  // object key; an unknown one writes nothing. A "Lista" field stores the id of the list entry
+  // whose displayed text equals `seleccionado` (nothing when there is none); "Fecha" a date and
+  // time, "Numerico" a number, "Logico" and "Texto" the text; any other kind NULL. The column named
+  // by the attribute must be a plain identifier and a column of the values table; otherwise
+  // std::runtime_error (the table's failure prefix + the reason), and no statement is built from
+  // it. A value that does not convert throws std::runtime_error with the conversion's message.
   void Write(int object_id, const std::vector<FreeField>& fields) const;
 
  private:

@@ -7,11 +7,11 @@
 #include "platform/status/failure.h"
 #include "platform/status/result.h"
 #include "platform/xml/document.h"
+#include "restserver/call/text_rules.h"
 #include "restserver/writers/customer_checks.h"
 #include "restserver/writers/customer_values.h"
 #include "restserver/writers/customer_writer.h"
 #include "restserver/writers/free_fields.h"
-#include "restserver/call/text_rules.h"
 #include "restserver/writers/write_failure.h"
 
 namespace tarv::rest {
@@ -55,8 +55,8 @@ Result<std::string> WriteCustomer(fb::Transaction& transaction, const WallClock&
 
 }  // namespace
 
-std::string updateREST_NUEVO_CLIENTE(fb::Transaction& transaction, const WallClock& clock, std::string_view xml_envio,
-                                     ErrorLog& log) {
+std::string updateREST_NUEVO_CLIENTE(fb::Transaction& transaction, const WallClock& clock,
+                                     std::string_view xml_envio, ErrorLog& log) {
   if (TrimValue(xml_envio).empty()) {
     log.Write("XML Incorrecto.");
     return "XML Incorrecto.";

@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "restserver/call/wall_clock.h"
 #include "restserver/call/error_log.h"
+#include "restserver/call/wall_clock.h"
 
 namespace tarv::fb {
 class Transaction;
@@ -30,8 +30,8 @@ namespace tarv::rest {
 // that is not XML, or whose root is not "Clientes" (xml::XmlError "Interface
 // not supported"), and a failure to write an error row, throw for the frame's
 // failure path; customers committed before stay committed.
-std::string updateREST_NUEVO_CLIENTE(fb::Transaction& transaction, const WallClock& clock, std::string_view xml_envio,
-                                     ErrorLog& log);
+std::string updateREST_NUEVO_CLIENTE(fb::Transaction& transaction, const WallClock& clock,
+                                     std::string_view xml_envio, ErrorLog& log);
 
 }  // namespace tarv::rest
 

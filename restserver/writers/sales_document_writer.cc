@@ -5,15 +5,15 @@
 #include <stdexcept>
 #include <vector>
 
+#include "platform/firebird/attachment.h"
 #include "platform/firebird/error.h"
 #include "platform/firebird/first_row.h"
 #include "platform/firebird/statement.h"
-#include "platform/firebird/attachment.h"
 #include "platform/firebird/transaction.h"
 #include "platform/status/failure.h"
+#include "restserver/call/text_rules.h"
 #include "restserver/writers/notes_text.h"
 #include "restserver/writers/sql_values.h"
-#include "restserver/call/text_rules.h"
 #include "restserver/writers/value_formats.h"
 
 namespace tarv::rest {
@@ -39,11 +39,13 @@ HeaderBasis CheckHeader(fb::Transaction& tx, const WallClock& clock, const Sales
     if (!date) throw std::runtime_error("Error en la fecha de entrega.");
     basis.fecha_vigencia_entrega = *date;
   }
-  const std::string estatus = FirstText(tx, "SELECT ESTATUS FROM CLIENTES WHERE CLIENTE_ID = :CLIENTE_ID ",
-                                        {{"CLIENTE_ID", std::int64_t{h.cliente_id}}}, "ESTATUS");
+  const std::string estatus =
+      FirstText(tx, "SELECT ESTATUS FROM CLIENTES WHERE CLIENTE_ID = :CLIENTE_ID ",
+                {{"CLIENTE_ID", std::int64_t{h.cliente_id}}}, "ESTATUS");
   if (estatus == "B") throw std::runtime_error("El cliente está dado de baja.");
   basis.dir_cli_id = FirstInt(
-      tx, "SELECT A.DIR_CLI_ID FROM DIRS_CLIENTES A WHERE A.CLIENTE_ID = :CLIENTE_ID AND A.ES_DIR_PPAL = 'S' ",
+      tx,
+      "SELECT A.DIR_CLI_ID FROM DIRS_CLIENTES A WHERE A.CLIENTE_ID = :CLIENTE_ID AND A.ES_DIR_PPAL = 'S' ",
       {{"CLIENTE_ID", std::int64_t{h.cliente_id}}}, "DIR_CLI_ID");
   basis.orden_compra = TextOrNull(h.orden_compra);
   if (h.orden_compra.empty()) {
@@ -125,10 +127,12 @@ constexpr char kInsertLine[] =
 // up to what is available (all of them when sales without stock are allowed);
 // never below 0.
 double CommittedUnits(fb::Transaction& tx, const SalesLine& line) {
-  const std::int64_t parent =
-      FirstInt(tx, "SELECT A.ELEMENTO_ID FROM REGISTRY A WHERE UPPER(A.NOMBRE)='PREFERENCIASEMPRESA'", {}, "ELEMENTO_ID");
+  const std::int64_t parent = FirstInt(
+      tx, "SELECT A.ELEMENTO_ID FROM REGISTRY A WHERE UPPER(A.NOMBRE)='PREFERENCIASEMPRESA'", {},
+      "ELEMENTO_ID");
   std::string commit = FirstText(
-      tx, "SELECT A.VALOR FROM REGISTRY A WHERE UPPER(A.NOMBRE)='COMPROMETER_UNID' AND A.PADRE_ID=:PADRE_ID",
+      tx,
+      "SELECT A.VALOR FROM REGISTRY A WHERE UPPER(A.NOMBRE)='COMPROMETER_UNID' AND A.PADRE_ID=:PADRE_ID",
       {{"PADRE_ID", parent}}, "VALOR");
   if (commit.empty()) commit = "N";
   const std::string without_stock =
@@ -136,7 +140,8 @@ double CommittedUnits(fb::Transaction& tx, const SalesLine& line) {
   double available = line.unidades;
   if (without_stock != "S") {
     fb::Statement stock(tx, "EXECUTE PROCEDURE CALC_DISP_ARTALM( :V_ARTICULO_ID, :V_ALMACEN_ID )");
-    Bind(stock, {{"V_ARTICULO_ID", std::int64_t{line.articulo_id}}, {"V_ALMACEN_ID", std::int64_t{line.almacen_id}}});
+    Bind(stock, {{"V_ARTICULO_ID", std::int64_t{line.articulo_id}},
+                 {"V_ALMACEN_ID", std::int64_t{line.almacen_id}}});
     stock.Execute();
     available = stock.GetDouble("EXIS_DISP");
   }
@@ -169,8 +174,9 @@ Result<NewHeader> SalesDocumentWriter::NuevoPedido(const SalesHeader& h) {
     const HeaderBasis basis = CheckHeader(transaction_, clock_, h);
     std::int64_t sucursal_id = h.suc_id;
     if (sucursal_id == 0) {
-      sucursal_id = FirstInt(transaction_, "SELECT A.SUCURSAL_ID FROM SUCURSALES A WHERE A.NOMBRE='Matriz'", {},
-                             "SUCURSAL_ID");
+      sucursal_id =
+          FirstInt(transaction_, "SELECT A.SUCURSAL_ID FROM SUCURSALES A WHERE A.NOMBRE='Matriz'",
+                   {}, "SUCURSAL_ID");
       if (sucursal_id == 0) {
         throw std::runtime_error(
             "No es posible generar el documento, no existe la sucursal Matriz en Microsip.");
@@ -188,7 +194,8 @@ Result<NewHeader> SalesDocumentWriter::NuevoPedido(const SalesHeader& h) {
       }
     } else {
       Result<std::string> taken = AsignaFolioFacVe(h.serie, h.tipo_docto, h.almacen_id);
-      if (!taken.ok()) return taken.status().IsBusy() ? taken.status() : taken.status().WithPrefix("Serie: ");
+      if (!taken.ok())
+        return taken.status().IsBusy() ? taken.status() : taken.status().WithPrefix("Serie: ");
       folio = std::move(taken).value();
     }
     for (;;) {
@@ -304,7 +311,8 @@ std::int64_t AdvanceCounter(fb::Transaction& transaction, std::int64_t counter_i
       // the time budget keeps a writer from waiting out a holder that does
       // not end more than once.
       const bool out_of_time = std::chrono::steady_clock::now() - start >= kCounterWaitBudget;
-      if (!e.HasCode(fb::error_code::kUpdateConflict) || attempt == kCounterAttempts || out_of_time) throw;
+      if (!e.HasCode(fb::error_code::kUpdateConflict) || attempt == kCounterAttempts || out_of_time)
+        throw;
     }
   }
 }
@@ -329,9 +337,11 @@ SalesDocumentWriter::FolioCounter SalesDocumentWriter::CounterOf(std::string_vie
     read(kCounterOfSeries, {{"SERIE", counter.serie}, {"TIPO_DOCTO", tipo}});
   } else {
     const std::int64_t sucursal_id =
-        FirstInt(transaction_, kBranchOfWarehouse, {{"ALMACEN_ID", std::int64_t{almacen_id}}}, "SUCURSAL_ID");
+        FirstInt(transaction_, kBranchOfWarehouse, {{"ALMACEN_ID", std::int64_t{almacen_id}}},
+                 "SUCURSAL_ID");
     if (sucursal_id > 0) {
-      read(kCounterOfBranch, {{"SERIE", counter.serie}, {"TIPO_DOCTO", tipo}, {"SUCURSAL_ID", sucursal_id}});
+      read(kCounterOfBranch,
+           {{"SERIE", counter.serie}, {"TIPO_DOCTO", tipo}, {"SUCURSAL_ID", sucursal_id}});
     } else {
       if (tipo == "P" || tipo == "C") counter.serie = tipo;
       read(kCounterOfSeries, {{"SERIE", counter.serie}, {"TIPO_DOCTO", tipo}});
@@ -351,7 +361,8 @@ std::string SalesDocumentWriter::AdvanceInTurn(const FolioCounter& counter) {
   return FolioText(counter.serie, AdvanceCounter(transaction_, counter.id) - 1);
 }
 
-Result<std::string> SalesDocumentWriter::AsignaFolioFacVe(std::string_view serie, std::string_view tipo_docto,
+Result<std::string> SalesDocumentWriter::AsignaFolioFacVe(std::string_view serie,
+                                                          std::string_view tipo_docto,
                                                           int almacen_id) {
   try {
     return AdvanceInTurn(CounterOf(serie, tipo_docto, almacen_id));
@@ -361,23 +372,27 @@ Result<std::string> SalesDocumentWriter::AsignaFolioFacVe(std::string_view serie
 }
 
 Status SalesDocumentWriter::ExisteFolio(std::string_view folio, std::string_view tipo_docto) const {
-  const std::int64_t existing =
-      FirstInt(transaction_, "SELECT A.DOCTO_VE_ID \nFROM DOCTOS_VE A \nWHERE A.TIPO_DOCTO = :TIPO_DOCTO AND A.FOLIO = :FOLIO ",
-               {{"TIPO_DOCTO", std::string(tipo_docto)}, {"FOLIO", std::string(folio)}}, "DOCTO_VE_ID");
-  if (existing > 0) return Status::AlreadyExists("Ya existe un documento con el folio " + std::string(folio));
+  const std::int64_t existing = FirstInt(
+      transaction_,
+      "SELECT A.DOCTO_VE_ID \nFROM DOCTOS_VE A \nWHERE A.TIPO_DOCTO = :TIPO_DOCTO AND A.FOLIO = :FOLIO ",
+      {{"TIPO_DOCTO", std::string(tipo_docto)}, {"FOLIO", std::string(folio)}}, "DOCTO_VE_ID");
+  if (existing > 0)
+    return Status::AlreadyExists("Ya existe un documento con el folio " + std::string(folio));
   return Status::OK();
 }
 
 Result<int> SalesDocumentWriter::DetallePedido(const SalesLine& line) const {
   try {
     const std::string notes = NotesText(line.notas);
-    fb::Statement article(transaction_,
-                          "SELECT A.ES_JUEGO,A.ES_ALMACENABLE,A.SEGUIMIENTO,A.UNIDAD_VENTA \nFROM ARTICULOS A WHERE "
-                          "A.ARTICULO_ID = :ARTICULO_ID ");
+    fb::Statement article(
+        transaction_,
+        "SELECT A.ES_JUEGO,A.ES_ALMACENABLE,A.SEGUIMIENTO,A.UNIDAD_VENTA \nFROM ARTICULOS A WHERE "
+        "A.ARTICULO_ID = :ARTICULO_ID ");
     Bind(article, {{"ARTICULO_ID", std::int64_t{line.articulo_id}}});
     article.Open();
     const bool found = article.Fetch();
-    const bool is_kit = found && article.GetText("ES_JUEGO") == "S" && article.GetText("ES_ALMACENABLE") == "N";
+    const bool is_kit =
+        found && article.GetText("ES_JUEGO") == "S" && article.GetText("ES_ALMACENABLE") == "N";
     article.Close();
     const std::string rol = is_kit ? "J" : "N";
 
@@ -416,9 +431,11 @@ Status SalesDocumentWriter::RegistraComponentes(int docto_ve_det_id) const {
 
 Status SalesDocumentWriter::AplicaDoctoVe(int docto_ve_id, std::string_view solo_lectura) const {
   try {
-    ExecuteSql(transaction_, "EXECUTE PROCEDURE CALC_TOTALES_DOCTO_VE( :DOCTO_VE_ID , :SOLO_LECTURA );",
-               {{"DOCTO_VE_ID", std::int64_t{docto_ve_id}}, {"SOLO_LECTURA", std::string(solo_lectura)}});
-    ExecuteSql(transaction_, "UPDATE DOCTOS_VE SET APLICADO = 'S' WHERE ( DOCTO_VE_ID = :DOCTO_VE_ID ) ",
+    ExecuteSql(
+        transaction_, "EXECUTE PROCEDURE CALC_TOTALES_DOCTO_VE( :DOCTO_VE_ID , :SOLO_LECTURA );",
+        {{"DOCTO_VE_ID", std::int64_t{docto_ve_id}}, {"SOLO_LECTURA", std::string(solo_lectura)}});
+    ExecuteSql(transaction_,
+               "UPDATE DOCTOS_VE SET APLICADO = 'S' WHERE ( DOCTO_VE_ID = :DOCTO_VE_ID ) ",
                {{"DOCTO_VE_ID", std::int64_t{docto_ve_id}}});
     return Status::OK();
   } catch (const std::exception& e) {
@@ -442,24 +459,29 @@ void SalesDocumentWriter::Crea_Ligas_Detalles(int id_cotizacion, int pedido_ve_i
   };
   std::vector<QuoteLine> quote_lines;
   {
-    fb::Statement lines(transaction_,
-                        "SELECT DOCTO_VE_DET_ID, UNIDADES_SURT_DEV, UNIDADES_A_SURTIR, ARTICULO_ID, UNIDADES_COMPROM "
-                        "FROM DOCTOS_VE_DET WHERE DOCTO_VE_ID = :DOCTO_VE_ID");
+    fb::Statement lines(
+        transaction_,
+        "SELECT DOCTO_VE_DET_ID, UNIDADES_SURT_DEV, UNIDADES_A_SURTIR, ARTICULO_ID, UNIDADES_COMPROM "
+        "FROM DOCTOS_VE_DET WHERE DOCTO_VE_ID = :DOCTO_VE_ID");
     Bind(lines, {{"DOCTO_VE_ID", std::int64_t{id_cotizacion}}});
     lines.Open();
-    while (lines.Fetch()) quote_lines.push_back({lines.GetInt("DOCTO_VE_DET_ID"), lines.GetInt("ARTICULO_ID")});
+    while (lines.Fetch())
+      quote_lines.push_back({lines.GetInt("DOCTO_VE_DET_ID"), lines.GetInt("ARTICULO_ID")});
   }
   for (const QuoteLine& quote_line : quote_lines) {
     const std::int64_t order_line = FirstInt(
-        transaction_, "SELECT DOCTO_VE_DET_ID FROM DOCTOS_VE_DET WHERE ARTICULO_ID = :ARTICULO_ID AND DOCTO_VE_ID = :DOCTO_VE_ID",
-        {{"ARTICULO_ID", quote_line.articulo_id}, {"DOCTO_VE_ID", std::int64_t{pedido_ve_id}}}, "DOCTO_VE_DET_ID");
+        transaction_,
+        "SELECT DOCTO_VE_DET_ID FROM DOCTOS_VE_DET WHERE ARTICULO_ID = :ARTICULO_ID AND DOCTO_VE_ID = :DOCTO_VE_ID",
+        {{"ARTICULO_ID", quote_line.articulo_id}, {"DOCTO_VE_ID", std::int64_t{pedido_ve_id}}},
+        "DOCTO_VE_DET_ID");
     if (order_line == 0) continue;
-    ExecuteSql(transaction_,
-               "INSERT INTO DOCTOS_VE_LIGAS_DET(DOCTO_VE_LIGA_ID, DOCTO_VE_DET_FTE_ID, DOCTO_VE_DET_DEST_ID) "
-               "VALUES(:DOCTO_VE_LIGA_ID, :DOCTO_VE_DET_FTE_ID, :DOCTO_VE_DET_DEST_ID)",
-               {{"DOCTO_VE_LIGA_ID", liga_id},
-                {"DOCTO_VE_DET_FTE_ID", quote_line.docto_ve_det_id},
-                {"DOCTO_VE_DET_DEST_ID", order_line}});
+    ExecuteSql(
+        transaction_,
+        "INSERT INTO DOCTOS_VE_LIGAS_DET(DOCTO_VE_LIGA_ID, DOCTO_VE_DET_FTE_ID, DOCTO_VE_DET_DEST_ID) "
+        "VALUES(:DOCTO_VE_LIGA_ID, :DOCTO_VE_DET_FTE_ID, :DOCTO_VE_DET_DEST_ID)",
+        {{"DOCTO_VE_LIGA_ID", liga_id},
+         {"DOCTO_VE_DET_FTE_ID", quote_line.docto_ve_det_id},
+         {"DOCTO_VE_DET_DEST_ID", order_line}});
   }
   ExecuteSql(transaction_, "UPDATE DOCTOS_VE SET ESTATUS = 'E' WHERE DOCTO_VE_ID = :DOCTO_VE_ID",
              {{"DOCTO_VE_ID", std::int64_t{id_cotizacion}}});
@@ -467,12 +489,12 @@ void SalesDocumentWriter::Crea_Ligas_Detalles(int id_cotizacion, int pedido_ve_i
 
 void SalesDocumentWriter::Crea_Ligas(int id_cotizacion, int pedido_ve_id) const {
   if (id_cotizacion <= 0) return;
-  const std::int64_t existing =
-      FirstInt(transaction_,
-               "SELECT L.DOCTO_VE_LIGA_ID FROM DOCTOS_VE_LIGAS L\nWHERE L.DOCTO_VE_DEST_ID = :ID_PEDIDO  AND "
-               "L.DOCTO_VE_FTE_ID = :ID_COTIZACION",
-               {{"ID_PEDIDO", std::int64_t{pedido_ve_id}}, {"ID_COTIZACION", std::int64_t{id_cotizacion}}},
-               "DOCTO_VE_LIGA_ID");
+  const std::int64_t existing = FirstInt(
+      transaction_,
+      "SELECT L.DOCTO_VE_LIGA_ID FROM DOCTOS_VE_LIGAS L\nWHERE L.DOCTO_VE_DEST_ID = :ID_PEDIDO  AND "
+      "L.DOCTO_VE_FTE_ID = :ID_COTIZACION",
+      {{"ID_PEDIDO", std::int64_t{pedido_ve_id}}, {"ID_COTIZACION", std::int64_t{id_cotizacion}}},
+      "DOCTO_VE_LIGA_ID");
   if (existing != 0) return;
   ExecuteSql(transaction_,
              "INSERT INTO DOCTOS_VE_LIGAS(DOCTO_VE_LIGA_ID,DOCTO_VE_FTE_ID,DOCTO_VE_DEST_ID)\n"

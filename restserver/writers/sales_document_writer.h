@@ -30,8 +30,8 @@ enum class FolioTiming {
 // The header values of an order ("P") or a quote ("C").
 struct SalesHeader {
   std::string clave_cliente;
-  std::string serie;                   // 1 to 3 characters, or empty for the warehouse's branch series
-  std::string descripcion;             // only its first 200 characters are written
+  std::string serie;        // 1 to 3 characters, or empty for the warehouse's branch series
+  std::string descripcion;  // only its first 200 characters are written
   std::string fecha_vigencia_entrega;  // "dd/mm/yyyy", or empty for none
   std::string tipo_docto;              // "P" or "C"
   std::string orden_compra;            // empty for none
@@ -115,7 +115,8 @@ class SalesDocumentWriter {
   // to 9 characters in all. An empty series means the series of the
   // warehouse's branch, or, for a warehouse in no branch, the series "P" for
   // orders and "C" for quotes. The folio, or the failure.
-  Result<std::string> AsignaFolioFacVe(std::string_view serie, std::string_view tipo_docto, int almacen_id);
+  Result<std::string> AsignaFolioFacVe(std::string_view serie, std::string_view tipo_docto,
+                                       int almacen_id);
 
   // Of kind kAlreadyExists, naming the folio, when a document of the type
   // already has it; OK otherwise. Database errors throw.

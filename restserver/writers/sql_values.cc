@@ -45,13 +45,15 @@ void ExecuteSql(fb::Transaction& transaction, std::string_view sql, SqlParams pa
   statement.Execute();
 }
 
-std::int64_t FirstInt(fb::Transaction& transaction, std::string_view sql, SqlParams params, std::string_view column) {
+std::int64_t FirstInt(fb::Transaction& transaction, std::string_view sql, SqlParams params,
+                      std::string_view column) {
   fb::Statement statement(transaction, sql);
   if (!OpenFirstRow(statement, params) || statement.IsNull(column)) return 0;
   return statement.GetInt(column);
 }
 
-double FirstDouble(fb::Transaction& transaction, std::string_view sql, SqlParams params, std::string_view column) {
+double FirstDouble(fb::Transaction& transaction, std::string_view sql, SqlParams params,
+                   std::string_view column) {
   fb::Statement statement(transaction, sql);
   if (!OpenFirstRow(statement, params) || statement.IsNull(column)) return 0;
   return statement.GetDouble(column);

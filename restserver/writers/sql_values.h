@@ -18,7 +18,8 @@ class Transaction;
 // runs in the caller's transaction; every failure throws fb::Error.
 namespace tarv::rest {
 
-using SqlValue = std::variant<std::nullptr_t, std::int64_t, double, std::string, fb::Date, fb::Timestamp>;
+using SqlValue =
+    std::variant<std::nullptr_t, std::int64_t, double, std::string, fb::Date, fb::Timestamp>;
 
 // One named parameter and its value.
 struct SqlParam {
@@ -35,8 +36,10 @@ void ExecuteSql(fb::Transaction& transaction, std::string_view sql, SqlParams pa
 
 // Column `column` of the first row of a SELECT: 0 (or "") when there is no
 // row or the value is NULL, as the ERP's lookups expect.
-std::int64_t FirstInt(fb::Transaction& transaction, std::string_view sql, SqlParams params, std::string_view column);
-double FirstDouble(fb::Transaction& transaction, std::string_view sql, SqlParams params, std::string_view column);
+std::int64_t FirstInt(fb::Transaction& transaction, std::string_view sql, SqlParams params,
+                      std::string_view column);
+double FirstDouble(fb::Transaction& transaction, std::string_view sql, SqlParams params,
+                   std::string_view column);
 std::string FirstText(fb::Transaction& transaction, std::string_view sql, SqlParams params,
                       std::string_view column);
 

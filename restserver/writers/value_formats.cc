@@ -44,7 +44,8 @@ std::optional<fb::Date> ReadDate(std::string_view text, std::size_t& pos) {
   const std::size_t year_start = pos;
   const auto year = ReadNumber(text, pos, 4);
   if (!year || pos - year_start != 4) return std::nullopt;
-  if (*month < 1 || *month > 12 || *year < 1 || *day < 1 || *day > DaysInMonth(*year, *month)) return std::nullopt;
+  if (*month < 1 || *month > 12 || *year < 1 || *day < 1 || *day > DaysInMonth(*year, *month))
+    return std::nullopt;
   return fb::Date{*year, *month, *day};
 }
 

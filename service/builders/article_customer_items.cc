@@ -16,8 +16,10 @@ namespace {
 namespace Articulos = documents::catalogues::Articulos;
 namespace Clientes = documents::catalogues::Clientes;
 
-constexpr std::string_view kCitySql = "SELECT A.NOMBRE FROM CIUDADES A WHERE A.CIUDAD_ID = :CIUDAD_ID";
-constexpr std::string_view kStateSql = "SELECT A.NOMBRE FROM ESTADOS A WHERE A.ESTADO_ID = :ESTADO_ID";
+constexpr std::string_view kCitySql =
+    "SELECT A.NOMBRE FROM CIUDADES A WHERE A.CIUDAD_ID = :CIUDAD_ID";
+constexpr std::string_view kStateSql =
+    "SELECT A.NOMBRE FROM ESTADOS A WHERE A.ESTADO_ID = :ESTADO_ID";
 constexpr std::string_view kCountrySql = "SELECT A.NOMBRE FROM PAISES A WHERE A.PAIS_ID = :PAIS_ID";
 constexpr std::string_view kCurrencySql =
     "SELECT NOMBRE \n"
@@ -39,7 +41,8 @@ constexpr std::string_view kShippingSql =
     "SELECT A.NOMBRE FROM VIAS_EMBARQUE A WHERE A.VIA_EMBARQUE_ID = :VIA_EMBARQUE_ID";
 // Fills `campos` with the free fields of one element. The Campos element is
 // there even when the kind has no free fields.
-void FillCampos(ItemLookups& lookups, const FreeFieldOwner& owner, int element_id, Articulos::TXMLCamposType campos) {
+void FillCampos(ItemLookups& lookups, const FreeFieldOwner& owner, int element_id,
+                Articulos::TXMLCamposType campos) {
   for (const FreeField& field : lookups.FreeFields(owner, element_id)) {
     Articulos::TXMLCampoType campo = campos.Add();
     campo.Set_Tipo(field.tipo);
@@ -70,7 +73,8 @@ const PayloadDialect kServiceDialect{
     .customer_campos_before_claves = false,
 };
 
-ArticleCustomerItems::ArticleCustomerItems(ItemLookups& lookups, CatalogueTexts& texts, const PayloadDialect& dialect)
+ArticleCustomerItems::ArticleCustomerItems(ItemLookups& lookups, CatalogueTexts& texts,
+                                           const PayloadDialect& dialect)
     : lookups_(lookups), texts_(texts), dialect_(dialect) {}
 
 void ArticleCustomerItems::AddArticulo(int articulo_id, Articulos::TXMLArticulosType articulos) {

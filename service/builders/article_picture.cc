@@ -28,7 +28,8 @@ std::optional<std::string> GuardarImagen(fb::Transaction& read, int articulo_id)
   return PictureBase64(articulo_id, stored);
 }
 
-std::optional<std::string> PictureBase64(int articulo_id, const std::optional<std::string>& stored) {
+std::optional<std::string> PictureBase64(int articulo_id,
+                                         const std::optional<std::string>& stored) {
   if (!stored) return std::nullopt;
   if (stored->empty()) return std::string();
   const JpegCheck check = CheckJpeg(*stored);

@@ -48,7 +48,8 @@ Result<std::string> Builders::BuildArticulos(int articulo_id) {
   return Build([&] {
     xml::Document doc;
     doc.SetText("<Articulos></Articulos>");
-    article_customer_items_.AddArticulo(articulo_id, documents::catalogues::Articulos::GetArticulos(doc));
+    article_customer_items_.AddArticulo(articulo_id,
+                                        documents::catalogues::Articulos::GetArticulos(doc));
     return doc.Text();
   });
 }
@@ -57,7 +58,8 @@ Result<std::string> Builders::BuildClientes(int cliente_id) {
   return Build([&] {
     xml::Document doc;
     doc.SetText("<Clientes></Clientes>");
-    article_customer_items_.AddCliente(cliente_id, documents::catalogues::Clientes::GetClientes(doc));
+    article_customer_items_.AddCliente(cliente_id,
+                                       documents::catalogues::Clientes::GetClientes(doc));
     return doc.Text();
   });
 }

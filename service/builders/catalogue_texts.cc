@@ -6,11 +6,13 @@ namespace tarv::service::builders {
 
 CatalogueTexts::CatalogueTexts(fb::Transaction& read) : read_(read) {}
 
-const std::string& CatalogueTexts::Text(std::string_view sql, std::string_view param, std::int64_t id) {
+const std::string& CatalogueTexts::Text(std::string_view sql, std::string_view param,
+                                        std::int64_t id) {
   return texts_.Get({std::string(sql), id}, [&] { return FirstText(read_, sql, param, id); });
 }
 
-std::string CatalogueTexts::TextOf(std::string_view sql, const TextRow& source, std::string_view param) {
+std::string CatalogueTexts::TextOf(std::string_view sql, const TextRow& source,
+                                   std::string_view param) {
   if (source.IsNull(param)) return {};
   return Text(sql, param, source.Int(param));
 }

@@ -31,7 +31,8 @@ const std::string_view kCustomerSelection =
 
 namespace {
 
-const std::string kArticleSql = std::string(kArticleSelection) + "WHERE (A.ARTICULO_ID = :ARTICULO_ID) ";
+const std::string kArticleSql =
+    std::string(kArticleSelection) + "WHERE (A.ARTICULO_ID = :ARTICULO_ID) ";
 constexpr std::string_view kArticleKeySql =
     "SELECT A.CLAVE_ARTICULO FROM CLAVES_ARTICULOS A WHERE A.ARTICULO_ID = :ARTICULO_ID AND A.ROL_CLAVE_ART_ID = 17";
 constexpr std::string_view kListPriceSql =
@@ -56,7 +57,8 @@ constexpr std::string_view kComponentsSql =
     "SELECT COMPONENTE_ID, UNIDADES \n"
     "FROM LISTA_COMPONENTES(:ARTICULO_ID, 'N') ";
 
-const std::string kCustomerSql = std::string(kCustomerSelection) + "WHERE A.CLIENTE_ID = :CLIENTE_ID ";
+const std::string kCustomerSql =
+    std::string(kCustomerSelection) + "WHERE A.CLIENTE_ID = :CLIENTE_ID ";
 constexpr std::string_view kCustomerKeySql =
     "SELECT A.CLAVE_CLIENTE FROM CLAVES_CLIENTES A WHERE A.CLIENTE_ID = :CLIENTE_ID AND A.ROL_CLAVE_CLI_ID = 2";
 constexpr std::string_view kCustomerAlternateKeysSql =
@@ -67,7 +69,8 @@ constexpr std::string_view kCustomerAlternateKeysSql =
     "AND A.ROL_CLAVE_CLI_ID <> 2  ";
 
 // Every row of `sql` run with `param` = `id`.
-std::vector<TextRow> Rows(fb::Transaction& read, std::string_view sql, std::string_view param, int id) {
+std::vector<TextRow> Rows(fb::Transaction& read, std::string_view sql, std::string_view param,
+                          int id) {
   fb::Statement query(read, sql);
   query.SetInt(param, id);
   query.Open();
@@ -77,10 +80,11 @@ std::vector<TextRow> Rows(fb::Transaction& read, std::string_view sql, std::stri
 }
 
 // Every row of `sql` run with `param` = `id` as a key and the name of its role.
-std::vector<AlternateKey> Keys(fb::Transaction& read, std::string_view sql, std::string_view param, int id,
-                               std::string_view key_column) {
+std::vector<AlternateKey> Keys(fb::Transaction& read, std::string_view sql, std::string_view param,
+                               int id, std::string_view key_column) {
   std::vector<AlternateKey> keys;
-  for (const TextRow& row : Rows(read, sql, param, id)) keys.push_back({row.Text(key_column), row.Text("ROL_CLAVE")});
+  for (const TextRow& row : Rows(read, sql, param, id))
+    keys.push_back({row.Text(key_column), row.Text("ROL_CLAVE")});
   return keys;
 }
 
@@ -97,7 +101,9 @@ std::string ElementLookups::ArticleKey(int articulo_id) {
   return FirstText(read_, kArticleKeySql, "ARTICULO_ID", articulo_id);
 }
 
-std::optional<std::string> ElementLookups::ArticlePicture(int articulo_id) { return GuardarImagen(read_, articulo_id); }
+std::optional<std::string> ElementLookups::ArticlePicture(int articulo_id) {
+  return GuardarImagen(read_, articulo_id);
+}
 
 ListPrice ElementLookups::ArticleListPrice(int articulo_id) {
   fb::Statement price(read_, kListPriceSql);
@@ -109,7 +115,9 @@ ListPrice ElementLookups::ArticleListPrice(int articulo_id) {
   return list_price;
 }
 
-std::string ElementLookups::ArticleTax(int articulo_id) { return FirstText(read_, kTaxSql, "ARTICULO_ID", articulo_id); }
+std::string ElementLookups::ArticleTax(int articulo_id) {
+  return FirstText(read_, kTaxSql, "ARTICULO_ID", articulo_id);
+}
 
 std::vector<AlternateKey> ElementLookups::ArticleAlternateKeys(int articulo_id) {
   return Keys(read_, kArticleAlternateKeysSql, "ARTICULO_ID", articulo_id, "CLAVE_ARTICULO");

@@ -9,13 +9,14 @@
 
 namespace tarv::service::builders {
 
-// The select lists and joins of the article's and the customer's main queries, each up to its WHERE line
-// (see ItemLookups::ArticleRows and CustomerRows); a reader of a block of elements adds its own.
+// The select lists and joins of the article's and the customer's main queries, each up to its WHERE
+// line (see ItemLookups::ArticleRows and CustomerRows); a reader of a block of elements adds its
+// own.
 extern const std::string_view kArticleSelection;
 extern const std::string_view kCustomerSelection;
 
-// ItemLookups that ask the company database for each element as it comes, with one query per lookup:
-// what the send cycles do, one changed element at a time.
+// ItemLookups that ask the company database for each element as it comes, with one query per
+// lookup: what the send cycles do, one changed element at a time.
 class ElementLookups : public ItemLookups {
  public:
   // `read` (active whenever a member runs) and `free_fields` must outlive this object.

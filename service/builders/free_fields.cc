@@ -4,8 +4,8 @@
 #include <set>
 #include <stdexcept>
 
-#include "platform/firebird/first_row.h"
 #include "platform/firebird/ascii_case.h"
+#include "platform/firebird/first_row.h"
 #include "platform/firebird/statement.h"
 #include "service/builders/lookup.h"
 #include "service/platform/platform_envelope.h"
@@ -71,8 +71,8 @@ std::string CheckedValueColumns(fb::Transaction& read, const FreeFieldOwner& own
   for (std::size_t i = 0; i < columns.size(); ++i) {
     const std::string_view name = TrimControlAndBlank(columns[i]);
     if (!IsPlainIdentifier(name) || !known.contains(fb::AsciiUpper(name))) {
-      throw std::runtime_error("La columna del campo libre no existe en " + std::string(owner.values_table) + ": " +
-                               columns[i]);
+      throw std::runtime_error("La columna del campo libre no existe en " +
+                               std::string(owner.values_table) + ": " + columns[i]);
     }
     if (i > 0) selected += ", ";
     selected += std::string(name) + " AS " + ValueAlias(i);
@@ -86,7 +86,8 @@ constexpr std::string_view kRangeKey = "ELEMENTO";
 // The values query of one element, selecting `selected`.
 std::string ElementValuesSql(const FreeFieldOwner& owner, const std::string& selected) {
   const std::string key(owner.key_column);
-  return "SELECT " + selected + " FROM " + std::string(owner.values_table) + " WHERE " + key + " = :" + key + " ";
+  return "SELECT " + selected + " FROM " + std::string(owner.values_table) + " WHERE " + key +
+         " = :" + key + " ";
 }
 
 // The values query of the elements from :PRIMERO to :ULTIMO, selecting their id and `selected`.
@@ -112,12 +113,13 @@ std::vector<FreeField> FreeFieldReader::Read(const FreeFieldOwner& owner, int el
   fb::Statement values(read_, kind.values_sql);
   values.SetInt(owner.key_column, element_id);
   std::vector<FreeField> fields;
-  const bool found = fb::ReadFirstRow(values, [&](const fb::Statement& row) { fields = FieldsOf(kind, &row); });
+  const bool found =
+      fb::ReadFirstRow(values, [&](const fb::Statement& row) { fields = FieldsOf(kind, &row); });
   return found ? fields : FieldsOf(kind, nullptr);
 }
 
-std::map<int, std::vector<FreeField>> FreeFieldReader::ReadBlock(const FreeFieldOwner& owner,
-                                                                 const std::vector<int>& element_ids) {
+std::map<int, std::vector<FreeField>> FreeFieldReader::ReadBlock(
+    const FreeFieldOwner& owner, const std::vector<int>& element_ids) {
   std::map<int, std::vector<FreeField>> fields;
   if (element_ids.empty()) return fields;
   const Kind& kind = KindOf(owner);
@@ -128,7 +130,8 @@ std::map<int, std::vector<FreeField>> FreeFieldReader::ReadBlock(const FreeField
     values.Open();
     while (values.Fetch()) {
       const int id = static_cast<int>(values.GetInt(kRangeKey));
-      if (std::binary_search(element_ids.begin(), element_ids.end(), id)) fields[id] = FieldsOf(kind, &values);
+      if (std::binary_search(element_ids.begin(), element_ids.end(), id))
+        fields[id] = FieldsOf(kind, &values);
     }
   }
   for (const int id : element_ids) {
@@ -156,7 +159,8 @@ std::vector<FreeField> FreeFieldReader::FieldsOf(const Kind& kind, const fb::Sta
     // A list column holds the chosen entry's LISTA_ATRIB_ID; none counts as 0,
     // and so does an element without a row of values.
     const std::int64_t chosen = values != nullptr ? values->GetInt(ValueAlias(i)) : 0;
-    for (const ListEntry& entry : definition.entries) field.entries.push_back(entry.valor_desplegado);
+    for (const ListEntry& entry : definition.entries)
+      field.entries.push_back(entry.valor_desplegado);
     field.seleccionado = ChosenEntry(definition, chosen);
   }
   return fields;
@@ -190,7 +194,8 @@ FreeFieldReader::Kind FreeFieldReader::ReadKind(const FreeFieldOwner& owner) {
     entries.SetInt("ATRIBUTO_ID", atributo_ids[i]);
     entries.Open();
     while (entries.Fetch()) {
-      kind.definitions[i].entries.push_back({entries.GetInt("LISTA_ATRIB_ID"), entries.GetText("VALOR_DESPLEGADO")});
+      kind.definitions[i].entries.push_back(
+          {entries.GetInt("LISTA_ATRIB_ID"), entries.GetText("VALOR_DESPLEGADO")});
     }
   }
   return kind;

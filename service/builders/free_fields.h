@@ -29,8 +29,8 @@ inline constexpr FreeFieldOwner kQuoteFields{"COT_VE", "LIBRES_COT_VE", "DOCTO_V
 
 // One free field of one element, with the texts as stored.
 struct FreeField {
-  std::string tipo;                  // "Fecha", "Texto", "Numerico", "Logico", "Lista" or ""
-  std::string nombre;                // the field's name
+  std::string tipo;    // "Fecha", "Texto", "Numerico", "Logico", "Lista" or ""
+  std::string nombre;  // the field's name
   bool is_list = false;
   std::string valor;                 // not a list: the element's value ("" when none)
   std::vector<std::string> entries;  // a list: every entry, in the order the database gives
@@ -67,7 +67,8 @@ class FreeFieldReader {
 
   // The free fields of every element of `element_ids` (ascending, of `owner`'s
   // kind), read with one query for the range they span. Throws as Read does.
-  std::map<int, std::vector<FreeField>> ReadBlock(const FreeFieldOwner& owner, const std::vector<int>& element_ids);
+  std::map<int, std::vector<FreeField>> ReadBlock(const FreeFieldOwner& owner,
+                                                  const std::vector<int>& element_ids);
 
   // Forgets the definitions read.
   void Forget();

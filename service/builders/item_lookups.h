@@ -10,7 +10,8 @@
 
 namespace tarv::service::builders {
 
-// The first row of an article's list-42 prices: the price and its currency's fiscal code, as stored.
+// The first row of an article's list-42 prices: the price and its currency's fiscal code, as
+// stored.
 struct ListPrice {
   std::string precio;
   std::string clave_fiscal;
@@ -28,10 +29,10 @@ struct Component {
   std::string unidades;
 };
 
-// What the article and customer items read of one element, apart from the names of related catalogue
-// rows. One implementation asks the company database element by element; another reads a whole block of
-// elements at once and answers from what it read. Texts are as the database gives them; "" for NULL or
-// for no row. Every member throws on a database failure.
+// What the article and customer items read of one element, apart from the names of related
+// catalogue rows. One implementation asks the company database element by element; another reads a
+// whole block of elements at once and answers from what it read. Texts are as the database gives
+// them; "" for NULL or for no row. Every member throws on a database failure.
 class ItemLookups {
  public:
   virtual ~ItemLookups() = default;
@@ -41,15 +42,16 @@ class ItemLookups {
   virtual std::vector<TextRow> ArticleRows(int articulo_id) = 0;
   // The key of role 17 (the first one).
   virtual std::string ArticleKey(int articulo_id) = 0;
-  // The first picture as Base64 (see PictureBase64): nullopt without a picture row, "" for an empty one.
-  // Throws std::runtime_error for a stored picture that is not a JPEG.
+  // The first picture as Base64 (see PictureBase64): nullopt without a picture row, "" for an empty
+  // one. Throws std::runtime_error for a stored picture that is not a JPEG.
   virtual std::optional<std::string> ArticlePicture(int articulo_id) = 0;
   virtual ListPrice ArticleListPrice(int articulo_id) = 0;
   // The name of the article's first tax.
   virtual std::string ArticleTax(int articulo_id) = 0;
   // The keys of every role but 17.
   virtual std::vector<AlternateKey> ArticleAlternateKeys(int articulo_id) = 0;
-  // The components the ERP's procedure LISTA_COMPONENTES lists (none for an article that is no kit).
+  // The components the ERP's procedure LISTA_COMPONENTES lists (none for an article that is no
+  // kit).
   virtual std::vector<Component> ArticleComponents(int articulo_id) = 0;
 
   // The rows of the customer's main query: the customer with its main address, type name (as

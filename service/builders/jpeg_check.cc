@@ -2,8 +2,9 @@
 
 #include <csetjmp>
 #include <cstdio>
-// jpeglib.h needs size_t and FILE declared before it.
+// jpeglib.h needs size_t and FILE declared before it, and jerror.h needs jpeglib.h.
 #include <jpeglib.h>
+
 #include <jerror.h>
 
 namespace tarv::service::builders {
@@ -25,16 +26,16 @@ struct Failure {
   Failure* failure = reinterpret_cast<Failure*>(cinfo->err);
   if (cinfo->err->msg_code == JERR_NO_BACKING_STORE) {
     // The decoder ran out of the memory it may use; it has no files to spill into.
-    std::snprintf(failure->message, sizeof failure->message, "Image needs more than %ld MB to decode",
-                  kMaxDecoderMemory / (1024 * 1024));
+    std::snprintf(failure->message, sizeof failure->message,
+                  "Image needs more than %ld MB to decode", kMaxDecoderMemory / (1024 * 1024));
   } else {
     (*cinfo->err->format_message)(cinfo, failure->message);
   }
   std::longjmp(failure->jump, 1);
 }
 
-// Warnings that the picture's data is missing or damaged; the others (an unknown JFIF revision, stray
-// bytes between two markers, a bad colour profile) leave the picture whole.
+// Warnings that the picture's data is missing or damaged; the others (an unknown JFIF revision,
+// stray bytes between two markers, a bad colour profile) leave the picture whole.
 void OnMessage(j_common_ptr cinfo, int level) {
   if (level >= 0) return;
   switch (cinfo->err->msg_code) {
@@ -54,14 +55,14 @@ void OnProgress(j_common_ptr cinfo) {
   const auto* decompress = reinterpret_cast<j_decompress_ptr>(cinfo);
   if (decompress->progressive_mode && decompress->input_scan_number > kMaxProgressiveScans) {
     Failure* failure = reinterpret_cast<Failure*>(cinfo->err);
-    std::snprintf(failure->message, sizeof failure->message, "Progressive JPEG image has more than %d scans",
-                  kMaxProgressiveScans);
+    std::snprintf(failure->message, sizeof failure->message,
+                  "Progressive JPEG image has more than %d scans", kMaxProgressiveScans);
     std::longjmp(failure->jump, 1);
   }
 }
 
-// Decodes `data` and throws the picture away; false with `failure.message` set when it does not decode.
-// Holds no object with a destructor: a failure leaves it through longjmp.
+// Decodes `data` and throws the picture away; false with `failure.message` set when it does not
+// decode. Holds no object with a destructor: a failure leaves it through longjmp.
 bool Decodes(const unsigned char* data, unsigned long size, Failure& failure) {
   jpeg_decompress_struct cinfo{};
   jpeg_progress_mgr progress{};

@@ -4,7 +4,8 @@
 
 namespace tarv::service::builders {
 
-std::string FirstText(fb::Transaction& read, std::string_view sql, std::string_view param, std::int64_t value) {
+std::string FirstText(fb::Transaction& read, std::string_view sql, std::string_view param,
+                      std::int64_t value) {
   fb::Statement query(read, sql);
   query.SetInt(param, value);
   std::string text;

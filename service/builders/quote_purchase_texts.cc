@@ -51,7 +51,13 @@ constexpr std::string_view kPurchaseSql =
 
 // Appends <tag>value</tag>, the value's markup characters as entities.
 void AppendElement(std::string& text, std::string_view tag, std::string_view value) {
-  text.append("<").append(tag).append(">").append(XmlText(value)).append("</").append(tag).append(">");
+  text.append("<")
+      .append(tag)
+      .append(">")
+      .append(XmlText(value))
+      .append("</")
+      .append(tag)
+      .append(">");
 }
 
 // Appends an element of the quote: <tag>value</tag>, "&amp;%" dropped from
@@ -71,16 +77,11 @@ struct TextElement {
 
 // The ten elements of a quote line, also of a kit component's line.
 constexpr TextElement kLineElements[] = {
-    {"IdMicrosipArticulo", "ARTICULO_ID", Trimmed},
-    {"ClaveArticulo", "CLAVE_ARTICULO", Escaped},
-    {"NombreArticulo", "ARTICULO", Escaped},
-    {"Notas", "NOTAS", Escaped},
-    {"UnidadMedida", "UNIDAD_VENTA", Escaped},
-    {"Unidades", "UNIDADES", Trimmed},
-    {"Precio", "PRECIO_UNITARIO", Trimmed},
-    {"Descuento", "DSCTO_ART", Trimmed},
-    {"Importe", "PRECIO_TOTAL_NETO", Trimmed},
-    {"Rol", "ROL", Trimmed},
+    {"IdMicrosipArticulo", "ARTICULO_ID", Trimmed}, {"ClaveArticulo", "CLAVE_ARTICULO", Escaped},
+    {"NombreArticulo", "ARTICULO", Escaped},        {"Notas", "NOTAS", Escaped},
+    {"UnidadMedida", "UNIDAD_VENTA", Escaped},      {"Unidades", "UNIDADES", Trimmed},
+    {"Precio", "PRECIO_UNITARIO", Trimmed},         {"Descuento", "DSCTO_ART", Trimmed},
+    {"Importe", "PRECIO_TOTAL_NETO", Trimmed},      {"Rol", "ROL", Trimmed},
 };
 
 // The fifteen elements of a quote's header.
@@ -105,9 +106,11 @@ constexpr TextElement kHeaderElements[] = {
 // Appends `elements` of the quote with the values of the current row of
 // `row`, or with empty values when `row` has none.
 template <std::size_t N>
-void AppendElements(std::string& text, const TextElement (&elements)[N], const fb::Statement& row, bool has_row) {
+void AppendElements(std::string& text, const TextElement (&elements)[N], const fb::Statement& row,
+                    bool has_row) {
   for (const TextElement& element : elements) {
-    AppendQuoteElement(text, element.tag, has_row ? element.form(row.GetText(element.field)) : std::string());
+    AppendQuoteElement(text, element.tag,
+                       has_row ? element.form(row.GetText(element.field)) : std::string());
   }
 }
 
@@ -159,8 +162,9 @@ void AppendLines(std::string& text, fb::Transaction& read, int docto_ve_id) {
       while (sub_lines.Fetch()) {
         component.SetInt("DOCTO_VE_DET_ID", sub_lines.GetInt("SUB_MOVTO_VE_ID"));
         text += "<Componente>";
-        const bool found = fb::ReadFirstRow(
-            component, [&](const fb::Statement& row) { AppendElements(text, kLineElements, row, true); });
+        const bool found = fb::ReadFirstRow(component, [&](const fb::Statement& row) {
+          AppendElements(text, kLineElements, row, true);
+        });
         if (!found) AppendElements(text, kLineElements, component, false);
         text += "</Componente>";
       }

@@ -29,9 +29,12 @@ constexpr std::string_view kPriceSql =
     "INNER  JOIN ARTICULOS B ON (B.ARTICULO_ID = A.ARTICULO_ID) \n"
     "INNER JOIN PRECIOS_EMPRESA C ON (C.PRECIO_EMPRESA_ID = A.PRECIO_EMPRESA_ID) \n"
     "WHERE A.PRECIO_ARTICULO_ID = :PRECIO_ARTICULO_ID ";
-constexpr std::string_view kAvailableStockSql = "EXECUTE PROCEDURE CALC_DISP_ARTALM(:ARTICULO_ID, 0)";
-constexpr std::string_view kArticleNameSql = "SELECT A.NOMBRE FROM ARTICULOS A WHERE A.ARTICULO_ID = :ARTICULO_ID ";
-constexpr std::string_view kOrderSql = "SELECT A.FOLIO, A.ESTATUS FROM DOCTOS_VE A WHERE A.DOCTO_VE_ID = :DOCTO_VE_ID ";
+constexpr std::string_view kAvailableStockSql =
+    "EXECUTE PROCEDURE CALC_DISP_ARTALM(:ARTICULO_ID, 0)";
+constexpr std::string_view kArticleNameSql =
+    "SELECT A.NOMBRE FROM ARTICULOS A WHERE A.ARTICULO_ID = :ARTICULO_ID ";
+constexpr std::string_view kOrderSql =
+    "SELECT A.FOLIO, A.ESTATUS FROM DOCTOS_VE A WHERE A.DOCTO_VE_ID = :DOCTO_VE_ID ";
 constexpr std::string_view kCounterSaleSql =
     "SELECT A.DIR_CLI_ID,  A.FOLIO, A.ESTATUS, A.CLAVE_CLIENTE, B.NOMBRE CLIENTE, C.NOMBRE  ALMACEN, \n"
     "D.NOMBRE MONEDA, A.DESCRIPCION \n"
@@ -152,7 +155,8 @@ Result<std::string> Builders::BuildVentasMostrador(int docto_pv_id) {
       std::string dir_envio;
       std::string via_embarque;
       fb::ReadFirstRow(address, [&](const fb::Statement& row) {
-        for (std::string_view part : {"NOMBRE_CALLE", "NUM_EXTERIOR", "NUM_INTERIOR", "COLONIA", "POBLACION"}) {
+        for (std::string_view part :
+             {"NOMBRE_CALLE", "NUM_EXTERIOR", "NUM_INTERIOR", "COLONIA", "POBLACION"}) {
           dir_envio += row.GetText(part) + " ";
         }
         dir_envio += row.GetText("REFERENCIA");

@@ -25,7 +25,9 @@ const TextRow::Column& TextRow::Find(std::string_view name) const {
   throw std::out_of_range("La fila no tiene la columna " + std::string(name));
 }
 
-std::string TextRow::Text(std::string_view name) const { return Find(name).value.value_or(std::string()); }
+std::string TextRow::Text(std::string_view name) const {
+  return Find(name).value.value_or(std::string());
+}
 
 std::int64_t TextRow::Int(std::string_view name) const {
   const Column& column = Find(name);

@@ -11,7 +11,8 @@
 
 namespace tarv::service::builders {
 
-// One row of a query kept as text, column by column, so that it outlives its statement and its cursor.
+// One row of a query kept as text, column by column, so that it outlives its statement and its
+// cursor.
 class TextRow {
  public:
   // The current row of `query`: every column as fb::Statement::GetText gives it, NULL kept apart.

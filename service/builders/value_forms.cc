@@ -7,7 +7,9 @@ namespace tarv::service::builders {
 
 std::string Escaped(std::string_view value) { return EscapeString(TrimControlAndBlank(value)); }
 
-std::string Trimmed(std::string_view value) { return EscapeJsonMinimal(TrimControlAndBlank(value)); }
+std::string Trimmed(std::string_view value) {
+  return EscapeJsonMinimal(TrimControlAndBlank(value));
+}
 
 std::string Raw(std::string_view value) { return EscapeJsonMinimal(value); }
 
@@ -16,10 +18,17 @@ std::string XmlText(std::string_view value) {
   text.reserve(value.size());
   for (const char c : value) {
     switch (c) {
-      case '&': text += "&amp;"; break;
-      case '<': text += "&lt;"; break;
-      case '>': text += "&gt;"; break;
-      default: text += c;
+      case '&':
+        text += "&amp;";
+        break;
+      case '<':
+        text += "&lt;";
+        break;
+      case '>':
+        text += "&gt;";
+        break;
+      default:
+        text += c;
     }
   }
   return text;

@@ -6,10 +6,10 @@
 
 namespace tarv::service::cycles {
 
-// A send cycle holds its log rows and queue removals in open transactions and commits them together,
-// about once a second and when it ends, instead of once per element: every commit forces a write to
-// disk, which would cost more than the post itself. A killed service loses at most the last second's
-// rows, and the elements whose removal was lost are sent again.
+// A send cycle holds its log rows and queue removals in open transactions and commits them
+// together, about once a second and when it ends, instead of once per element: every commit forces
+// a write to disk, which would cost more than the post itself. A killed service loses at most the
+// last second's rows, and the elements whose removal was lost are sent again.
 class CommitPacer {
  public:
   using Clock = std::chrono::steady_clock;

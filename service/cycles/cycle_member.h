@@ -11,8 +11,8 @@
 
 namespace tarv::service::cycles {
 
-// The log texts of one cycle. Each row is a lead, the element's display text (name, folio or id) and
-// what follows; see EventCycle for how they are joined.
+// The log texts of one cycle. Each row is a lead, the element's display text (name, folio or id)
+// and what follows; see EventCycle for how they are joined.
 struct CycleMessages {
   // lead · display · join · the builder's error
   std::string_view builder_error_lead = {};
@@ -37,14 +37,15 @@ using Builder = Result<std::string> (builders::Builders::*)(int element_id);
 struct CycleMember {
   std::string_view name = {};  // the cycle's own name, e.g. "BuscarClientes"
   std::string_view kind = {};  // NOM_TABLA of its events
-  int limit = 100;        // events read per run; 0 reads them all
-  // The element's rows in the table whose trigger queues its events. The cycle reads them after the claim
-  // to learn whether an ERP user's transaction still holds an uncommitted change of the element, whose
-  // event was merged into the one being claimed. No table for kinds whose events come only from inserts:
-  // such an event is not visible before its change is committed.
+  int limit = 100;             // events read per run; 0 reads them all
+  // The element's rows in the table whose trigger queues its events. The cycle reads them after the
+  // claim to learn whether an ERP user's transaction still holds an uncommitted change of the
+  // element, whose event was merged into the one being claimed. No table for kinds whose events
+  // come only from inserts: such an event is not visible before its change is committed.
   ElementRows probe = {};
-  // The display text of an element: the field `display_field` of the first row of `display_sql`, run
-  // with the parameter `display_param` = the element id. An empty `display_sql` shows the id in decimal.
+  // The display text of an element: the field `display_field` of the first row of `display_sql`,
+  // run with the parameter `display_param` = the element id. An empty `display_sql` shows the id in
+  // decimal.
   std::string_view display_sql = {};
   std::string_view display_param = {};
   std::string_view display_field = {};
@@ -53,8 +54,9 @@ struct CycleMember {
   bool drop_without_display_row = false;
   Builder builder = nullptr;
   std::string_view metodo = {};
-  // Whether the post removes "&amp;%" from the document text. A text that drops it from its values as it
-  // reads them, before it escapes their markup, keeps the "&amp;%" that the escape made of a user's "&%".
+  // Whether the post removes "&amp;%" from the document text. A text that drops it from its values
+  // as it reads them, before it escapes their markup, keeps the "&amp;%" that the escape made of a
+  // user's "&%".
   AmpPercent amp_percent = AmpPercent::kRemove;
   // Logs the request body (with an empty key) before each post.
   bool logs_body_before_post = false;

@@ -12,7 +12,8 @@ constexpr std::string_view kArticleName =
 
 constexpr ElementRows kArticleRows{.table = "ARTICULOS", .key = "ARTICULO_ID"};
 
-constexpr std::string_view kSalesDocumentFolio = "SELECT A.FOLIO FROM DOCTOS_VE A WHERE A.DOCTO_VE_ID = :DOCTO_VE_ID ";
+constexpr std::string_view kSalesDocumentFolio =
+    "SELECT A.FOLIO FROM DOCTOS_VE A WHERE A.DOCTO_VE_ID = :DOCTO_VE_ID ";
 
 constexpr CycleMessages kArticleMessages{
     .builder_error_lead = "Error al crear xml del artículo ",
@@ -31,9 +32,10 @@ const CycleMember kBuscarClientes{
     .name = "BuscarClientes",
     .kind = "CLIENTES",
     .probe = {.table = "CLIENTES", .key = "CLIENTE_ID"},
-    .display_sql = "SELECT A.NOMBRE \n"
-                   "FROM CLIENTES A \n"
-                   "WHERE A.CLIENTE_ID = :CLIENTE_ID ",
+    .display_sql =
+        "SELECT A.NOMBRE \n"
+        "FROM CLIENTES A \n"
+        "WHERE A.CLIENTE_ID = :CLIENTE_ID ",
     .display_param = "CLIENTE_ID",
     .display_field = "NOMBRE",
     .builder = &Builders::BuildClientes,
@@ -67,10 +69,11 @@ const CycleMember kBuscarArticulosKits{
     .name = "BuscarArticulosKits",
     .kind = "ARTICULOS",
     .probe = kArticleRows,
-    .display_sql = "SELECT A.NOMBRE \n"
-                   "FROM ARTICULOS A \n"
-                   "WHERE A.ARTICULO_ID = :ARTICULO_ID \n"
-                   "AND  A.ES_JUEGO = 'S' ",
+    .display_sql =
+        "SELECT A.NOMBRE \n"
+        "FROM ARTICULOS A \n"
+        "WHERE A.ARTICULO_ID = :ARTICULO_ID \n"
+        "AND  A.ES_JUEGO = 'S' ",
     .display_param = "ARTICULO_ID",
     .display_field = "NOMBRE",
     .builder = &Builders::BuildArticulos,
@@ -111,7 +114,8 @@ const CycleMember kBuscarExiConArt{
             .accepted_tail = " se envió correctamente.",
             .rejected_lead = "Error en envió de existencia consolidada del artículo id ",
             .rejected_shows_body = true,
-            .not_delivered_lead = "Error en conexión, envió de existencia consolidada del artículo id ",
+            .not_delivered_lead =
+                "Error en conexión, envió de existencia consolidada del artículo id ",
             .general_error = "Error general, envió de existencia consolidada de artículos.",
         },
 };
@@ -142,12 +146,13 @@ const CycleMember kBuscarPedidos{
 const CycleMember kBuscarVentasMostrador{
     .name = "BuscarVentasMostrador",
     .kind = "VENTAS-MOSTRADOR",
-    .display_sql = "SELECT A.DOCTO_PV_ID, A.FOLIO \n"
-                   "FROM DOCTOS_PV A \n"
-                   "INNER JOIN DOCTOS_PV_DET B ON (B.DOCTO_PV_ID = A.DOCTO_PV_ID) \n"
-                   "INNER JOIN ARTICULOS C ON (C.ARTICULO_ID = B.ARTICULO_ID) \n"
-                   "WHERE A.DOCTO_PV_ID = :DOCTO_PV_ID \n"
-                   "AND UPPER(C.NOMBRE) LIKE 'ENVIOS%' ",
+    .display_sql =
+        "SELECT A.DOCTO_PV_ID, A.FOLIO \n"
+        "FROM DOCTOS_PV A \n"
+        "INNER JOIN DOCTOS_PV_DET B ON (B.DOCTO_PV_ID = A.DOCTO_PV_ID) \n"
+        "INNER JOIN ARTICULOS C ON (C.ARTICULO_ID = B.ARTICULO_ID) \n"
+        "WHERE A.DOCTO_PV_ID = :DOCTO_PV_ID \n"
+        "AND UPPER(C.NOMBRE) LIKE 'ENVIOS%' ",
     .display_param = "DOCTO_PV_ID",
     .display_field = "FOLIO",
     .drop_without_display_row = true,
@@ -193,9 +198,10 @@ const CycleMember kBuscarAlmacenes{
     .name = "BuscarAlmacenes",
     .kind = "ALMACENES",
     .limit = 0,
-    .display_sql = "SELECT A.NOMBRE \n"
-                   "FROM ALMACENES A \n"
-                   "WHERE A.ALMACEN_ID = :ALMACEN_ID ",
+    .display_sql =
+        "SELECT A.NOMBRE \n"
+        "FROM ALMACENES A \n"
+        "WHERE A.ALMACEN_ID = :ALMACEN_ID ",
     .display_param = "ALMACEN_ID",
     .display_field = "NOMBRE",
     .builder = &Builders::BuildAlmacenes,

@@ -10,8 +10,8 @@ namespace tarv::service::cycles {
 extern const CycleMember kBuscarClientes;
 // BuscarArticulos: articles, method "Productos".
 extern const CycleMember kBuscarArticulos;
-// BuscarArticulosKits: the articles still queued after BuscarArticulos, sent again in the same tick; only
-// a kit shows its name in the log.
+// BuscarArticulosKits: the articles still queued after BuscarArticulos, sent again in the same
+// tick; only a kit shows its name in the log.
 extern const CycleMember kBuscarArticulosKits;
 // BuscarPreciosArt: price rows, method "ActualizarListasPrecios".
 extern const CycleMember kBuscarPreciosArt;
@@ -23,7 +23,8 @@ extern const CycleMember kBuscarPedidos;
 extern const CycleMember kBuscarVentasMostrador;
 // BuscarCotizaciones: new quotes, method "Cotizaciones".
 extern const CycleMember kBuscarCotizaciones;
-// BuscarAlmacenes: warehouses, method "Almacenes". No trigger queues them and the tick does not run it.
+// BuscarAlmacenes: warehouses, method "Almacenes". No trigger queues them and the tick does not run
+// it.
 extern const CycleMember kBuscarAlmacenes;
 
 }  // namespace tarv::service::cycles

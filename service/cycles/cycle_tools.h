@@ -7,8 +7,8 @@
 #include "service/cycles/document_readers.h"
 #include "service/cycles/event_claims.h"
 #include "service/cycles/post_settings_reader.h"
-#include "service/platform/repeated_failures.h"
 #include "service/database/service_database.h"
+#include "service/platform/repeated_failures.h"
 
 namespace tarv::service::cycles {
 

@@ -26,7 +26,8 @@ struct DocumentReaders::Connection {
 };
 
 DocumentReaders::DocumentReaders(int connections) {
-  for (int i = 0; i < std::max(connections, 1); ++i) connections_.push_back(std::make_unique<Connection>());
+  for (int i = 0; i < std::max(connections, 1); ++i)
+    connections_.push_back(std::make_unique<Connection>());
 }
 
 DocumentReaders::~DocumentReaders() { Finish(); }
@@ -80,7 +81,8 @@ std::optional<std::size_t> DocumentReaders::NextToRead() {
   return next_to_read_++;
 }
 
-void DocumentReaders::Read(Connection& connection, const fb::ConnectionParams& params, std::uint64_t generation) {
+void DocumentReaders::Read(Connection& connection, const fb::ConnectionParams& params,
+                           std::uint64_t generation) {
   std::exception_ptr setup_failure;
   try {
     if (!connection.attachment.IsConnected() || connection.generation != generation) {
@@ -94,7 +96,8 @@ void DocumentReaders::Read(Connection& connection, const fb::ConnectionParams& p
     setup_failure = std::current_exception();
   }
   if (setup_failure) {
-    // The other connections read without this one; when none is left, every element reports the failure.
+    // The other connections read without this one; when none is left, every element reports the
+    // failure.
     std::unique_lock lock(mutex_);
     if (++failed_connections_ < connections_.size()) return;
     lock.unlock();
@@ -105,7 +108,8 @@ void DocumentReaders::Read(Connection& connection, const fb::ConnectionParams& p
       result.failure = setup_failure;
     } else {
       try {
-        result.document = PrepareDocument(*member_, connection.read, connection.builders, element_ids_[*index]);
+        result.document =
+            PrepareDocument(*member_, connection.read, connection.builders, element_ids_[*index]);
       } catch (...) {
         result.failure = std::current_exception();
       }

@@ -18,11 +18,11 @@
 
 namespace tarv::service::cycles {
 
-// Reads the documents of a cycle's claimed elements (PrepareDocument) on connections of its own, several
-// elements at a time, while the cycle posts the ones already read. A document costs the database a few
-// dozen round trips; read one after the other and between the posts they would take several times
-// longer than the posts. Each connection reads in a read transaction of its own with builders of its
-// own, started when the cycle starts. Used by one cycle at a time.
+// Reads the documents of a cycle's claimed elements (PrepareDocument) on connections of its own,
+// several elements at a time, while the cycle posts the ones already read. A document costs the
+// database a few dozen round trips; read one after the other and between the posts they would take
+// several times longer than the posts. Each connection reads in a read transaction of its own with
+// builders of its own, started when the cycle starts. Used by one cycle at a time.
 class DocumentReaders {
  public:
   // At most this many documents are read and not yet taken.
@@ -36,16 +36,16 @@ class DocumentReaders {
   DocumentReaders(const DocumentReaders&) = delete;
   DocumentReaders& operator=(const DocumentReaders&) = delete;
 
-  // Starts reading the documents of `element_ids` of `member`, in the background. The connections are
-  // opened with `params`, again whenever `generation` differs from the one they were opened for (so they
-  // follow the service's own reconnects). `member` must outlive the reading. The previous reading must
-  // have been finished.
-  void Start(const CycleMember& member, const fb::ConnectionParams& params, std::uint64_t generation,
-             std::vector<int> element_ids);
+  // Starts reading the documents of `element_ids` of `member`, in the background. The connections
+  // are opened with `params`, again whenever `generation` differs from the one they were opened for
+  // (so they follow the service's own reconnects). `member` must outlive the reading. The previous
+  // reading must have been finished.
+  void Start(const CycleMember& member, const fb::ConnectionParams& params,
+             std::uint64_t generation, std::vector<int> element_ids);
 
-  // The document of the next element, in the order given to Start(); waits until it is read. Throws what
-  // reading it threw. A connection that cannot be opened leaves its share to the others; when none can,
-  // every element throws the connect's error. At most one call per element.
+  // The document of the next element, in the order given to Start(); waits until it is read. Throws
+  // what reading it threw. A connection that cannot be opened leaves its share to the others; when
+  // none can, every element throws the connect's error. At most one call per element.
   PreparedDocument Next();
 
   // Stops reading and waits for the connections' threads to end; documents not taken are dropped.

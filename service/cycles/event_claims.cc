@@ -25,10 +25,10 @@ fb::TransactionOptions UncommittedProbe() {
   return options;
 }
 
-// Every claimed event of the kind goes back to pending, keeping its id and so its place. When a fresh
-// pending event of the element is committed, the unique key refuses the move and the claimed row goes:
-// the fresh one carries the change. When an ERP user's transaction holds such a fresh event, the claim
-// stays.
+// Every claimed event of the kind goes back to pending, keeping its id and so its place. When a
+// fresh pending event of the element is committed, the unique key refuses the move and the claimed
+// row goes: the fresh one carries the change. When an ERP user's transaction holds such a fresh
+// event, the claim stays.
 constexpr std::string_view kGiveBack =
     "EXECUTE BLOCK (NOM_TABLA VARCHAR(31) = :NOM_TABLA, EN_ENVIO INTEGER = :EN_ENVIO)\n"
     "AS\n"
@@ -47,8 +47,8 @@ constexpr std::string_view kGiveBack =
     "  END\n"
     "END";
 
-// The oldest pending events of the kind, each claimed unless an ERP user's transaction is changing it;
-// gives the claimed elements, oldest first.
+// The oldest pending events of the kind, each claimed unless an ERP user's transaction is changing
+// it; gives the claimed elements, oldest first.
 constexpr std::string_view kClaimOldest =
     "EXECUTE BLOCK (NOM_TABLA VARCHAR(31) = :NOM_TABLA, EN_ENVIO INTEGER = :EN_ENVIO, LIMITE INTEGER = :LIMITE)\n"
     "RETURNS (ELEMENTO_ID INTEGER)\n"
@@ -83,13 +83,13 @@ std::string ClaimedRowsSql(const ElementRows& rows) {
 
 // The number of rows of one element.
 std::string ElementRowsSql(const ElementRows& rows) {
-  return "SELECT COUNT(*) AS FILAS FROM " + std::string(rows.table) + " A WHERE A." + std::string(rows.key) +
-         " = :ID";
+  return "SELECT COUNT(*) AS FILAS FROM " + std::string(rows.table) + " A WHERE A." +
+         std::string(rows.key) + " = :ID";
 }
 
-// Reads every row of `query` (already given its parameters) in `probe`, which is started and ended here.
-// True when a row that another transaction changed and has not ended stood in the way. Throws fb::Error
-// on any other failure.
+// Reads every row of `query` (already given its parameters) in `probe`, which is started and ended
+// here. True when a row that another transaction changed and has not ended stood in the way. Throws
+// fb::Error on any other failure.
 bool MeetsUncommittedChange(fb::Transaction& probe, fb::Statement& query) {
   try {
     probe.Start();
@@ -111,7 +111,9 @@ bool MeetsUncommittedChange(fb::Transaction& probe, fb::Statement& query) {
 }  // namespace
 
 EventClaims::EventClaims(fb::Attachment& attachment)
-    : claims_(attachment, NoWait()), removals_(attachment, NoWait()), probe_(attachment, UncommittedProbe()) {}
+    : claims_(attachment, NoWait()),
+      removals_(attachment, NoWait()),
+      probe_(attachment, UncommittedProbe()) {}
 
 void EventClaims::RollBack(fb::Transaction& transaction) {
   try {
@@ -128,9 +130,13 @@ void EventClaims::RunGiveBack(std::string_view kind) {
   give_back.Execute();
 }
 
-std::vector<int> EventClaims::ClaimOldest(std::string_view kind, int limit) { return Claim(kind, limit, true); }
+std::vector<int> EventClaims::ClaimOldest(std::string_view kind, int limit) {
+  return Claim(kind, limit, true);
+}
 
-std::vector<int> EventClaims::ClaimMore(std::string_view kind, int limit) { return Claim(kind, limit, false); }
+std::vector<int> EventClaims::ClaimMore(std::string_view kind, int limit) {
+  return Claim(kind, limit, false);
+}
 
 std::vector<int> EventClaims::Claim(std::string_view kind, int limit, bool give_back_first) {
   std::vector<int> claimed;
@@ -155,7 +161,8 @@ std::set<int> EventClaims::ChangedByOthers(std::string_view kind, const ElementR
                                            const std::vector<int>& element_ids) {
   std::set<int> changed;
   if (element_ids.empty()) return changed;
-  // Usually nobody is changing any of them: one read tells. Otherwise each element is read on its own.
+  // Usually nobody is changing any of them: one read tells. Otherwise each element is read on its
+  // own.
   fb::Statement all(probe_, ClaimedRowsSql(rows));
   all.SetText("NOM_TABLA", kind);
   all.SetInt("EN_ENVIO", kBeingSent);

@@ -15,7 +15,8 @@ std::string Concat(std::initializer_list<std::string_view> parts) {
 }
 
 // lead · display · ".Respuesta:" · status · ", " · reply
-std::string ReplyRow(std::string_view lead, std::string_view display, const PostedDocument& posted) {
+std::string ReplyRow(std::string_view lead, std::string_view display,
+                     const PostedDocument& posted) {
   return Concat({lead, display, ".Respuesta:", std::to_string(posted.status), ", ", posted.reply});
 }
 
@@ -52,7 +53,8 @@ void EventCycle::Run(std::stop_token stop) {
     if (!IsStopRequest(error)) LogGeneralFailure(error);
   }
   if (ended_well) {
-    if (const auto row = tools_.general_failures.WorksAgain(std::string(member_.name))) database_.RegistraLog(*row);
+    if (const auto row = tools_.general_failures.WorksAgain(std::string(member_.name)))
+      database_.RegistraLog(*row);
   }
   tools_.post_settings.Pause();
   try {
@@ -64,8 +66,8 @@ void EventCycle::Run(std::stop_token stop) {
 }
 
 std::vector<int> EventCycle::ClaimElements(int limit, bool first) {
-  std::vector<int> claimed =
-      first ? tools_.claims.ClaimOldest(member_.kind, limit) : tools_.claims.ClaimMore(member_.kind, limit);
+  std::vector<int> claimed = first ? tools_.claims.ClaimOldest(member_.kind, limit)
+                                   : tools_.claims.ClaimMore(member_.kind, limit);
   if (member_.probe.table.empty()) return claimed;
   const std::set<int> changed = tools_.claims.ChangedByOthers(member_.kind, member_.probe, claimed);
   std::erase_if(claimed, [&](int element_id) { return changed.contains(element_id); });
@@ -74,7 +76,8 @@ std::vector<int> EventCycle::ClaimElements(int limit, bool first) {
 
 EventCycle::Round EventCycle::SendAll(const std::vector<int>& claimed, std::stop_token stop) {
   Round round;
-  tools_.readers.Start(member_, database_.connection_params(), database_.attachment().generation(), claimed);
+  tools_.readers.Start(member_, database_.connection_params(), database_.attachment().generation(),
+                       claimed);
   {
     OutcomeWriter writer(database_, tools_.claims, member_.kind);
     for (const int element_id : claimed) {
@@ -99,7 +102,8 @@ bool EventCycle::Send(int element_id, PreparedDocument prepared, OutcomeWriter& 
   const std::string element = Concat({member_.kind, " ", std::to_string(element_id)});
   if (!prepared.xml.ok()) {
     const std::string& builder_error = prepared.xml.status().message();
-    const std::string row = Concat({messages.builder_error_lead, display, messages.builder_error_join, builder_error});
+    const std::string row =
+        Concat({messages.builder_error_lead, display, messages.builder_error_join, builder_error});
     if (auto written = tools_.unbuilt_documents.Failed(element, builder_error, {}, row)) {
       writer.Log(std::move(*written));
     }
@@ -109,8 +113,8 @@ bool EventCycle::Send(int element_id, PreparedDocument prepared, OutcomeWriter& 
   if (member_.logs_body_before_post) {
     writer.Log(PlatformClient::LoggedBody(*prepared.xml, member_.metodo, member_.amp_percent));
   }
-  const PostedDocument posted =
-      platform_.PostDocument(*prepared.xml, member_.metodo, tools_.post_settings, member_.amp_percent);
+  const PostedDocument posted = platform_.PostDocument(*prepared.xml, member_.metodo,
+                                                       tools_.post_settings, member_.amp_percent);
   switch (posted.outcome) {
     case ReplyOutcome::kAccepted:
       writer.Log(Concat({messages.accepted_lead, display, messages.accepted_tail}));
@@ -133,7 +137,8 @@ bool EventCycle::Send(int element_id, PreparedDocument prepared, OutcomeWriter& 
 void EventCycle::LogGeneralFailure(const std::exception& error) {
   const std::string_view lead = member_.messages.general_error;
   const std::string row = Concat({lead, "\n", error.what()});
-  const auto written = tools_.general_failures.Failed(std::string(member_.name), FailureIdentity(error), lead, row);
+  const auto written =
+      tools_.general_failures.Failed(std::string(member_.name), FailureIdentity(error), lead, row);
   if (written) database_.RegistraLog(*written);
 }
 

@@ -11,7 +11,9 @@ OutcomeWriter::~OutcomeWriter() { Finish(); }
 
 void OutcomeWriter::Log(std::string row) { Hand({.row = std::move(row)}); }
 
-void OutcomeWriter::Remove(int element_id) { Hand({.row = {}, .element_id = element_id, .is_removal = true}); }
+void OutcomeWriter::Remove(int element_id) {
+  Hand({.row = {}, .element_id = element_id, .is_removal = true});
+}
 
 void OutcomeWriter::Hand(Task task) {
   {

@@ -17,13 +17,13 @@
 
 namespace tarv::service::cycles {
 
-// Writes a cycle's log rows and removes its sent events, in the order they are handed over, on a thread
-// of its own, so that the cycle's next post does not wait for them. Log rows and removals are held and
-// committed together about once a second (CommitPacer) and when the writer finishes. A removal that
-// fails, or whose commit fails, is logged: its element will be sent again.
+// Writes a cycle's log rows and removes its sent events, in the order they are handed over, on a
+// thread of its own, so that the cycle's next post does not wait for them. Log rows and removals
+// are held and committed together about once a second (CommitPacer) and when the writer finishes. A
+// removal that fails, or whose commit fails, is logged: its element will be sent again.
 //
-// From construction until Finish(), the service's connection belongs to the writer's thread: the cycle
-// must not use `database` or `claims` meanwhile.
+// From construction until Finish(), the service's connection belongs to the writer's thread: the
+// cycle must not use `database` or `claims` meanwhile.
 class OutcomeWriter {
  public:
   // Starts the thread. `database` and `claims` must outlive the writer; `kind` names the events.
@@ -43,8 +43,8 @@ class OutcomeWriter {
 
  private:
   struct Task {
-    std::string row;      // a log row, or
-    int element_id = 0;   // the element whose event to remove
+    std::string row;     // a log row, or
+    int element_id = 0;  // the element whose event to remove
     bool is_removal = false;
   };
 

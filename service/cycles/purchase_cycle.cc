@@ -29,7 +29,8 @@ void PurchaseCycle::Run(std::stop_token stop) {
     database_.IniciarTrans();
     std::vector<int> queued;
     {
-      fb::Statement purchases(database_.read_transaction(), "SELECT FIRST 100 DOCTO_CM_ID FROM QXTARV_DOCTOS_CM");
+      fb::Statement purchases(database_.read_transaction(),
+                              "SELECT FIRST 100 DOCTO_CM_ID FROM QXTARV_DOCTOS_CM");
       purchases.Open();
       while (purchases.Fetch()) queued.push_back(static_cast<int>(purchases.GetInt("DOCTO_CM_ID")));
     }
@@ -46,7 +47,8 @@ void PurchaseCycle::Run(std::stop_token stop) {
         pacer_.Committed();
       }
       const PostedDocument posted = platform_.PostDocument(texts.text, kCycle, AmpPercent::kKeep);
-      const std::string respuesta = ".Respuesta:" + std::to_string(posted.status) + ", " + posted.reply;
+      const std::string respuesta =
+          ".Respuesta:" + std::to_string(posted.status) + ", " + posted.reply;
       Status removed;
       switch (posted.outcome) {
         case ReplyOutcome::kAccepted:
@@ -58,7 +60,8 @@ void PurchaseCycle::Run(std::stop_token stop) {
           database_.RegistraLog("Error en envío de compra folio: " + texts.folio + respuesta);
           break;
         case ReplyOutcome::kNotDelivered:
-          database_.RegistraLog("Error en conexión, envío de compra folio:" + texts.folio + respuesta);
+          database_.RegistraLog("Error en conexión, envío de compra folio:" + texts.folio +
+                                respuesta);
           break;
       }
       if (!removed.ok()) {
@@ -68,7 +71,8 @@ void PurchaseCycle::Run(std::stop_token stop) {
     }
     database_.CerrarTrans();
     if (!stopped) {
-      if (const auto row = general_failures_.WorksAgain(std::string(kCycle))) database_.RegistraLog(*row);
+      if (const auto row = general_failures_.WorksAgain(std::string(kCycle)))
+        database_.RegistraLog(*row);
     }
   } catch (const std::exception& error) {
     try {
@@ -79,7 +83,8 @@ void PurchaseCycle::Run(std::stop_token stop) {
     // A stop request is no failure: the purchase stays queued for the next run.
     if (!IsStopRequest(error)) {
       const std::string row = std::string(kGeneralError) + "\n" + error.what();
-      const auto written = general_failures_.Failed(std::string(kCycle), FailureIdentity(error), kGeneralError, row);
+      const auto written =
+          general_failures_.Failed(std::string(kCycle), FailureIdentity(error), kGeneralError, row);
       if (written) database_.RegistraLog(*written);
     }
   }

@@ -12,19 +12,21 @@
 
 namespace tarv::service::cycles {
 
-// ActualizarUltimaFechaCompra: for up to 100 queued purchases, posts the last purchase date of each of
-// its articles (method "ActualizarUltimaFechaCompra", "&amp;%" kept). A 200 removes the purchase from the
-// queue; any other status keeps it. A queued purchase never changes again, so it needs no claim. Log rows
-// and removals are committed together about once a second (see CommitPacer).
+// ActualizarUltimaFechaCompra: for up to 100 queued purchases, posts the last purchase date of each
+// of its articles (method "ActualizarUltimaFechaCompra", "&amp;%" kept). A 200 removes the purchase
+// from the queue; any other status keeps it. A queued purchase never changes again, so it needs no
+// claim. Log rows and removals are committed together about once a second (see CommitPacer).
 class PurchaseCycle {
  public:
-  // All must outlive the cycle; `general_failures` keeps the general error that repeats from every tick's
-  // log.
-  PurchaseCycle(ServiceDatabase& database, PlatformClient& platform, RepeatedFailures& general_failures);
+  // All must outlive the cycle; `general_failures` keeps the general error that repeats from every
+  // tick's log.
+  PurchaseCycle(ServiceDatabase& database, PlatformClient& platform,
+                RepeatedFailures& general_failures);
 
-  // Runs the cycle once. Catches its own errors: any of them, a transport failure included, logs the
-  // general error (at most every few minutes while it repeats) and ends the cycle; the first run that
-  // ends well after it says so. When `stop` is requested it ends after the post in progress.
+  // Runs the cycle once. Catches its own errors: any of them, a transport failure included, logs
+  // the general error (at most every few minutes while it repeats) and ends the cycle; the first
+  // run that ends well after it says so. When `stop` is requested it ends after the post in
+  // progress.
   void Run(std::stop_token stop);
 
  private:

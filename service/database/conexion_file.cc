@@ -8,7 +8,8 @@
 namespace tarv::service {
 namespace {
 
-constexpr std::string_view kCheckItExists = "Verifique que exista el archivo Conexion.ini en la siguiente ruta: ";
+constexpr std::string_view kCheckItExists =
+    "Verifique que exista el archivo Conexion.ini en la siguiente ruta: ";
 
 // The name of the account this process runs as (the service's user under systemd), or its number.
 std::string ProcessUser() {
@@ -17,7 +18,8 @@ std::string ProcessUser() {
   std::vector<char> buffer(size > 0 ? static_cast<std::size_t>(size) : 16384);
   passwd entry{};
   passwd* found = nullptr;
-  if (getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr) return found->pw_name;
+  if (getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr)
+    return found->pw_name;
   return std::to_string(uid);
 }
 

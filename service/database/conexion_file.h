@@ -1,4 +1,5 @@
-// Conexion.ini as the service reads it: the keys of its company database, or the status file's text.
+// Conexion.ini as the service reads it: the keys of its company database, or the status file's
+// text.
 #ifndef TARV_SERVICE_DATABASE_CONEXION_FILE_H_
 #define TARV_SERVICE_DATABASE_CONEXION_FILE_H_
 

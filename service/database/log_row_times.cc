@@ -4,7 +4,8 @@ namespace tarv::service {
 
 fb::Timestamp LogRowTimes::Next(const fb::Timestamp& server) {
   TimestampMoment moment = MomentOf(server);
-  if (last_ && moment <= *last_ && *last_ - moment < kClockSetBack) moment = *last_ + TimestampTicks{1};
+  if (last_ && moment <= *last_ && *last_ - moment < kClockSetBack)
+    moment = *last_ + TimestampTicks{1};
   last_ = moment;
   return TimestampOf(moment);
 }

@@ -16,14 +16,16 @@ TimestampMoment MomentOf(const fb::Timestamp& timestamp);
 fb::Timestamp TimestampOf(TimestampMoment moment);
 
 // A reading of the server's clock and the local monotonic time it was taken at. Now() carries the
-// reading forward by the local time elapsed since, which is what the server's clock shows to well within
-// its one-second resolution over the second or so a log batch lasts, without a round trip per row.
+// reading forward by the local time elapsed since, which is what the server's clock shows to well
+// within its one-second resolution over the second or so a log batch lasts, without a round trip
+// per row.
 class ServerClock {
  public:
   using Local = std::chrono::steady_clock;
 
   // `server` as read at `read_at`.
-  ServerClock(const fb::Timestamp& server, Local::time_point read_at) : server_(server), read_at_(read_at) {}
+  ServerClock(const fb::Timestamp& server, Local::time_point read_at)
+      : server_(server), read_at_(read_at) {}
 
   // The server's time at `now`; the date moves on past midnight.
   fb::Timestamp At(Local::time_point now) const;

@@ -68,9 +68,10 @@ void ServiceDatabase::RegistraLog(std::string_view log) {
       write_transaction_.Start();
     }
     const fb::Timestamp fecha_hora = ServerTime();
-    fb::Statement insert(write_transaction_,
-                         "INSERT INTO QXTARV_LOGS (LOG_ID, MODULO, ERROR, FECHA_HORA) VALUES (:LOG_ID, :MODULO, "
-                         ":ERROR, :FECHA_HORA);");
+    fb::Statement insert(
+        write_transaction_,
+        "INSERT INTO QXTARV_LOGS (LOG_ID, MODULO, ERROR, FECHA_HORA) VALUES (:LOG_ID, :MODULO, "
+        ":ERROR, :FECHA_HORA);");
     insert.SetInt("LOG_ID", -1);
     insert.SetText("MODULO", "Windows Service");
     insert.SetText("ERROR", LogRowText(log, Secrets()));
@@ -102,7 +103,8 @@ std::vector<std::string> ServiceDatabase::Secrets() const {
 }
 
 fb::Timestamp ServiceDatabase::ServerTime() {
-  if (in_log_batch_ && batch_clock_) return row_times_.Next(batch_clock_->At(ServerClock::Local::now()));
+  if (in_log_batch_ && batch_clock_)
+    return row_times_.Next(batch_clock_->At(ServerClock::Local::now()));
   fb::Statement clock(write_transaction_, "SELECT A.FECHA, A.HORA FROM FECHA_SERVIDOR A");
   fb::Timestamp fecha_hora;
   ServerClock::Local::time_point read_at;

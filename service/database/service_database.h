@@ -13,16 +13,16 @@
 #include "platform/ini/file_system.h"
 #include "platform/status/status.h"
 #include "service/database/log_row_times.h"
-#include "service/platform/preferences.h"
 #include "service/database/server_clock.h"
-#include "service/platform/service_log.h"
 #include "service/database/transaction_preferences.h"
+#include "service/platform/preferences.h"
+#include "service/platform/service_log.h"
 
 namespace tarv::service {
 
-// The company database as the tick and its cycles use it: one connection, reopened on every tick, with
-// the read transaction of the cycles and builders and the short write transaction of event deletes and
-// log rows. Used by one thread at a time.
+// The company database as the tick and its cycles use it: one connection, reopened on every tick,
+// with the read transaction of the cycles and builders and the short write transaction of event
+// deletes and log rows. Used by one thread at a time.
 class ServiceDatabase : public Preferences, public ServiceLog {
  public:
   // Conexion.ini is looked for in `program_folder` on `files`, which must outlive this object.
@@ -40,8 +40,8 @@ class ServiceDatabase : public Preferences, public ServiceLog {
 
   bool IsConnected() const { return attachment_.IsConnected(); }
 
-  // The parameters of the last successful ConectarDB, for connections of the cycles' own that must reach
-  // the same database as the same user. They hold the password: never to be logged or shown.
+  // The parameters of the last successful ConectarDB, for connections of the cycles' own that must
+  // reach the same database as the same user. They hold the password: never to be logged or shown.
   const fb::ConnectionParams& connection_params() const { return connection_params_; }
 
   // IniciarTrans: rolls the read transaction back when active, then starts it. Throws fb::Error.
@@ -50,15 +50,15 @@ class ServiceDatabase : public Preferences, public ServiceLog {
   // CerrarTrans: commits the read transaction when active. Throws fb::Error.
   void CerrarTrans();
 
-  // GetPrefer: the VALOR of the settings row `nombre`, untrimmed, empty when missing. Reads in the read
-  // transaction when a cycle has started it, else in a short read transaction of its own. Throws
-  // fb::Error.
+  // GetPrefer: the VALOR of the settings row `nombre`, untrimmed, empty when missing. Reads in the
+  // read transaction when a cycle has started it, else in a short read transaction of its own.
+  // Throws fb::Error.
   std::string GetPrefer(std::string_view nombre) override;
 
-  // RegistraLog: one row in QXTARV_LOGS (module "Windows Service", time from the server's FECHA_SERVIDOR,
-  // never earlier than the row before: LogRowTimes), committed at once in the write transaction, or held
-  // there during a log batch. The text is stored as LogRowText keeps it, without the secrets given to
-  // KeepOutOfRows. Never throws: a row that cannot be written is lost.
+  // RegistraLog: one row in QXTARV_LOGS (module "Windows Service", time from the server's
+  // FECHA_SERVIDOR, never earlier than the row before: LogRowTimes), committed at once in the write
+  // transaction, or held there during a log batch. The text is stored as LogRowText keeps it,
+  // without the secrets given to KeepOutOfRows. Never throws: a row that cannot be written is lost.
   void RegistraLog(std::string_view log) override;
 
   // Blanks `secret` out of every row from now on; the latest kKeptSecrets are kept. Thread-safe.
@@ -66,10 +66,10 @@ class ServiceDatabase : public Preferences, public ServiceLog {
   static constexpr std::size_t kKeptSecrets = 8;
 
   // A log batch: from BeginLogBatch() on, RegistraLog leaves its rows uncommitted in the write
-  // transaction until CommitLogBatch() or EndLogBatch(). A send cycle writes a row per element, and a
-  // commit per row would force a write to disk each time. Within a batch the server's clock is read for
-  // the first row after each commit and carried forward for the others (ServerClock). Rows held when the
-  // connection fails or the program is killed are lost. Never throw.
+  // transaction until CommitLogBatch() or EndLogBatch(). A send cycle writes a row per element, and
+  // a commit per row would force a write to disk each time. Within a batch the server's clock is
+  // read for the first row after each commit and carried forward for the others (ServerClock). Rows
+  // held when the connection fails or the program is killed are lost. Never throw.
   void BeginLogBatch();
   // Commits the rows held so far; the batch goes on.
   void CommitLogBatch();
@@ -89,8 +89,8 @@ class ServiceDatabase : public Preferences, public ServiceLog {
   fb::Transaction read_transaction_{attachment_};
   fb::Transaction write_transaction_{attachment_};
   TransactionPreferences preferences_{read_transaction_};
-  // The time of a log row written now: the server's clock, read afresh outside a batch, after the time
-  // of the row before.
+  // The time of a log row written now: the server's clock, read afresh outside a batch, after the
+  // time of the row before.
   fb::Timestamp ServerTime();
   // The secrets kept out of the rows, as they stand now.
   std::vector<std::string> Secrets() const;

@@ -10,8 +10,8 @@
 
 namespace tarv::service {
 
-// The VALOR of the settings row `nombre` read in `read`, which must be active; empty when missing. Throws
-// fb::Error.
+// The VALOR of the settings row `nombre` read in `read`, which must be active; empty when missing.
+// Throws fb::Error.
 std::string ReadPrefer(fb::Transaction& read, std::string_view nombre);
 
 // The settings rows read in one transaction: in it while it is active, else in a short read of that

@@ -17,22 +17,25 @@ constexpr std::array<std::string_view, 4> kOwnFiles = {"instalar.sh", "puerto.tx
 constexpr std::array<std::string_view, 2> kOwnFolders = {"img", "js"};
 
 // Folders of the operating system: neither they nor anything inside them.
-constexpr std::array<std::string_view, 13> kSystemTrees = {"/bin",   "/boot",  "/dev",  "/etc", "/lib",
-                                                           "/lib32", "/lib64", "/libx32", "/proc", "/root",
-                                                           "/run",   "/sbin",  "/sys"};
-// Also the whole of /usr, /usr/local included: programs installed by packages or by hand live there.
+constexpr std::array<std::string_view, 13> kSystemTrees = {
+    "/bin",    "/boot", "/dev",  "/etc", "/lib",  "/lib32", "/lib64",
+    "/libx32", "/proc", "/root", "/run", "/sbin", "/sys"};
+// Also the whole of /usr, /usr/local included: programs installed by packages or by hand live
+// there.
 constexpr std::string_view kUsr = "/usr";
 // Folders that hold the folders of many programs or people: never one of them itself.
 constexpr std::array<std::string_view, 16> kSharedFolders = {
-    "/",        "/home",      "/media",   "/mnt",       "/opt",      "/srv",      "/var",      "/var/lib",
-    "/var/log", "/var/cache", "/var/opt", "/var/spool", "/var/mail", "/var/local", "/var/backups", "/var/www"};
+    "/",         "/home",      "/media",       "/mnt",       "/opt",     "/srv",
+    "/var",      "/var/lib",   "/var/log",     "/var/cache", "/var/opt", "/var/spool",
+    "/var/mail", "/var/local", "/var/backups", "/var/www"};
 // The temporary folders the unit's PrivateTmp= replaces by the service's own.
 constexpr std::array<std::string_view, 2> kPrivateTemporaryTrees = {"/tmp", "/var/tmp"};
 
 constexpr std::string_view kExample = "/opt/ServidorQorin";
 
 bool IsWithin(const std::string& path, std::string_view tree) {
-  return path == tree || (path.starts_with(tree) && path.size() > tree.size() && path[tree.size()] == '/');
+  return path == tree ||
+         (path.starts_with(tree) && path.size() > tree.size() && path[tree.size()] == '/');
 }
 
 template <std::size_t N>
@@ -43,7 +46,9 @@ bool IsWithinAny(const std::string& path, const std::array<std::string_view, N>&
   return false;
 }
 
-bool IsControl(long code_point) { return code_point < 0x20 || (code_point >= 0x7F && code_point <= 0x9F); }
+bool IsControl(long code_point) {
+  return code_point < 0x20 || (code_point >= 0x7F && code_point <= 0x9F);
+}
 
 // `text` with each control character and each byte that is no UTF-8 shown as "?", for a message.
 std::string Printable(std::string_view text) {
@@ -79,16 +84,19 @@ OpenedFolder::Trust TrustOf(const std::optional<ServiceOwner>& service) {
   return {.earlier_owner = service->uid, .writing_group = service->gid};
 }
 
-// Refuses `folder` when it holds an entry that is not the service's own (naming the first), or when it
-// cannot be read.
+// Refuses `folder` when it holds an entry that is not the service's own (naming the first), or when
+// it cannot be read.
 Status CheckOwnEntries(const OpenedFolder& folder, std::string_view program) {
   std::vector<std::string> names;
   if (Problem problem = folder.Names(names)) return Status::Failed(Describe(*problem) + ".");
   for (const std::string& name : names) {
     if (IsOwnEntry(name, program)) continue;
-    return Status::Failed("La carpeta " + folder.path() + " contiene archivos que no son del servicio (por ejemplo \"" +
-                          name + "\"): el servicio se instala sólo en una carpeta nueva, vacía o que ya es suya. "
-                          "Elija otra carpeta, por ejemplo " + std::string(kExample) + ".");
+    return Status::Failed(
+        "La carpeta " + folder.path() +
+        " contiene archivos que no son del servicio (por ejemplo \"" + name +
+        "\"): el servicio se instala sólo en una carpeta nueva, vacía o que ya es suya. "
+        "Elija otra carpeta, por ejemplo " +
+        std::string(kExample) + ".");
   }
   return Status::OK();
 }
@@ -97,15 +105,19 @@ Status CheckOwnEntries(const OpenedFolder& folder, std::string_view program) {
 Status CheckName(const std::string& named, const std::string& real) {
   if (Status name = CheckUnitName(real); !name.ok()) return name;
   if (IsWithinAny(real, kPrivateTemporaryTrees)) {
-    return Status::Failed("La carpeta " + named + " está dentro de /tmp o /var/tmp, que el servicio no ve (tiene "
-                          "una carpeta temporal propia). Elija otra carpeta, por ejemplo " + std::string(kExample) +
-                          ".");
+    return Status::Failed("La carpeta " + named +
+                          " está dentro de /tmp o /var/tmp, que el servicio no ve (tiene "
+                          "una carpeta temporal propia). Elija otra carpeta, por ejemplo " +
+                          std::string(kExample) + ".");
   }
   bool shared = false;
-  for (const std::string_view shared_folder : kSharedFolders) shared = shared || real == shared_folder;
+  for (const std::string_view shared_folder : kSharedFolders)
+    shared = shared || real == shared_folder;
   if (shared || IsWithinAny(real, kSystemTrees) || IsWithin(real, kUsr)) {
-    return Status::Failed("La carpeta " + named + " es una carpeta del sistema: el servicio necesita una carpeta "
-                          "propia. Elija otra carpeta, por ejemplo " + std::string(kExample) + ".");
+    return Status::Failed("La carpeta " + named +
+                          " es una carpeta del sistema: el servicio necesita una carpeta "
+                          "propia. Elija otra carpeta, por ejemplo " +
+                          std::string(kExample) + ".");
   }
   return Status::OK();
 }
@@ -127,15 +139,17 @@ Status CheckUnitName(const fs::path& folder) {
   const std::string text = folder.string();
   const std::optional<std::string_view> unsafe = UnsafePart(text);
   if (!unsafe) return Status::OK();
-  return Status::Failed("El nombre de la carpeta " + Printable(text) + " no lo puede llevar el servicio: contiene " +
-                        std::string(*unsafe) + ". Elija otra carpeta, por ejemplo " + std::string(kExample) + ".");
+  return Status::Failed("El nombre de la carpeta " + Printable(text) +
+                        " no lo puede llevar el servicio: contiene " + std::string(*unsafe) +
+                        ". Elija otra carpeta, por ejemplo " + std::string(kExample) + ".");
 }
 
 fs::path RealPath(const fs::path& folder) {
   std::error_code error;
   fs::path resolved = fs::weakly_canonical(fs::absolute(folder, error), error);
   if (error) resolved = fs::absolute(folder, error).lexically_normal();
-  if (!resolved.has_filename() && resolved != resolved.root_path()) resolved = resolved.parent_path();
+  if (!resolved.has_filename() && resolved != resolved.root_path())
+    resolved = resolved.parent_path();
   return resolved;
 }
 
@@ -149,7 +163,8 @@ Status CheckInstallFolder(const fs::path& folder, std::string_view program,
   if (problem->kind != FolderProblem::Kind::kMissing) return AsStatus(problem);
   // A new folder is fine; the walk down to it has found the folder above it root's alone.
   if (problem->path == real.string()) return Status::OK();
-  return AsStatus(FolderProblem{.kind = FolderProblem::Kind::kMissingParent, .path = real.string()});
+  return AsStatus(
+      FolderProblem{.kind = FolderProblem::Kind::kMissingParent, .path = real.string()});
 }
 
 Result<OpenedFolder> OpenInstallFolder(const fs::path& folder, std::string_view program,
@@ -157,7 +172,8 @@ Result<OpenedFolder> OpenInstallFolder(const fs::path& folder, std::string_view 
                                        OpenedFolder::Hook hook) {
   if (Status name = CheckName(folder.string(), folder.string()); !name.ok()) return name;
   OpenedFolder opened;
-  if (Problem problem = OpenedFolder::Open(folder, TrustOf(service), create, std::move(hook), opened)) {
+  if (Problem problem =
+          OpenedFolder::Open(folder, TrustOf(service), create, std::move(hook), opened)) {
     return AsStatus(problem);
   }
   if (Status entries = CheckOwnEntries(opened, program); !entries.ok()) return entries;

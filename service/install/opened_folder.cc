@@ -55,7 +55,8 @@ bool Trusted(const struct stat& info, const OpenedFolder::Trust& trust) {
   if (trust.earlier_owner && info.st_uid == *trust.earlier_owner) return true;
   if (info.st_uid != 0 || (info.st_mode & kWritableByOthers) != 0) return false;
   if ((info.st_mode & kWritableByGroup) == 0) return true;
-  return trust.writing_group && info.st_gid == *trust.writing_group && (info.st_mode & S_ISVTX) != 0;
+  return trust.writing_group && info.st_gid == *trust.writing_group &&
+         (info.st_mode & S_ISVTX) != 0;
 }
 
 // Why the entry `name` of the folder `folder` could not be opened as a folder: `error` is openat's.
@@ -71,8 +72,8 @@ FolderProblem FolderOpenProblem(int folder, const std::string& name, std::string
   return System(std::move(path), Action::kRead, error);
 }
 
-// Opens the folder `name` in `folder` without following a link, making it first with `create` when it
-// is missing. On failure, `failed` tells which step failed and errno why.
+// Opens the folder `name` in `folder` without following a link, making it first with `create` when
+// it is missing. On failure, `failed` tells which step failed and errno why.
 int OpenFolderEntry(int folder, const std::string& name, bool create, Action& failed) {
   constexpr int kFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
   failed = Action::kRead;
@@ -149,24 +150,30 @@ std::string Describe(const FolderProblem& problem) {
       return "no existe " + path;
     case Kind::kMissingParent:
       return "La carpeta " + path + " no se puede crear: no existe la carpeta " +
-             std::filesystem::path(path).parent_path().string() + " que la contiene. Créela o elija otra carpeta.";
+             std::filesystem::path(path).parent_path().string() +
+             " que la contiene. Créela o elija otra carpeta.";
     case Kind::kNotAFolder:
-      return "La ruta " + path + " no es una carpeta. Elija otra carpeta, por ejemplo /opt/ServidorQorin.";
+      return "La ruta " + path +
+             " no es una carpeta. Elija otra carpeta, por ejemplo /opt/ServidorQorin.";
     case Kind::kLink:
-      return path + " es un enlace simbólico, y la instalación nunca sigue un enlace en la carpeta del servicio: "
-                    "bórrelo (lo que señala queda como está) y vuelva a intentarlo.";
+      return path +
+             " es un enlace simbólico, y la instalación nunca sigue un enlace en la carpeta del servicio: "
+             "bórrelo (lo que señala queda como está) y vuelva a intentarlo.";
     case Kind::kHardLink:
       return path + " tiene " + std::to_string(problem.links) +
              " nombres (enlaces duros), y la instalación no cambia un archivo que también está en otro lugar: "
              "bórrelo y vuelva a intentarlo.";
     case Kind::kNotAFile:
-      return path + " no es un archivo común (es una carpeta, una tubería o un dispositivo): bórrelo y vuelva a "
-                    "intentarlo.";
+      return path +
+             " no es un archivo común (es una carpeta, una tubería o un dispositivo): bórrelo y vuelva a "
+             "intentarlo.";
     case Kind::kWritableByOthers:
       return "La carpeta " + path + " la pueden modificar otros usuarios además de root (dueño " +
-             UserName(problem.owner) + ", grupo " + GroupName(problem.group) + ", permisos " + ModeText(problem.mode) +
+             UserName(problem.owner) + ", grupo " + GroupName(problem.group) + ", permisos " +
+             ModeText(problem.mode) +
              "), y cualquiera de ellos podría cambiar lo que root ejecuta. Elija otra carpeta, o deje esa sólo en "
-             "manos de root (chown root:root " + path + "; chmod 755 " + path + ").";
+             "manos de root (chown root:root " +
+             path + "; chmod 755 " + path + ").";
     case Kind::kOthersFile:
       return path + " es del usuario " + UserName(problem.owner) +
              ", y root no ejecuta ni toma como configuración lo que otro usuario pudo escribir: ejecute de nuevo el "
@@ -189,11 +196,12 @@ bool IsLeftoverOf(std::string_view name, std::string_view file) {
   if (!name.starts_with(".tmp.")) return false;
   name.remove_prefix(5);
   const std::size_t dot = name.find('.');
-  return dot != std::string_view::npos && IsDigits(name.substr(0, dot)) && IsDigits(name.substr(dot + 1));
+  return dot != std::string_view::npos && IsDigits(name.substr(0, dot)) &&
+         IsDigits(name.substr(dot + 1));
 }
 
-Problem OpenedFolder::Open(const std::filesystem::path& path, const Trust& trust, bool create, Hook hook,
-                           OpenedFolder& folder) {
+Problem OpenedFolder::Open(const std::filesystem::path& path, const Trust& trust, bool create,
+                           Hook hook, OpenedFolder& folder) {
   std::vector<std::string> names;
   for (const std::filesystem::path& part : path.relative_path()) {
     if (!part.empty()) names.push_back(part.string());
@@ -213,7 +221,8 @@ Problem OpenedFolder::Open(const std::filesystem::path& path, const Trust& trust
     if (!opened.valid()) {
       const int error = errno;
       if (failed == Action::kCreate) return System(std::move(next), Action::kCreate, error);
-      if (error == ENOENT && create) return FolderProblem{.kind = Kind::kMissingParent, .path = path.string()};
+      if (error == ENOENT && create)
+        return FolderProblem{.kind = Kind::kMissingParent, .path = path.string()};
       return FolderOpenProblem(current.get(), names[i], std::move(next), error);
     }
     current = std::move(opened);
@@ -246,12 +255,14 @@ Problem OpenedFolder::OpenAsConfigured(const std::filesystem::path& path, Opened
 std::string OpenedFolder::PathOf(std::string_view name) const { return Joined(path_, name); }
 
 Problem OpenedFolder::Set(uid_t owner, gid_t group, mode_t mode) const {
-  if (fchown(fd(), owner, group) != 0 || fchmod(fd(), mode) != 0) return System(path_, Action::kChange, errno);
+  if (fchown(fd(), owner, group) != 0 || fchmod(fd(), mode) != 0)
+    return System(path_, Action::kChange, errno);
   return std::nullopt;
 }
 
 Problem OpenedFolder::Names(std::vector<std::string>& names) const {
-  // A descriptor of its own, so that reading the folder moves no position of the folder's descriptor.
+  // A descriptor of its own, so that reading the folder moves no position of the folder's
+  // descriptor.
   const int own = openat(fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (own < 0) return System(path_, Action::kRead, errno);
   DIR* listing = fdopendir(own);
@@ -277,7 +288,8 @@ Problem OpenedFolder::OpenFile(std::string_view name, OpenedFile& file) const {
   const std::string entry(name);
   std::string path = PathOf(name);
   // Without O_NONBLOCK, opening a FIFO would wait for a writer.
-  Descriptor fd(openat(fd_.get(), entry.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  Descriptor fd(
+      openat(fd_.get(), entry.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   if (!fd.valid()) {
     switch (errno) {
       case ENOENT:
@@ -292,7 +304,8 @@ Problem OpenedFolder::OpenFile(std::string_view name, OpenedFile& file) const {
   }
   struct stat info {};
   if (fstat(fd.get(), &info) != 0) return System(std::move(path), Action::kRead, errno);
-  if (!S_ISREG(info.st_mode)) return FolderProblem{.kind = Kind::kNotAFile, .path = std::move(path)};
+  if (!S_ISREG(info.st_mode))
+    return FolderProblem{.kind = Kind::kNotAFile, .path = std::move(path)};
   if (info.st_nlink > 1) {
     return FolderProblem{.kind = Kind::kHardLink, .path = std::move(path), .links = info.st_nlink};
   }
@@ -334,8 +347,8 @@ Problem OpenedFolder::SetFile(const OpenedFile& file, uid_t owner, gid_t group, 
   return std::nullopt;
 }
 
-Problem OpenedFolder::Replace(std::string_view name, mode_t mode, const std::function<Problem(int fd)>& fill,
-                              bool keep_present) const {
+Problem OpenedFolder::Replace(std::string_view name, mode_t mode,
+                              const std::function<Problem(int fd)>& fill, bool keep_present) const {
   static std::atomic<unsigned> counter{0};
   const std::string target(name);
   const std::string path = PathOf(name);
@@ -343,7 +356,8 @@ Problem OpenedFolder::Replace(std::string_view name, mode_t mode, const std::fun
   Descriptor fd;
   for (int attempt = 0; attempt < 100 && !fd.valid(); ++attempt) {
     temporary = target + ".tmp." + std::to_string(getpid()) + "." + std::to_string(counter++);
-    fd = Descriptor(openat(fd_.get(), temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    fd = Descriptor(openat(fd_.get(), temporary.c_str(),
+                           O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (!fd.valid() && errno != EEXIST) return System(path, Action::kWrite, errno);
   }
   if (!fd.valid()) return System(path, Action::kWrite, EEXIST);
@@ -354,11 +368,14 @@ Problem OpenedFolder::Replace(std::string_view name, mode_t mode, const std::fun
   // Root's, also in a folder whose group new files would take.
   if (fchown(fd.get(), geteuid(), getegid()) != 0) return fail(System(path, Action::kWrite, errno));
   if (Problem problem = fill(fd.get())) return fail(std::move(problem));
-  if (fchmod(fd.get(), mode) != 0 || fsync(fd.get()) != 0) return fail(System(path, Action::kWrite, errno));
+  if (fchmod(fd.get(), mode) != 0 || fsync(fd.get()) != 0)
+    return fail(System(path, Action::kWrite, errno));
   if (const int error = fd.Close(); error != 0) return fail(System(path, Action::kWrite, error));
   if (hook_) hook_(path);
-  const int renamed = keep_present ? renameat2(fd_.get(), temporary.c_str(), fd_.get(), target.c_str(), RENAME_NOREPLACE)
-                                   : renameat(fd_.get(), temporary.c_str(), fd_.get(), target.c_str());
+  const int renamed =
+      keep_present
+          ? renameat2(fd_.get(), temporary.c_str(), fd_.get(), target.c_str(), RENAME_NOREPLACE)
+          : renameat(fd_.get(), temporary.c_str(), fd_.get(), target.c_str());
   if (renamed != 0) {
     if (keep_present && errno == EEXIST) return fail(std::nullopt);
     return fail(System(path, Action::kWrite, errno));
@@ -403,7 +420,8 @@ Problem CopyContents(int from, const std::string& from_path, int to, const std::
       if (errno == EINTR) continue;
       return System(from_path, Action::kRead, errno);
     }
-    if (Problem problem = WriteAll(to, std::string_view(buffer, static_cast<std::size_t>(got)), to_path)) {
+    if (Problem problem =
+            WriteAll(to, std::string_view(buffer, static_cast<std::size_t>(got)), to_path)) {
       return problem;
     }
   }

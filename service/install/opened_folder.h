@@ -1,9 +1,9 @@
-// A folder of the installation held through its descriptor. Installation code runs as root over folders
-// the service's user may write into, so it finds a folder once, checks it, and from then on reaches it
-// and its entries through descriptors only, never through a path again. An entry is opened without
-// following a link and without blocking, and checked on the opened descriptor; a change (owner, mode,
-// contents) is made on that descriptor, or by a rename inside the folder. Whoever renames or replaces an
-// entry after its check cannot turn the change onto anything else.
+// A folder of the installation held through its descriptor. Installation code runs as root over
+// folders the service's user may write into, so it finds a folder once, checks it, and from then on
+// reaches it and its entries through descriptors only, never through a path again. An entry is
+// opened without following a link and without blocking, and checked on the opened descriptor; a
+// change (owner, mode, contents) is made on that descriptor, or by a rename inside the folder.
+// Whoever renames or replaces an entry after its check cannot turn the change onto anything else.
 #ifndef TARV_SERVICE_INSTALL_OPENED_FOLDER_H_
 #define TARV_SERVICE_INSTALL_OPENED_FOLDER_H_
 
@@ -52,8 +52,8 @@ struct FolderProblem {
     kHardLink,          // a file that has other names as well (`links` in all)
     kNotAFile,          // a folder, FIFO, device or socket where a file should be
     kWritableByOthers,  // users other than root can change it (`owner`, `group`, `mode`)
-    kOthersFile,        // a file root runs or reads as configuration, written by another user (`owner`)
-    kSystem,            // the system refused to `action` it, with `error`
+    kOthersFile,  // a file root runs or reads as configuration, written by another user (`owner`)
+    kSystem,      // the system refused to `action` it, with `error`
   };
   enum class Action { kRead, kWrite, kCreate, kChange, kRemove };
 
@@ -67,9 +67,9 @@ struct FolderProblem {
   nlink_t links = 0;
 };
 
-// The problem in Spanish for the person who mends it, naming the path. A refusal is a whole sentence
-// ("La carpeta ... Elija otra carpeta ..."); a failure of the system a part of one ("no se pudo escribir
-// ...: permiso denegado") that the caller puts after its own words.
+// The problem in Spanish for the person who mends it, naming the path. A refusal is a whole
+// sentence ("La carpeta ... Elija otra carpeta ..."); a failure of the system a part of one ("no se
+// pudo escribir ...: permiso denegado") that the caller puts after its own words.
 std::string Describe(const FolderProblem& problem);
 
 // Empty when an operation succeeded.
@@ -91,9 +91,10 @@ struct OpenedFile {
 
 class OpenedFolder {
  public:
-  // Called with the path of each folder or entry once it has been opened and checked, before anything
-  // is changed through it, and with the path of a replaced file just before the new one takes its name.
-  // Tests swap entries there, to show that a change reaches the entry checked and nothing else.
+  // Called with the path of each folder or entry once it has been opened and checked, before
+  // anything is changed through it, and with the path of a replaced file just before the new one
+  // takes its name. Tests swap entries there, to show that a change reaches the entry checked and
+  // nothing else.
   using Hook = std::function<void(const std::string& path)>;
 
   // Whom a folder may belong to besides root, and who may write into it.
@@ -109,16 +110,17 @@ class OpenedFolder {
   OpenedFolder(OpenedFolder&&) = default;
   OpenedFolder& operator=(OpenedFolder&&) = default;
 
-  // Opens the folder `path` (absolute, without links, "." or "..") from "/" down, each folder without
-  // following a link. Every folder above it must belong to root and be writable by root alone, as sshd
-  // wants of the folders above a key file; so must the folder itself, unless `trust` allows its earlier
-  // owner, or its writing group with the sticky bit. With `create`, a missing folder is made (mode 0755)
-  // when the folder above it is there. `hook` is kept for the folder and the folders opened in it.
+  // Opens the folder `path` (absolute, without links, "." or "..") from "/" down, each folder
+  // without following a link. Every folder above it must belong to root and be writable by root
+  // alone, as sshd wants of the folders above a key file; so must the folder itself, unless `trust`
+  // allows its earlier owner, or its writing group with the sticky bit. With `create`, a missing
+  // folder is made (mode 0755) when the folder above it is there. `hook` is kept for the folder and
+  // the folders opened in it.
   static Problem Open(const std::filesystem::path& path, const Trust& trust, bool create, Hook hook,
                       OpenedFolder& folder);
 
-  // Opens the folder `path` as the system's configuration names it (a unit folder), without the checks
-  // of Open: links in its path are followed.
+  // Opens the folder `path` as the system's configuration names it (a unit folder), without the
+  // checks of Open: links in its path are followed.
   static Problem OpenAsConfigured(const std::filesystem::path& path, OpenedFolder& folder);
 
   int fd() const { return fd_.get(); }
@@ -137,19 +139,19 @@ class OpenedFolder {
   // entry; a link, a file with other names, or anything but a file is refused and left as it is.
   Problem OpenFile(std::string_view name, OpenedFile& file) const;
 
-  // Opens the folder `name` in this folder. It must belong to root or to the earlier owner of the trust
-  // this folder was opened with; with `create`, a missing one is made (mode 0755). kMissing when there
-  // is no entry and none is made; a link or anything but a folder is refused.
+  // Opens the folder `name` in this folder. It must belong to root or to the earlier owner of the
+  // trust this folder was opened with; with `create`, a missing one is made (mode 0755). kMissing
+  // when there is no entry and none is made; a link or anything but a folder is refused.
   Problem OpenFolder(std::string_view name, bool create, OpenedFolder& folder) const;
 
   // Gives the opened `file` to `owner` and `group` with `mode`.
   static Problem SetFile(const OpenedFile& file, uid_t owner, gid_t group, mode_t mode);
 
-  // Puts a new file of root's with `mode` under `name`: it is written under a temporary name beside it
-  // (IsLeftoverOf), created new and never followed, filled by `fill` through its descriptor, and then
-  // renamed over whatever had the name (a link or a file with other names is replaced, not followed).
-  // With `keep_present`, nothing is replaced: an entry already named so stays. Readers see the old
-  // entry or the whole new file, and a failure leaves the old entry.
+  // Puts a new file of root's with `mode` under `name`: it is written under a temporary name beside
+  // it (IsLeftoverOf), created new and never followed, filled by `fill` through its descriptor, and
+  // then renamed over whatever had the name (a link or a file with other names is replaced, not
+  // followed). With `keep_present`, nothing is replaced: an entry already named so stays. Readers
+  // see the old entry or the whole new file, and a failure leaves the old entry.
   Problem Replace(std::string_view name, mode_t mode, const std::function<Problem(int fd)>& fill,
                   bool keep_present = false) const;
 

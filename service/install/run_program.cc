@@ -18,7 +18,9 @@ extern char** environ;
 namespace tarv::service {
 namespace {
 
-std::string Reason(int error) { return ini::FailureReason(std::error_code(error, std::generic_category())); }
+std::string Reason(int error) {
+  return ini::FailureReason(std::error_code(error, std::generic_category()));
+}
 
 struct CloseFile {
   void operator()(std::FILE* file) const { std::fclose(file); }
@@ -49,7 +51,8 @@ constexpr std::size_t kMessageTail = 1000;
 // The last `limit` bytes of `text`, from the start of a character, without blanks around them.
 std::string Tail(std::string_view text, std::size_t limit) {
   if (text.size() > limit) text.remove_prefix(text.size() - limit);
-  while (!text.empty() && (static_cast<unsigned char>(text.front()) & 0xC0) == 0x80) text.remove_prefix(1);
+  while (!text.empty() && (static_cast<unsigned char>(text.front()) & 0xC0) == 0x80)
+    text.remove_prefix(1);
   while (!text.empty() && static_cast<unsigned char>(text.front()) <= ' ') text.remove_prefix(1);
   while (!text.empty() && static_cast<unsigned char>(text.back()) <= ' ') text.remove_suffix(1);
   return std::string(text);
@@ -91,7 +94,8 @@ ProgramEnd RunProgram(const ProgramCall& call, svcctl::WaitClock& clock) {
   posix_spawn_file_actions_addopen(&settings.actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_adddup2(&settings.actions, fileno(output.get()), STDOUT_FILENO);
   posix_spawn_file_actions_adddup2(&settings.actions, fileno(output.get()), STDERR_FILENO);
-  if (!call.folder.empty()) posix_spawn_file_actions_addchdir_np(&settings.actions, call.folder.c_str());
+  if (!call.folder.empty())
+    posix_spawn_file_actions_addchdir_np(&settings.actions, call.folder.c_str());
   sigset_t none;
   sigset_t all;
   sigemptyset(&none);
@@ -109,8 +113,8 @@ ProgramEnd RunProgram(const ProgramCall& call, svcctl::WaitClock& clock) {
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
   pid_t pid = 0;
-  if (const int error =
-          posix_spawnp(&pid, call.program.c_str(), &settings.actions, &settings.attributes, argv.data(), environ);
+  if (const int error = posix_spawnp(&pid, call.program.c_str(), &settings.actions,
+                                     &settings.attributes, argv.data(), environ);
       error != 0) {
     return {ProgramEnd::Kind::kNotStarted, error, ""};
   }
@@ -128,15 +132,19 @@ ProgramEnd RunProgram(const ProgramCall& call, svcctl::WaitClock& clock) {
     const bool stopped = call.stop.stop_requested();
     if (stopped || clock.Now() >= deadline) {
       EndAndReap(pid, call.own_process_group);
-      return {stopped ? ProgramEnd::Kind::kStopped : ProgramEnd::Kind::kTimedOut, 0, TailOf(output.get(), call.output_limit)};
+      return {stopped ? ProgramEnd::Kind::kStopped : ProgramEnd::Kind::kTimedOut, 0,
+              TailOf(output.get(), call.output_limit)};
     }
     clock.SleepFor(kProgramPollInterval);
   }
-  if (WIFEXITED(status)) return {ProgramEnd::Kind::kExited, WEXITSTATUS(status), TailOf(output.get(), call.output_limit)};
+  if (WIFEXITED(status))
+    return {ProgramEnd::Kind::kExited, WEXITSTATUS(status),
+            TailOf(output.get(), call.output_limit)};
   return {ProgramEnd::Kind::kSignalled, WTERMSIG(status), TailOf(output.get(), call.output_limit)};
 }
 
-std::string FailureText(const std::string& name, const ProgramEnd& end, std::chrono::milliseconds time_limit) {
+std::string FailureText(const std::string& name, const ProgramEnd& end,
+                        std::chrono::milliseconds time_limit) {
   std::string failure;
   switch (end.kind) {
     case ProgramEnd::Kind::kExited:

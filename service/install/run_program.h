@@ -1,5 +1,5 @@
-// Running a helper program of the installation (systemctl, useradd, the installation's shell scripts)
-// and waiting for it, within a time limit.
+// Running a helper program of the installation (systemctl, useradd, the installation's shell
+// scripts) and waiting for it, within a time limit.
 #ifndef TARV_SERVICE_INSTALL_RUN_PROGRAM_H_
 #define TARV_SERVICE_INSTALL_RUN_PROGRAM_H_
 
@@ -22,8 +22,8 @@ struct ProgramCall {
   std::filesystem::path folder;
   // A program still running after this long is ended.
   std::chrono::milliseconds time_limit{30000};
-  // In a process group of its own, so that ending it ends everything it started. Otherwise it stays in
-  // the caller's group, where whoever ends the caller's group reaches it too.
+  // In a process group of its own, so that ending it ends everything it started. Otherwise it stays
+  // in the caller's group, where whoever ends the caller's group reaches it too.
   bool own_process_group = false;
   // A stop request ends the program at once.
   std::stop_token stop;
@@ -53,15 +53,16 @@ struct ProgramEnd {
 // How often a running program is looked at.
 inline constexpr std::chrono::milliseconds kProgramPollInterval{20};
 
-// Runs `call` directly, without a shell, so that no argument is ever interpreted, with no input and with
-// its output and errors kept, and waits for it on `clock`. The signals start as a fresh program has them,
-// whatever the caller blocks or ignores.
+// Runs `call` directly, without a shell, so that no argument is ever interpreted, with no input and
+// with its output and errors kept, and waits for it on `clock`. The signals start as a fresh
+// program has them, whatever the caller blocks or ignores.
 ProgramEnd RunProgram(const ProgramCall& call, svcctl::WaitClock& clock);
 
-// Why the run of `name` (the program's name as a person knows it) did not succeed, in Spanish, with the
-// end of what it wrote (e.g. "systemctl terminó con el código 1: Failed to ..."). Only for a run that
-// did not succeed: whether it did is ProgramEnd::Succeeded's to say.
-std::string FailureText(const std::string& name, const ProgramEnd& end, std::chrono::milliseconds time_limit);
+// Why the run of `name` (the program's name as a person knows it) did not succeed, in Spanish, with
+// the end of what it wrote (e.g. "systemctl terminó con el código 1: Failed to ..."). Only for a
+// run that did not succeed: whether it did is ProgramEnd::Succeeded's to say.
+std::string FailureText(const std::string& name, const ProgramEnd& end,
+                        std::chrono::milliseconds time_limit);
 
 }  // namespace tarv::service
 

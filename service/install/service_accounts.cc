@@ -28,8 +28,8 @@ enum class Others {
   kCopied,   // a copy of root's takes its name, since its owner may still hold it open for writing
 };
 
-// Leaves the file `name` of `folder` root's, with group `group` and `mode` (by default its own mode,
-// writable by root alone). Nothing to do when there is no such file.
+// Leaves the file `name` of `folder` root's, with group `group` and `mode` (by default its own
+// mode, writable by root alone). Nothing to do when there is no such file.
 Problem MakeRoots(const OpenedFolder& folder, std::string_view name, Others others, gid_t group,
                   std::optional<mode_t> mode) {
   OpenedFile file;
@@ -39,7 +39,8 @@ Problem MakeRoots(const OpenedFolder& folder, std::string_view name, Others othe
   const mode_t target = mode.value_or(file.info.st_mode & kRootsFileBits);
   if (file.info.st_uid != 0) {
     if (others == Others::kRefused) {
-      return FolderProblem{.kind = FolderProblem::Kind::kOthersFile, .path = file.path, .owner = file.info.st_uid};
+      return FolderProblem{
+          .kind = FolderProblem::Kind::kOthersFile, .path = file.path, .owner = file.info.st_uid};
     }
     const auto copy = [&](int to) { return CopyContents(file.fd.get(), file.path, to, file.path); };
     if (Problem problem = folder.Replace(name, target, copy)) return problem;
@@ -58,7 +59,8 @@ Problem MakePicturesRoots(const OpenedFolder& folder) {
   std::vector<std::string> names;
   if (Problem problem = pictures.Names(names)) return problem;
   for (const std::string& name : names) {
-    if (Problem problem = MakeRoots(pictures, name, Others::kCopied, 0, std::nullopt)) return problem;
+    if (Problem problem = MakeRoots(pictures, name, Others::kCopied, 0, std::nullopt))
+      return problem;
   }
   return std::nullopt;
 }
@@ -81,8 +83,8 @@ Status SystemAccounts::EnsureSystemUser(const std::string& user,
   svcctl::SteadyWaitClock clock;
   ProgramCall call;
   call.program = useradd_;
-  call.arguments = {"--system", "--user-group", "--no-create-home", "--home-dir", home.string(),
-                    "--shell",  "/usr/sbin/nologin", user};
+  call.arguments = {"--system",    "--user-group", "--no-create-home",  "--home-dir",
+                    home.string(), "--shell",      "/usr/sbin/nologin", user};
   call.time_limit = time_limit_;
   const ProgramEnd end = RunProgram(call, clock);
   if (!end.Succeeded()) return Status::Failed(FailureText(useradd_, end, time_limit_));
@@ -94,20 +96,26 @@ std::optional<ServiceOwner> SystemAccounts::LookUp(const std::string& user) {
   std::vector<char> buffer(size > 0 ? static_cast<size_t>(size) : 16384);
   passwd entry{};
   passwd* found = nullptr;
-  if (getpwnam_r(user.c_str(), &entry, buffer.data(), buffer.size(), &found) != 0 || found == nullptr) {
+  if (getpwnam_r(user.c_str(), &entry, buffer.data(), buffer.size(), &found) != 0 ||
+      found == nullptr) {
     return std::nullopt;
   }
   return ServiceOwner{found->pw_uid, found->pw_gid};
 }
 
-Problem HandOverFolder(const OpenedFolder& folder, std::string_view program, const ServiceOwner& owner) {
+Problem HandOverFolder(const OpenedFolder& folder, std::string_view program,
+                       const ServiceOwner& owner) {
   if (Problem problem = folder.Set(0, 0, kRootsFolder)) return problem;
-  if (Problem problem = MakeRoots(folder, program, Others::kRefused, 0, std::nullopt)) return problem;
+  if (Problem problem = MakeRoots(folder, program, Others::kRefused, 0, std::nullopt))
+    return problem;
   for (const std::string_view name : kRootsFiles) {
-    if (Problem problem = MakeRoots(folder, name, Others::kRefused, 0, std::nullopt)) return problem;
+    if (Problem problem = MakeRoots(folder, name, Others::kRefused, 0, std::nullopt))
+      return problem;
   }
   if (Problem problem = MakePicturesRoots(folder)) return problem;
-  if (Problem problem = MakeRoots(folder, kConexionIniName, Others::kCopied, owner.gid, kConexionIni)) return problem;
+  if (Problem problem =
+          MakeRoots(folder, kConexionIniName, Others::kCopied, owner.gid, kConexionIni))
+    return problem;
   return folder.Set(0, owner.gid, kServicesFolder);
 }
 

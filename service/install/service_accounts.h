@@ -1,5 +1,5 @@
-// The system account APITarvQorin runs under: created by "/INSTALL", and what it gets of the program's
-// folder.
+// The system account APITarvQorin runs under: created by "/INSTALL", and what it gets of the
+// program's folder.
 #ifndef TARV_SERVICE_INSTALL_SERVICE_ACCOUNTS_H_
 #define TARV_SERVICE_INSTALL_SERVICE_ACCOUNTS_H_
 
@@ -53,25 +53,26 @@ class SystemAccounts : public ServiceAccounts {
   std::chrono::milliseconds time_limit_;
 };
 
-// Gives the service's user `owner` its part of the opened folder of the program `program` and leaves
-// everything else there root's, as a package would:
-//   - the folder: root's, the service's group, mode 1770 (the service's user creates its logs and traces
-//     there, and the sticky bit keeps it from removing or renaming anything of root's);
+// Gives the service's user `owner` its part of the opened folder of the program `program` and
+// leaves everything else there root's, as a package would:
+//   - the folder: root's, the service's group, mode 1770 (the service's user creates its logs and
+//     traces there, and the sticky bit keeps it from removing or renaming anything of root's);
 //   - the program, instalar.sh and puerto.txt, and img with its pictures: root's, writable by root
 //     alone;
-//   - Conexion.ini: root's, readable by the service's group (0640), so the service reads it and cannot
-//     replace it;
+//   - Conexion.ini: root's, readable by the service's group (0640), so the service reads it and
+//     cannot replace it;
 //   - js and the service's logs stay the service's, as they are.
-// The folder is root's alone while the entries are changed, so that the service's user can neither add
-// nor rename anything meanwhile. Each entry is opened without following a link and changed through its
-// descriptor. The program, instalar.sh and puerto.txt must be root's already (the wizard writes them
-// anew): root runs them or decides by them, so one that another user owns stops the hand-over. A
-// picture or a Conexion.ini of another user (an earlier installation gave the service its files) is
-// replaced by a copy of root's, since that user may still hold it open for writing. A link, a file with
-// other names, or anything but a file where one of these files should be stops the hand-over too, and
-// is left as it is: the problem names it. Missing files are fine. After a problem the folder stays
-// root's alone until the next hand-over.
-Problem HandOverFolder(const OpenedFolder& folder, std::string_view program, const ServiceOwner& owner);
+// The folder is root's alone while the entries are changed, so that the service's user can neither
+// add nor rename anything meanwhile. Each entry is opened without following a link and changed
+// through its descriptor. The program, instalar.sh and puerto.txt must be root's already (the
+// wizard writes them anew): root runs them or decides by them, so one that another user owns stops
+// the hand-over. A picture or a Conexion.ini of another user (an earlier installation gave the
+// service its files) is replaced by a copy of root's, since that user may still hold it open for
+// writing. A link, a file with other names, or anything but a file where one of these files should
+// be stops the hand-over too, and is left as it is: the problem names it. Missing files are fine.
+// After a problem the folder stays root's alone until the next hand-over.
+Problem HandOverFolder(const OpenedFolder& folder, std::string_view program,
+                       const ServiceOwner& owner);
 
 }  // namespace tarv::service
 

@@ -60,14 +60,29 @@ void AppendUnicodeEscape(std::string& out, unsigned unit) {
 // Appends the short escape of a control character or quote/backslash; false when it has none.
 bool AppendShortEscape(std::string& out, char32_t c) {
   switch (c) {
-    case '\b': out += "\\b"; return true;
-    case '\t': out += "\\t"; return true;
-    case '\n': out += "\\n"; return true;
-    case '\f': out += "\\f"; return true;
-    case '\r': out += "\\r"; return true;
-    case '"': out += "\\\""; return true;
-    case '\\': out += "\\\\"; return true;
-    default: return false;
+    case '\b':
+      out += "\\b";
+      return true;
+    case '\t':
+      out += "\\t";
+      return true;
+    case '\n':
+      out += "\\n";
+      return true;
+    case '\f':
+      out += "\\f";
+      return true;
+    case '\r':
+      out += "\\r";
+      return true;
+    case '"':
+      out += "\\\"";
+      return true;
+    case '\\':
+      out += "\\\\";
+      return true;
+    default:
+      return false;
   }
 }
 

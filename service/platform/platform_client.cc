@@ -33,11 +33,13 @@ bool IsConnectionLost(const std::exception& error) {
 
 std::string FailureIdentity(const std::exception& error) {
   const auto* transport = dynamic_cast<const PlatformTransportError*>(&error);
-  if (transport != nullptr) return "transporte " + std::to_string(static_cast<int>(transport->kind()));
+  if (transport != nullptr)
+    return "transporte " + std::to_string(static_cast<int>(transport->kind()));
   return error.what();
 }
 
-PlatformClient::PlatformClient(https::HttpsClient& transport, Preferences& preferences, ServiceLog* rows)
+PlatformClient::PlatformClient(https::HttpsClient& transport, Preferences& preferences,
+                               ServiceLog* rows)
     : transport_(transport), preferences_(preferences), rows_(rows) {}
 
 std::string PlatformClient::Key(Preferences& settings) {
@@ -54,7 +56,8 @@ std::string PlatformClient::Address(Preferences& settings) {
   return PlatformAddress(settings.GetPrefer("UrlWebservice"));
 }
 
-https::PostOutcome PlatformClient::PostOrThrow(const std::string& address, const std::string& body) {
+https::PostOutcome PlatformClient::PostOrThrow(const std::string& address,
+                                               const std::string& body) {
   https::PostOutcome answer = transport_.Post(address, body);
   if (!answer.replied()) throw PlatformTransportError(answer.error(), answer.message());
   return answer;
@@ -65,11 +68,12 @@ PostedDocument PlatformClient::PostDocument(std::string_view xml, std::string_vi
   return PostDocument(xml, metodo, preferences_, amp_percent);
 }
 
-PostedDocument PlatformClient::PostDocument(std::string_view xml, std::string_view metodo, Preferences& settings,
-                                            AmpPercent amp_percent) {
+PostedDocument PlatformClient::PostDocument(std::string_view xml, std::string_view metodo,
+                                            Preferences& settings, AmpPercent amp_percent) {
   const std::string address = Address(settings);
   const std::string key = Key(settings);
-  const auto envelope = PlatformEnvelope::ForDocument(DocumentText(xml, amp_percent), key, std::string(metodo));
+  const auto envelope =
+      PlatformEnvelope::ForDocument(DocumentText(xml, amp_percent), key, std::string(metodo));
   const https::PostOutcome answer = PostOrThrow(address, envelope.Body());
   PostedDocument posted;
   posted.status = static_cast<int>(answer.status());
@@ -79,13 +83,16 @@ PostedDocument PlatformClient::PostDocument(std::string_view xml, std::string_vi
   return posted;
 }
 
-std::string PlatformClient::LoggedBody(std::string_view xml, std::string_view metodo, AmpPercent amp_percent) {
-  const auto envelope = PlatformEnvelope::ForDocument(DocumentText(xml, amp_percent), std::string(), std::string(metodo));
+std::string PlatformClient::LoggedBody(std::string_view xml, std::string_view metodo,
+                                       AmpPercent amp_percent) {
+  const auto envelope = PlatformEnvelope::ForDocument(DocumentText(xml, amp_percent), std::string(),
+                                                      std::string(metodo));
   return envelope.LoggedBody();
 }
 
 VersionCheck PlatformClient::CheckVersion() {
-  static constexpr std::string_view kMismatch = "La versión de Sorvel es diferente al valor de la constante:";
+  static constexpr std::string_view kMismatch =
+      "La versión de Sorvel es diferente al valor de la constante:";
   static constexpr std::string_view kOtherStatus = "Error en conexión, al consultar versión.";
   static constexpr std::string_view kGeneral = "Error general, al consultar versión Sorvel.";
   try {
@@ -106,7 +113,9 @@ VersionCheck PlatformClient::CheckVersion() {
             .lead = kOtherStatus};
   } catch (const std::exception& e) {
     if (IsStopRequest(e)) return {};
-    return {.row = std::string(kGeneral) + "\n" + e.what(), .failure = FailureIdentity(e), .lead = kGeneral};
+    return {.row = std::string(kGeneral) + "\n" + e.what(),
+            .failure = FailureIdentity(e),
+            .lead = kGeneral};
   }
 }
 

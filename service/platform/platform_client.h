@@ -13,8 +13,9 @@
 
 namespace tarv::service {
 
-// A post that got no reply (no connection, time-out, TLS or certificate failure, a reply past its size
-// limit, a stop request). Its message names the failure in Spanish and never holds the request body.
+// A post that got no reply (no connection, time-out, TLS or certificate failure, a reply past its
+// size limit, a stop request). Its message names the failure in Spanish and never holds the request
+// body.
 class PlatformTransportError : public std::runtime_error {
  public:
   PlatformTransportError(https::TransportError kind, const std::string& message)
@@ -26,23 +27,24 @@ class PlatformTransportError : public std::runtime_error {
   https::TransportError kind_;
 };
 
-// True when `error` is a post that its owner's stop request ended: no failure to log, the change stays
-// queued for the next run.
+// True when `error` is a post that its owner's stop request ended: no failure to log, the change
+// stays queued for the next run.
 bool IsStopRequest(const std::exception& error);
 
 // True when `error` is a post whose connection dropped on the way.
 bool IsConnectionLost(const std::exception& error);
 
-// What tells the failure `error` from another for RepeatedFailures: the kind of a transport failure,
-// whose message holds details that vary from one attempt to the next (a time in milliseconds), else the
-// message. Never shown.
+// What tells the failure `error` from another for RepeatedFailures: the kind of a transport
+// failure, whose message holds details that vary from one attempt to the next (a time in
+// milliseconds), else the message. Never shown.
 std::string FailureIdentity(const std::exception& error);
 
 // What the platform answered to one document.
 struct PostedDocument {
   int status = 0;
-  std::string reply;        // the reply body, as it arrived
-  std::string logged_body;  // the request body with an empty access key: the only form fit for a log
+  std::string reply;  // the reply body, as it arrived
+  std::string
+      logged_body;  // the request body with an empty access key: the only form fit for a log
   ReplyOutcome outcome = ReplyOutcome::kNotDelivered;
 };
 
@@ -52,42 +54,45 @@ enum class AmpPercent { kRemove, kKeep };
 // What the version check found.
 struct VersionCheck {
   bool passed = false;
-  // When it did not pass: the log row, and what tells this failure from another (the kind of transport
-  // failure, the status, a version mismatch; never shown). Both empty after a stop request.
+  // When it did not pass: the log row, and what tells this failure from another (the kind of
+  // transport failure, the status, a version mismatch; never shown). Both empty after a stop
+  // request.
   std::string row;
   std::string failure;
   // The row's first words, which name the failure without its details.
   std::string_view lead;
 };
 
-// Posts through one HTTPS client; the address and the key are read from the settings rows before every
-// post, never cached. Posts are sequential: one object serves the tick.
+// Posts through one HTTPS client; the address and the key are read from the settings rows before
+// every post, never cached. Posts are sequential: one object serves the tick.
 class PlatformClient {
  public:
   // The version the platform must report: its reply must contain this text.
   static constexpr std::string_view kVersion = "3.2";
 
-  // `transport` and `preferences` must outlive the client. Every key the client sends is kept out of the
-  // rows of `rows` (ServiceLog::KeepOutOfRows), when given; it must outlive the client too.
-  PlatformClient(https::HttpsClient& transport, Preferences& preferences, ServiceLog* rows = nullptr);
+  // `transport` and `preferences` must outlive the client. Every key the client sends is kept out
+  // of the rows of `rows` (ServiceLog::KeepOutOfRows), when given; it must outlive the client too.
+  PlatformClient(https::HttpsClient& transport, Preferences& preferences,
+                 ServiceLog* rows = nullptr);
 
-  // Posts the document `xml` with method `metodo`: address from "UrlWebservice" with the address rule,
-  // key from "Key", "&amp;%" removed unless `amp_percent` keeps it, the envelope, the POST. Returns the
-  // status, the reply and its outcome. Throws PlatformTransportError when no reply came, and whatever
-  // the settings read throws.
+  // Posts the document `xml` with method `metodo`: address from "UrlWebservice" with the address
+  // rule, key from "Key", "&amp;%" removed unless `amp_percent` keeps it, the envelope, the POST.
+  // Returns the status, the reply and its outcome. Throws PlatformTransportError when no reply
+  // came, and whatever the settings read throws.
   PostedDocument PostDocument(std::string_view xml, std::string_view metodo,
                               AmpPercent amp_percent = AmpPercent::kRemove);
   // The same, with "UrlWebservice" and "Key" read from `settings` (which must outlive the call).
   PostedDocument PostDocument(std::string_view xml, std::string_view metodo, Preferences& settings,
                               AmpPercent amp_percent = AmpPercent::kRemove);
 
-  // The body that PostDocument posts for `xml` with method `metodo`, with an empty access key: the only
-  // form of it fit for a log.
-  static std::string LoggedBody(std::string_view xml, std::string_view metodo, AmpPercent amp_percent);
+  // The body that PostDocument posts for `xml` with method `metodo`, with an empty access key: the
+  // only form of it fit for a log.
+  static std::string LoggedBody(std::string_view xml, std::string_view metodo,
+                                AmpPercent amp_percent);
 
   // The version check that gates every tick: passes when the platform answers status 200 with "3.2"
-  // somewhere in its reply. Otherwise gives the row to log: a version mismatch, another status, or the
-  // general error of a failed request (none after a stop request). Never throws.
+  // somewhere in its reply. Otherwise gives the row to log: a version mismatch, another status, or
+  // the general error of a failed request (none after a stop request). Never throws.
   VersionCheck CheckVersion();
 
   // CheckVersion, with the row of a failure written to `log`: true when it passed.

@@ -10,9 +10,9 @@ namespace tarv::service {
 
 // A JSON object with the members xml, accesskey and metodo, in that order, without blanks:
 //   {"xml":"<doc/>","accesskey":"K","metodo":"Clientes"}
-// The version query leaves out xml: {"accesskey":"K","metodo":"ConsultarVersion"}.
-// The document text goes in trimmed and otherwise unchanged: the builders have already escaped its values
-// with EscapeString. The key and the method get the minimal JSON escape, so a plain key comes out byte
+// The version query leaves out xml: {"accesskey":"K","metodo":"ConsultarVersion"}. The document
+// text goes in trimmed and otherwise unchanged: the builders have already escaped its values with
+// EscapeString. The key and the method get the minimal JSON escape, so a plain key comes out byte
 // for byte and no key can break the object.
 class PlatformEnvelope {
  public:
@@ -35,8 +35,8 @@ class PlatformEnvelope {
   std::string metodo_;
 };
 
-// The document text as the post sends it: every "&amp;%" removed (case-sensitive). The last-purchase-date
-// post skips this step.
+// The document text as the post sends it: every "&amp;%" removed (case-sensitive). The
+// last-purchase-date post skips this step.
 std::string RemoveAmpPercent(std::string_view xml);
 
 // Trims characters of code 32 or below from both ends, as the platform's text functions do.

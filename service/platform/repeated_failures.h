@@ -13,11 +13,12 @@
 
 namespace tarv::service {
 
-// Keeps a failure that happens again and again (the platform down at every tick, a document that cannot
-// be built at every cycle) from filling the log: its row is written when it first happens, and then at
-// most once per interval; a row written after some were held back says how many times the failure
-// happened since the row before, itself included. A failure that changes is written at once, on its own. When what
-// failed works again, it is forgotten, and the caller may write a row saying so. Thread-safe.
+// Keeps a failure that happens again and again (the platform down at every tick, a document that
+// cannot be built at every cycle) from filling the log: its row is written when it first happens,
+// and then at most once per interval; a row written after some were held back says how many times
+// the failure happened since the row before, itself included. A failure that changes is written at
+// once, on its own. When what failed works again, it is forgotten, and the caller may write a row
+// saying so. Thread-safe.
 //
 // Remembers at most kMaxSubjects subjects: past that, the one that failed longest ago is forgotten.
 class RepeatedFailures {
@@ -31,13 +32,15 @@ class RepeatedFailures {
   static constexpr std::chrono::minutes kTickFailureInterval{5};
 
   // Rows of one subject come at most once per `interval`, by the time `now` gives.
-  explicit RepeatedFailures(Clock::duration interval, std::function<Clock::time_point()> now = Clock::now);
+  explicit RepeatedFailures(Clock::duration interval,
+                            std::function<Clock::time_point()> now = Clock::now);
 
-  // `subject` (what failed: a cycle, the version check, one element) failed with `failure` (what tells
-  // one failure from another; never shown), and its row would be `row`; `lead` names the failure in a
-  // row of recovery (WorksAgain). Returns the row to write now, or nullopt when it is held back.
-  std::optional<std::string> Failed(const std::string& subject, const std::string& failure, std::string_view lead,
-                                    std::string_view row);
+  // `subject` (what failed: a cycle, the version check, one element) failed with `failure` (what
+  // tells one failure from another; never shown), and its row would be `row`; `lead` names the
+  // failure in a row of recovery (WorksAgain). Returns the row to write now, or nullopt when it is
+  // held back.
+  std::optional<std::string> Failed(const std::string& subject, const std::string& failure,
+                                    std::string_view lead, std::string_view row);
 
   // `subject` worked. When it had failed, it is forgotten and the row that says it works again is
   // returned ("Funciona de nuevo tras 3 intentos fallidos: " and the lead of its last failure);
@@ -48,10 +51,10 @@ class RepeatedFailures {
   struct Failing {
     std::string failure;
     std::string lead;
-    Clock::time_point written;     // when its last row was written
+    Clock::time_point written;  // when its last row was written
     Clock::time_point last_failed;
-    std::size_t held_back = 0;     // failures since that row
-    std::size_t in_a_row = 0;      // failures since it last worked
+    std::size_t held_back = 0;  // failures since that row
+    std::size_t in_a_row = 0;   // failures since it last worked
   };
 
   // Makes room for one more subject.

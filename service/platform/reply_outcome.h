@@ -7,8 +7,8 @@
 namespace tarv::service {
 
 enum class ReplyOutcome {
-  kAccepted,      // status 200 and "OK" in the reply: delete the queued events, log success
-  kRejected,      // status 200 without "OK": delete the events all the same, log the reply as an error
+  kAccepted,  // status 200 and "OK" in the reply: delete the queued events, log success
+  kRejected,  // status 200 without "OK": delete the events all the same, log the reply as an error
   kNotDelivered,  // any other status: keep the events for a later tick, log a connection error
 };
 

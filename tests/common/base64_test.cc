@@ -37,11 +37,13 @@ constexpr Rfc4648Vector kRfc4648Vectors[] = {
 };
 
 TEST(Base64Test, EncodesRfc4648Vectors) {
-  for (const auto& v : kRfc4648Vectors) EXPECT_EQ(BinToStr(v.bytes), v.text) << "bytes: " << v.bytes;
+  for (const auto& v : kRfc4648Vectors)
+    EXPECT_EQ(BinToStr(v.bytes), v.text) << "bytes: " << v.bytes;
 }
 
 TEST(Base64Test, DecodesRfc4648Vectors) {
-  for (const auto& v : kRfc4648Vectors) EXPECT_EQ(StrToBin(v.text), Bytes(v.bytes)) << "text: " << v.text;
+  for (const auto& v : kRfc4648Vectors)
+    EXPECT_EQ(StrToBin(v.text), Bytes(v.bytes)) << "text: " << v.text;
 }
 
 TEST(Base64Test, EncodesTheTopOfTheAlphabetAndHighBytes) {
@@ -83,7 +85,10 @@ TEST(Base64Test, DecoderIsLenient) {
       {"non-zero leftover bits accepted", "Zh==", Bytes("f")},
       {"non-zero leftover bits of three", "Zm9=", Bytes("fo")},
       {"zero byte ends the text", std::string("Zm9v\0YmFy", 9), Bytes("foo")},
-      {"UTF-8 characters skipped", "Zm\xE2\x82\xAC" "9v", Bytes("foo")},
+      {"UTF-8 characters skipped",
+       "Zm\xE2\x82\xAC"
+       "9v",
+       Bytes("foo")},
       {"Latin-1 bytes skipped", "Zm9v\xF1", Bytes("foo")},
   };
   for (const auto& c : cases) EXPECT_EQ(StrToBin(c.text), c.bytes) << c.name;

@@ -1,5 +1,5 @@
-// Conexion.ini through its one reader: the keys, the encodings a file from Windows comes in, the one
-// bound, and what a writer is refused.
+// Conexion.ini through its one reader: the keys, the encodings a file from Windows comes in, the
+// one bound, and what a writer is refused.
 #include "common/conexion_ini.h"
 
 #include <gtest/gtest.h>
@@ -27,11 +27,18 @@ TEST(ConexionIniTest, DatabaseNameFromTheKeys) {
       {"[CONEXION]\nPASSWD=x\nUsuario=SYSDBA\nServidor=srv\nDatos=C:\\Microsip datos\\\nTipoConexion=TCP\n"
        "Empresa=AD2000.FDB\nLR=R\n",
        "srv:C:\\Microsip datos\\AD2000.FDB", "srv"},
-      {"[CONEXION]\nServidor=srv\nDatos=/datos/\nEmpresa=AD2000.fdb\nLR=L\n", "/datos/AD2000.fdb", ""},
-      {"[CONEXION]\nServidor=srv\nDatos=/datos/\nEmpresa=AD2000.fdb\nLR=r\n", "/datos/AD2000.fdb", ""},
-      {"[CONEXION]\nServidor=srv\nDatos=/datos/\nEmpresa=AD2000.fdb\nLR=X\n", "/datos/AD2000.fdb", ""},
-      {"[CONEXION]\nServidor=srv\nDatos=/datos\nEmpresa=AD2000.fdb\n", "/datos" "AD2000.fdb", ""},
-      {"[conexion]\nservidor=127.0.0.1\ndAtOs=/d/\nEMPRESA=E.FDB\nlr=R\n", "127.0.0.1:/d/E.FDB", "127.0.0.1"},
+      {"[CONEXION]\nServidor=srv\nDatos=/datos/\nEmpresa=AD2000.fdb\nLR=L\n", "/datos/AD2000.fdb",
+       ""},
+      {"[CONEXION]\nServidor=srv\nDatos=/datos/\nEmpresa=AD2000.fdb\nLR=r\n", "/datos/AD2000.fdb",
+       ""},
+      {"[CONEXION]\nServidor=srv\nDatos=/datos/\nEmpresa=AD2000.fdb\nLR=X\n", "/datos/AD2000.fdb",
+       ""},
+      {"[CONEXION]\nServidor=srv\nDatos=/datos\nEmpresa=AD2000.fdb\n",
+       "/datos"
+       "AD2000.fdb",
+       ""},
+      {"[conexion]\nservidor=127.0.0.1\ndAtOs=/d/\nEMPRESA=E.FDB\nlr=R\n", "127.0.0.1:/d/E.FDB",
+       "127.0.0.1"},
       {"", "", ""},
   };
   for (const auto& c : cases) {
@@ -42,7 +49,8 @@ TEST(ConexionIniTest, DatabaseNameFromTheKeys) {
 }
 
 TEST(ConexionIniTest, UserAndPasswordWithAnyKeyCase) {
-  const ConexionIni ini = ConexionKeys(ini::IniDocument::Parse("[Conexion]\r\npasswd=s3creto\r\nUSUARIO=sysdba\r\nlR=L\r\n"));
+  const ConexionIni ini = ConexionKeys(
+      ini::IniDocument::Parse("[Conexion]\r\npasswd=s3creto\r\nUSUARIO=sysdba\r\nlR=L\r\n"));
   EXPECT_EQ(ini.usuario, "sysdba");
   EXPECT_EQ(ini.passwd, "s3creto");
   EXPECT_EQ(ini.lr, "L");
@@ -58,12 +66,18 @@ TEST(ConexionIniTest, EachEncodingIsReadAndAMixedOneIsRefusedNamingTheLine) {
     std::string reason;
   } cases[] = {
       {"UTF-8", "[CONEXION]\nDATOS=/srv/Compañía/\nEMPRESA=E.FDB\n", "/srv/Compañía/", ""},
-      {"UTF-8 with its byte order mark", "\xEF\xBB\xBF[CONEXION]\r\nDATOS=/srv/Compañía/\r\n", "/srv/Compañía/", ""},
-      {"UTF-16LE", Utf16LeBytes(u"[CONEXION]\r\nDATOS=/srv/Compañía/\r\nEMPRESA=E.FDB\r\n"), "/srv/Compañía/", ""},
-      {"Windows-1252", "[CONEXION]\r\nDATOS=/srv/Compa\xF1\xED" "a/\r\n", "/srv/Compañía/", ""},
+      {"UTF-8 with its byte order mark", "\xEF\xBB\xBF[CONEXION]\r\nDATOS=/srv/Compañía/\r\n",
+       "/srv/Compañía/", ""},
+      {"UTF-16LE", Utf16LeBytes(u"[CONEXION]\r\nDATOS=/srv/Compañía/\r\nEMPRESA=E.FDB\r\n"),
+       "/srv/Compañía/", ""},
+      {"Windows-1252",
+       "[CONEXION]\r\nDATOS=/srv/Compa\xF1\xED"
+       "a/\r\n",
+       "/srv/Compañía/", ""},
       {"UTF-8 with a stray byte", "[CONEXION]\nUSUARIO=Núñez\nDATOS=/srv/A\xF1o/\n", "",
        "mezcla UTF-8 con otra codificación en la línea 3"},
-      {"UTF-16LE cut short", Utf16LeBytes(u"[CONEXION]").substr(0, 7), "", "no es un archivo de texto"},
+      {"UTF-16LE cut short", Utf16LeBytes(u"[CONEXION]").substr(0, 7), "",
+       "no es un archivo de texto"},
   };
   for (const auto& c : cases) {
     ini::MemoryFileSystem files;
@@ -79,7 +93,8 @@ TEST(ConexionIniTest, EachEncodingIsReadAndAMixedOneIsRefusedNamingTheLine) {
   }
 }
 
-// One bound for every reader and writer: a file of kConexionIniMaxBytes is read, one byte more is not.
+// One bound for every reader and writer: a file of kConexionIniMaxBytes is read, one byte more is
+// not.
 TEST(ConexionIniTest, OneBoundForReadingAndWriting) {
   const std::string keys = "[CONEXION]\nLR=L\n";
   ini::MemoryFileSystem files;
@@ -102,22 +117,27 @@ TEST(ConexionIniTest, OneBoundForReadingAndWriting) {
 TEST(ConexionIniTest, AWriterKeepsTheFilesEncodingAndIsRefusedAValueItCannotHold) {
   ini::MemoryFileSystem files;
   files.AddFile("unicode.ini", Utf16LeBytes(u"[CONEXION]\r\nLR=L\r\n"));
-  files.AddFile("ansi.ini", "[CONEXION]\r\nDatos=/srv/Compa\xF1\xED" "a/\r\n");
+  files.AddFile("ansi.ini",
+                "[CONEXION]\r\nDatos=/srv/Compa\xF1\xED"
+                "a/\r\n");
 
   ConexionTextRead unicode = ReadConexionText(files, "unicode.ini");
   ASSERT_TRUE(unicode.text.has_value());
   ConexionFileError error;
   ASSERT_TRUE(SetConexionKey(*unicode.text, "Datos", "/srv/数据/", error));
-  EXPECT_EQ(EncodeConexionText(*unicode.text).bytes, Utf16LeBytes(u"[CONEXION]\r\nLR=L\r\nDatos=/srv/数据/\r\n"));
+  EXPECT_EQ(EncodeConexionText(*unicode.text).bytes,
+            Utf16LeBytes(u"[CONEXION]\r\nLR=L\r\nDatos=/srv/数据/\r\n"));
 
   ConexionTextRead ansi = ReadConexionText(files, "ansi.ini");
   ASSERT_TRUE(ansi.text.has_value());
   EXPECT_FALSE(SetConexionKey(*ansi.text, "Datos", "/srv/数据/", error));
-  EXPECT_EQ(ConexionFileReason(error),
-            "el valor de Datos lleva caracteres que la codificación del archivo (Windows-1252) no admite");
+  EXPECT_EQ(
+      ConexionFileReason(error),
+      "el valor de Datos lleva caracteres que la codificación del archivo (Windows-1252) no admite");
   ASSERT_TRUE(SetConexionKey(*ansi.text, "Empresa", "Año.fdb", error));
   EXPECT_EQ(EncodeConexionText(*ansi.text).bytes,
-            "[CONEXION]\r\nDatos=/srv/Compa\xF1\xED" "a/\r\nEmpresa=A\xF1o.fdb\r\n");
+            "[CONEXION]\r\nDatos=/srv/Compa\xF1\xED"
+            "a/\r\nEmpresa=A\xF1o.fdb\r\n");
 }
 
 TEST(ConexionIniTest, WhateverIsNoRegularFileIsRefusedWithoutWaiting) {

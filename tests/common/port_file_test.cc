@@ -53,7 +53,8 @@ TEST(PortFileTest, ReadsTheLastLineAsAnIntegerAndRefusesAnythingElse) {
       {"0", Outcome::kPort, 0, ReadLines("0")},
       {"-1", Outcome::kPort, -1, ReadLines("-1")},
       {"70000", Outcome::kPort, 70000, ReadLines("70000")},
-      // The integer conversion's own forms: blanks before, a sign, hexadecimal after "$", "x" or "0x".
+      // The integer conversion's own forms: blanks before, a sign, hexadecimal after "$", "x" or
+      // "0x".
       {" 8080", Outcome::kPort, 8080, ReadLines(" 8080")},
       {"  +8080", Outcome::kPort, 8080, ReadLines("  +8080")},
       {"$1F90", Outcome::kPort, 8080, ReadLines("$1F90")},
@@ -96,8 +97,8 @@ TEST(PortFileTest, ReadsTheLastLineAsAnIntegerAndRefusesAnythingElse) {
 
 TEST(PortFileTest, ACleanPortIsDecimalDigitsFrom1To65535) {
   const std::pair<const char*, int> cases[] = {
-      {"8080", 8080}, {"1", 1},    {"65535", 65535}, {"0", 0},     {"65536", 0},
-      {" 8080", 0},   {"+80", 0},  {"$50", 0},       {"8080 ", 0}, {"", 0},
+      {"8080", 8080}, {"1", 1},   {"65535", 65535}, {"0", 0},     {"65536", 0},
+      {" 8080", 0},   {"+80", 0}, {"$50", 0},       {"8080 ", 0}, {"", 0},
   };
   for (const auto& [line, port] : cases) EXPECT_EQ(PortOfLine(line), port) << line;
 }
@@ -107,13 +108,13 @@ TEST(PortFileTest, MissingFileNamesTheFolder) {
   PortFileResult result = ReadPortFile(folder.path().string());
   EXPECT_EQ(result.outcome, Outcome::kMissing);
   EXPECT_EQ(result.log_lines,
-            (std::vector<std::string>{"Error al iniciar el servidor.",
-                                      "El archivo puerto.txt no existe en el directorio: " +
-                                          folder.path().string()}));
+            (std::vector<std::string>{
+                "Error al iniciar el servidor.",
+                "El archivo puerto.txt no existe en el directorio: " + folder.path().string()}));
 }
 
-// What is not a file of a few bytes is never waited on nor read whole: a FIFO would hold the reader for
-// ever, a link may point anywhere, and 200 MB made the service hold them and log them.
+// What is not a file of a few bytes is never waited on nor read whole: a FIFO would hold the reader
+// for ever, a link may point anywhere, and 200 MB made the service hold them and log them.
 TEST(PortFileTest, AFifoALinkOrAHugeFileIsReadBoundedInTimeAndMemory) {
   struct Case {
     const char* what;
@@ -121,7 +122,10 @@ TEST(PortFileTest, AFifoALinkOrAHugeFileIsReadBoundedInTimeAndMemory) {
     Outcome outcome;
   };
   const Case cases[] = {
-      {"a FIFO", [](const fixture::ScratchFolder& f) { ASSERT_EQ(mkfifo(f.PathOf("puerto.txt").c_str(), 0644), 0); },
+      {"a FIFO",
+       [](const fixture::ScratchFolder& f) {
+         ASSERT_EQ(mkfifo(f.PathOf("puerto.txt").c_str(), 0644), 0);
+       },
        Outcome::kUnreadable},
       {"a link to a port file",
        [](const fixture::ScratchFolder& f) {
@@ -129,7 +133,10 @@ TEST(PortFileTest, AFifoALinkOrAHugeFileIsReadBoundedInTimeAndMemory) {
          std::filesystem::create_symlink(f.PathOf("otro.txt"), f.PathOf("puerto.txt"));
        },
        Outcome::kUnreadable},
-      {"a folder", [](const fixture::ScratchFolder& f) { std::filesystem::create_directory(f.PathOf("puerto.txt")); },
+      {"a folder",
+       [](const fixture::ScratchFolder& f) {
+         std::filesystem::create_directory(f.PathOf("puerto.txt"));
+       },
        Outcome::kUnreadable},
       {"200 MB",
        [](const fixture::ScratchFolder& f) {
@@ -155,9 +162,10 @@ TEST(PortFileTest, AFifoALinkOrAHugeFileIsReadBoundedInTimeAndMemory) {
     for (const std::string& line : result.log_lines) logged += line.size();
     EXPECT_LT(logged, 1000u) << c.what;
     if (c.outcome == Outcome::kUnreadable) {
-      EXPECT_EQ(result.log_lines, (std::vector<std::string>{"Procesando puerto",
-                                                            "Error al leer el archivo: " + folder.PathOf("puerto.txt"),
-                                                            "Verifique que el archivo exista o este disponible."}))
+      EXPECT_EQ(result.log_lines,
+                (std::vector<std::string>{
+                    "Procesando puerto", "Error al leer el archivo: " + folder.PathOf("puerto.txt"),
+                    "Verifique que el archivo exista o este disponible."}))
           << c.what;
     }
   }
@@ -166,13 +174,16 @@ TEST(PortFileTest, AFifoALinkOrAHugeFileIsReadBoundedInTimeAndMemory) {
 TEST(PortFileTest, ABadValueIsShownCutShort) {
   fixture::ScratchFolder folder;
   folder.Write("puerto.txt", std::string(40, 'x') + "\r\n");
-  EXPECT_EQ(ReadPortFile(folder.path().string()).log_lines, RefusedLines(std::string(32, 'x') + "..."));
+  EXPECT_EQ(ReadPortFile(folder.path().string()).log_lines,
+            RefusedLines(std::string(32, 'x') + "..."));
   folder.Write("puerto.txt", std::string(31, 'x') + "ñ\r\n");  // the cut falls inside the "ñ"
-  EXPECT_EQ(ReadPortFile(folder.path().string()).log_lines, RefusedLines(std::string(31, 'x') + "..."));
+  EXPECT_EQ(ReadPortFile(folder.path().string()).log_lines,
+            RefusedLines(std::string(31, 'x') + "..."));
   folder.Write("puerto.txt", "8080\r\n" + std::string(5000, '\n'));
   const PortFileResult large = ReadPortFile(folder.path().string());
   EXPECT_EQ(large.outcome, Outcome::kInvalid);
-  EXPECT_EQ(large.log_lines[2], "El archivo puerto.txt mide más de 4096 bytes, y un puerto ocupa unos pocos. ");
+  EXPECT_EQ(large.log_lines[2],
+            "El archivo puerto.txt mide más de 4096 bytes, y un puerto ocupa unos pocos. ");
 }
 
 TEST(PortFileTest, ReadsThroughTheDescriptorOfAFolderHeldOpen) {

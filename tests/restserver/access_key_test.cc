@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "restserver/trace_slots.h"
 #include "restserver/call/text_rules.h"
+#include "restserver/trace_slots.h"
 
 namespace tarv::rest {
 namespace {

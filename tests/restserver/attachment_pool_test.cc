@@ -54,10 +54,11 @@ class AttachmentPoolTest : public ::testing::Test {
   std::int64_t ActiveTransactions() {
     fb::Transaction read(monitor_);
     read.Start();
-    fb::Statement active(read,
-                         "SELECT COUNT(*) AS N FROM MON$TRANSACTIONS T JOIN MON$ATTACHMENTS A "
-                         "ON A.MON$ATTACHMENT_ID = T.MON$ATTACHMENT_ID WHERE A.MON$REMOTE_PID = :PID "
-                         "AND A.MON$ATTACHMENT_ID <> CURRENT_CONNECTION");
+    fb::Statement active(
+        read,
+        "SELECT COUNT(*) AS N FROM MON$TRANSACTIONS T JOIN MON$ATTACHMENTS A "
+        "ON A.MON$ATTACHMENT_ID = T.MON$ATTACHMENT_ID WHERE A.MON$REMOTE_PID = :PID "
+        "AND A.MON$ATTACHMENT_ID <> CURRENT_CONNECTION");
     active.SetInt("PID", getpid());
     active.Open();
     active.Fetch();
@@ -130,7 +131,8 @@ TEST_F(AttachmentPoolTest, IdleAttachmentsCloseAfterTheIdleTime) {
   }
   EXPECT_EQ(OpenIds().size(), 3u);
   const auto deadline = std::chrono::steady_clock::now() + 10s;
-  while (pool.open_count() > 0 && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(20ms);
+  while (pool.open_count() > 0 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(20ms);
   EXPECT_EQ(pool.open_count(), 0u);
   EXPECT_EQ(OpenIds(), Ids{});
 }

@@ -1,7 +1,7 @@
 // The call frame without a database: request traces, and every method's reply when the
 // connection file is missing, over real sockets on 127.0.0.1.
-#include <httplib.h>
 #include <gtest/gtest.h>
+#include <httplib.h>
 #include <sys/stat.h>
 
 #include <chrono>
@@ -82,7 +82,8 @@ TEST(GeneraLogsTest, ATraceHoldsTheFirst64KilobytesOfItsInput) {
   for (int i = 0; i < 50000; ++i) text += "\xC3\xB1";
   CallDatabase(environment).GeneraLogs("NUEVO_PEDIDO", text);
   const std::string trace = folder.Read("Log_metodo_M1Fecha_05_03_24_Hora_14_07_09_08.txt");
-  const std::string head = "NUEVO_PEDIDO: Fecha y hora de proceso: Fecha_05_03_24_Hora_14_07_09_08\nValor entrada: \n";
+  const std::string head =
+      "NUEVO_PEDIDO: Fecha y hora de proceso: Fecha_05_03_24_Hora_14_07_09_08\nValor entrada: \n";
   ASSERT_TRUE(trace.starts_with(head));
   EXPECT_EQ(trace.substr(head.size()), text.substr(0, 65535) + "\n");
 }
@@ -102,7 +103,8 @@ std::uintmax_t TraceSpace(const fs::path& folder) {
 void EarlierTraces(const ScratchFolder& folder, int count, std::size_t size) {
   const auto now = fs::file_time_type::clock::now();
   for (int i = 0; i < count; ++i) {
-    const std::string name = "Log_metodo_M1Fecha_01_01_24_Hora_00_00_" + std::to_string(100 + i) + ".txt";
+    const std::string name =
+        "Log_metodo_M1Fecha_01_01_24_Hora_00_00_" + std::to_string(100 + i) + ".txt";
     folder.Write(name, std::string(size, 'v'));
     fs::last_write_time(folder.path() / name, now - std::chrono::hours(1000 - i));
   }
@@ -138,7 +140,9 @@ TEST(TraceFolderTest, EachTraceRemovesAFewOfTheOldestUntilTheFolderIsWithinItsBo
       CallDatabase(environment).GeneraLogs("VERSION", std::string(700, 'n'));
       writer.WaitSaved();
       // The first trace counts the folder, then each removes the oldest few, never a burst.
-      EXPECT_EQ(TraceFiles(folder.path()).size(), 40u - (i + 1) * (TraceFolder::kRemovalsPerTrace - 1)) << i;
+      EXPECT_EQ(TraceFiles(folder.path()).size(),
+                40u - (i + 1) * (TraceFolder::kRemovalsPerTrace - 1))
+          << i;
     }
     EXPECT_FALSE(fs::exists(folder.path() / "Log_metodo_M1Fecha_01_01_24_Hora_00_00_100.txt"));
     EXPECT_TRUE(fs::exists(folder.path() / "Log_metodo_M1Fecha_01_01_24_Hora_00_00_139.txt"));
@@ -164,9 +168,12 @@ TEST(TraceWriterTest, TheSlotStaysHeldUntilTheTraceIsSaved) {
   ASSERT_EQ(slots.Claim(), 1);
   {
     TraceWriter writer(folder.path(), slots, nullptr);
-    writer.Hand({1, "Log_metodo_M1Fecha_05_03_24_Hora_14_07_09_08.txt", {"VERSION: x", "Valor entrada: ", ""}});
+    writer.Hand({1,
+                 "Log_metodo_M1Fecha_05_03_24_Hora_14_07_09_08.txt",
+                 {"VERSION: x", "Valor entrada: ", ""}});
     writer.WaitSaved();
-    EXPECT_EQ(folder.Read("Log_metodo_M1Fecha_05_03_24_Hora_14_07_09_08.txt"), "VERSION: x\nValor entrada: \n\n");
+    EXPECT_EQ(folder.Read("Log_metodo_M1Fecha_05_03_24_Hora_14_07_09_08.txt"),
+              "VERSION: x\nValor entrada: \n\n");
     EXPECT_EQ(slots.Claim(), 1);  // freed once saved
     // What is handed over before the writer ends is saved all the same.
     writer.Hand({1, "Log_metodo_M1Fecha_05_03_24_Hora_14_07_09_09.txt", {"VERSION: y"}});
@@ -184,8 +191,9 @@ TEST(ConexionTest, MissingFileNamesItsPath) {
   CallDatabase dm(environment);
   const Status connected = dm.Conexion();
   EXPECT_FALSE(connected.ok());
-  EXPECT_EQ(connected.message(), "Verifique que exista el archivo Conexion.ini en la siguiente ruta: " +
-                       (folder.path() / "Conexion.ini").string() + "\\ BD:");
+  EXPECT_EQ(connected.message(),
+            "Verifique que exista el archivo Conexion.ini en la siguiente ruta: " +
+                (folder.path() / "Conexion.ini").string() + "\\ BD:");
 }
 
 // The REST server reads Conexion.ini through the one reader, with its one bound, and never waits on
@@ -193,16 +201,19 @@ TEST(ConexionTest, MissingFileNamesItsPath) {
 TEST(ConexionTest, AFileTheReaderRefusesNamesItsPathAndTheReason) {
   ScratchFolder folder;
   const std::string path = (folder.path() / "Conexion.ini").string();
-  const std::string lead = "Verifique que exista el archivo Conexion.ini en la siguiente ruta: " + path + "\\";
+  const std::string lead =
+      "Verifique que exista el archivo Conexion.ini en la siguiente ruta: " + path + "\\";
   const struct {
     const char* what;
     std::function<void()> arrange;
     std::string error;
   } cases[] = {
       {"a FIFO", [&] { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }, lead + " BD:"},
-      {"beyond the bound", [&] { folder.Write("Conexion.ini", "[CONEXION]\nLR=L\n" + std::string(70000, ';')); },
+      {"beyond the bound",
+       [&] { folder.Write("Conexion.ini", "[CONEXION]\nLR=L\n" + std::string(70000, ';')); },
        lead + " (el archivo mide más de 65536 bytes) BD:"},
-      {"UTF-8 with a stray byte", [&] { folder.Write("Conexion.ini", "[CONEXION]\nDATOS=/srv/Año/\nEMPRESA=\xF1\n"); },
+      {"UTF-8 with a stray byte",
+       [&] { folder.Write("Conexion.ini", "[CONEXION]\nDATOS=/srv/Año/\nEMPRESA=\xF1\n"); },
        lead + " (mezcla UTF-8 con otra codificación en la línea 3) BD:"},
   };
   FixedClock clock;
@@ -244,9 +255,10 @@ class NoConnectionFileTest : public ::testing::Test {
 };
 
 TEST_F(NoConnectionFileTest, EveryMethodRepliesWithTheMissingFile) {
-  const std::string expected = "Error general: Verifique que exista el archivo Conexion.ini en la "
-                               "siguiente ruta: " +
-                               (folder_.path() / "Conexion.ini").string() + "\\ BD:";
+  const std::string expected =
+      "Error general: Verifique que exista el archivo Conexion.ini en la "
+      "siguiente ruta: " +
+      (folder_.path() / "Conexion.ini").string() + "\\ BD:";
   ASSERT_EQ(MetodoMethods().size(), 13u);
   for (const MetodoMethod& method : MetodoMethods()) {
     httplib::Result reply = Call(method);
@@ -270,7 +282,8 @@ TEST_F(NoConnectionFileTest, CallWritesItsTraceAndStillAnswersWhenAllSlotsAreHel
   for (int i = 0; i < TraceSlots::kCount; ++i) server_.trace_slots().Claim();
   httplib::Result reply = Call(almacenes);
   ASSERT_TRUE(reply);
-  EXPECT_TRUE(reply->body.starts_with("Error general: Verifique que exista el archivo Conexion.ini"));
+  EXPECT_TRUE(
+      reply->body.starts_with("Error general: Verifique que exista el archivo Conexion.ini"));
   server_.WaitTracesSaved();
   EXPECT_TRUE(TraceFiles(folder_.path()).empty());
 }

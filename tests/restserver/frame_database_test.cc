@@ -1,14 +1,15 @@
 // The call frame against a test company on the local Firebird server, over real sockets on
 // 127.0.0.1: the access-key check, the failure path with its replies and error rows, the closing
 // of the call's transaction, and the ERP user lookup.
-#include <httplib.h>
 #include <gtest/gtest.h>
+#include <httplib.h>
 
 #include <nlohmann/json.hpp>
 
 #include <chrono>
 #include <stdexcept>
 
+#include "common/log_row_text.h"
 #include "fixtures/testing/product_schema_template.h"
 #include "fixtures/testing/test_company.h"
 #include "platform/firebird/attachment.h"
@@ -16,12 +17,11 @@
 #include "platform/firebird/transaction.h"
 #include "platform/http/monotonic_clock.h"
 #include "platform/xml/document.h"
-#include "restserver/call_frame.h"
 #include "restserver/call_database.h"
+#include "restserver/call_frame.h"
 #include "restserver/repeated_rows.h"
 #include "restserver/rest_host.h"
 #include "tests/restserver/company_conexion.h"
-#include "common/log_row_text.h"
 #include "tests/restserver/host_test_support.h"
 
 namespace tarv::rest {
@@ -42,14 +42,18 @@ std::string ProbeBody(MethodCall& call) {
   }
   if (action == "falla") throw std::runtime_error("algo falló");
   if (action == "larga") throw std::runtime_error("algo falló: " + std::string(1 << 20, 'x'));
-  if (action == "tabla") fb::Statement(call.database().read_transaction(), "SELECT PEDIDO_ID FROM QXTARV_NO_EXISTE").Open();
+  if (action == "tabla")
+    fb::Statement(call.database().read_transaction(), "SELECT PEDIDO_ID FROM QXTARV_NO_EXISTE")
+        .Open();
   // Failures whose texts only read like those of a bad document or a missing table.
   if (action == "dice-xml") throw std::runtime_error("Interface not supported");
-  if (action == "dice-tabla") throw std::runtime_error("Dynamic SQL Error\n-Table unknown\n-QXTARV_PEDIDOS");
+  if (action == "dice-tabla")
+    throw std::runtime_error("Dynamic SQL Error\n-Table unknown\n-QXTARV_PEDIDOS");
   if (action == "escribe") {
     call.database().RestartTrans();
-    fb::Statement(call.database().transaction(),
-                  "INSERT INTO QXTARV_CONFIG (CONFIG_ID, NOMBRE, VALOR) VALUES (-1, 'Temporal', 'x')")
+    fb::Statement(
+        call.database().transaction(),
+        "INSERT INTO QXTARV_CONFIG (CONFIG_ID, NOMBRE, VALOR) VALUES (-1, 'Temporal', 'x')")
         .Execute();
   }
   return "cuerpo " + action;
@@ -72,7 +76,8 @@ class FrameDatabaseTest : public ::testing::Test {
   std::string Call(const std::string& key, const std::string& action) {
     httplib::Client client("127.0.0.1", host_->port());
     nlohmann::json body = {{"_parameters", {key, action}}};
-    httplib::Result reply = client.Post("/qorin/tarv/Metodo/REST_PRUEBA", body.dump(), "application/json");
+    httplib::Result reply =
+        client.Post("/qorin/tarv/Metodo/REST_PRUEBA", body.dump(), "application/json");
     if (!reply) return "<no reply>";
     EXPECT_EQ(reply->status, 200);
     return reply->body;  // Latin-1 on the wire
@@ -107,8 +112,15 @@ class FrameDatabaseTest : public ::testing::Test {
   TraceSlots slots_;
   testing::TestPools pools_;
   CallEnvironment environment_{folder_.path(), slots_, clock_, pools_.company, pools_.users};
-  MetodoMethod probe_{"REST_PRUEBA", {{"KEY"}, {"ACCION"}}, "PRUEBA", "REST_PRUEBA: ", true,
-                      ProbeTrace, ProbeBody, {}, DatabaseUse::kWrites};
+  MetodoMethod probe_{"REST_PRUEBA",
+                      {{"KEY"}, {"ACCION"}},
+                      "PRUEBA",
+                      "REST_PRUEBA: ",
+                      true,
+                      ProbeTrace,
+                      ProbeBody,
+                      {},
+                      DatabaseUse::kWrites};
   std::unique_ptr<RestHost> host_;
 };
 
@@ -144,7 +156,8 @@ class ManualClock : public http::MonotonicClock {
 TEST_F(FrameDatabaseTest, WrongKeyRowsAreWrittenOnceAMinuteWithTheirCount) {
   ManualClock steady;
   RepeatedRows throttle(steady);
-  CallEnvironment throttled{folder_.path(), slots_, clock_, pools_.company, pools_.users, nullptr, &throttle};
+  CallEnvironment throttled{folder_.path(), slots_,  clock_,   pools_.company,
+                            pools_.users,   nullptr, &throttle};
   host_ = testing::StartMethodHost(folder_, probe_, throttled, clock_);
   const std::string row = "Web Service|REST_PRUEBA: La clave de autenticación es incorrecta.";
 
@@ -157,7 +170,8 @@ TEST_F(FrameDatabaseTest, WrongKeyRowsAreWrittenOnceAMinuteWithTheirCount) {
   steady.Advance(std::chrono::seconds(1));
   EXPECT_EQ(Call("clave-ajena", "ok"), kWrongKey);
   EXPECT_EQ(Call("clave-ajena", "ok"), kWrongKey);
-  EXPECT_EQ(ErrorRows(), (std::vector<std::string>{row, row + " (41 veces desde el registro anterior)"}));
+  EXPECT_EQ(ErrorRows(),
+            (std::vector<std::string>{row, row + " (41 veces desde el registro anterior)"}));
 
   // A call with the key is served as ever, and its failures are not held back.
   EXPECT_EQ(Call(kStoredKey, "ok"), "cuerpo ok");
@@ -184,7 +198,8 @@ TEST_F(FrameDatabaseTest, MissingOrBlankKeySettingStopsEveryCall) {
 TEST_F(FrameDatabaseTest, RowsOfACompanyWithoutKeyAreWrittenOnceAMinuteWithTheirCount) {
   ManualClock steady;
   RepeatedRows throttle(steady);
-  CallEnvironment throttled{folder_.path(), slots_, clock_, pools_.company, pools_.users, nullptr, &throttle};
+  CallEnvironment throttled{folder_.path(), slots_,  clock_,   pools_.company,
+                            pools_.users,   nullptr, &throttle};
   host_ = testing::StartMethodHost(folder_, probe_, throttled, clock_);
   const std::string reply =
       "Error general: Configure todas las preferencias desde el configurador antes de continuar. ";
@@ -195,11 +210,13 @@ TEST_F(FrameDatabaseTest, RowsOfACompanyWithoutKeyAreWrittenOnceAMinuteWithTheir
   EXPECT_EQ(ErrorRows(), std::vector<std::string>{row});
   steady.Advance(std::chrono::seconds(60));
   EXPECT_EQ(Call("", "ok"), reply);
-  EXPECT_EQ(ErrorRows(), (std::vector<std::string>{row, row + " (30 veces desde el registro anterior)"}));
+  EXPECT_EQ(ErrorRows(),
+            (std::vector<std::string>{row, row + " (30 veces desde el registro anterior)"}));
 
   // A wrong key is another reason, throttled apart from this one.
-  company_.ExecuteSql(std::string("INSERT INTO QXTARV_CONFIG (CONFIG_ID, NOMBRE, VALOR) VALUES (-1, 'Key', '") +
-                      kStoredKey + "')");
+  company_.ExecuteSql(
+      std::string("INSERT INTO QXTARV_CONFIG (CONFIG_ID, NOMBRE, VALOR) VALUES (-1, 'Key', '") +
+      kStoredKey + "')");
   EXPECT_EQ(Call("clave-ajena", "ok"), kWrongKey);
   EXPECT_EQ(ErrorRows().size(), 3u);
   host_.reset();  // before the throttle it calls into
@@ -208,9 +225,9 @@ TEST_F(FrameDatabaseTest, RowsOfACompanyWithoutKeyAreWrittenOnceAMinuteWithTheir
 TEST_F(FrameDatabaseTest, FailuresOfTheBodyReplyAndAreLogged) {
   EXPECT_EQ(Call(kStoredKey, "xml"), "El XML recibido no es v\xE1lido.");
   EXPECT_EQ(Call(kStoredKey, "falla"), "Error general: algo fall\xF3");
-  EXPECT_EQ(ErrorRows(), (std::vector<std::string>{
-                             "Web Service|REST_PRUEBA: El XML recibido no es válido.",
-                             "Web Service|REST_PRUEBA: Error general: algo falló"}));
+  EXPECT_EQ(ErrorRows(),
+            (std::vector<std::string>{"Web Service|REST_PRUEBA: El XML recibido no es válido.",
+                                      "Web Service|REST_PRUEBA: Error general: algo falló"}));
 }
 
 TEST_F(FrameDatabaseTest, ALongErrorIsStoredCutInItsRow) {
@@ -221,7 +238,8 @@ TEST_F(FrameDatabaseTest, ALongErrorIsStoredCutInItsRow) {
   EXPECT_LE(row.size(), kLogRowTextLimit);
   EXPECT_EQ(row.rfind("REST_PRUEBA: Error general: algo falló: xxxx", 0), 0u);
   const std::string whole = "REST_PRUEBA: Error general: algo falló: " + std::string(1 << 20, 'x');
-  EXPECT_EQ(row.substr(row.find("...[")), "...[texto recortado: " + std::to_string(whole.size()) + " bytes en total]");
+  EXPECT_EQ(row.substr(row.find("...[")),
+            "...[texto recortado: " + std::to_string(whole.size()) + " bytes en total]");
 }
 
 TEST_F(FrameDatabaseTest, AMethodThatNamesMissingTablesLogsOnlyGeneralErrors) {
@@ -229,17 +247,21 @@ TEST_F(FrameDatabaseTest, AMethodThatNamesMissingTablesLogsOnlyGeneralErrors) {
   EXPECT_EQ(Call(kStoredKey, "xml"), "El XML recibido no es v\xE1lido.");
   EXPECT_EQ(Call(kStoredKey, "tabla"), "Faltan las tablas.");
   EXPECT_EQ(Call(kStoredKey, "falla"), "Error general: algo fall\xF3");
-  EXPECT_EQ(ErrorRows(), std::vector<std::string>{"Web Service|REST_PRUEBA: Error general: algo falló"});
+  EXPECT_EQ(ErrorRows(),
+            std::vector<std::string>{"Web Service|REST_PRUEBA: Error general: algo falló"});
 }
 
 // A failure is told by its kind, never by its text.
 TEST_F(FrameDatabaseTest, AFailureThatOnlyReadsLikeABadDocumentOrAMissingTableIsAGeneralError) {
   probe_.missing_tables_reply = "Faltan las tablas.";
   EXPECT_EQ(Call(kStoredKey, "dice-xml"), "Error general: Interface not supported");
-  EXPECT_EQ(Call(kStoredKey, "dice-tabla"), "Error general: Dynamic SQL Error\n-Table unknown\n-QXTARV_PEDIDOS");
-  EXPECT_EQ(ErrorRows(), (std::vector<std::string>{
-                             "Web Service|REST_PRUEBA: Error general: Interface not supported",
-                             "Web Service|REST_PRUEBA: Error general: Dynamic SQL Error\n-Table unknown\n-QXTARV_PEDIDOS"}));
+  EXPECT_EQ(Call(kStoredKey, "dice-tabla"),
+            "Error general: Dynamic SQL Error\n-Table unknown\n-QXTARV_PEDIDOS");
+  EXPECT_EQ(
+      ErrorRows(),
+      (std::vector<std::string>{
+          "Web Service|REST_PRUEBA: Error general: Interface not supported",
+          "Web Service|REST_PRUEBA: Error general: Dynamic SQL Error\n-Table unknown\n-QXTARV_PEDIDOS"}));
 }
 
 TEST_F(FrameDatabaseTest, WhatTheBodyLeavesOpenIsRolledBack) {
@@ -262,7 +284,8 @@ TEST_F(FrameDatabaseTest, AReadingMethodCannotWriteAndStillLogsItsErrors) {
 TEST_F(FrameDatabaseTest, WrongDatabasePasswordNamesNoPassword) {
   testing::WriteConexionIni(folder_.path(), company_, "otra-cosa");
   EXPECT_EQ(Call(kStoredKey, "ok"),
-            "Error general: El usuario o la contrase\xF1" "a no son v\xE1lidos BD.  Usuario:      "
+            "Error general: El usuario o la contrase\xF1"
+            "a no son v\xE1lidos BD.  Usuario:      "
             "Pass2:  BD:");
 }
 
@@ -306,8 +329,9 @@ TEST_F(FrameDatabaseTest, BuscaUsuarioUsesTheSettingsTheCallConnectedWith) {
   CallDatabase database(environment_);
   const Status connected = database.Conexion();
   ASSERT_TRUE(connected.ok()) << connected.message();
-  folder_.Write("Conexion.ini", "[CONEXION]\nLR=R\nSERVIDOR=127.0.0.1\nDATOS=/no/existe/\n"
-                                "USUARIO=SYSDBA\nPASSWD=x\n");
+  folder_.Write("Conexion.ini",
+                "[CONEXION]\nLR=R\nSERVIDOR=127.0.0.1\nDATOS=/no/existe/\n"
+                "USUARIO=SYSDBA\nPASSWD=x\n");
   const Result<std::string> user = database.BuscaUsuario("TARV_ADMIN");
   EXPECT_TRUE(user.ok()) << user.status().message();
   EXPECT_EQ(user.value_or(""), "TARV_ADMIN");

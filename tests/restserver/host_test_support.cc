@@ -35,19 +35,25 @@ std::string ScratchFolder::Read(const std::string& name) const {
 }
 
 std::unique_ptr<RestHost> StartMethodHost(const ScratchFolder& folder, const MetodoMethod& method,
-                                          const CallEnvironment& environment, const WallClock& clock) {
+                                          const CallEnvironment& environment,
+                                          const WallClock& clock) {
   return StartMethodHost(folder, std::vector<const MetodoMethod*>{&method}, environment, clock);
 }
 
-std::unique_ptr<RestHost> StartMethodHost(const ScratchFolder& folder, const std::vector<const MetodoMethod*>& methods,
-                                          const CallEnvironment& environment, const WallClock& clock) {
+std::unique_ptr<RestHost> StartMethodHost(const ScratchFolder& folder,
+                                          const std::vector<const MetodoMethod*>& methods,
+                                          const CallEnvironment& environment,
+                                          const WallClock& clock) {
   folder.Write("APITarvQorin", "program");
   folder.Write("puerto.txt", std::to_string(FreeLoopbackPort()));
   http::ServerClass metodo{"Metodo", {}};
-  for (const MetodoMethod* method : methods) metodo.methods.push_back(ServerMethodOf(*method, environment));
-  auto host = std::make_unique<RestHost>(RestHost::Options{folder.path(), folder.path() / "APITarvQorin", "127.0.0.1"},
-                                         std::vector<http::ServerClass>{metodo}, clock);
-  if (host->Start() != RestHost::StartResult::kListening) throw std::runtime_error("the test host does not listen");
+  for (const MetodoMethod* method : methods)
+    metodo.methods.push_back(ServerMethodOf(*method, environment));
+  auto host = std::make_unique<RestHost>(
+      RestHost::Options{folder.path(), folder.path() / "APITarvQorin", "127.0.0.1"},
+      std::vector<http::ServerClass>{metodo}, clock);
+  if (host->Start() != RestHost::StartResult::kListening)
+    throw std::runtime_error("the test host does not listen");
   return host;
 }
 

@@ -8,10 +8,10 @@
 
 #include "fixtures/testing/loopback_port.h"
 #include "restserver/attachment_pool.h"
+#include "restserver/call/wall_clock.h"
 #include "restserver/call_environment.h"
 #include "restserver/metodo_method.h"
 #include "restserver/rest_host.h"
-#include "restserver/call/wall_clock.h"
 
 namespace tarv::rest::testing {
 
@@ -47,9 +47,12 @@ using fixture::FreeLoopbackPort;
 // `environment`, listening once returned; `folder` gets the program file and puerto.txt. The
 // arguments must outlive the host.
 std::unique_ptr<RestHost> StartMethodHost(const ScratchFolder& folder, const MetodoMethod& method,
-                                          const CallEnvironment& environment, const WallClock& clock);
+                                          const CallEnvironment& environment,
+                                          const WallClock& clock);
 // The same with the methods `methods`, published in one class Metodo.
-std::unique_ptr<RestHost> StartMethodHost(const ScratchFolder& folder, const std::vector<const MetodoMethod*>& methods,
-                                          const CallEnvironment& environment, const WallClock& clock);
+std::unique_ptr<RestHost> StartMethodHost(const ScratchFolder& folder,
+                                          const std::vector<const MetodoMethod*>& methods,
+                                          const CallEnvironment& environment,
+                                          const WallClock& clock);
 
 }  // namespace tarv::rest::testing

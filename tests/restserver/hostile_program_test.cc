@@ -13,8 +13,8 @@
 #include <chrono>
 #include <filesystem>
 #include <future>
-#include <optional>
 #include <iostream>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -56,8 +56,9 @@ class HostileProgramTest : public ::testing::Test {
   HostileProgramTest() {
     fixture::InstallProductSchema(company_);
     company_.ExecuteSql("DELETE FROM QXTARV_CONFIG WHERE NOMBRE = 'Key'");
-    company_.ExecuteSql(std::string("INSERT INTO QXTARV_CONFIG (CONFIG_ID, NOMBRE, VALOR) VALUES (-1, 'Key', '") +
-                        kKey + "')");
+    company_.ExecuteSql(
+        std::string("INSERT INTO QXTARV_CONFIG (CONFIG_ID, NOMBRE, VALOR) VALUES (-1, 'Key', '") +
+        kKey + "')");
     testing::WriteConexionIni(folder_.path(), company_);
     fs::copy_file(TARV_PROGRAM, folder_.path() / "APITarvQorin");
     fs::permissions(folder_.path() / "APITarvQorin", fs::perms::owner_all);
@@ -76,7 +77,8 @@ class HostileProgramTest : public ::testing::Test {
     port_ = FreeLoopbackPort();
     folder_.Write("puerto.txt", std::to_string(port_));
     std::string program = (folder_.path() / "APITarvQorin").string();
-    std::vector<std::string> environment{"TARV_TICK_INTERVAL_MS=600000"};  // no tick: the REST server is looked at
+    std::vector<std::string> environment{
+        "TARV_TICK_INTERVAL_MS=600000"};  // no tick: the REST server is looked at
     for (char** entry = environ; *entry != nullptr; ++entry) {
       if (!std::string_view(*entry).starts_with("NOTIFY_SOCKET=")) environment.emplace_back(*entry);
     }
@@ -111,7 +113,9 @@ class HostileProgramTest : public ::testing::Test {
     while (std::chrono::steady_clock::now() < end) {
       const auto start = std::chrono::steady_clock::now();
       if (!VersionCall(client).empty()) ++*answered;
-      latencies.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+      latencies.push_back(
+          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+              .count());
     }
     std::sort(latencies.begin(), latencies.end());
     return latencies;
@@ -149,19 +153,24 @@ TEST_F(HostileProgramTest, HostileRequestsLeaveTheProcessServingAndTheFolderSmal
     int status;
     std::string reply;  // empty: not compared
   } cases[] = {
-      {"JSON arrays 100,000 deep without a key", RawRequest("POST", order, Nested("[", "]", 100000)), 400,
+      {"JSON arrays 100,000 deep without a key",
+       RawRequest("POST", order, Nested("[", "]", 100000)), 400, too_deep},
+      {"JSON objects 100,000 deep", RawRequest("POST", order, Nested("{\"a\":", "}", 100000)), 400,
        too_deep},
-      {"JSON objects 100,000 deep", RawRequest("POST", order, Nested("{\"a\":", "}", 100000)), 400, too_deep},
-      {"XML 100,000 deep with the key", RawRequest("POST", order, Parameters({Nested("<a>", "</a>", 100000), kKey})),
-       400, deep_xml},
-      {"a 30 MB document with a wrong key", RawRequest("POST", order, Parameters({big_xml, "otra"})), 200,
+      {"XML 100,000 deep with the key",
+       RawRequest("POST", order, Parameters({Nested("<a>", "</a>", 100000), kKey})), 400, deep_xml},
+      {"a 30 MB document with a wrong key",
+       RawRequest("POST", order, Parameters({big_xml, "otra"})), 200,
        "La clave de autenticaci\xF3n es incorrecta."},
-      {"a body above the bound", RawRequest("POST", order, std::string(33 * 1024 * 1024, ' ')), 413, ""},
+      {"a body above the bound", RawRequest("POST", order, std::string(33 * 1024 * 1024, ' ')), 413,
+       ""},
       {"both length headers",
        "POST " + order + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: " +
-           std::to_string(5 + smuggled.size()) + "\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n" + smuggled,
+           std::to_string(5 + smuggled.size()) + "\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n" +
+           smuggled,
        400, ""},
-      {"HEAD of a writing method", RawRequest("HEAD", "/qorin/tarv/Metodo/updateREST_NUEVO_CLIENTE"), 404, ""},
+      {"HEAD of a writing method",
+       RawRequest("HEAD", "/qorin/tarv/Metodo/updateREST_NUEVO_CLIENTE"), 404, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -187,7 +196,8 @@ TEST_F(HostileProgramTest, HostileRequestsLeaveTheProcessServingAndTheFolderSmal
   for (const auto& entry : fs::directory_iterator(folder_.path())) {
     if (entry.path().filename() != "APITarvQorin") folder_bytes += entry.file_size();
   }
-  std::cout << "program folder after the hostile requests: " << folder_bytes << " bytes" << std::endl;
+  std::cout << "program folder after the hostile requests: " << folder_bytes << " bytes"
+            << std::endl;
   EXPECT_LT(folder_bytes, 64u * 1024);
 }
 
@@ -204,23 +214,28 @@ TEST_F(HostileProgramTest, NormalCallsAreAnsweredWhile500ClientsTrickleTheirHead
   for (int i = 0; i < 500; ++i) {
     slow.emplace_back(port_, "127.0.0." + std::to_string(2 + i % 5));
     ASSERT_TRUE(slow.back().connected()) << i;
-    ASSERT_TRUE(slow.back().Send("POST " + std::string(kVersionCall) + " HTTP/1.1\r\nHost: 127.0.0.1\r\n")) << i;
+    ASSERT_TRUE(
+        slow.back().Send("POST " + std::string(kVersionCall) + " HTTP/1.1\r\nHost: 127.0.0.1\r\n"))
+        << i;
   }
   std::atomic<bool> done{false};
   std::thread trickle([&] {
     for (int line = 0; !done; ++line) {
-      for (RawConnection& connection : slow) connection.Send("X-Line-" + std::to_string(line) + ": a\r\n");
+      for (RawConnection& connection : slow)
+        connection.Send("X-Line-" + std::to_string(line) + ": a\r\n");
       for (int i = 0; i < 10 && !done; ++i) std::this_thread::sleep_for(milliseconds(100));
     }
   });
 
   int answered = 0;
-  const std::vector<double> latencies = TimedVersionCalls(std::chrono::steady_clock::now() + seconds(5), &answered);
+  const std::vector<double> latencies =
+      TimedVersionCalls(std::chrono::steady_clock::now() + seconds(5), &answered);
   done = true;
   trickle.join();
   std::cout << "with 500 slow clients: " << latencies.size() << " version calls, p50 "
-            << latencies[latencies.size() / 2] << " ms, max " << latencies.back() << " ms (alone: p50 " << alone[alone.size() / 2]
-            << " ms, max " << alone.back() << " ms)" << std::endl;
+            << latencies[latencies.size() / 2] << " ms, max " << latencies.back()
+            << " ms (alone: p50 " << alone[alone.size() / 2] << " ms, max " << alone.back()
+            << " ms)" << std::endl;
   EXPECT_EQ(answered, static_cast<int>(latencies.size()));
   EXPECT_TRUE(Alive());
 }
@@ -255,21 +270,24 @@ TEST_F(HostileProgramTest, ACallInProgressAtSigtermGetsItsReplyAndNoNewCallIsTak
   fb::Statement(holder, "INSERT INTO QXTARV_PEDIDOS (PEDIDO_ID) VALUES (" +
                             std::to_string(PurchaseOrderLockId("OC-TERMINA")) + ")")
       .Execute();
-  const std::string order = Parameters(
-      {testing::Pedidos(testing::Item(testing::KnownCustomer(), testing::Header("<OrdenCompra>OC-TERMINA</OrdenCompra>"),
-                                      testing::Line())),
-       kKey});
-  std::future<std::optional<http::testing::RawReply>> in_progress = std::async(std::launch::async, [&] {
-    RawConnection connection(port_);
-    connection.Send(RawRequest("POST", "/qorin/tarv/Metodo/REST_NUEVO_PEDIDO", order));
-    return connection.ReadReply(seconds(60));
-  });
+  const std::string order =
+      Parameters({testing::Pedidos(testing::Item(
+                      testing::KnownCustomer(),
+                      testing::Header("<OrdenCompra>OC-TERMINA</OrdenCompra>"), testing::Line())),
+                  kKey});
+  std::future<std::optional<http::testing::RawReply>> in_progress =
+      std::async(std::launch::async, [&] {
+        RawConnection connection(port_);
+        connection.Send(RawRequest("POST", "/qorin/tarv/Metodo/REST_NUEVO_PEDIDO", order));
+        return connection.ReadReply(seconds(60));
+      });
   std::this_thread::sleep_for(seconds(1));
 
   kill(pid_, SIGTERM);
   std::this_thread::sleep_for(milliseconds(300));
   RawConnection late(port_);
-  EXPECT_FALSE(late.connected() && late.Send(RawRequest("POST", kVersionCall, Parameters({kKey}))) &&
+  EXPECT_FALSE(late.connected() &&
+               late.Send(RawRequest("POST", kVersionCall, Parameters({kKey}))) &&
                late.ReadReply(seconds(2)))
       << "a call was taken after SIGTERM";
   holder.Rollback();

@@ -13,13 +13,20 @@ namespace {
 // Sample values for every parameter name that occurs.
 http::ParamValue SampleFor(const http::ParamSpec& param) {
   static const std::map<std::string, http::ParamValue> samples = {
-      {"KEY", std::string("k")},          {"XML_ENVIO", std::string("<x/>")},
-      {"FECHA_INICIO", std::string("01/02/2024")}, {"FECHA_FINAL", std::string("29/02/2024")},
-      {"Estatus", std::string("P")},      {"FOLIO", std::string("A-12")},
-      {"ClaveAlmacen", std::string("GRAL")}, {"NombreArticulo", std::string("Martillo")},
-      {"AlmacenId", int32_t{3}},          {"ArticuloId", int32_t{-7}},
-      {"NombreCliente", std::string("Ferretería")}, {"ClienteId", int32_t{2}},
-      {"Unidades", 1.5},                  {"Catalogo", std::string("ARTICULOS")},
+      {"KEY", std::string("k")},
+      {"XML_ENVIO", std::string("<x/>")},
+      {"FECHA_INICIO", std::string("01/02/2024")},
+      {"FECHA_FINAL", std::string("29/02/2024")},
+      {"Estatus", std::string("P")},
+      {"FOLIO", std::string("A-12")},
+      {"ClaveAlmacen", std::string("GRAL")},
+      {"NombreArticulo", std::string("Martillo")},
+      {"AlmacenId", int32_t{3}},
+      {"ArticuloId", int32_t{-7}},
+      {"NombreCliente", std::string("Ferretería")},
+      {"ClienteId", int32_t{2}},
+      {"Unidades", 1.5},
+      {"Catalogo", std::string("ARTICULOS")},
       {"Nombre", std::string("x")},
   };
   return samples.at(param.name);
@@ -71,15 +78,16 @@ TEST(MetodoTableTest, ParametersAndTraces) {
 }
 
 TEST(MetodoTableTest, TheDiscountTraceWritesUnidadesAsTheReplyDoes) {
-  const MetodoMethod& descuentos = *std::find_if(MetodoMethods().begin(), MetodoMethods().end(),
-                                                 [](const MetodoMethod& m) { return m.url_name == "REST_GET_DESCUENTOS"; });
+  const MetodoMethod& descuentos =
+      *std::find_if(MetodoMethods().begin(), MetodoMethods().end(),
+                    [](const MetodoMethod& m) { return m.url_name == "REST_GET_DESCUENTOS"; });
   const struct {
     double unidades;
     const char* written;
   } cases[] = {{0.1 + 0.2, "0.3"}, {2.675, "2.675"}, {3, "3"}, {1e20, "1e+20"}, {-0.5, "-0.5"}};
   for (const auto& c : cases) {
-    const std::vector<http::ParamValue> values = {std::string("k"), std::string("C"), std::string("A"),
-                                                  int32_t{1}, int32_t{2}, c.unidades};
+    const std::vector<http::ParamValue> values = {
+        std::string("k"), std::string("C"), std::string("A"), int32_t{1}, int32_t{2}, c.unidades};
     const std::string trace = descuentos.input_trace(MethodArguments(descuentos.params, values));
     EXPECT_TRUE(trace.ends_with(std::string(" Unidades:") + c.written)) << trace;
   }

@@ -1,8 +1,8 @@
 // Calls that share the server's open attachments, over real sockets on 127.0.0.1 against test
 // companies on the local Firebird server: a changed Conexion.ini, attachments broken under the
 // pool, a call that fails half-way, and 32 calls at once.
-#include <httplib.h>
 #include <gtest/gtest.h>
+#include <httplib.h>
 #include <unistd.h>
 
 #include <nlohmann/json.hpp>
@@ -87,7 +87,9 @@ std::string ProbeBody(MethodCall& call) {
   fb::Transaction& transaction = call.database().transaction();
   if (action == "espera") gate.Pass();
   if (action == "a-medias") {
-    fb::Statement(transaction, "INSERT INTO QXTARV_CONFIG (CONFIG_ID, NOMBRE, VALOR) VALUES (-1, 'Temporal', 'x')")
+    fb::Statement(
+        transaction,
+        "INSERT INTO QXTARV_CONFIG (CONFIG_ID, NOMBRE, VALOR) VALUES (-1, 'Temporal', 'x')")
         .Execute();
     fb::Statement cursor(transaction, "SELECT NOMBRE FROM QXTARV_CONFIG");
     cursor.Open();
@@ -96,7 +98,8 @@ std::string ProbeBody(MethodCall& call) {
   }
   std::string reply = ConnectionIdIn(transaction);
   if (action == "cuenta") {
-    fb::Statement count(transaction, "SELECT COUNT(*) AS N FROM QXTARV_CONFIG WHERE NOMBRE = 'Temporal'");
+    fb::Statement count(transaction,
+                        "SELECT COUNT(*) AS N FROM QXTARV_CONFIG WHERE NOMBRE = 'Temporal'");
     count.Open();
     count.Fetch();
     reply += " " + count.GetText("N");
@@ -116,7 +119,8 @@ class KeyedCompany {
  public:
   explicit KeyedCompany(const std::string& key) {
     fixture::InstallProductSchema(company_);
-    company_.ExecuteSql("INSERT INTO QXTARV_CONFIG (CONFIG_ID, NOMBRE, VALOR) VALUES (-1, 'Key', '" + key + "')");
+    company_.ExecuteSql(
+        "INSERT INTO QXTARV_CONFIG (CONFIG_ID, NOMBRE, VALOR) VALUES (-1, 'Key', '" + key + "')");
   }
   const fixture::TestCompany& company() const { return company_; }
 
@@ -135,17 +139,20 @@ class PooledCallsTest : public ::testing::Test {
   ~PooledCallsTest() override { gate.Open(); }
 
   // The reply of the probe with `key` and `action` (Latin-1 on the wire).
-  std::string Call(const std::string& key, const std::string& action, const char* method = "REST_PRUEBA") {
+  std::string Call(const std::string& key, const std::string& action,
+                   const char* method = "REST_PRUEBA") {
     httplib::Client client("127.0.0.1", host_->port());
     client.set_read_timeout(120);
     const nlohmann::json body = {{"_parameters", {key, action}}};
-    httplib::Result reply = client.Post(std::string("/qorin/tarv/Metodo/") + method, body.dump(), "application/json");
+    httplib::Result reply =
+        client.Post(std::string("/qorin/tarv/Metodo/") + method, body.dump(), "application/json");
     return reply && reply->status == 200 ? reply->body : "<no reply>";
   }
 
   // A call started now on a thread of its own.
   std::future<std::string> Start(const std::string& action, const char* method = "REST_PRUEBA") {
-    return std::async(std::launch::async, [this, action, method] { return Call(kFirstKey, action, method); });
+    return std::async(std::launch::async,
+                      [this, action, method] { return Call(kFirstKey, action, method); });
   }
 
   // The ids of this process's connections to `company`'s database (the monitor's own left out),
@@ -159,10 +166,11 @@ class PooledCallsTest : public ::testing::Test {
     fb::Transaction read(monitor);
     read.Start();
     Connections result;
-    fb::Statement ids(read,
-                      "SELECT A.MON$ATTACHMENT_ID AS ID, (SELECT COUNT(*) FROM MON$TRANSACTIONS T "
-                      "WHERE T.MON$ATTACHMENT_ID = A.MON$ATTACHMENT_ID AND T.MON$STATE = 1) AS ACTIVE "
-                      "FROM MON$ATTACHMENTS A WHERE A.MON$REMOTE_PID = :PID AND A.MON$ATTACHMENT_ID <> CURRENT_CONNECTION");
+    fb::Statement ids(
+        read,
+        "SELECT A.MON$ATTACHMENT_ID AS ID, (SELECT COUNT(*) FROM MON$TRANSACTIONS T "
+        "WHERE T.MON$ATTACHMENT_ID = A.MON$ATTACHMENT_ID AND T.MON$STATE = 1) AS ACTIVE "
+        "FROM MON$ATTACHMENTS A WHERE A.MON$REMOTE_PID = :PID AND A.MON$ATTACHMENT_ID <> CURRENT_CONNECTION");
     ids.SetInt("PID", getpid());
     ids.Open();
     while (ids.Fetch()) {
@@ -179,8 +187,9 @@ class PooledCallsTest : public ::testing::Test {
     fb::Attachment admin(company.CompanyAsSysdba());
     fb::Transaction end(admin);
     end.Start();
-    fb::Statement kill(end,
-                       "DELETE FROM MON$ATTACHMENTS WHERE MON$REMOTE_PID = :PID AND MON$ATTACHMENT_ID <> CURRENT_CONNECTION");
+    fb::Statement kill(
+        end,
+        "DELETE FROM MON$ATTACHMENTS WHERE MON$REMOTE_PID = :PID AND MON$ATTACHMENT_ID <> CURRENT_CONNECTION");
     kill.SetInt("PID", getpid());
     kill.Execute();
     end.Commit();
@@ -194,10 +203,18 @@ class PooledCallsTest : public ::testing::Test {
   AttachmentPool company_pool_{AttachmentPool::Options{}};
   AttachmentPool users_pool_{AttachmentPool::Options{}};
   CallEnvironment environment_{folder_.path(), slots_, clock_, company_pool_, users_pool_};
-  MetodoMethod probe_{"REST_PRUEBA", {{"KEY"}, {"ACCION"}}, "PRUEBA", "REST_PRUEBA: ", false, NoTrace, ProbeBody,
-                      {}, DatabaseUse::kWrites};
-  MetodoMethod reading_probe_{"REST_LECTURA", {{"KEY"}, {"ACCION"}}, "LECTURA", "REST_LECTURA: ", false, NoTrace,
-                              ProbeBody};
+  MetodoMethod probe_{"REST_PRUEBA",
+                      {{"KEY"}, {"ACCION"}},
+                      "PRUEBA",
+                      "REST_PRUEBA: ",
+                      false,
+                      NoTrace,
+                      ProbeBody,
+                      {},
+                      DatabaseUse::kWrites};
+  MetodoMethod reading_probe_{
+      "REST_LECTURA", {{"KEY"}, {"ACCION"}}, "LECTURA", "REST_LECTURA: ", false, NoTrace,
+      ProbeBody};
   std::unique_ptr<RestHost> host_;
 };
 
@@ -215,12 +232,14 @@ TEST_F(PooledCallsTest, AChangedConexionIniTakesEffectOnTheNextCall) {
   testing::WriteConexionIni(folder_.path(), second.company());
   EXPECT_EQ(Call(kFirstKey, "id"), kWrongKey);
   const std::string second_id = Call("Clave-Segunda", "id");
-  EXPECT_EQ(ConnectionsTo(first_.company()).ids, std::vector<std::int64_t>{}) << "the old attachment is closed";
+  EXPECT_EQ(ConnectionsTo(first_.company()).ids, std::vector<std::int64_t>{})
+      << "the old attachment is closed";
   EXPECT_EQ(ConnectionsTo(second.company()).ids, std::vector<std::int64_t>{std::stoll(second_id)});
 
   testing::WriteConexionIni(folder_.path(), second.company(), "otra-cosa");
   EXPECT_EQ(Call("Clave-Segunda", "id"),
-            "Error general: El usuario o la contrase\xF1" "a no son v\xE1lidos BD.  Usuario:      Pass2:  BD:");
+            "Error general: El usuario o la contrase\xF1"
+            "a no son v\xE1lidos BD.  Usuario:      Pass2:  BD:");
   EXPECT_EQ(company_pool_.open_count(), 0u);
 }
 
@@ -262,7 +281,8 @@ TEST_F(PooledCallsTest, ThirtyTwoCallsAtOnceUseThirtyTwoAttachments) {
     gate.Reset();
     std::vector<std::future<std::string>> calls;
     // Writing calls take at most 24 of the 32 places; calls that read keep the others.
-    for (int i = 0; i < 32; ++i) calls.push_back(Start("espera", i < 24 ? "REST_PRUEBA" : "REST_LECTURA"));
+    for (int i = 0; i < 32; ++i)
+      calls.push_back(Start("espera", i < 24 ? "REST_PRUEBA" : "REST_LECTURA"));
     ASSERT_TRUE(gate.AwaitArrivals(32));
     EXPECT_EQ(ConnectionsTo(first_.company()).ids.size(), 32u);
     gate.Open();

@@ -45,7 +45,8 @@ class ProgramStartTest : public ::testing::Test {
     }
   }
 
-  // `tick_interval_ms`: by default no tick during the test, when the REST server is what is looked at.
+  // `tick_interval_ms`: by default no tick during the test, when the REST server is what is looked
+  // at.
   void Run(const char* tick_interval_ms = "600000") {
     std::string program = (folder_.path() / "APITarvQorin").string();
     char* argv[] = {program.data(), nullptr};
@@ -68,8 +69,8 @@ class ProgramStartTest : public ::testing::Test {
     return std::nullopt;
   }
 
-  // True once the tick has written its status file (without Conexion.ini, the connect failure), within
-  // kPatience.
+  // True once the tick has written its status file (without Conexion.ini, the connect failure),
+  // within kPatience.
   bool Ticked() const {
     auto deadline = std::chrono::steady_clock::now() + kPatience;
     while (std::chrono::steady_clock::now() < deadline) {
@@ -144,7 +145,8 @@ TEST_F(ProgramStartTest, TheTicksGoOnWhetherThePortIsListenedOnOrNot) {
       httplib::Result index = httplib::Client("127.0.0.1", port).Get("/");
       ASSERT_TRUE(index);
       EXPECT_EQ(index->body, IndexPageText());
-      EXPECT_TRUE(StartLog().ends_with("Puerto a utilizar: " + c.contents + "\nEl servidor se conect\xC3\xB3 "
+      EXPECT_TRUE(StartLog().ends_with("Puerto a utilizar: " + c.contents +
+                                       "\nEl servidor se conect\xC3\xB3 "
                                        "correctamente.\n"))
           << StartLog();
     } else {
@@ -170,10 +172,13 @@ TEST_F(ProgramStartTest, ServesUntilSigterm) {
   }
   ASSERT_TRUE(index);
   EXPECT_EQ(index->body, IndexPageText());
-  httplib::Result call = client.Post("/qorin/tarv/Metodo/REST_GET_CONSULTAR_VERSION/k", "", "text/plain");
+  httplib::Result call =
+      client.Post("/qorin/tarv/Metodo/REST_GET_CONSULTAR_VERSION/k", "", "text/plain");
   ASSERT_TRUE(call);
-  EXPECT_EQ(call->body, "Error general: Verifique que exista el archivo Conexion.ini en la siguiente "
-                        "ruta: " + (folder_.path() / "Conexion.ini").string() + "\\ BD:");
+  EXPECT_EQ(call->body,
+            "Error general: Verifique que exista el archivo Conexion.ini en la siguiente "
+            "ruta: " +
+                (folder_.path() / "Conexion.ini").string() + "\\ BD:");
   EXPECT_TRUE(StartLog().ends_with("El servidor se conect\xC3\xB3 correctamente.\n")) << StartLog();
 
   kill(pid_, SIGTERM);

@@ -28,10 +28,9 @@ using testing::ScratchFolder;
 constexpr const char* kStartLog = "app/Log_Fecha_05_03_24_Hora_14_07.txt";
 
 std::vector<http::ServerClass> PingClass() {
-  return {{"Metodo",
-           {{"updatePING", {}, [](const std::vector<http::ParamValue>&) {
-               return http::MethodReply{"pong", ""};
-             }}}}};
+  return {{"Metodo", {{"updatePING", {}, [](const std::vector<http::ParamValue>&) {
+                         return http::MethodReply{"pong", ""};
+                       }}}}};
 }
 
 class RestHostTest : public ::testing::Test {
@@ -43,7 +42,8 @@ class RestHostTest : public ::testing::Test {
 
   std::unique_ptr<RestHost> MakeHost() {
     return std::make_unique<RestHost>(
-        RestHost::Options{scratch_.path() / "app", scratch_.path() / "app/APITarvQorin", "127.0.0.1"},
+        RestHost::Options{scratch_.path() / "app", scratch_.path() / "app/APITarvQorin",
+                          "127.0.0.1"},
         PingClass(), clock_);
   }
 
@@ -70,10 +70,10 @@ TEST_F(RestHostTest, StartsOnTheLastPortAndLogsIt) {
   ASSERT_EQ(host->Start(), RestHost::StartResult::kListening);
   EXPECT_TRUE(host->listening());
   EXPECT_EQ(host->port(), port);
-  EXPECT_EQ(StartLogLines(),
-            (std::vector<std::string>{"Fecha y hora de proceso: Fecha_05_03_24_Hora_14_07",
-                                      "Procesando puerto", "Puerto a utilizar: " + std::to_string(port),
-                                      "El servidor se conectó correctamente."}));
+  EXPECT_EQ(StartLogLines(), (std::vector<std::string>{
+                                 "Fecha y hora de proceso: Fecha_05_03_24_Hora_14_07",
+                                 "Procesando puerto", "Puerto a utilizar: " + std::to_string(port),
+                                 "El servidor se conectó correctamente."}));
   httplib::Client client("127.0.0.1", port);
   httplib::Result reply = client.Post("/qorin/tarv/Metodo/PING", "", "text/plain");
   ASSERT_TRUE(reply);
@@ -91,7 +91,8 @@ TEST_F(RestHostTest, WrongOrMissingPortFileEndsTheProgram) {
   const std::string folder = (scratch_.path() / "app").string();
   const RefusedStart cases[] = {
       {nullptr,
-       {"Error al iniciar el servidor.", "El archivo puerto.txt no existe en el directorio: " + folder}},
+       {"Error al iniciar el servidor.",
+        "El archivo puerto.txt no existe en el directorio: " + folder}},
       {"", {"Procesando puerto", "Error al leer puerto."}},
       {"8080\n\n",
        {"Procesando puerto", "Error al iniciar el servidor.", "El numero de puerto es incorrecto. ",
@@ -251,8 +252,8 @@ TEST_F(RoutingTest, IndexPageCarriesItsVersion) {
   EXPECT_NE(reply->body.find("<footer>V2.02.10</footer>"), std::string::npos);
 }
 
-// One picture of a page: its alternative text and every address it may load, the plain source first and
-// then the candidates of its source set.
+// One picture of a page: its alternative text and every address it may load, the plain source first
+// and then the candidates of its source set.
 struct Picture {
   std::string alt;
   std::vector<std::string> addresses;
@@ -290,7 +291,8 @@ std::string FileText(const fs::path& path) {
 
 // The width a PNG file's header states, or 0 for anything else.
 unsigned PngWidth(const std::string& file) {
-  if (file.size() < 24 || !file.starts_with("\x89PNG\r\n\x1a\n") || file.substr(12, 4) != "IHDR") return 0;
+  if (file.size() < 24 || !file.starts_with("\x89PNG\r\n\x1a\n") || file.substr(12, 4) != "IHDR")
+    return 0;
   unsigned width = 0;
   for (int i = 16; i < 20; ++i) width = width << 8 | static_cast<unsigned char>(file[i]);
   return width;
@@ -315,7 +317,8 @@ TEST_F(RoutingTest, IndexPagePicturesAreTheProgramsOwnFiles) {
       EXPECT_NE(PngWidth(reply->body), 0u) << address;
     }
   }
-  // The logo's plain source and its 1x, 2x and 3x candidates: the larger ones are sharper, not wider.
+  // The logo's plain source and its 1x, 2x and 3x candidates: the larger ones are sharper, not
+  // wider.
   const std::vector<std::string>& logo = pictures[0].addresses;
   ASSERT_EQ(logo.size(), 4u);
   EXPECT_EQ(logo[0], logo[1]);
@@ -327,7 +330,8 @@ TEST_F(RoutingTest, IndexPagePicturesAreTheProgramsOwnFiles) {
 TEST_F(RoutingTest, AMissingPictureIsNoImageAndTheAdministratorsOwnIsServed) {
   std::vector<Picture> pictures = PicturesOf(IndexPageText());
   ASSERT_EQ(pictures.size(), 2u);
-  // Without its file a picture's address answers no image, so the browser shows the alternative text.
+  // Without its file a picture's address answers no image, so the browser shows the alternative
+  // text.
   for (const Picture& picture : pictures) {
     EXPECT_EQ(picture.alt, "Qorin");
     for (const std::string& address : picture.addresses) {
@@ -369,8 +373,8 @@ TEST_F(RoutingTest, JavaScriptClientIsWrittenWhenMissingOrStale) {
   EXPECT_FALSE(fs::exists(scratch_.path() / "app/serverfunctions.js"));
 }
 
-// The start log names the program's folder and port: for the service's user and group alone, also when
-// the program runs with a permissive umask.
+// The start log names the program's folder and port: for the service's user and group alone, also
+// when the program runs with a permissive umask.
 TEST_F(RestHostTest, TheStartLogIsReadableByTheServicesUserAndGroupAlone) {
   scratch_.Write("app/puerto.txt", std::to_string(FreeLoopbackPort()) + "\n");
   const mode_t umask_before = umask(0);

@@ -52,11 +52,13 @@ TEST(TraceFileTest, TracesAreReadableByTheirOwnerAndGroupOnly) {
   TraceFolder traces(folder.path());
   TraceWriter writer(folder.path(), slots, &traces);
   CallEnvironment environment{folder.path(), slots, clock, pools.company, pools.users, &writer};
-  CallDatabase(environment).GeneraLogs("NUEVO_CLIENTE", "<Cliente><RFC>XAXX010101000</RFC></Cliente>");
+  CallDatabase(environment)
+      .GeneraLogs("NUEVO_CLIENTE", "<Cliente><RFC>XAXX010101000</RFC></Cliente>");
   writer.WaitSaved();
   EXPECT_EQ(ModeOf(folder.path() / "Log_metodo_M1Fecha_05_03_24_Hora_14_07_09_08.txt"), 0640u);
 
-  // A trace rewritten in the same millisecond keeps no wider mode it may have had, nor follows a link.
+  // A trace rewritten in the same millisecond keeps no wider mode it may have had, nor follows a
+  // link.
   const fs::path again = folder.path() / "Log_metodo_M2Fecha_05_03_24_Hora_14_07_09_08.txt";
   folder.Write("elsewhere.txt", "keep");
   fs::create_symlink(folder.path() / "elsewhere.txt", again);
@@ -70,8 +72,10 @@ class SmallFileSystem {
  public:
   SmallFileSystem(std::size_t bytes, std::size_t files) : path_(scratch_.path() / "disk") {
     fs::create_directory(path_);
-    const std::string options = "size=" + std::to_string(bytes) + ",nr_inodes=" + std::to_string(files) + ",mode=755";
-    if (mount("tarv-test", path_.c_str(), "tmpfs", MS_NOSUID | MS_NODEV | MS_NOEXEC, options.c_str()) == 0) {
+    const std::string options =
+        "size=" + std::to_string(bytes) + ",nr_inodes=" + std::to_string(files) + ",mode=755";
+    if (mount("tarv-test", path_.c_str(), "tmpfs", MS_NOSUID | MS_NODEV | MS_NOEXEC,
+              options.c_str()) == 0) {
       mounted_ = true;
     } else {
       reason_ = std::strerror(errno);
@@ -140,15 +144,17 @@ TEST(TraceFolderTest, OnAFullFileSystemTracesMakeRoomAndTheStatusLineIsAlwaysWri
     SmallFileSystem disk(c.bytes, c.files);
     if (!disk.mounted()) GTEST_SKIP() << "cannot mount a small file system here: " << disk.reason();
     TraceSlots slots;
-    TraceFolder traces(disk.path(), TraceFolder::kDefaultLimit, TraceFolder::kDefaultCountLimit, 4096,
-                       TraceReserve{16 * 1024, 4});
+    TraceFolder traces(disk.path(), TraceFolder::kDefaultLimit, TraceFolder::kDefaultCountLimit,
+                       4096, TraceReserve{16 * 1024, 4});
     ini::LocalFileSystem files;
     const std::string status = (disk.path() / "log_conexion.txt").string();
-    const std::vector<std::string> lines = {"NUEVO_CLIENTE: Fecha y hora de proceso: x", "Valor entrada: ",
-                                            std::string(c.trace_bytes, 'c')};
+    const std::vector<std::string> lines = {"NUEVO_CLIENTE: Fecha y hora de proceso: x",
+                                            "Valor entrada: ", std::string(c.trace_bytes, 'c')};
     for (int i = 0; i < 300; ++i) {
       SaveTrace(disk.path(), {slots.Claim(), TraceName(i), lines}, slots, &traces);
-      ASSERT_NO_THROW(files.WriteFileAtomically(status, "Conexion exitosa.\n", ini::FileAccess::kShared)) << i;
+      ASSERT_NO_THROW(
+          files.WriteFileAtomically(status, "Conexion exitosa.\n", ini::FileAccess::kShared))
+          << i;
     }
     // Every trace left is whole, counted, and the newest is among them.
     int left = 0;
@@ -166,7 +172,8 @@ TEST(TraceFolderTest, OnAFullFileSystemTracesMakeRoomAndTheStatusLineIsAlwaysWri
     Fill(disk.path(), c.files < 100);
     SaveTrace(disk.path(), {slots.Claim(), TraceName(300), lines}, slots, &traces);
     EXPECT_LT(traces.count(), static_cast<std::size_t>(left));
-    EXPECT_NO_THROW(files.WriteFileAtomically(status, "Conexion exitosa.\n", ini::FileAccess::kShared));
+    EXPECT_NO_THROW(
+        files.WriteFileAtomically(status, "Conexion exitosa.\n", ini::FileAccess::kShared));
     for (const auto& entry : fs::directory_iterator(disk.path())) {
       const std::string name = entry.path().filename().string();
       if (name.starts_with("Log_metodo_")) {

@@ -6,9 +6,9 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <functional>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <system_error>
 
@@ -32,7 +32,8 @@ class FailingDisk : public ini::LocalFileSystem {
 
 TEST(ConexionFileTest, ReadsTheKeysOfARegularFile) {
   fixture::ScratchFolder folder;
-  folder.Write("Conexion.ini", "[CONEXION]\nLR=L\nDATOS=/d/\nEMPRESA=E.FDB\nUSUARIO=SYSDBA\nPASSWD=s3creto\n");
+  folder.Write("Conexion.ini",
+               "[CONEXION]\nLR=L\nDATOS=/d/\nEMPRESA=E.FDB\nUSUARIO=SYSDBA\nPASSWD=s3creto\n");
   const Result<connection::ConexionIni> file =
       ReadConexionFile(ini::LocalFileSystem(), folder.PathOf("Conexion.ini"));
   ASSERT_TRUE(file.ok()) << file.status().message();
@@ -45,7 +46,8 @@ TEST(ConexionFileTest, ReadsTheKeysOfARegularFile) {
 TEST(ConexionFileTest, AnythingButASmallRegularFileSaysWhy) {
   fixture::ScratchFolder folder;
   const std::string path = folder.PathOf("Conexion.ini");
-  const std::string lead = "Verifique que exista el archivo Conexion.ini en la siguiente ruta: " + path;
+  const std::string lead =
+      "Verifique que exista el archivo Conexion.ini en la siguiente ruta: " + path;
   const passwd* me = getpwuid(geteuid());
   ASSERT_NE(me, nullptr);
   struct Case {
@@ -62,9 +64,16 @@ TEST(ConexionFileTest, AnythingButASmallRegularFileSaysWhy) {
        lead + " (no es un archivo común, sino una carpeta, una tubería o un dispositivo)"},
       {"a folder", [&] { std::filesystem::create_directory(path); }, 0,
        lead + " (no es un archivo común, sino una carpeta, una tubería o un dispositivo)"},
-      {"too large", [&] { folder.Write("Conexion.ini", "[CONEXION]\nPASSWD=s3creto\n" + std::string(70000, ';')); },
+      {"too large",
+       [&] {
+         folder.Write("Conexion.ini", "[CONEXION]\nPASSWD=s3creto\n" + std::string(70000, ';'));
+       },
        0, lead + " (el archivo mide más de 65536 bytes)"},
-      {"UTF-8 with a stray byte", [&] { folder.Write("Conexion.ini", "[CONEXION]\nPASSWD=s3creto\nDATOS=/srv/Año/\nEMPRESA=\xF1.fdb\n"); },
+      {"UTF-8 with a stray byte",
+       [&] {
+         folder.Write("Conexion.ini",
+                      "[CONEXION]\nPASSWD=s3creto\nDATOS=/srv/Año/\nEMPRESA=\xF1.fdb\n");
+       },
        0, lead + " (mezcla UTF-8 con otra codificación en la línea 4)"},
       {"not readable by the service's user", [] {}, EACCES,
        std::string("El usuario del servicio, ") + me->pw_name +

@@ -29,7 +29,9 @@ TEST(EscapeStringTest, EscapesEveryKindOfCodeUnit) {
       {"€", "\\u20AC"},
       {"ÁÉÍÓÚü", "\\u00C1\\u00C9\\u00CD\\u00D3\\u00DA\\u00FC"},
       {"\U0001F600", "\\uD83D\\uDE00"},
-      {"\xFF" "a", "\\uFFFDa"},
+      {"\xFF"
+       "a",
+       "\\uFFFDa"},
       {"\xC3", "\\uFFFD"},
       {"\xE2\x82", "\\uFFFD\\uFFFD"},
       {"\xC0\xAF", "\\uFFFD\\uFFFD"},

@@ -1,6 +1,6 @@
-// The program's folder after "/INSTALL", as root, with the system account "nobody" playing the service's
-// user: what the service owns, what it can still change, and what root changes when entries of the
-// folder are links, files with other names, FIFOs, or are swapped while root works.
+// The program's folder after "/INSTALL", as root, with the system account "nobody" playing the
+// service's user: what the service owns, what it can still change, and what root changes when
+// entries of the folder are links, files with other names, FIFOs, or are swapped while root works.
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/resource.h>
@@ -31,8 +31,8 @@ namespace fs = std::filesystem;
 using testing::AsUser;
 using testing::EntryFacts;
 using testing::ExpectEntries;
-using testing::FailedWith;
 using testing::FactsOf;
+using testing::FailedWith;
 using testing::FakeAccounts;
 using testing::FakeSystemd;
 using testing::IsOk;
@@ -50,8 +50,8 @@ void Exchange(const fs::path& a, const fs::path& b) {
   ASSERT_EQ(renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE), 0) << a;
 }
 
-// An installed folder as the wizard leaves it, beside files of root's that are not the service's, in a
-// scratch folder that "nobody" may walk through.
+// An installed folder as the wizard leaves it, beside files of root's that are not the service's,
+// in a scratch folder that "nobody" may walk through.
 class HandOverTest : public ::testing::Test {
  protected:
   HandOverTest() : folder_(scratch_.path() / "ServidorQorin"), outside_(scratch_.path() / "fuera") {
@@ -65,7 +65,8 @@ class HandOverTest : public ::testing::Test {
     fs::remove_all(outside_);
     fs::create_directories(folder_ / "img");
     Write(folder_ / "APITarvQorin", "#!/bin/sh\necho programa\n", 0755);
-    Write(folder_ / "instalar.sh", "#!/bin/sh\n'" + (folder_ / "APITarvQorin").string() + "' /INSTALL\n", 0755);
+    Write(folder_ / "instalar.sh",
+          "#!/bin/sh\n'" + (folder_ / "APITarvQorin").string() + "' /INSTALL\n", 0755);
     Write(folder_ / "puerto.txt", "8080\r\n", 0644);
     Write(folder_ / "img" / "logo_qorin.png", "logo", 0644);
     Write(folder_ / "Conexion.ini", "[CONEXION]\nPASSWD=secreto\n", 0644);
@@ -77,7 +78,8 @@ class HandOverTest : public ::testing::Test {
   Status Install(OpenedFolder::Hook hook = nullptr) {
     FakeSystemd systemd(units_.path());
     FakeAccounts accounts;
-    return ServiceUnit(systemd, accounts, kServiceUser, std::move(hook)).Install(folder_ / "APITarvQorin");
+    return ServiceUnit(systemd, accounts, kServiceUser, std::move(hook))
+        .Install(folder_ / "APITarvQorin");
   }
 
   // What lies outside the folder, as it is now.
@@ -102,22 +104,22 @@ TEST_F(HandOverTest, RootOwnsWhatItRunsOrReadsAndTheServiceOnlyWhatItWrites) {
   ASSERT_TRUE(IsOk(Install()));
 
   ExpectEntries(folder_, {
-      {"", 0, kNogroup, 01770},
-      {"APITarvQorin", 0, 0, 0755},
-      {"instalar.sh", 0, 0, 0755},
-      {"puerto.txt", 0, 0, 0644},
-      {"img", 0, 0, 0755},
-      {"img/logo_qorin.png", 0, 0, 0644},
-      {"Conexion.ini", 0, kNogroup, 0640},
-      {"js", kNobody, kNogroup, 0755},
-      {"js/serverfunctions.js", kNobody, kNogroup, 0640},
-      {"Log_Fecha_01_02_26_Hora_10_00.txt", kNobody, kNogroup, 0640},
-  });
+                             {"", 0, kNogroup, 01770},
+                             {"APITarvQorin", 0, 0, 0755},
+                             {"instalar.sh", 0, 0, 0755},
+                             {"puerto.txt", 0, 0, 0644},
+                             {"img", 0, 0, 0755},
+                             {"img/logo_qorin.png", 0, 0, 0644},
+                             {"Conexion.ini", 0, kNogroup, 0640},
+                             {"js", kNobody, kNogroup, 0755},
+                             {"js/serverfunctions.js", kNobody, kNogroup, 0640},
+                             {"Log_Fecha_01_02_26_Hora_10_00.txt", kNobody, kNogroup, 0640},
+                         });
   EXPECT_EQ(ReadFile(folder_ / "Conexion.ini"), "[CONEXION]\nPASSWD=secreto\n");
 }
 
-// As the service's user, who could be anyone who took over the REST server: nothing that root runs or
-// reads can be changed, replaced or removed; its own logs can still be written.
+// As the service's user, who could be anyone who took over the REST server: nothing that root runs
+// or reads can be changed, replaced or removed; its own logs can still be written.
 TEST_F(HandOverTest, TheServicesUserCanChangeNothingThatRootRunsOrReads) {
   ASSERT_TRUE(IsOk(Install()));
   const std::string program = (folder_ / "APITarvQorin").string();
@@ -152,7 +154,8 @@ TEST_F(HandOverTest, TheServicesUserCanChangeNothingThatRootRunsOrReads) {
       {"write Conexion.ini", appends((folder_ / "Conexion.ini").string())},
       {"remove instalar.sh", [&] { return unlink(script.c_str()) == 0; }},
       {"make the program its own", [&] { return chmod(program.c_str(), 0777) == 0; }},
-      {"rename img", [&] { return rename((folder_ / "img").c_str(), (folder_ / "img2").c_str()) == 0; }},
+      {"rename img",
+       [&] { return rename((folder_ / "img").c_str(), (folder_ / "img2").c_str()) == 0; }},
       {"replace a picture", appends((folder_ / "img" / "logo_qorin.png").string())},
       {"add a picture",
        [&] { return open((folder_ / "img" / "x.png").c_str(), O_WRONLY | O_CREAT, 0644) >= 0; }},
@@ -168,12 +171,14 @@ TEST_F(HandOverTest, TheServicesUserCanChangeNothingThatRootRunsOrReads) {
     const int fd = open((folder_ / "log_conexion.txt").c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
     return fd >= 0 && close(fd) == 0;
   }));
-  EXPECT_TRUE(AsUser(kNobody, kNogroup, [&] { return open((folder_ / "Conexion.ini").c_str(), O_RDONLY) >= 0; }));
+  EXPECT_TRUE(AsUser(kNobody, kNogroup,
+                     [&] { return open((folder_ / "Conexion.ini").c_str(), O_RDONLY) >= 0; }));
 }
 
 // An earlier installation gave the service its folder and every file in it. The wizard writes the
-// program, instalar.sh and puerto.txt anew; the pictures and Conexion.ini it keeps are taken back by
-// copies of root's, so that one the service's user still holds open for writing changes nothing now.
+// program, instalar.sh and puerto.txt anew; the pictures and Conexion.ini it keeps are taken back
+// by copies of root's, so that one the service's user still holds open for writing changes nothing
+// now.
 TEST_F(HandOverTest, AnEarlierInstallationThatGaveTheServiceItsFilesIsTakenBack) {
   for (const char* entry : {"", "img", "img/logo_qorin.png", "Conexion.ini"}) {
     ASSERT_EQ(lchown((folder_ / entry).c_str(), kNobody, kNogroup), 0) << entry;
@@ -184,7 +189,8 @@ TEST_F(HandOverTest, AnEarlierInstallationThatGaveTheServiceItsFilesIsTakenBack)
   ASSERT_EQ(write(held, "<script>", 8), 8);
   close(held);
   EXPECT_EQ(ReadFile(folder_ / "img" / "logo_qorin.png"), "logo");
-  for (const char* entry : {"APITarvQorin", "instalar.sh", "puerto.txt", "img", "img/logo_qorin.png"}) {
+  for (const char* entry :
+       {"APITarvQorin", "instalar.sh", "puerto.txt", "img", "img/logo_qorin.png"}) {
     EXPECT_EQ(FactsOf(folder_ / entry).owner, 0u) << entry;
     EXPECT_EQ(FactsOf(folder_ / entry).group, 0u) << entry;
   }
@@ -193,22 +199,26 @@ TEST_F(HandOverTest, AnEarlierInstallationThatGaveTheServiceItsFilesIsTakenBack)
   EXPECT_EQ(FactsOf(folder_ / "Conexion.ini").owner, 0u);
   EXPECT_EQ(FactsOf(folder_ / "Conexion.ini").mode, 0640u);
   EXPECT_EQ(ReadFile(folder_ / "Conexion.ini"), "[CONEXION]\nPASSWD=secreto\n");
-  EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 5) << "no temporary file";
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 5)
+      << "no temporary file";
 }
 
-// What root runs, or decides by, written by another user: "/INSTALL" takes none of it for root's, names
-// it and leaves it as it is. (The service's user can make such a file where root's is missing.)
+// What root runs, or decides by, written by another user: "/INSTALL" takes none of it for root's,
+// names it and leaves it as it is. (The service's user can make such a file where root's is
+// missing.)
 TEST_F(HandOverTest, AFileRootRunsThatAnotherUserWroteIsRefused) {
   for (const char* entry : {"APITarvQorin", "instalar.sh", "puerto.txt"}) {
     MakeFolders();
     const fs::path path = folder_ / entry;
     ASSERT_EQ(lchown(path.c_str(), kNobody, kNogroup), 0);
     const EntryFacts before = FactsOf(path);
-    EXPECT_TRUE(FailedWith(Install(), "No se puede instalar el servicio: " + path.string() +
-                                          " es del usuario nobody, y root no ejecuta ni toma como configuración "
-                                          "lo que otro usuario pudo escribir: ejecute de nuevo el instalador "
-                                          "(Tarv_Instalador), que lo escribe de nuevo, o revíselo y devuélvalo a "
-                                          "root (chown root:root " + path.string() + ")."));
+    EXPECT_TRUE(FailedWith(
+        Install(), "No se puede instalar el servicio: " + path.string() +
+                       " es del usuario nobody, y root no ejecuta ni toma como configuración "
+                       "lo que otro usuario pudo escribir: ejecute de nuevo el instalador "
+                       "(Tarv_Instalador), que lo escribe de nuevo, o revíselo y devuélvalo a "
+                       "root (chown root:root " +
+                       path.string() + ")."));
     EXPECT_EQ(FactsOf(path), before) << entry;
     EXPECT_FALSE(fs::exists(units_.path() / "API_TARV_QORIN.service")) << entry;
   }
@@ -255,7 +265,8 @@ TEST_F(HandOverTest, LinksHardLinksAndFifosWhereItsFilesShouldBeAreRefusedAndLef
     const Status said = Install();
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << c.entry;
     EXPECT_EQ(said.kind(), Status::Kind::kFailed) << c.entry;
-    EXPECT_EQ(said.message().rfind("No se puede instalar el servicio: " + entry.string() + c.said, 0), 0u)
+    EXPECT_EQ(
+        said.message().rfind("No se puede instalar el servicio: " + entry.string() + c.said, 0), 0u)
         << said.message();
     EXPECT_EQ(Outside(), outside) << c.entry;
     EXPECT_EQ(FactsOf(entry), before) << c.entry;
@@ -267,8 +278,8 @@ TEST_F(HandOverTest, LinksHardLinksAndFifosWhereItsFilesShouldBeAreRefusedAndLef
 // root's between the check and the change. The change reaches the entry checked and nothing else.
 TEST_F(HandOverTest, AnEntrySwappedBetweenItsCheckAndItsChangeLeavesEverythingElseAlone) {
   struct Case {
-    const char* entry;      // swapped when root has checked it
-    const char* target;     // what the link put in its place points to, in the outside folder
+    const char* entry;   // swapped when root has checked it
+    const char* target;  // what the link put in its place points to, in the outside folder
   };
   const Case cases[] = {
       {"Conexion.ini", "shadow"},
@@ -315,7 +326,8 @@ TEST_F(HandOverTest, AHugePortFileIsReadBoundedInTimeAndMemory) {
   getrusage(RUSAGE_SELF, &after);
   EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 20 * 1024) << "KB more at the peak";
   // No port was read: the unit gets no capability for one.
-  EXPECT_EQ(ReadFile(units_.path() / "API_TARV_QORIN.service").find("Capabilit"), std::string::npos);
+  EXPECT_EQ(ReadFile(units_.path() / "API_TARV_QORIN.service").find("Capabilit"),
+            std::string::npos);
 }
 
 }  // namespace

@@ -57,13 +57,15 @@ TEST(InstallFolderTest, SystemAndTemporaryFoldersAreRefusedWhateverTheirName) {
       {"/tmp", PrivateTemporary("/tmp")},
       {"/tmp/x", PrivateTemporary("/tmp/x")},
       {"/var/tmp/ServidorQorin", PrivateTemporary("/var/tmp/ServidorQorin")},
-      {scratch.PathOf("temporal/ServidorQorin"), PrivateTemporary(scratch.PathOf("temporal/ServidorQorin"))},
+      {scratch.PathOf("temporal/ServidorQorin"),
+       PrivateTemporary(scratch.PathOf("temporal/ServidorQorin"))},
   };
-  for (const Case& c : cases) EXPECT_TRUE(FailedWith(CheckInstallFolder(c.folder, kProgram), c.expected)) << c.folder;
+  for (const Case& c : cases)
+    EXPECT_TRUE(FailedWith(CheckInstallFolder(c.folder, kProgram), c.expected)) << c.folder;
 }
 
-// A folder of its own: new (its parent there), empty, or holding only what the service and its installer
-// put there. Anything else there is someone else's.
+// A folder of its own: new (its parent there), empty, or holding only what the service and its
+// installer put there. Anything else there is someone else's.
 TEST(InstallFolderTest, OnlyANewEmptyOrOwnFolderIsAccepted) {
   fixture::ScratchFolder scratch(fixture::InstallableScratchParent(TARV_TEST_BUILD_FOLDER));
   struct Case {
@@ -85,19 +87,24 @@ TEST(InstallFolderTest, OnlyANewEmptyOrOwnFolderIsAccepted) {
       {"an earlier installation", "anterior",
        [&](const fs::path& f) {
          put(f, {"APITarvQorin", "instalar.sh", "puerto.txt", "Conexion.ini", "log_conexion.txt",
-                 "Log_Fecha_01_02_26_Hora_10_00.txt", "Log_metodo_M1Fecha_01_02_26.txt", "APITarvQorin.tmp.4711.0",
-                 "log_conexion.txt.tmp.12.3"});
+                 "Log_Fecha_01_02_26_Hora_10_00.txt", "Log_metodo_M1Fecha_01_02_26.txt",
+                 "APITarvQorin.tmp.4711.0", "log_conexion.txt.tmp.12.3"});
          put(f / "img", {"logo_qorin.png", "mi_logo.png"});
          put(f / "js", {"serverfunctions.js"});
        },
        ""},
-      {"a foreign file", "datos", [&](const fs::path& f) { put(f, {"APITarvQorin", "AD2000.FDB"}); }, foreign},
+      {"a foreign file", "datos",
+       [&](const fs::path& f) {
+         put(f, {"APITarvQorin", "AD2000.FDB"});
+       },
+       foreign},
       {"a file that only looks like a leftover", "casi",
        [&](const fs::path& f) { put(f, {"APITarvQorin.tmp.4711"}); },
        " contiene archivos que no son del servicio (por ejemplo \"APITarvQorin.tmp.4711\"): el servicio se "
        "instala sólo en una carpeta nueva, vacía o que ya es suya. Elija otra carpeta, por ejemplo "
        "/opt/ServidorQorin."},
-      {"a file in place of the folder", "archivo", [](const fs::path& f) { std::ofstream(f) << "x"; },
+      {"a file in place of the folder", "archivo",
+       [](const fs::path& f) { std::ofstream(f) << "x"; },
        " no es una carpeta. Elija otra carpeta, por ejemplo /opt/ServidorQorin."},
   };
   for (const Case& c : cases) {
@@ -105,17 +112,20 @@ TEST(InstallFolderTest, OnlyANewEmptyOrOwnFolderIsAccepted) {
     c.arrange(folder);
     const std::string lead = c.what == "a file in place of the folder" ? "La ruta " : "La carpeta ";
     const Status checked = CheckInstallFolder(folder, kProgram);
-    EXPECT_TRUE(c.refusal.empty() ? IsOk(checked) : FailedWith(checked, lead + folder.string() + c.refusal))
+    EXPECT_TRUE(c.refusal.empty() ? IsOk(checked)
+                                  : FailedWith(checked, lead + folder.string() + c.refusal))
         << c.what;
   }
   const fs::path deep = scratch.path() / "no" / "existe";
-  EXPECT_TRUE(FailedWith(CheckInstallFolder(deep, kProgram),
-                         "La carpeta " + deep.string() + " no se puede crear: no existe la carpeta " +
-                             (scratch.path() / "no").string() + " que la contiene. Créela o elija otra carpeta."));
+  EXPECT_TRUE(FailedWith(
+      CheckInstallFolder(deep, kProgram),
+      "La carpeta " + deep.string() + " no se puede crear: no existe la carpeta " +
+          (scratch.path() / "no").string() + " que la contiene. Créela o elija otra carpeta."));
 }
 
-// An earlier installation left the folder writable by the service's group (with the sticky bit), or,
-// before that, gave it to the service's user: it is the service's own folder, and nobody else's.
+// An earlier installation left the folder writable by the service's group (with the sticky bit),
+// or, before that, gave it to the service's user: it is the service's own folder, and nobody
+// else's.
 TEST(InstallFolderTest, TheFolderOfAnEarlierInstallationIsAcceptedOnlyForTheService) {
   fixture::ScratchFolder scratch(fixture::InstallableScratchParent(TARV_TEST_BUILD_FOLDER));
   const ServiceOwner service{65534, 65534};
@@ -130,24 +140,27 @@ TEST(InstallFolderTest, TheFolderOfAnEarlierInstallationIsAcceptedOnlyForTheServ
     EXPECT_TRUE(IsOk(CheckInstallFolder(folder, kProgram, service))) << folder;
     const Status refusal = CheckInstallFolder(folder, kProgram);
     EXPECT_EQ(refusal.kind(), Status::Kind::kFailed) << folder;
-    EXPECT_EQ(refusal.message().rfind(
-                  "La carpeta " + folder.string() + " la pueden modificar otros usuarios además de root", 0),
+    EXPECT_EQ(refusal.message().rfind("La carpeta " + folder.string() +
+                                          " la pueden modificar otros usuarios además de root",
+                                      0),
               0u)
         << refusal.message();
-    EXPECT_TRUE(FailedWith(CheckInstallFolder(folder, kProgram, ServiceOwner{4242, 4242}), refusal.message()))
+    EXPECT_TRUE(FailedWith(CheckInstallFolder(folder, kProgram, ServiceOwner{4242, 4242}),
+                           refusal.message()))
         << folder;
   }
 }
 
 TEST(InstallFolderTest, NamesSystemdCarriesUnchangedAreAccepted) {
-  for (const char* folder : {"/opt/ServidorQorin", "/opt/Servidor Qorin", "/srv/mi empresa/100% ñ;`x`&|*",
-                             "/opt/ Qorin"}) {
+  for (const char* folder : {"/opt/ServidorQorin", "/opt/Servidor Qorin",
+                             "/srv/mi empresa/100% ñ;`x`&|*", "/opt/ Qorin"}) {
     EXPECT_TRUE(IsOk(CheckUnitName(folder))) << folder;
   }
-  EXPECT_TRUE(FailedWith(CheckUnitName("/opt/a\x7f"),
-                         "El nombre de la carpeta /opt/a? no lo puede llevar el servicio: contiene un carácter de "
-                         "control (por ejemplo un salto de línea). Elija otra carpeta, por ejemplo "
-                         "/opt/ServidorQorin."));
+  EXPECT_TRUE(FailedWith(
+      CheckUnitName("/opt/a\x7f"),
+      "El nombre de la carpeta /opt/a? no lo puede llevar el servicio: contiene un carácter de "
+      "control (por ejemplo un salto de línea). Elija otra carpeta, por ejemplo "
+      "/opt/ServidorQorin."));
 }
 
 }  // namespace

@@ -36,7 +36,8 @@ void Write(const fs::path& path, const std::string& contents) {
 
 std::vector<std::string> NamesIn(const fs::path& folder) {
   std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+  for (const auto& entry : fs::directory_iterator(folder))
+    names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
 }
@@ -68,10 +69,14 @@ TEST_F(OpenedFolderTest, OpensOnlyAFolderThatNobodyButRootCanChangeNorAnyFolderA
     bool names_above = false;  // the problem names the folder above, not the folder itself
   };
   const auto mode = [](mode_t bits) {
-    return [bits](const fs::path&, const fs::path& folder) { fs::permissions(folder, fs::perms(bits)); };
+    return [bits](const fs::path&, const fs::path& folder) {
+      fs::permissions(folder, fs::perms(bits));
+    };
   };
   const auto owner = [](uid_t uid, gid_t gid) {
-    return [uid, gid](const fs::path&, const fs::path& folder) { ASSERT_EQ(chown(folder.c_str(), uid, gid), 0); };
+    return [uid, gid](const fs::path&, const fs::path& folder) {
+      ASSERT_EQ(chown(folder.c_str(), uid, gid), 0);
+    };
   };
   const OpenedFolder::Trust service{.earlier_owner = kNobody, .writing_group = kNogroup};
   const Case cases[] = {
@@ -93,26 +98,41 @@ TEST_F(OpenedFolderTest, OpensOnlyAFolderThatNobodyButRootCanChangeNorAnyFolderA
        },
        service, ProblemKind::kWritableByOthers},
       {"an earlier installation's, the service's", owner(kNobody, kNogroup), service, std::nullopt},
-      {"the service's without trusting it", owner(kNobody, kNogroup), {}, ProblemKind::kWritableByOthers},
+      {"the service's without trusting it",
+       owner(kNobody, kNogroup),
+       {},
+       ProblemKind::kWritableByOthers},
       {"under a folder everybody can write",
-       [](const fs::path& above, const fs::path&) { fs::permissions(above, fs::perms(0777)); }, {},
-       ProblemKind::kWritableByOthers, true},
+       [](const fs::path& above, const fs::path&) { fs::permissions(above, fs::perms(0777)); },
+       {},
+       ProblemKind::kWritableByOthers,
+       true},
       {"under a folder of another user",
-       [](const fs::path& above, const fs::path&) { ASSERT_EQ(chown(above.c_str(), 4242, 4242), 0); }, {},
-       ProblemKind::kWritableByOthers, true},
+       [](const fs::path& above, const fs::path&) {
+         ASSERT_EQ(chown(above.c_str(), 4242, 4242), 0);
+       },
+       {},
+       ProblemKind::kWritableByOthers,
+       true},
       {"under a link",
        [](const fs::path& above, const fs::path&) {
          fs::rename(above, above.string() + ".real");
          fs::create_directory_symlink(above.string() + ".real", above);
        },
-       {}, ProblemKind::kLink, true},
+       {},
+       ProblemKind::kLink,
+       true},
       {"a link itself",
        [](const fs::path&, const fs::path& f) {
          fs::rename(f, f.string() + ".real");
          fs::create_directory_symlink(f.string() + ".real", f);
        },
-       {}, ProblemKind::kLink},
-      {"a file", [](const fs::path&, const fs::path& f) { fs::remove(f), Write(f, "x"); }, {}, ProblemKind::kNotAFolder},
+       {},
+       ProblemKind::kLink},
+      {"a file",
+       [](const fs::path&, const fs::path& f) { fs::remove(f), Write(f, "x"); },
+       {},
+       ProblemKind::kNotAFolder},
   };
   int number = 0;
   for (const Case& c : cases) {
@@ -141,8 +161,11 @@ TEST_F(OpenedFolderTest, MakesAMissingFolderOnlyWhereTheFolderAboveIsThere) {
   OpenedFolder deep;
   const Problem problem = OpenedFolder::Open(Folder("no/existe"), {}, true, nullptr, deep);
   ASSERT_TRUE(problem);
-  EXPECT_EQ(Describe(*problem), "La carpeta " + Folder("no/existe").string() + " no se puede crear: no existe la "
-                                "carpeta " + Folder("no").string() + " que la contiene. Créela o elija otra carpeta.");
+  EXPECT_EQ(Describe(*problem), "La carpeta " + Folder("no/existe").string() +
+                                    " no se puede crear: no existe la "
+                                    "carpeta " +
+                                    Folder("no").string() +
+                                    " que la contiene. Créela o elija otra carpeta.");
   OpenedFolder missing;
   const Problem absent = OpenedFolder::Open(Folder("ausente"), {}, false, nullptr, missing);
   ASSERT_TRUE(absent);
@@ -165,8 +188,9 @@ TEST_F(OpenedFolderTest, OpensAsAFileOnlyARegularFileWithoutOtherNames) {
   (path / "enchufe").string().copy(address.sun_path, sizeof(address.sun_path) - 1);
   ASSERT_EQ(bind(listening, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
   const std::pair<const char*, std::optional<ProblemKind>> cases[] = {
-      {"archivo", std::nullopt},      {"ausente", ProblemKind::kMissing}, {"enlace", ProblemKind::kLink},
-      {"duro", ProblemKind::kHardLink},      {"tuberia", ProblemKind::kNotAFile}, {"sub", ProblemKind::kNotAFile},
+      {"archivo", std::nullopt},           {"ausente", ProblemKind::kMissing},
+      {"enlace", ProblemKind::kLink},      {"duro", ProblemKind::kHardLink},
+      {"tuberia", ProblemKind::kNotAFile}, {"sub", ProblemKind::kNotAFile},
       {"enchufe", ProblemKind::kNotAFile},
   };
   for (const auto& [name, refused] : cases) {
@@ -189,7 +213,8 @@ TEST_F(OpenedFolderTest, ReplacingPutsANewFileOfRootsInPlaceOfWhateverHadTheName
   fs::create_hard_link(Folder("fuera"), path / "duro");
   const testing::EntryFacts outside = FactsOf(Folder("fuera"));
   for (const char* name : {"enlace", "duro", "nuevo"}) {
-    ASSERT_FALSE(folder.Replace(name, 0751, [&](int fd) { return WriteAll(fd, "nuevo", name); })) << name;
+    ASSERT_FALSE(folder.Replace(name, 0751, [&](int fd) { return WriteAll(fd, "nuevo", name); }))
+        << name;
     EXPECT_EQ(ReadFile(path / name), "nuevo") << name;
     EXPECT_FALSE(FactsOf(path / name).is_link) << name;
     EXPECT_EQ(FactsOf(path / name).mode, 0751u) << name;
@@ -206,7 +231,9 @@ TEST_F(OpenedFolderTest, KeepingPresentEntriesAddsOnlyWhatIsMissing) {
   Write(path / "propio", "el nuestro");
   fs::create_symlink(Folder("fuera"), path / "enlace");
   for (const char* name : {"propio", "enlace", "nuevo"}) {
-    ASSERT_FALSE(folder.Replace(name, 0644, [&](int fd) { return WriteAll(fd, "copia", name); }, true)) << name;
+    ASSERT_FALSE(folder.Replace(
+        name, 0644, [&](int fd) { return WriteAll(fd, "copia", name); }, true))
+        << name;
   }
   EXPECT_EQ(ReadFile(path / "propio"), "el nuestro");
   EXPECT_TRUE(FactsOf(path / "enlace").is_link);
@@ -221,13 +248,17 @@ TEST_F(OpenedFolderTest, AFailedReplacementLeavesTheOldEntryAndNoTemporaryFile) 
   Write(path / "viejo", "viejo");
   fs::create_directories(path / "carpeta" / "dentro");
   const Problem filled = folder.Replace("viejo", 0644, [&](int) -> Problem {
-    return FolderProblem{.kind = ProblemKind::kSystem, .path = "origen", .action = FolderProblem::Action::kRead, .error = EIO};
+    return FolderProblem{.kind = ProblemKind::kSystem,
+                         .path = "origen",
+                         .action = FolderProblem::Action::kRead,
+                         .error = EIO};
   });
   ASSERT_TRUE(filled);
   EXPECT_EQ(Describe(*filled), "no se pudo leer origen: error de entrada o salida del disco");
   const Problem folder_there = folder.Replace("carpeta", 0644, [](int) { return Problem(); });
   ASSERT_TRUE(folder_there);
-  EXPECT_EQ(Describe(*folder_there), "no se pudo escribir " + (path / "carpeta").string() + ": la ruta es una carpeta");
+  EXPECT_EQ(Describe(*folder_there),
+            "no se pudo escribir " + (path / "carpeta").string() + ": la ruta es una carpeta");
   EXPECT_EQ(ReadFile(path / "viejo"), "viejo");
   EXPECT_EQ(NamesIn(path), (std::vector<std::string>{"carpeta", "viejo"}));
 }
@@ -235,22 +266,24 @@ TEST_F(OpenedFolderTest, AFailedReplacementLeavesTheOldEntryAndNoTemporaryFile) 
 TEST_F(OpenedFolderTest, RemovesTheLeftoversOfReplacementsAndNothingElse) {
   const OpenedFolder folder = Opened("carpeta");
   const fs::path path = Folder("carpeta");
-  for (const char* name : {"APITarvQorin.tmp.4711.0", "puerto.txt.tmp.12.3", "APITarvQorin.tmp.4711",
-                           "Conexion.ini.tmp.1.2", "puerto.txt"}) {
+  for (const char* name : {"APITarvQorin.tmp.4711.0", "puerto.txt.tmp.12.3",
+                           "APITarvQorin.tmp.4711", "Conexion.ini.tmp.1.2", "puerto.txt"}) {
     Write(path / name, "x");
   }
   Write(Folder("fuera"), "x");
   fs::create_symlink(Folder("fuera"), path / "instalar.sh.tmp.5.6");
   fs::create_directory(path / "puerto.txt.tmp.7.8");
   ASSERT_FALSE(folder.RemoveLeftovers({"APITarvQorin", "instalar.sh", "puerto.txt"}));
-  EXPECT_EQ(NamesIn(path), (std::vector<std::string>{"APITarvQorin.tmp.4711", "Conexion.ini.tmp.1.2", "puerto.txt",
-                                                     "puerto.txt.tmp.7.8"}));
+  EXPECT_EQ(NamesIn(path),
+            (std::vector<std::string>{"APITarvQorin.tmp.4711", "Conexion.ini.tmp.1.2", "puerto.txt",
+                                      "puerto.txt.tmp.7.8"}));
   EXPECT_TRUE(fs::exists(Folder("fuera")));
 }
 
 TEST_F(OpenedFolderTest, TheHookSeesEachEntryOnceCheckedAndBeforeItChanges) {
   std::vector<std::string> seen;
-  const OpenedFolder folder = Opened("carpeta", [&](const std::string& path) { seen.push_back(path); });
+  const OpenedFolder folder =
+      Opened("carpeta", [&](const std::string& path) { seen.push_back(path); });
   const fs::path path = Folder("carpeta");
   Write(path / "archivo", "x");
   OpenedFile file;
@@ -258,7 +291,8 @@ TEST_F(OpenedFolderTest, TheHookSeesEachEntryOnceCheckedAndBeforeItChanges) {
   OpenedFolder sub;
   ASSERT_FALSE(folder.OpenFolder("img", true, sub));
   ASSERT_FALSE(sub.Replace("logo.png", 0644, [](int) { return Problem(); }));
-  EXPECT_EQ(seen, (std::vector<std::string>{path.string(), (path / "archivo").string(), (path / "img").string(),
+  EXPECT_EQ(seen, (std::vector<std::string>{path.string(), (path / "archivo").string(),
+                                            (path / "img").string(),
                                             (path / "img" / "logo.png").string()}));
 }
 
@@ -269,9 +303,10 @@ TEST_F(OpenedFolderTest, AFolderInsideMustBeRootsOrTheEarlierOwnersAndNoLink) {
   ASSERT_EQ(chown((path / "ajena").c_str(), 4242, 4242), 0);
   fs::create_directory_symlink(Folder("fuera"), path / "enlace");
   Write(path / "archivo", "x");
-  const std::pair<const char*, ProblemKind> cases[] = {
-      {"ajena", ProblemKind::kWritableByOthers}, {"enlace", ProblemKind::kLink}, {"archivo", ProblemKind::kNotAFolder},
-      {"ausente", ProblemKind::kMissing}};
+  const std::pair<const char*, ProblemKind> cases[] = {{"ajena", ProblemKind::kWritableByOthers},
+                                                       {"enlace", ProblemKind::kLink},
+                                                       {"archivo", ProblemKind::kNotAFolder},
+                                                       {"ausente", ProblemKind::kMissing}};
   for (const auto& [name, kind] : cases) {
     OpenedFolder sub;
     const Problem problem = folder.OpenFolder(name, false, sub);

@@ -64,13 +64,15 @@ TEST_F(PlatformClientTest, PostsTheEnvelopeToTheAddressReadBeforeEveryPost) {
   EXPECT_EQ(posted.status, 200);
   EXPECT_EQ(posted.reply, "OK");
   EXPECT_EQ(posted.outcome, ReplyOutcome::kAccepted);
-  EXPECT_EQ(posted.logged_body, "{\"xml\":\"<a>1</a>\",\"accesskey\":\"\",\"metodo\":\"Clientes\"}");
+  EXPECT_EQ(posted.logged_body,
+            "{\"xml\":\"<a>1</a>\",\"accesskey\":\"\",\"metodo\":\"Clientes\"}");
 }
 
 TEST_F(PlatformClientTest, LastPurchaseDatePostKeepsAmpPercent) {
   client_.PostDocument("<a>&amp;%</a>", "UltimaFechaCompra", AmpPercent::kKeep);
-  EXPECT_EQ(transport_.posts.at(0).second,
-            "{\"xml\":\"<a>&amp;%</a>\",\"accesskey\":\"clave-7\",\"metodo\":\"UltimaFechaCompra\"}");
+  EXPECT_EQ(
+      transport_.posts.at(0).second,
+      "{\"xml\":\"<a>&amp;%</a>\",\"accesskey\":\"clave-7\",\"metodo\":\"UltimaFechaCompra\"}");
 }
 
 TEST_F(PlatformClientTest, ReplyDecidesTheOutcome) {
@@ -83,7 +85,8 @@ TEST_F(PlatformClientTest, ReplyDecidesTheOutcome) {
 }
 
 TEST_F(PlatformClientTest, TransportFailureThrowsWithoutTheBody) {
-  transport_.answer = https::PostOutcome::Failure(https::TransportError::kConnectionFailed, "Connection refused");
+  transport_.answer =
+      https::PostOutcome::Failure(https::TransportError::kConnectionFailed, "Connection refused");
   try {
     client_.PostDocument("<a/>", "Clientes");
     FAIL() << "no error";
@@ -111,9 +114,11 @@ TEST_F(PlatformClientTest, VersionCheckOutcomesAndTheirLogRows) {
        "La versión de Sorvel es diferente al valor de la constante:3.2, 3.1"},
       {https::PostOutcome::Reply(503, "Service Unavailable"), false,
        "Error en conexión, al consultar versión.Respuesta:503, Service Unavailable"},
-      {https::PostOutcome::Reply(404, "3.2"), false, "Error en conexión, al consultar versión.Respuesta:404, 3.2"},
-      {https::PostOutcome::Failure(https::TransportError::kUntrustedCertificate, "certificado no confiable"), false,
-       "Error general, al consultar versión Sorvel.\ncertificado no confiable"},
+      {https::PostOutcome::Reply(404, "3.2"), false,
+       "Error en conexión, al consultar versión.Respuesta:404, 3.2"},
+      {https::PostOutcome::Failure(https::TransportError::kUntrustedCertificate,
+                                   "certificado no confiable"),
+       false, "Error general, al consultar versión Sorvel.\ncertificado no confiable"},
   };
   for (const auto& c : cases) {
     transport_.answer = c.answer;
@@ -121,16 +126,20 @@ TEST_F(PlatformClientTest, VersionCheckOutcomesAndTheirLogRows) {
     EXPECT_EQ(client_.RevisarVersion(log_), c.passes) << c.row;
     EXPECT_EQ(log_.rows, c.passes ? std::vector<std::string>{} : std::vector<std::string>{c.row});
   }
-  EXPECT_EQ(transport_.posts.back().second, "{\"accesskey\":\"clave-7\",\"metodo\":\"ConsultarVersion\"}");
+  EXPECT_EQ(transport_.posts.back().second,
+            "{\"accesskey\":\"clave-7\",\"metodo\":\"ConsultarVersion\"}");
 }
 
 TEST_F(PlatformClientTest, VersionCheckTurnsASettingsFailureIntoTheGeneralRow) {
   class BrokenPreferences : public Preferences {
-    std::string GetPrefer(std::string_view) override { throw std::runtime_error("lectura fallida"); }
+    std::string GetPrefer(std::string_view) override {
+      throw std::runtime_error("lectura fallida");
+    }
   } broken;
   PlatformClient client(transport_, broken);
   EXPECT_FALSE(client.RevisarVersion(log_));
-  EXPECT_EQ(log_.rows, std::vector<std::string>{"Error general, al consultar versión Sorvel.\nlectura fallida"});
+  EXPECT_EQ(log_.rows, std::vector<std::string>{
+                           "Error general, al consultar versión Sorvel.\nlectura fallida"});
   EXPECT_TRUE(transport_.posts.empty());
 }
 
@@ -139,7 +148,8 @@ TEST_F(PlatformClientTest, EveryKeySentIsKeptOutOfTheRowsAsStoredAndAsTheBodyCar
   PlatformClient client(transport_, preferences_, &log_);
   client.PostDocument("<a/>", "Clientes");
   client.CheckVersion();
-  EXPECT_EQ(log_.secrets, (std::vector<std::string>{"cla\"ve-7", "cla\\\"ve-7", "cla\"ve-7", "cla\\\"ve-7"}));
+  EXPECT_EQ(log_.secrets,
+            (std::vector<std::string>{"cla\"ve-7", "cla\\\"ve-7", "cla\"ve-7", "cla\\\"ve-7"}));
 }
 
 // What tells one failure of the version check from another: the kind, never the details that vary.

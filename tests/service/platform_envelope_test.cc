@@ -9,10 +9,12 @@ namespace {
 
 TEST(PlatformEnvelopeTest, DocumentBodyIsExactBytes) {
   const auto envelope = PlatformEnvelope::ForDocument(
-      "<Clientes><Cliente><Nombre>a\\u00F1o \\\"x\\\"</Nombre></Cliente></Clientes>", "K3y-9f", "Clientes");
-  EXPECT_EQ(envelope.Body(),
-            "{\"xml\":\"<Clientes><Cliente><Nombre>a\\u00F1o \\\"x\\\"</Nombre></Cliente></Clientes>\","
-            "\"accesskey\":\"K3y-9f\",\"metodo\":\"Clientes\"}");
+      "<Clientes><Cliente><Nombre>a\\u00F1o \\\"x\\\"</Nombre></Cliente></Clientes>", "K3y-9f",
+      "Clientes");
+  EXPECT_EQ(
+      envelope.Body(),
+      "{\"xml\":\"<Clientes><Cliente><Nombre>a\\u00F1o \\\"x\\\"</Nombre></Cliente></Clientes>\","
+      "\"accesskey\":\"K3y-9f\",\"metodo\":\"Clientes\"}");
 }
 
 TEST(PlatformEnvelopeTest, VersionQueryHasTwoMembers) {
@@ -22,7 +24,8 @@ TEST(PlatformEnvelopeTest, VersionQueryHasTwoMembers) {
 
 TEST(PlatformEnvelopeTest, DocumentTextIsTrimmedOfBlanksAndControls) {
   const auto envelope = PlatformEnvelope::ForDocument(" \r\n<a>x y</a>\t\n ", "k", "Productos");
-  EXPECT_EQ(envelope.Body(), "{\"xml\":\"<a>x y</a>\",\"accesskey\":\"k\",\"metodo\":\"Productos\"}");
+  EXPECT_EQ(envelope.Body(),
+            "{\"xml\":\"<a>x y</a>\",\"accesskey\":\"k\",\"metodo\":\"Productos\"}");
 }
 
 TEST(PlatformEnvelopeTest, KeyIsJsonEscapedAndCannotBreakTheObject) {
@@ -31,10 +34,13 @@ TEST(PlatformEnvelopeTest, KeyIsJsonEscapedAndCannotBreakTheObject) {
 }
 
 TEST(PlatformEnvelopeTest, LoggedBodyCarriesAnEmptyKey) {
-  // The key also appears inside the document: only the member's value is left out of the logged copy.
+  // The key also appears inside the document: only the member's value is left out of the logged
+  // copy.
   const auto envelope = PlatformEnvelope::ForDocument("<a>secreto</a>", "secreto", "Pedidos");
-  EXPECT_EQ(envelope.LoggedBody(), "{\"xml\":\"<a>secreto</a>\",\"accesskey\":\"\",\"metodo\":\"Pedidos\"}");
-  EXPECT_EQ(envelope.Body(), "{\"xml\":\"<a>secreto</a>\",\"accesskey\":\"secreto\",\"metodo\":\"Pedidos\"}");
+  EXPECT_EQ(envelope.LoggedBody(),
+            "{\"xml\":\"<a>secreto</a>\",\"accesskey\":\"\",\"metodo\":\"Pedidos\"}");
+  EXPECT_EQ(envelope.Body(),
+            "{\"xml\":\"<a>secreto</a>\",\"accesskey\":\"secreto\",\"metodo\":\"Pedidos\"}");
   EXPECT_EQ(PlatformEnvelope::ForVersionQuery("secreto").LoggedBody(),
             "{\"accesskey\":\"\",\"metodo\":\"ConsultarVersion\"}");
 }

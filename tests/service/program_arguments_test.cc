@@ -24,7 +24,8 @@ TEST(ProgramArgumentsTest, SwitchesInAnyCaseAfterSlashOrDash) {
       {{"APITarvQorin", "/INSTALLX"}, ProgramAction::kRunService, false},
   };
   for (const auto& c : cases) {
-    const ProgramArguments arguments = ParseProgramArguments(static_cast<int>(c.argv.size()), c.argv.data());
+    const ProgramArguments arguments =
+        ParseProgramArguments(static_cast<int>(c.argv.size()), c.argv.data());
     EXPECT_EQ(arguments.action, c.action) << c.argv.back();
     EXPECT_EQ(arguments.silent, c.silent) << c.argv.back();
   }

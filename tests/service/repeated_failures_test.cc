@@ -15,7 +15,8 @@ class RepeatedFailuresTest : public ::testing::Test {
  protected:
   // A failure of `subject` now; the row to write or "" when held back.
   std::string Fail(const std::string& subject, const std::string& failure, const std::string& row) {
-    return failures_.Failed(subject, failure, "Error general, envió de clientes.", row).value_or("");
+    return failures_.Failed(subject, failure, "Error general, envió de clientes.", row)
+        .value_or("");
   }
 
   RepeatedFailures::Clock::time_point now_ = RepeatedFailures::Clock::time_point{} + minutes(100);
@@ -29,7 +30,8 @@ TEST_F(RepeatedFailuresTest, TheSameFailureIsWrittenOnceAndThenOncePerIntervalWi
     EXPECT_EQ(Fail("BuscarClientes", "transporte 4", "fila"), "") << tick;
   }
   now_ += seconds(10);
-  EXPECT_EQ(Fail("BuscarClientes", "transporte 4", "fila 31"), "fila 31 (30 veces desde el registro anterior)");
+  EXPECT_EQ(Fail("BuscarClientes", "transporte 4", "fila 31"),
+            "fila 31 (30 veces desde el registro anterior)");
   now_ += seconds(10);
   EXPECT_EQ(Fail("BuscarClientes", "transporte 4", "fila 32"), "");
 }

@@ -97,7 +97,8 @@ TEST(RunProgramTest, AProgramThatDoesNotEndIsEndedAtItsTimeLimitWithWhatItStarte
   const ProgramEnd end = RunProgram(call, clock);
   EXPECT_LT(std::chrono::steady_clock::now() - start, 3s);
   EXPECT_EQ(end.kind, EndKind::kTimedOut);
-  EXPECT_EQ(FailureText("colgado", end, call.time_limit), "colgado no terminó en 300 milisegundos y se detuvo.");
+  EXPECT_EQ(FailureText("colgado", end, call.time_limit),
+            "colgado no terminó en 300 milisegundos y se detuvo.");
   EXPECT_TRUE(Ends(std::stoi(folder.Read("helper.pid"))));
 }
 
@@ -122,7 +123,8 @@ TEST(RunProgramTest, AStopRequestEndsTheProgramAtOnce) {
   EXPECT_TRUE(Ends(std::stoi(folder.Read("helper.pid"))));
 }
 
-// systemctl and useradd as "/INSTALL" runs them: a stand-in that hangs costs the time limit, not ever.
+// systemctl and useradd as "/INSTALL" runs them: a stand-in that hangs costs the time limit, not
+// ever.
 TEST(RunProgramTest, SystemctlAndUseraddThatHangAreEndedAtTheirTimeLimit) {
   fixture::ScratchFolder folder;
   std::ofstream(folder.path() / "colgado") << "#!/bin/sh\nexec sleep 600\n";
@@ -158,9 +160,10 @@ TEST(RunProgramTest, UnitPropertiesAreReadFromWhatSystemctlShows) {
   const auto values =
       systemd.UnitProperties("API_TARV_QORIN.service", {"LoadState", "WorkingDirectory"});
   ASSERT_TRUE(values.ok()) << values.status().message();
-  EXPECT_EQ(*values, (std::map<std::string, std::string>{{"LoadState", "loaded"},
-                                                         {"WorkingDirectory", "/opt/Servidor Qorin"},
-                                                         {"ExecStart", "{ path=/opt/a=b ; x }"}}));
+  EXPECT_EQ(*values,
+            (std::map<std::string, std::string>{{"LoadState", "loaded"},
+                                                {"WorkingDirectory", "/opt/Servidor Qorin"},
+                                                {"ExecStart", "{ path=/opt/a=b ; x }"}}));
   EXPECT_EQ(folder.Read("args"),
             "show --property=LoadState --property=WorkingDirectory API_TARV_QORIN.service\n");
 }

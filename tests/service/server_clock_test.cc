@@ -24,7 +24,8 @@ TEST(ServerClockTest, CarriesTheReadingForwardByTheLocalTimeElapsed) {
   for (const Case& c : cases) {
     const ServerClock clock(c.read, read_at);
     EXPECT_EQ(clock.At(read_at + c.elapsed), c.expected)
-        << c.read.date.year << "-" << c.read.date.month << "-" << c.read.date.day << " +" << c.elapsed.count();
+        << c.read.date.year << "-" << c.read.date.month << "-" << c.read.date.day << " +"
+        << c.elapsed.count();
   }
 }
 

@@ -16,8 +16,8 @@ namespace {
 using testing::ServiceCompany;
 
 auto Key(const fb::Timestamp& t) {
-  return std::tuple(t.date.year, t.date.month, t.date.day, t.time.hour, t.time.minute, t.time.second,
-                    t.time.fraction);
+  return std::tuple(t.date.year, t.date.month, t.date.day, t.time.hour, t.time.minute,
+                    t.time.second, t.time.fraction);
 }
 
 class ServiceDatabaseTest : public ::testing::Test {
@@ -28,7 +28,8 @@ class ServiceDatabaseTest : public ::testing::Test {
   }
   // CURRENT_CONNECTION or CURRENT_TRANSACTION, read in the read transaction.
   int64_t CurrentValue(const std::string& variable) {
-    fb::Statement query(database_.read_transaction(), "SELECT " + variable + " AS ID FROM RDB$DATABASE");
+    fb::Statement query(database_.read_transaction(),
+                        "SELECT " + variable + " AS ID FROM RDB$DATABASE");
     query.Open();
     EXPECT_TRUE(query.Fetch());
     return query.GetInt("ID");
@@ -93,7 +94,8 @@ TEST_F(ServiceDatabaseTest, LogBatchHoldsItsRowsUntilCommittedWithTheServersTime
   database_.EndLogBatch();
   database_.RegistraLog("cinco");  // after the batch: committed at once
   fb::Timestamp after = service_.ServerTime();
-  ++after.time.second;  // the readings are whole seconds; a row's time carries fractions on from one
+  ++after.time
+        .second;  // the readings are whole seconds; a row's time carries fractions on from one
 
   const auto rows = service_.LogRows();
   ASSERT_EQ(rows.size(), 5u);
@@ -107,14 +109,15 @@ TEST_F(ServiceDatabaseTest, LogBatchHoldsItsRowsUntilCommittedWithTheServersTime
   EXPECT_LE(Key(rows[1].fecha_hora), Key(rows[2].fecha_hora));
 }
 
-// The server's clock is read to the whole second, carried forward within a batch of rows and read again
-// after each commit: a row written later never carries an earlier time, also within one second, and
-// outside a batch too.
+// The server's clock is read to the whole second, carried forward within a batch of rows and read
+// again after each commit: a row written later never carries an earlier time, also within one
+// second, and outside a batch too.
 TEST_F(ServiceDatabaseTest, ALaterRowNeverCarriesAnEarlierTime) {
   Connect();
   // Start just after the server's clock has turned a second, so that all the rows fall within one.
   const fb::Timestamp start = service_.ServerTime();
-  while (Key(service_.ServerTime()) == Key(start)) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  while (Key(service_.ServerTime()) == Key(start))
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
   database_.BeginLogBatch();
   for (const char* row : {"uno", "dos", "tres"}) {
     database_.RegistraLog(row);
@@ -129,7 +132,8 @@ TEST_F(ServiceDatabaseTest, ALaterRowNeverCarriesAnEarlierTime) {
   const auto rows = service_.LogRows();
   ASSERT_EQ(rows.size(), 6u);
   for (std::size_t i = 1; i < rows.size(); ++i) {
-    EXPECT_LT(Key(rows[i - 1].fecha_hora), Key(rows[i].fecha_hora)) << rows[i - 1].error << " / " << rows[i].error;
+    EXPECT_LT(Key(rows[i - 1].fecha_hora), Key(rows[i].fecha_hora))
+        << rows[i - 1].error << " / " << rows[i].error;
   }
 }
 

@@ -48,12 +48,14 @@ TEST_F(ServiceHostTest, PartsStartInOrderAndStopInReverseOnceTheLoopEnds) {
   std::stop_source stop;
   stop.request_stop();
   EXPECT_EQ(host.Run(stop.get_token()), 0);
-  EXPECT_EQ(events_, (std::vector<std::string>{"start rest", "start other", "stop other", "stop rest"}));
+  EXPECT_EQ(events_,
+            (std::vector<std::string>{"start rest", "start other", "stop other", "stop rest"}));
   EXPECT_FALSE(std::filesystem::exists(folder_ / "log_conexion.txt"));
 }
 
 TEST_F(ServiceHostTest, APartThatCannotStartEndsTheProgramWithFailure) {
-  RecordingPart first("first", true, events_), failing("failing", false, events_), never("never", true, events_);
+  RecordingPart first("first", true, events_), failing("failing", false, events_),
+      never("never", true, events_);
   ServiceHost host(folder_, std::chrono::milliseconds(1));
   host.Add(first);
   host.Add(failing);

@@ -44,8 +44,9 @@ class ServiceTickTest : public ::testing::Test {
     settings.extra_ca_file = ca_file_.string();
     transport_ = std::make_unique<https::CurlHttpsClient>(settings);
     platform_ = std::make_unique<PlatformClient>(*transport_, database_, &database_);
-    tick_ = std::make_unique<ServiceTick>(database_, status_, *platform_,
-                                          std::vector<SendCycle>{[this](std::stop_token) { ++cycle_runs_; }});
+    tick_ = std::make_unique<ServiceTick>(
+        database_, status_, *platform_,
+        std::vector<SendCycle>{[this](std::stop_token) { ++cycle_runs_; }});
     service_.SetPrefer("Key", kKey);
   }
 
@@ -57,7 +58,8 @@ class ServiceTickTest : public ::testing::Test {
     return *sim_;
   }
   SorvelSim& StartTrustedPlatform() {
-    return StartPlatform(authority_.IssueServerCertificate(TestCertificateAuthority::LoopbackNames()));
+    return StartPlatform(
+        authority_.IssueServerCertificate(TestCertificateAuthority::LoopbackNames()));
   }
 
   void Tick() { tick_->Run(std::stop_source().get_token()); }
@@ -104,7 +106,8 @@ TEST_F(ServiceTickTest, MatchingVersionRunsTheCycles) {
   const auto requests = sim.Requests();
   ASSERT_EQ(requests.size(), 1u);
   EXPECT_EQ(requests[0].path, "/api/api.php");
-  EXPECT_EQ(requests[0].raw_body, std::string("{\"accesskey\":\"") + kKey + "\",\"metodo\":\"ConsultarVersion\"}");
+  EXPECT_EQ(requests[0].raw_body,
+            std::string("{\"accesskey\":\"") + kKey + "\",\"metodo\":\"ConsultarVersion\"}");
   EXPECT_EQ(requests[0].headers.at("Content-Type"), "application/json");
 
   Tick();
@@ -117,7 +120,8 @@ TEST_F(ServiceTickTest, RepliesThatFailTheVersionCheckLogOneRowAndRunNoCycle) {
     std::string row;
   };
   const Case cases[] = {
-      {MethodScript::Answer(200, "3.1"), "La versión de Sorvel es diferente al valor de la constante:3.2, 3.1"},
+      {MethodScript::Answer(200, "3.1"),
+       "La versión de Sorvel es diferente al valor de la constante:3.2, 3.1"},
       {MethodScript::Answer(503, "Servicio no disponible"),
        "Error en conexión, al consultar versión.Respuesta:503, Servicio no disponible"},
   };
@@ -138,7 +142,8 @@ TEST_F(ServiceTickTest, UnreachablePlatformLogsTheGeneralError) {
   sim_->Stop();
   const std::string message = TransportMessage();
   Tick();
-  EXPECT_EQ(LogTexts(), std::vector<std::string>{"Error general, al consultar versión Sorvel.\n" + message});
+  EXPECT_EQ(LogTexts(),
+            std::vector<std::string>{"Error general, al consultar versión Sorvel.\n" + message});
   EXPECT_EQ(cycle_runs_, 0);
 }
 
@@ -146,7 +151,8 @@ TEST_F(ServiceTickTest, MissingPlatformAddressGoesToTheBareScriptAndLogsTheGener
   const std::string message = TransportMessage("api/api.php");
   Tick();
   EXPECT_EQ(ReadFile(service_.status_file()), "Conexion exitosa.\n");
-  EXPECT_EQ(LogTexts(), std::vector<std::string>{"Error general, al consultar versión Sorvel.\n" + message});
+  EXPECT_EQ(LogTexts(),
+            std::vector<std::string>{"Error general, al consultar versión Sorvel.\n" + message});
   EXPECT_EQ(cycle_runs_, 0);
 }
 
@@ -154,44 +160,50 @@ TEST_F(ServiceTickTest, UntrustedCertificateLogsTheGeneralError) {
   StartPlatform(TestCertificateAuthority::SelfSigned(TestCertificateAuthority::LoopbackNames()));
   const std::string message = TransportMessage();
   Tick();
-  EXPECT_EQ(LogTexts(), std::vector<std::string>{"Error general, al consultar versión Sorvel.\n" + message});
+  EXPECT_EQ(LogTexts(),
+            std::vector<std::string>{"Error general, al consultar versión Sorvel.\n" + message});
   EXPECT_TRUE(sim_->Requests().empty());
   EXPECT_EQ(cycle_runs_, 0);
 }
 
-// A platform whose certificate is not trusted fails the same way at every tick: one row, not one a tick;
-// the first tick that passes the check says the service works again.
+// A platform whose certificate is not trusted fails the same way at every tick: one row, not one a
+// tick; the first tick that passes the check says the service works again.
 TEST_F(ServiceTickTest, TheSameFailureTickAfterTickIsLoggedOnceAndItsEndSaysSo) {
   StartPlatform(TestCertificateAuthority::SelfSigned(TestCertificateAuthority::LoopbackNames()));
   const std::string message = TransportMessage();
   for (int i = 0; i < 4; ++i) Tick();
-  EXPECT_EQ(LogTexts(), std::vector<std::string>{"Error general, al consultar versión Sorvel.\n" + message});
+  EXPECT_EQ(LogTexts(),
+            std::vector<std::string>{"Error general, al consultar versión Sorvel.\n" + message});
   EXPECT_EQ(cycle_runs_, 0);
 
   StartTrustedPlatform();
   Tick();
   Tick();
-  EXPECT_EQ(LogTexts(), (std::vector<std::string>{
-                            "Error general, al consultar versión Sorvel.\n" + message,
-                            "Funciona de nuevo tras 4 intentos fallidos: Error general, al consultar versión Sorvel.",
-                        }));
+  EXPECT_EQ(
+      LogTexts(),
+      (std::vector<std::string>{
+          "Error general, al consultar versión Sorvel.\n" + message,
+          "Funciona de nuevo tras 4 intentos fallidos: Error general, al consultar versión Sorvel.",
+      }));
   EXPECT_EQ(cycle_runs_, 2);
 }
 
 // A reply that echoes the access key is logged with the key blanked out.
 TEST_F(ServiceTickTest, AReplyThatEchoesTheKeyIsLoggedWithoutIt) {
-  StartTrustedPlatform().Script("ConsultarVersion",
-                                MethodScript::Answer(401, std::string("clave invalida: ") + kKey + "."));
+  StartTrustedPlatform().Script(
+      "ConsultarVersion", MethodScript::Answer(401, std::string("clave invalida: ") + kKey + "."));
   Tick();
-  EXPECT_EQ(LogTexts(), std::vector<std::string>{"Error en conexión, al consultar versión.Respuesta:401, clave "
-                                                 "invalida: ."});
+  EXPECT_EQ(LogTexts(),
+            std::vector<std::string>{"Error en conexión, al consultar versión.Respuesta:401, clave "
+                                     "invalida: ."});
 }
 
 TEST_F(ServiceTickTest, CertificateForAnotherHostLogsTheGeneralError) {
   StartPlatform(authority_.IssueServerCertificate({"sorvel.example"}));
   const std::string message = TransportMessage();
   Tick();
-  EXPECT_EQ(LogTexts(), std::vector<std::string>{"Error general, al consultar versión Sorvel.\n" + message});
+  EXPECT_EQ(LogTexts(),
+            std::vector<std::string>{"Error general, al consultar versión Sorvel.\n" + message});
   EXPECT_TRUE(sim_->Requests().empty());
   EXPECT_EQ(cycle_runs_, 0);
 }

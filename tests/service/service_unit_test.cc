@@ -23,8 +23,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::FactsOf;
-using testing::FakeAccounts;
 using testing::FailedWith;
+using testing::FakeAccounts;
 using testing::FakeSystemd;
 using testing::IsOk;
 using testing::ReadFile;
@@ -81,13 +81,18 @@ TEST_F(ServiceUnitTest, UnitRunsTheProgramSandboxedAsItsUserAndRestartsItAfterAF
 TEST_F(ServiceUnitTest, PathsWithBlanksAndSpecifiersStayOneLiteralPathAndOthersAreRefused) {
   const auto text = ServiceUnit::Text("/srv/mi empresa/100% ñ;`x`/APITarvQorin", "u", 8080);
   ASSERT_TRUE(text.has_value());
-  EXPECT_NE(text->find("ExecStart=\"/srv/mi empresa/100%% ñ;`x`/APITarvQorin\"\n"), std::string::npos) << *text;
-  EXPECT_NE(text->find("WorkingDirectory=/srv/mi empresa/100%% ñ;`x`\n"), std::string::npos) << *text;
-  EXPECT_NE(text->find("ReadWritePaths=\"/srv/mi empresa/100%% ñ;`x`\"\n"), std::string::npos) << *text;
+  EXPECT_NE(text->find("ExecStart=\"/srv/mi empresa/100%% ñ;`x`/APITarvQorin\"\n"),
+            std::string::npos)
+      << *text;
+  EXPECT_NE(text->find("WorkingDirectory=/srv/mi empresa/100%% ñ;`x`\n"), std::string::npos)
+      << *text;
+  EXPECT_NE(text->find("ReadWritePaths=\"/srv/mi empresa/100%% ñ;`x`\"\n"), std::string::npos)
+      << *text;
   // What systemd refuses, or reads as another path.
-  for (const char* program : {"/srv/a\nExecStartPre=/bin/evil/APITarvQorin", "/srv/a\\/APITarvQorin",
-                              "/srv/a\"b/APITarvQorin", "/srv/a'b/APITarvQorin", "/srv/a$b/APITarvQorin",
-                              "/srv/a /APITarvQorin", "/srv/\xe9/APITarvQorin"}) {
+  for (const char* program :
+       {"/srv/a\nExecStartPre=/bin/evil/APITarvQorin", "/srv/a\\/APITarvQorin",
+        "/srv/a\"b/APITarvQorin", "/srv/a'b/APITarvQorin", "/srv/a$b/APITarvQorin",
+        "/srv/a /APITarvQorin", "/srv/\xe9/APITarvQorin"}) {
     EXPECT_FALSE(ServiceUnit::Text(program, "u", 8080).has_value()) << program;
   }
   EXPECT_FALSE(ServiceUnit::Text("/srv/a/APITarvQorin", "u\nUser=root", 8080).has_value());
@@ -99,16 +104,21 @@ TEST_F(ServiceUnitTest, APrivilegedPortGetsTheCapabilityToBindItAndNothingMore) 
       "AmbientCapabilities=CAP_NET_BIND_SERVICE\nCapabilityBoundingSet=CAP_NET_BIND_SERVICE\n";
   for (const int port : {1, 80, 443, 1023}) {
     const std::string text = *ServiceUnit::Text("/opt/tarv/APITarvQorin", "u", port);
-    EXPECT_NE(text.find("ReadWritePaths=\"/opt/tarv\"\n" + capability + "\n[Install]"), std::string::npos) << port;
+    EXPECT_NE(text.find("ReadWritePaths=\"/opt/tarv\"\n" + capability + "\n[Install]"),
+              std::string::npos)
+        << port;
   }
   for (const int port : {0, 1024, 8080, 65535}) {
-    EXPECT_EQ(ServiceUnit::Text("/opt/tarv/APITarvQorin", "u", port)->find("Capabilit"), std::string::npos) << port;
+    EXPECT_EQ(ServiceUnit::Text("/opt/tarv/APITarvQorin", "u", port)->find("Capabilit"),
+              std::string::npos)
+        << port;
   }
 }
 
 // systemd's own check of a unit, where the machine has it: every line must be one systemd knows.
 TEST_F(ServiceUnitTest, SystemdAcceptsTheUnit) {
-  if (system("command -v systemd-analyze > /dev/null") != 0) GTEST_SKIP() << "systemd-analyze is not installed";
+  if (system("command -v systemd-analyze > /dev/null") != 0)
+    GTEST_SKIP() << "systemd-analyze is not installed";
   const fs::path program = ProgramIn("Servidor Qorin 100%");
   fs::remove(program);
   fs::copy_file("/bin/true", program);
@@ -134,17 +144,20 @@ TEST_F(ServiceUnitTest, InstallWritesTheUnitThenReloadsChecksAndEnables) {
   std::ofstream(program.parent_path() / "puerto.txt") << "80\r\n";
   EXPECT_TRUE(IsOk(unit.Install(program)));
   EXPECT_EQ(ReadFile(UnitFile()), *ServiceUnit::Text(program, "api_tarv_qorin", 80));
-  EXPECT_EQ(accounts.calls, (std::vector<std::string>{"user api_tarv_qorin " + program.parent_path().string()}));
+  EXPECT_EQ(accounts.calls,
+            (std::vector<std::string>{"user api_tarv_qorin " + program.parent_path().string()}));
   EXPECT_EQ(FactsOf(UnitFile()).mode, 0644u);
-  EXPECT_EQ(systemd.calls, (std::vector<std::vector<std::string>>{{"daemon-reload"},
-                                                                  {"show", "API_TARV_QORIN.service"},
-                                                                  {"enable", "API_TARV_QORIN.service"}}));
+  EXPECT_EQ(systemd.calls,
+            (std::vector<std::vector<std::string>>{{"daemon-reload"},
+                                                   {"show", "API_TARV_QORIN.service"},
+                                                   {"enable", "API_TARV_QORIN.service"}}));
   // Only the unit: no temporary file is left in the unit folder.
   EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 1);
 }
 
 // A unit that systemd cannot load, or reads with another path, would be reported as installed while
-// nothing can start it, or would start something else: the installation fails and takes it away again.
+// nothing can start it, or would start something else: the installation fails and takes it away
+// again.
 TEST_F(ServiceUnitTest, AUnitThatSystemdDoesNotLoadAsWrittenIsReportedAndRemoved) {
   const fs::path program = ProgramIn("tarv");
   struct Case {
@@ -166,8 +179,9 @@ TEST_F(ServiceUnitTest, AUnitThatSystemdDoesNotLoadAsWrittenIsReportedAndRemoved
     ServiceUnit unit(systemd, accounts);
     EXPECT_TRUE(FailedWith(unit.Install(program), c.message));
     EXPECT_FALSE(fs::exists(UnitFile())) << c.load_state;
-    EXPECT_EQ(systemd.calls, (std::vector<std::vector<std::string>>{
-                                 {"daemon-reload"}, {"show", "API_TARV_QORIN.service"}, {"daemon-reload"}}))
+    EXPECT_EQ(systemd.calls,
+              (std::vector<std::vector<std::string>>{
+                  {"daemon-reload"}, {"show", "API_TARV_QORIN.service"}, {"daemon-reload"}}))
         << c.load_state;
   }
 }
@@ -237,7 +251,8 @@ TEST_F(ServiceUnitTest, AUserThatCannotBeCreatedStopsTheInstallation) {
   EXPECT_EQ(FactsOf(program.parent_path()).owner, 0u);
 }
 
-// A folder that is not the service's is refused before anything changes: no user, no owner, no unit.
+// A folder that is not the service's is refused before anything changes: no user, no owner, no
+// unit.
 TEST_F(ServiceUnitTest, AFolderHoldingOtherFilesIsRefusedAndKeepsItsOwners) {
   const fs::path program = ProgramIn("datos");
   std::ofstream(program.parent_path() / "AD2000.FDB") << "company";

@@ -21,14 +21,15 @@ TEST(StatusFileTest, EachWriteReplacesTheFileWithOneLine) {
   EXPECT_EQ(status.path(), "/srv/tarv/log_conexion.txt");
 
   status.Write(StatusFile::Failure("No se puede hacer contacto con el servidor BD."));
-  EXPECT_EQ(files.ReadFile(status.path()),
-            "Error al conectar base de datos.\rError: No se puede hacer contacto con el servidor BD.\n");
+  EXPECT_EQ(
+      files.ReadFile(status.path()),
+      "Error al conectar base de datos.\rError: No se puede hacer contacto con el servidor BD.\n");
   status.Write(StatusFile::Success());
   EXPECT_EQ(files.ReadFile(status.path()), "Conexion exitosa.\n");
 }
 
-// The line names the company database and its server: whatever the umask, and whatever mode a file of
-// an earlier version had, it is for the service's user alone.
+// The line names the company database and its server: whatever the umask, and whatever mode a file
+// of an earlier version had, it is for the service's user alone.
 TEST(StatusFileTest, TheFileIsReadableByTheServicesUserAlone) {
   fixture::ScratchFolder folder;
   ini::LocalFileSystem files;

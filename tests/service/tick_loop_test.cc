@@ -33,7 +33,8 @@ TEST(TickLoopTest, FirstTickAfterOneIntervalAndOverrunsAreNotQueued) {
     if (tick_starts.size() == durations.size()) stop.request_stop();
   });
   loop.Run(stop.get_token());
-  EXPECT_EQ(tick_starts, (std::vector<seconds>{seconds(10), seconds(20), seconds(45), seconds(55)}));
+  EXPECT_EQ(tick_starts,
+            (std::vector<seconds>{seconds(10), seconds(20), seconds(45), seconds(55)}));
 }
 
 TEST(TickLoopTest, StopBeforeTheFirstTickRunsNoTick) {

@@ -1,11 +1,13 @@
-// The administrator's path under a real systemd, end to end: the wizard's steps install the real program
-// into /opt/ServidorQorin with the real service user, Conexion.ini is placed as the README says, the
-// service runs as its user with the files owned as a package would own them, answers the REST version
-// call and posts a change to the substitute platform at a tick; a second run of the wizard starts from
-// the installed folder and port and stops the service; /UNINSTALL removes the unit.
+// The administrator's path under a real systemd, end to end: the wizard's steps install the real
+// program into /opt/ServidorQorin with the real service user, Conexion.ini is placed as the README
+// says, the service runs as its user with the files owned as a package would own them, answers the
+// REST version call and posts a change to the substitute platform at a tick; a second run of the
+// wizard starts from the installed folder and port and stops the service; /UNINSTALL removes the
+// unit.
 //
-// It creates the account api_tarv_qorin and writes /opt and /etc/systemd/system, so it runs only where
-// scripts/systemd-tests has made those private, inside with-systemd's namespace (TARV_SYSTEMD_SANDBOX).
+// It creates the account api_tarv_qorin and writes /opt and /etc/systemd/system, so it runs only
+// where scripts/systemd-tests has made those private, inside with-systemd's namespace
+// (TARV_SYSTEMD_SANDBOX).
 #include <fcntl.h>
 #include <httplib.h>
 #include <systemd/sd-daemon.h>
@@ -94,32 +96,37 @@ struct Cleanup {
 };
 
 TEST(AdministratorsPathTest, InstallsRunsAsItsUserAnswersPostsThenStopsAndUninstalls) {
-  if (sd_booted() <= 0) GTEST_SKIP() << "systemd does not manage this machine (it is not process 1)";
+  if (sd_booted() <= 0)
+    GTEST_SKIP() << "systemd does not manage this machine (it is not process 1)";
   if (geteuid() != 0) GTEST_SKIP() << "installing a system service needs root";
   const char* sandbox = std::getenv("TARV_SYSTEMD_SANDBOX");
   if (sandbox == nullptr || std::string(sandbox) != "1") {
-    GTEST_SKIP() << "creates the account api_tarv_qorin and writes /opt: only inside with-systemd, through "
-                    "scripts/systemd-tests";
+    GTEST_SKIP()
+        << "creates the account api_tarv_qorin and writes /opt: only inside with-systemd, through "
+           "scripts/systemd-tests";
   }
   svcctl::SystemdServiceManager systemd;
   ASSERT_FALSE(systemd.Exists(testing::kService)) << "an earlier run left the service";
-  for (const char* name : {"TARV_SERVICE_USER", "TARV_SYSTEMCTL", "TARV_UNIT_DIR", "TARV_USERADD"}) unsetenv(name);
+  for (const char* name : {"TARV_SERVICE_USER", "TARV_SYSTEMCTL", "TARV_UNIT_DIR", "TARV_USERADD"})
+    unsetenv(name);
   const auto start = std::chrono::steady_clock::now();
   const Cleanup cleanup;
 
-  // The company, and the platform it posts to, with a certificate from an authority of the test's own,
-  // which the unit trusts through a drop-in (as the README tells for a private authority), ticking
-  // every half second.
+  // The company, and the platform it posts to, with a certificate from an authority of the test's
+  // own, which the unit trusts through a drop-in (as the README tells for a private authority),
+  // ticking every half second.
   service::testing::ServiceCompany company;
   sorvel::TestCertificateAuthority authority;
-  sorvel::SorvelSim platform(authority.IssueServerCertificate(sorvel::TestCertificateAuthority::LoopbackNames()));
+  sorvel::SorvelSim platform(
+      authority.IssueServerCertificate(sorvel::TestCertificateAuthority::LoopbackNames()));
   platform.Start();
   company.SetPrefer("UrlWebservice", platform.base_url());
   company.SetPrefer("Key", "k");
   WriteFile(kCaFile, authority.certificate_pem());
   fs::permissions(kCaFile, fs::perms(0644));
   fs::create_directories(kDropIn.parent_path());
-  WriteFile(kDropIn, "[Service]\nEnvironment=TARV_CA_FILE=" + kCaFile.string() + "\nEnvironment=TARV_TICK_INTERVAL_MS=500\n");
+  WriteFile(kDropIn, "[Service]\nEnvironment=TARV_CA_FILE=" + kCaFile.string() +
+                         "\nEnvironment=TARV_TICK_INTERVAL_MS=500\n");
 
   // The wizard's four steps, with the service's real user.
   svcctl::SteadyWaitClock clock;
@@ -127,7 +134,8 @@ TEST(AdministratorsPathTest, InstallsRunsAsItsUserAnswersPostsThenStopsAndUninst
   world.wizard_services = &systemd;
   world.wizard_service_clock = &clock;
   world.service_user = service::kServiceUser;
-  fs::copy_file(TARV_SERVICE_PROGRAM, world.wizard_folder / "APITarvQorin", fs::copy_options::overwrite_existing);
+  fs::copy_file(TARV_SERVICE_PROGRAM, world.wizard_folder / "APITarvQorin",
+                fs::copy_options::overwrite_existing);
   const int port = fixture::FreeLoopbackPort();
   WizardController& wizard = world.CreatedWizard();
   wizard.Paso1();
@@ -138,8 +146,9 @@ TEST(AdministratorsPathTest, InstallsRunsAsItsUserAnswersPostsThenStopsAndUninst
   // Conexion.ini, placed by hand with the README's one command.
   const fs::path written = world.FolderNamed("Conexion.ini");
   WriteFile(written, company.ConexionText());
-  ASSERT_TRUE(service::testing::IsOk(Execute(
-      "install", {"-o", "root", "-g", service::kServiceUser, "-m", "640", written.string(), kFolder.string() + "/"})));
+  ASSERT_TRUE(service::testing::IsOk(
+      Execute("install", {"-o", "root", "-g", service::kServiceUser, "-m", "640", written.string(),
+                          kFolder.string() + "/"})));
   wizard.Final();
   ASSERT_TRUE(wizard.ended()) << ::testing::PrintToString(world.boxes.messages());
   EXPECT_TRUE(world.boxes.messages().empty()) << ::testing::PrintToString(world.boxes.messages());
@@ -157,7 +166,8 @@ TEST(AdministratorsPathTest, InstallsRunsAsItsUserAnswersPostsThenStopsAndUninst
 
   // The REST server answers the version call.
   httplib::Client rest("127.0.0.1", port);
-  const httplib::Result version = rest.Post("/qorin/tarv/Metodo/REST_GET_CONSULTAR_VERSION/k", "", "text/plain");
+  const httplib::Result version =
+      rest.Post("/qorin/tarv/Metodo/REST_GET_CONSULTAR_VERSION/k", "", "text/plain");
   ASSERT_TRUE(version);
   EXPECT_EQ(version->body, "<Version>\r<Numero>V2.02.10</Numero>\r</Version>\r");
 
@@ -173,10 +183,15 @@ TEST(AdministratorsPathTest, InstallsRunsAsItsUserAnswersPostsThenStopsAndUninst
 
   // Root owns what root runs or reads; the service owns what it wrote, for itself alone.
   service::testing::ExpectEntries(kFolder, {
-      {"", 0, user->gid, 01770},           {"APITarvQorin", 0, 0, 0755}, {"instalar.sh", 0, 0, 0755},
-      {"puerto.txt", 0, 0, 0644},          {"img", 0, 0, 0755},          {"img/logo_qorin.png", 0, 0, 0644},
-      {"Conexion.ini", 0, user->gid, 0640}, {"log_conexion.txt", user->uid, user->gid, 0600},
-  });
+                                               {"", 0, user->gid, 01770},
+                                               {"APITarvQorin", 0, 0, 0755},
+                                               {"instalar.sh", 0, 0, 0755},
+                                               {"puerto.txt", 0, 0, 0644},
+                                               {"img", 0, 0, 0755},
+                                               {"img/logo_qorin.png", 0, 0, 0644},
+                                               {"Conexion.ini", 0, user->gid, 0640},
+                                               {"log_conexion.txt", user->uid, user->gid, 0600},
+                                           });
   EXPECT_EQ(ReadFile(kFolder / "log_conexion.txt"), "Conexion exitosa.\n");
   int start_logs = 0;
   for (const auto& entry : fs::directory_iterator(kFolder)) {
@@ -196,7 +211,8 @@ TEST(AdministratorsPathTest, InstallsRunsAsItsUserAnswersPostsThenStopsAndUninst
     return rename((kFolder / "log_conexion.txt").c_str(), (kFolder / "APITarvQorin").c_str()) == 0;
   }));
 
-  // Running the wizard again: panel 2 offers the installed folder and port; step 1 stops the service.
+  // Running the wizard again: panel 2 offers the installed folder and port; step 1 stops the
+  // service.
   WizardWorld again;
   again.wizard_services = &systemd;
   again.wizard_service_clock = &clock;
@@ -214,7 +230,9 @@ TEST(AdministratorsPathTest, InstallsRunsAsItsUserAnswersPostsThenStopsAndUninst
   EXPECT_FALSE(fs::exists("/etc/systemd/system/API_TARV_QORIN.service"));
 
   std::cout << "The administrator's path took "
-            << std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count()
+            << std::chrono::duration_cast<std::chrono::milliseconds>(
+                   std::chrono::steady_clock::now() - start)
+                   .count()
             << " ms" << std::endl;
 }
 

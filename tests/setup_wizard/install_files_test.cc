@@ -22,15 +22,20 @@ TEST(InstallFilesTest, TheInstallScriptQuotesThePathForTheShell) {
     const char* script;
   };
   const Case cases[] = {
-      {"/opt/ServidorQorin/APITarvQorin", "#!/bin/sh\n'/opt/ServidorQorin/APITarvQorin' /INSTALL\n"},
-      {"/opt/Servidor Qorin/APITarvQorin", "#!/bin/sh\n'/opt/Servidor Qorin/APITarvQorin' /INSTALL\n"},
+      {"/opt/ServidorQorin/APITarvQorin",
+       "#!/bin/sh\n'/opt/ServidorQorin/APITarvQorin' /INSTALL\n"},
+      {"/opt/Servidor Qorin/APITarvQorin",
+       "#!/bin/sh\n'/opt/Servidor Qorin/APITarvQorin' /INSTALL\n"},
       {"/srv/l'empresa/APITarvQorin", "#!/bin/sh\n'/srv/l'\\''empresa/APITarvQorin' /INSTALL\n"},
-      {"/srv/$(reboot);`x`\"/APITarvQorin", "#!/bin/sh\n'/srv/$(reboot);`x`\"/APITarvQorin' /INSTALL\n"},
+      {"/srv/$(reboot);`x`\"/APITarvQorin",
+       "#!/bin/sh\n'/srv/$(reboot);`x`\"/APITarvQorin' /INSTALL\n"},
   };
   for (const Case& c : cases) EXPECT_EQ(InstallScriptText(c.program), c.script) << c.program;
 }
 
-TEST(InstallFilesTest, ThePortFileIsOneLineEndedByCrLf) { EXPECT_EQ(PortFileText("8080"), "8080\r\n"); }
+TEST(InstallFilesTest, ThePortFileIsOneLineEndedByCrLf) {
+  EXPECT_EQ(PortFileText("8080"), "8080\r\n");
+}
 
 TEST(InstallFilesTest, AQuotedWordReachesAProgramAsItWas) {
   fixture::ScratchFolder folder;
@@ -60,7 +65,8 @@ TEST(InstallFilesTest, ACopyReplacesTheOldFileWithTheSourcesPermissionsLessWrite
   EXPECT_TRUE(IsOk(ReplaceWithCopy(held, "viejo", source.path() / "nuevo")));
   EXPECT_TRUE(IsOk(ReplaceWithCopy(held, "abierto", source.path() / "abierto")));
   EXPECT_EQ(folder.Read("viejo"), "programa nuevo");
-  EXPECT_EQ(fs::status(folder.path() / "viejo").permissions(), fs::status(source.path() / "nuevo").permissions());
+  EXPECT_EQ(fs::status(folder.path() / "viejo").permissions(),
+            fs::status(source.path() / "nuevo").permissions());
   EXPECT_EQ(fs::status(folder.path() / "abierto").permissions(), fs::perms(0755));
   EXPECT_TRUE(FailedWith(ReplaceWithCopy(held, "otro", source.path() / "falta"),
                          "no se pudo leer " + (source.path() / "falta").string() +

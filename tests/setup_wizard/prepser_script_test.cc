@@ -18,7 +18,8 @@ namespace fs = std::filesystem;
 using service::testing::FailedWith;
 using service::testing::IsOk;
 
-// Runs the shipped prepser.sh with a systemctl that notes its arguments and fails on `failing_command`.
+// Runs the shipped prepser.sh with a systemctl that notes its arguments and fails on
+// `failing_command`.
 Status RunPrepser(const fixture::ScratchFolder& folder, const std::string& failing_command) {
   fs::copy_file(TARV_PREPSER_SCRIPT, folder.path() / "prepser.sh");
   testing::WriteFile(folder.path() / "systemctl",
@@ -36,14 +37,16 @@ Status RunPrepser(const fixture::ScratchFolder& folder, const std::string& faili
 TEST(PrepserScriptTest, StopsThenDisablesTheService) {
   fixture::ScratchFolder folder;
   EXPECT_TRUE(IsOk(RunPrepser(folder, "none")));
-  EXPECT_EQ(folder.Read("systemctl.log"), "stop API_TARV_QORIN.service\ndisable API_TARV_QORIN.service\n");
+  EXPECT_EQ(folder.Read("systemctl.log"),
+            "stop API_TARV_QORIN.service\ndisable API_TARV_QORIN.service\n");
 }
 
 TEST(PrepserScriptTest, AFailedStopEndsItWithSystemctlsReason) {
   fixture::ScratchFolder folder;
-  EXPECT_TRUE(FailedWith(RunPrepser(folder, "stop"),
-                         "prepser.sh terminó con el código 4: Failed to stop API_TARV_QORIN.service: Access "
-                         "denied"));
+  EXPECT_TRUE(FailedWith(
+      RunPrepser(folder, "stop"),
+      "prepser.sh terminó con el código 4: Failed to stop API_TARV_QORIN.service: Access "
+      "denied"));
   EXPECT_EQ(folder.Read("systemctl.log"), "stop API_TARV_QORIN.service\n");
 }
 

@@ -45,7 +45,8 @@ class LinkedUnit {
     if (mkdtemp(folder.data()) == nullptr) return;
     folder_ = folder;
     const std::filesystem::path file = folder_ / (name + ".service");
-    std::ofstream(file) << "[Unit]\nDescription=Tarv service control test\n\n[Service]\nExecStart=/bin/sleep 600\n";
+    std::ofstream(file)
+        << "[Unit]\nDescription=Tarv service control test\n\n[Service]\nExecStart=/bin/sleep 600\n";
     linked_ = Systemctl({"link", file.string()}) && Systemctl({"daemon-reload"});
   }
   ~LinkedUnit() {
@@ -64,7 +65,8 @@ class LinkedUnit {
 };
 
 TEST(ServiceControlOnThisMachineTest, StartsAndStopsAUnitInstalledFromATemporaryFolder) {
-  if (sd_booted() <= 0) GTEST_SKIP() << "systemd does not manage this machine (it is not process 1)";
+  if (sd_booted() <= 0)
+    GTEST_SKIP() << "systemd does not manage this machine (it is not process 1)";
   if (geteuid() != 0) GTEST_SKIP() << "installing a system unit needs root";
   unsetenv("DBUS_SYSTEM_BUS_ADDRESS");
 

@@ -42,7 +42,8 @@ TEST_F(ServiceControlOverFakeSystemdTest, StopsARunningUnitPollingAtTheFixedInte
   int existe_servicio = 0;
   EXPECT_TRUE(control_.ServiceStop("API_TARV_QORIN", existe_servicio));
   EXPECT_EQ(existe_servicio, 1);
-  EXPECT_EQ(clock_.sleeps(), (std::vector<ManualWaitClock::duration>(3, SystemdServiceManager::kPollInterval)));
+  EXPECT_EQ(clock_.sleeps(),
+            (std::vector<ManualWaitClock::duration>(3, SystemdServiceManager::kPollInterval)));
 }
 
 TEST_F(ServiceControlOverFakeSystemdTest, AnUnknownUnitIsAnAbsentService) {
@@ -68,8 +69,9 @@ TEST_F(ServiceControlOverFakeSystemdTest, AStartWhoseJobEndsInFailureEndsTheWait
   for (const Case c : {Case{0, 0}, Case{2, 3}}) {
     PrivateBus bus;
     setenv("DBUS_SYSTEM_BUS_ADDRESS", bus.address().c_str(), 1);
-    FakeSystemd fake(bus.address(),
-                     {{.name = "API_TARV_QORIN.service", .job_looks = c.job_looks, .start_ends_in = "failed"}});
+    FakeSystemd fake(
+        bus.address(),
+        {{.name = "API_TARV_QORIN.service", .job_looks = c.job_looks, .start_ends_in = "failed"}});
     ASSERT_TRUE(fake.ready());
     SystemdServiceManager manager;
     ManualWaitClock clock;

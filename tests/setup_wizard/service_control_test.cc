@@ -23,7 +23,8 @@ using Script = ScriptedServiceManager::Script;
 
 constexpr char kService[] = "API_TARV_QORIN";
 
-ServiceStatus Status(ServiceState state, std::uint32_t checkpoint = 0, std::chrono::milliseconds hint = 0ms) {
+ServiceStatus Status(ServiceState state, std::uint32_t checkpoint = 0,
+                     std::chrono::milliseconds hint = 0ms) {
   return {state, checkpoint, hint};
 }
 
@@ -73,8 +74,9 @@ TEST(ServiceControlTest, ARefusedStopOfARunningServiceFails) {
 }
 
 TEST(ServiceControlTest, WaitsOutTheHintsUntilTheServiceStops) {
-  Attempt run({.statuses = {Status(ServiceState::kStopPending, 1, 500ms), Status(ServiceState::kStopPending, 2, 700ms),
-                        Status(ServiceState::kStopPending, 2, 300ms), kStopped}});
+  Attempt run({.statuses = {Status(ServiceState::kStopPending, 1, 500ms),
+                            Status(ServiceState::kStopPending, 2, 700ms),
+                            Status(ServiceState::kStopPending, 2, 300ms), kStopped}});
   EXPECT_TRUE(run.Stop());
   EXPECT_EQ(run.existe_servicio, 1);
   EXPECT_EQ(run.manager.queries(), 4);
@@ -83,8 +85,8 @@ TEST(ServiceControlTest, WaitsOutTheHintsUntilTheServiceStops) {
 
 TEST(ServiceControlTest, WaitsUntilTheServiceRunsAfterAStart) {
   Attempt run({.statuses = {kStopped, Status(ServiceState::kStopped, 7, 200ms),
-                        Status(ServiceState::kStartPending, 7, 200ms), kRunning},
-           .request_checkpoint = 7});
+                            Status(ServiceState::kStartPending, 7, 200ms), kRunning},
+               .request_checkpoint = 7});
   EXPECT_TRUE(run.Start());
   EXPECT_EQ(run.manager.start_requests(), 1);
   EXPECT_EQ(run.clock.Elapsed(), 400ms);
@@ -120,7 +122,8 @@ TEST(ServiceControlTest, AFallingCheckpointEndsTheWait) {
   };
   const Case cases[] = {
       {"falls between two looks",
-       {.statuses = {Status(ServiceState::kStopPending, 3, 100ms), Status(ServiceState::kStopPending, 4, 100ms),
+       {.statuses = {Status(ServiceState::kStopPending, 3, 100ms),
+                     Status(ServiceState::kStopPending, 4, 100ms),
                      Status(ServiceState::kRunning, 0, 100ms), kStopped}},
        3},
       {"falls below the request's own",
@@ -136,13 +139,15 @@ TEST(ServiceControlTest, AFallingCheckpointEndsTheWait) {
 }
 
 TEST(ServiceControlTest, AStartThatEndsStoppedFailsAtOnce) {
-  Attempt run({.statuses = {kStopped, Status(ServiceState::kStopped, 0, 250ms)}, .request_checkpoint = 12});
+  Attempt run(
+      {.statuses = {kStopped, Status(ServiceState::kStopped, 0, 250ms)}, .request_checkpoint = 12});
   EXPECT_FALSE(run.Start());
   EXPECT_TRUE(run.clock.sleeps().empty());
 }
 
 TEST(ServiceControlTest, AFailingLookEndsTheWaitWithTheLastKnownState) {
-  Attempt stop({.statuses = {Status(ServiceState::kStopPending, 1, 100ms), std::nullopt, kStopped}});
+  Attempt stop(
+      {.statuses = {Status(ServiceState::kStopPending, 1, 100ms), std::nullopt, kStopped}});
   EXPECT_FALSE(stop.Stop());
   EXPECT_EQ(stop.existe_servicio, 1);
   EXPECT_EQ(stop.manager.queries(), 2);
@@ -153,7 +158,8 @@ TEST(ServiceControlTest, AFailingLookEndsTheWaitWithTheLastKnownState) {
 }
 
 TEST(ServiceControlTest, OnlyAStoppedServiceIsStarted) {
-  for (const ServiceState state : {ServiceState::kRunning, ServiceState::kStartPending, ServiceState::kStopPending}) {
+  for (const ServiceState state :
+       {ServiceState::kRunning, ServiceState::kStartPending, ServiceState::kStopPending}) {
     Attempt run({.statuses = {Status(state), kRunning}});
     EXPECT_FALSE(run.Start()) << static_cast<int>(state);
     EXPECT_EQ(run.manager.start_requests(), 0);
@@ -164,8 +170,9 @@ TEST(ServiceControlTest, OnlyAStoppedServiceIsStarted) {
 }
 
 TEST(ServiceControlTest, AWaitHintOfZeroLooksAgainAtOnce) {
-  Attempt run({.statuses = {Status(ServiceState::kStopPending, 1), Status(ServiceState::kStopPending, 2),
-                        Status(ServiceState::kStopPending, 3), kStopped}});
+  Attempt run(
+      {.statuses = {Status(ServiceState::kStopPending, 1), Status(ServiceState::kStopPending, 2),
+                    Status(ServiceState::kStopPending, 3), kStopped}});
   EXPECT_TRUE(run.Stop());
   EXPECT_EQ(run.manager.queries(), 4);
   EXPECT_EQ(run.clock.Elapsed(), ManualWaitClock::duration::zero());
@@ -173,8 +180,9 @@ TEST(ServiceControlTest, AWaitHintOfZeroLooksAgainAtOnce) {
 
 // The wizard is ending: a wait that a stop request follows takes no further look nor sleep.
 TEST(ServiceControlTest, AStopRequestEndsTheWaitAtTheNextLook) {
-  ScriptedServiceManager manager(kService, {.statuses = {Status(ServiceState::kStopPending, 1, 250ms)},
-                                            .request_checkpoint = 1});
+  ScriptedServiceManager manager(
+      kService,
+      {.statuses = {Status(ServiceState::kStopPending, 1, 250ms)}, .request_checkpoint = 1});
   ManualWaitClock clock;
   std::stop_source ending;
   ServiceControl control(manager, clock, ending.get_token());
@@ -186,10 +194,12 @@ TEST(ServiceControlTest, AStopRequestEndsTheWaitAtTheNextLook) {
 }
 
 TEST(ServiceControlTest, TellsTheProgramTheManagerRunsForTheService) {
-  ScriptedServiceManager manager(kService, {.statuses = {kRunning}, .program = "/opt/ServidorQorin/APITarvQorin"});
+  ScriptedServiceManager manager(
+      kService, {.statuses = {kRunning}, .program = "/opt/ServidorQorin/APITarvQorin"});
   ManualWaitClock clock;
   ServiceControl control(manager, clock);
-  EXPECT_EQ(control.InstalledProgram(kService), std::filesystem::path("/opt/ServidorQorin/APITarvQorin"));
+  EXPECT_EQ(control.InstalledProgram(kService),
+            std::filesystem::path("/opt/ServidorQorin/APITarvQorin"));
   EXPECT_EQ(control.InstalledProgram("OTHER"), std::nullopt);
 }
 

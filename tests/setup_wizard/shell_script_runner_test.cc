@@ -37,7 +37,8 @@ TEST(ShellScriptRunnerTest, TellsHowAScriptEndedWithWhatItWrote) {
       {"echo todo bien", nullptr},
       {"echo 'No se puede instalar el servicio: sin permiso.' >&2\nexit 3",
        "paso.sh terminó con el código 3: No se puede instalar el servicio: sin permiso."},
-      {"echo 'en la salida'\n\necho ' y en errores  ' >&2\nexit 5", "paso.sh terminó con el código 5: en la salida\n y en errores"},
+      {"echo 'en la salida'\n\necho ' y en errores  ' >&2\nexit 5",
+       "paso.sh terminó con el código 5: en la salida\n y en errores"},
       {"exit 1", "paso.sh terminó con el código 1"},
       {"kill -TERM $$", "paso.sh terminó por la señal 15"},
   };
@@ -50,7 +51,8 @@ TEST(ShellScriptRunnerTest, TellsHowAScriptEndedWithWhatItWrote) {
 TEST(ShellScriptRunnerTest, KeepsOnlyTheEndOfALongOutputFromACharactersStart) {
   const std::string prefix = "paso.sh terminó con el código 2: ";
   const std::string result =
-      RunBody("i=0; while [ $i -lt 400 ]; do printf 'ñoño '; i=$((i+1)); done; echo fin; exit 2").message();
+      RunBody("i=0; while [ $i -lt 400 ]; do printf 'ñoño '; i=$((i+1)); done; echo fin; exit 2")
+          .message();
   ASSERT_EQ(result.rfind(prefix, 0), 0u) << result;
   const std::string kept = result.substr(prefix.size());
   EXPECT_LE(kept.size(), 1000u);
@@ -67,7 +69,8 @@ TEST(ShellScriptRunnerTest, RunsAScriptWhosePathHasBlanksAndQuotesInItsOwnFolder
   WriteFile(folder / "paso.sh", "pwd > ran.txt\ncat >> ran.txt\necho \"$0\" >> ran.txt\n");
   svcctl::SteadyWaitClock clock;
   EXPECT_TRUE(IsOk(ShellScriptRunner(clock).Run(folder / "paso.sh")));
-  EXPECT_EQ(ReadFile(folder / "ran.txt"), folder.string() + "\n" + (folder / "paso.sh").string() + "\n");
+  EXPECT_EQ(ReadFile(folder / "ran.txt"),
+            folder.string() + "\n" + (folder / "paso.sh").string() + "\n");
 }
 
 // A clock on which waiting takes a hundredth of the time it tells.
@@ -102,27 +105,32 @@ TEST(ShellScriptRunnerTest, AScriptThatRunsTooLongIsEndedWithWhatItStarted) {
   const std::string helper = folder.Read("helper.pid");
   ASSERT_FALSE(helper.empty());
   const pid_t pid = std::stoi(helper);
-  for (int i = 0; i < 200 && Runs(pid); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  for (int i = 0; i < 200 && Runs(pid); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_FALSE(Runs(pid));
 }
 
-// The wizard is ending during a step: the script and what it started end at once, not after its time.
+// The wizard is ending during a step: the script and what it started end at once, not after its
+// time.
 TEST(ShellScriptRunnerTest, AStopRequestEndsAScriptThatHangsWithWhatItStarted) {
   fixture::ScratchFolder folder;
   WriteFile(folder.path() / "colgado.sh", "sleep 600 &\necho $! > helper.pid\nwait\n");
   svcctl::SteadyWaitClock clock;
   std::stop_source ending;
   std::thread stopper([&] {
-    for (int i = 0; i < 500 && folder.Read("helper.pid").empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    for (int i = 0; i < 500 && folder.Read("helper.pid").empty(); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
     ending.request_stop();
   });
   const auto start = std::chrono::steady_clock::now();
-  const Status result = ShellScriptRunner(clock, ending.get_token()).Run(folder.path() / "colgado.sh");
+  const Status result =
+      ShellScriptRunner(clock, ending.get_token()).Run(folder.path() / "colgado.sh");
   stopper.join();
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
   EXPECT_TRUE(FailedWith(result, "colgado.sh se interrumpió porque el programa termina."));
   const pid_t pid = std::stoi(folder.Read("helper.pid"));
-  for (int i = 0; i < 200 && Runs(pid); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  for (int i = 0; i < 200 && Runs(pid); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_FALSE(Runs(pid));
 }
 
@@ -133,7 +141,8 @@ TEST(ShellScriptRunnerTest, AMissingScriptIsAFailure) {
   EXPECT_EQ(ran.kind(), Status::Kind::kFailed);
   const std::string& result = ran.message();
   EXPECT_EQ(result.rfind("prepser.sh terminó con el código 2: ", 0), 0u) << result;
-  EXPECT_NE(result.find("prepser.sh"), result.rfind("prepser.sh")) << "names the file it could not open: " << result;
+  EXPECT_NE(result.find("prepser.sh"), result.rfind("prepser.sh"))
+      << "names the file it could not open: " << result;
 }
 
 }  // namespace

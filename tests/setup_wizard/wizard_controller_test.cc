@@ -32,10 +32,11 @@ constexpr char kInstallFailure[] =
 
 // The wizard's state in one line, for comparisons that show every field.
 std::string State(const WizardController& wizard) {
-  return "paso " + std::to_string(wizard.paso()) + ", existe " + std::to_string(wizard.existe_servicio()) +
-         ", panel " + std::to_string(wizard.panel()) + ", progreso " + std::to_string(wizard.progress()) +
-         (wizard.step_enabled() ? ", botón activo" : ", botón inactivo") + (wizard.salir_shown() ? ", Salir" : "") +
-         (wizard.ended() ? ", terminado" : "");
+  return "paso " + std::to_string(wizard.paso()) + ", existe " +
+         std::to_string(wizard.existe_servicio()) + ", panel " + std::to_string(wizard.panel()) +
+         ", progreso " + std::to_string(wizard.progress()) +
+         (wizard.step_enabled() ? ", botón activo" : ", botón inactivo") +
+         (wizard.salir_shown() ? ", Salir" : "") + (wizard.ended() ? ", terminado" : "");
 }
 
 TEST(WizardStartTest, ServicioIniNamesTheProgramExactly) {
@@ -46,10 +47,12 @@ TEST(WizardStartTest, ServicioIniNamesTheProgramExactly) {
   };
   WizardWorld probe;
   const std::string path = (probe.wizard_folder / "Servicio.ini").string();
-  const RecordedMessage unknown =
-      Info("La aplicación indicada en el archivo Servicio.ini no es correcta, verifique su información.");
+  const RecordedMessage unknown = Info(
+      "La aplicación indicada en el archivo Servicio.ini no es correcta, verifique su información.");
   const Case cases[] = {
-      {"missing", nullptr, {Info("Verifique que exista el archivo Servicio.ini en la siguiente ruta: " + path)}},
+      {"missing",
+       nullptr,
+       {Info("Verifique que exista el archivo Servicio.ini en la siguiente ruta: " + path)}},
       {"other letter case", "[SERVICIO]\nAPLICACION=apitarvqorin\n", {unknown}},
       {"Windows name", "[SERVICIO]\nAPLICACION=APITarvQorin.exe\n", {unknown}},
       {"no key", "[SERVICIO]\nPROGRAMA=APITarvQorin\n", {unknown}},
@@ -78,9 +81,11 @@ TEST(WizardStartTest, TheHiddenLoginNeedsAConnection) {
   EXPECT_FALSE(world.wizard().Create());
   EXPECT_EQ(world.boxes.messages(),
             (std::vector<RecordedMessage>{
-                {MessageKind::kPlain, "No existen Conexiones!\rSe recomienda ejecutar como administrador."}}));
+                {MessageKind::kPlain,
+                 "No existen Conexiones!\rSe recomienda ejecutar como administrador."}}));
   // The login's creation has run: ConfigQX.ini holds its defaults beside the wizard.
-  EXPECT_EQ(ReadFile(world.wizard_folder / "ConfigQX.ini"), "[CONEXION]\nUSUARIO=SYSDBA\nCONEXION=0\n");
+  EXPECT_EQ(ReadFile(world.wizard_folder / "ConfigQX.ini"),
+            "[CONEXION]\nUSUARIO=SYSDBA\nCONEXION=0\n");
 }
 
 TEST(WizardStartTest, AStartThatSucceedsShowsPanelOneAndKeepsConfigQx) {
@@ -90,7 +95,8 @@ TEST(WizardStartTest, AStartThatSucceedsShowsPanelOneAndKeepsConfigQx) {
   EXPECT_TRUE(world.boxes.messages().empty());
   EXPECT_EQ(wizard.service(), "API_TARV_QORIN");
   EXPECT_EQ(State(wizard), "paso 0, existe 0, panel 1, progreso 0, botón activo");
-  EXPECT_EQ(ReadFile(world.wizard_folder / "ConfigQX.ini"), "[CONEXION]\nUSUARIO=ADMIN\nCONEXION=3\n");
+  EXPECT_EQ(ReadFile(world.wizard_folder / "ConfigQX.ini"),
+            "[CONEXION]\nUSUARIO=ADMIN\nCONEXION=3\n");
 }
 
 TEST(WizardStartTest, WithoutRootTheWizardSaysSoAtOnce) {
@@ -148,7 +154,8 @@ TEST_F(FirstInstallationTest, ThePortMustBeOneTheServiceReads) {
 TEST_F(FirstInstallationTest, AnEmptyFolderIsRefusedFirst) {
   wizard_.Paso2("", "");
   EXPECT_EQ(world_.boxes.messages(),
-            (std::vector<RecordedMessage>{Info("La ruta destino es incorrecta. Ingrese un valor para continuar.")}));
+            (std::vector<RecordedMessage>{
+                Info("La ruta destino es incorrecta. Ingrese un valor para continuar.")}));
   EXPECT_TRUE(wizard_.step_enabled());
 }
 
@@ -159,7 +166,8 @@ TEST_F(FirstInstallationTest, CopiesTheProgramAndWritesItsScriptAndPortWithoutPr
   EXPECT_TRUE(world_.boxes.messages().empty());
   EXPECT_EQ(State(wizard_), "paso 2, existe 0, panel 3, progreso 2, botón activo");
   EXPECT_TRUE(world_.Runs().empty());  // prepser.sh did not run
-  EXPECT_EQ(ReadFile(destination / "APITarvQorin"), ReadFile(world_.wizard_folder / "APITarvQorin"));
+  EXPECT_EQ(ReadFile(destination / "APITarvQorin"),
+            ReadFile(world_.wizard_folder / "APITarvQorin"));
   EXPECT_EQ(fs::status(destination / "APITarvQorin").permissions(),
             fs::status(world_.wizard_folder / "APITarvQorin").permissions());
   EXPECT_EQ(ReadFile(destination / "instalar.sh"),
@@ -169,7 +177,8 @@ TEST_F(FirstInstallationTest, CopiesTheProgramAndWritesItsScriptAndPortWithoutPr
   EXPECT_EQ(ReadFile(destination / "img" / "banner_qorin.png"), "banner");
   // Only the files named: no temporary file is left behind.
   std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(destination)) names.push_back(entry.path().filename().string());
+  for (const auto& entry : fs::directory_iterator(destination))
+    names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"APITarvQorin", "img", "instalar.sh", "puerto.txt"}));
 }
@@ -215,8 +224,9 @@ TEST(WizardDestinationTest, TheWizardsOwnFolderIsRefusedUnderAnyName) {
     wizard.Paso1();
     const std::string program_before = ReadFile(world.wizard_folder / "APITarvQorin");
     wizard.Paso2(c.typed(world), "8080");
-    EXPECT_EQ(world.boxes.messages(), (std::vector<RecordedMessage>{Info(
-                                          "Selecciones una ubicación de destino diferente a: \"" + c.shown(world) + "\"")}))
+    EXPECT_EQ(world.boxes.messages(),
+              (std::vector<RecordedMessage>{Info(
+                  "Selecciones una ubicación de destino diferente a: \"" + c.shown(world) + "\"")}))
         << c.what;
     EXPECT_EQ(State(wizard), "paso 0, existe 0, panel 2, progreso 2, botón inactivo") << c.what;
     EXPECT_EQ(ReadFile(world.wizard_folder / "APITarvQorin"), program_before) << c.what;
@@ -231,8 +241,9 @@ TEST(WizardReplacementTest, TheServiceStopsAndPrepserRunsBeforeTheProgramIsRepla
   WriteFile(destination / "APITarvQorin", "# version old\n", true);
   WriteFile(destination / "puerto.txt", "9090\r\n");
   // prepser.sh notes which program it found in the destination, then takes its time.
-  world.WritePrepareScript("grep '^# version' " + ShellQuoted((destination / "APITarvQorin").string()) + " >> " +
-                           world.QuotedLog() + "\nsleep 0.2\necho prepared >> " + world.QuotedLog());
+  world.WritePrepareScript(
+      "grep '^# version' " + ShellQuoted((destination / "APITarvQorin").string()) + " >> " +
+      world.QuotedLog() + "\nsleep 0.2\necho prepared >> " + world.QuotedLog());
   WizardController& wizard = world.CreatedWizard();
 
   wizard.Paso1();
@@ -249,7 +260,8 @@ TEST(WizardReplacementTest, TheServiceStopsAndPrepserRunsBeforeTheProgramIsRepla
 
 TEST(WizardReplacementTest, AServiceThatDidNotStopKeepsItsProgram) {
   svcctl::ScriptedServiceManager::Script never_stops = {
-      .statuses = {svcctl::ServiceStatus{svcctl::ServiceState::kRunning, 0, {}}}, .accepts_requests = false};
+      .statuses = {svcctl::ServiceStatus{svcctl::ServiceState::kRunning, 0, {}}},
+      .accepts_requests = false};
   WizardWorld world(never_stops);
   const fs::path destination = world.FolderNamed("ServidorQorin");
   fs::create_directory(destination);
@@ -260,8 +272,9 @@ TEST(WizardReplacementTest, AServiceThatDidNotStopKeepsItsProgram) {
   EXPECT_EQ(State(wizard), "paso 0, existe 1, panel 2, progreso 1, botón activo");
   wizard.Paso2(destination.string(), "8080");
   EXPECT_EQ(world.boxes.messages(),
-            (std::vector<RecordedMessage>{Info("El servicio API_TARV_QORIN no se detuvo, por lo que no es posible "
-                                               "reemplazar su programa. Deténgalo y ejecute de nuevo el instalador.")}));
+            (std::vector<RecordedMessage>{
+                Info("El servicio API_TARV_QORIN no se detuvo, por lo que no es posible "
+                     "reemplazar su programa. Deténgalo y ejecute de nuevo el instalador.")}));
   EXPECT_EQ(State(wizard), "paso 0, existe 1, panel 2, progreso 2, botón inactivo");
   EXPECT_TRUE(world.Runs().empty());
   EXPECT_EQ(ReadFile(destination / "APITarvQorin"), "# version old\n");
@@ -269,14 +282,16 @@ TEST(WizardReplacementTest, AServiceThatDidNotStopKeepsItsProgram) {
 
 TEST(WizardReplacementTest, AFailingPrepserStopsTheStepWithItsReason) {
   WizardWorld world(testing::RunningThenStopped());
-  world.WritePrepareScript("echo 'Failed to stop API_TARV_QORIN.service: Access denied' >&2\nexit 4");
+  world.WritePrepareScript(
+      "echo 'Failed to stop API_TARV_QORIN.service: Access denied' >&2\nexit 4");
   const fs::path destination = world.FolderNamed("ServidorQorin");
   WizardController& wizard = world.CreatedWizard();
   wizard.Paso1();
   wizard.Paso2(destination.string(), "8080");
   EXPECT_EQ(world.boxes.messages(),
-            (std::vector<RecordedMessage>{Info("Desinstalar: prepser.sh terminó con el código 4: Failed to stop "
-                                               "API_TARV_QORIN.service: Access denied")}));
+            (std::vector<RecordedMessage>{
+                Info("Desinstalar: prepser.sh terminó con el código 4: Failed to stop "
+                     "API_TARV_QORIN.service: Access denied")}));
   EXPECT_EQ(State(wizard), "paso 1, existe 1, panel 2, progreso 2, botón inactivo");
   EXPECT_FALSE(fs::exists(destination));
 }
@@ -290,7 +305,9 @@ TEST(WizardFilesTest, AFailedCopySaysWhyAndLeavesNoPartOfTheProgram) {
   };
   const Case cases[] = {
       {"no program beside the wizard", "ServidorQorin",
-       [](WizardWorld& world, const fs::path&) { fs::remove(world.wizard_folder / "APITarvQorin"); },
+       [](WizardWorld& world, const fs::path&) {
+         fs::remove(world.wizard_folder / "APITarvQorin");
+       },
        [](WizardWorld& world, const fs::path&) {
          return "no se pudo leer " + (world.wizard_folder / "APITarvQorin").string() +
                 ": la carpeta o el archivo no existe";
@@ -300,7 +317,8 @@ TEST(WizardFilesTest, AFailedCopySaysWhyAndLeavesNoPartOfTheProgram) {
          fs::create_directories(destination / "APITarvQorin" / "dentro");
        },
        [](WizardWorld&, const fs::path& destination) {
-         return "no se pudo escribir " + (destination / "APITarvQorin").string() + ": la ruta es una carpeta";
+         return "no se pudo escribir " + (destination / "APITarvQorin").string() +
+                ": la ruta es una carpeta";
        }},
   };
   for (const Case& c : cases) {
@@ -311,20 +329,23 @@ TEST(WizardFilesTest, AFailedCopySaysWhyAndLeavesNoPartOfTheProgram) {
     wizard.Paso1();
     wizard.Paso2(destination.string(), "8080");
     EXPECT_EQ(world.boxes.messages(),
-              (std::vector<RecordedMessage>{Info("Error al cargar archivo: " + c.reason(world, destination))}))
+              (std::vector<RecordedMessage>{
+                  Info("Error al cargar archivo: " + c.reason(world, destination))}))
         << c.what;
     EXPECT_EQ(State(wizard), "paso 0, existe 0, panel 2, progreso 2, botón inactivo") << c.what;
     EXPECT_FALSE(fs::exists(destination / "instalar.sh")) << c.what;
     if (fs::is_directory(destination)) {
       for (const auto& entry : fs::directory_iterator(destination)) {
-        EXPECT_EQ(entry.path().filename(), "APITarvQorin") << c.what << ": left behind " << entry.path();
+        EXPECT_EQ(entry.path().filename(), "APITarvQorin")
+            << c.what << ": left behind " << entry.path();
       }
     }
   }
 }
 
-// What can be checked is checked before prepser.sh stops and disables the installed service: a refused
-// folder or a program that cannot be copied leaves the service as it was, and the folder untouched.
+// What can be checked is checked before prepser.sh stops and disables the installed service: a
+// refused folder or a program that cannot be copied leaves the service as it was, and the folder
+// untouched.
 TEST(WizardFilesTest, AFolderThatCannotBeTheServicesOrAMissingProgramIsRefusedBeforePrepser) {
   struct Case {
     const char* what;
@@ -334,13 +355,15 @@ TEST(WizardFilesTest, AFolderThatCannotBeTheServicesOrAMissingProgramIsRefusedBe
   const Case cases[] = {
       {"a folder under /tmp", [](WizardWorld&) { return fs::path("/tmp/x"); },
        [](WizardWorld&, const fs::path&) {
-         return std::string("La carpeta /tmp/x está dentro de /tmp o /var/tmp, que el servicio no ve (tiene una "
-                            "carpeta temporal propia). Elija otra carpeta, por ejemplo /opt/ServidorQorin.");
+         return std::string(
+             "La carpeta /tmp/x está dentro de /tmp o /var/tmp, que el servicio no ve (tiene una "
+             "carpeta temporal propia). Elija otra carpeta, por ejemplo /opt/ServidorQorin.");
        }},
       {"a system folder", [](WizardWorld&) { return fs::path("/opt"); },
        [](WizardWorld&, const fs::path&) {
-         return std::string("La carpeta /opt es una carpeta del sistema: el servicio necesita una carpeta propia. "
-                            "Elija otra carpeta, por ejemplo /opt/ServidorQorin.");
+         return std::string(
+             "La carpeta /opt es una carpeta del sistema: el servicio necesita una carpeta propia. "
+             "Elija otra carpeta, por ejemplo /opt/ServidorQorin.");
        }},
       {"a missing parent", [](WizardWorld& world) { return world.FolderNamed("no/existe"); },
        [](WizardWorld& world, const fs::path& destination) {
@@ -365,7 +388,8 @@ TEST(WizardFilesTest, AFolderThatCannotBeTheServicesOrAMissingProgramIsRefusedBe
          return world.FolderNamed("ServidorQorin");
        },
        [](WizardWorld& world, const fs::path&) {
-         return "Error al cargar archivo: no se pudo leer " + (world.wizard_folder / "APITarvQorin").string() +
+         return "Error al cargar archivo: no se pudo leer " +
+                (world.wizard_folder / "APITarvQorin").string() +
                 ": la carpeta o el archivo no existe";
        }},
   };
@@ -376,7 +400,9 @@ TEST(WizardFilesTest, AFolderThatCannotBeTheServicesOrAMissingProgramIsRefusedBe
     WizardController& wizard = world.CreatedWizard();
     wizard.Paso1();
     wizard.Paso2(destination.string(), "8080");
-    EXPECT_EQ(world.boxes.messages(), (std::vector<RecordedMessage>{Info(c.message(world, destination))})) << c.what;
+    EXPECT_EQ(world.boxes.messages(),
+              (std::vector<RecordedMessage>{Info(c.message(world, destination))}))
+        << c.what;
     EXPECT_EQ(State(wizard), "paso 1, existe 1, panel 2, progreso 2, botón inactivo") << c.what;
     EXPECT_TRUE(world.Runs().empty()) << c.what << ": prepser.sh ran";
     EXPECT_EQ(fs::exists(destination), existed) << c.what;
@@ -386,8 +412,8 @@ TEST(WizardFilesTest, AFolderThatCannotBeTheServicesOrAMissingProgramIsRefusedBe
   }
 }
 
-// Names that systemd refuses in a unit, or reads as another folder, are refused before the service is
-// stopped or anything is made; so is a line break typed into the field.
+// Names that systemd refuses in a unit, or reads as another folder, are refused before the service
+// is stopped or anything is made; so is a line break typed into the field.
 TEST(WizardDestinationTest, ANameSystemdCannotCarryIsRefusedBeforeAnythingChanges) {
   struct Case {
     const char* name;
@@ -395,8 +421,10 @@ TEST(WizardDestinationTest, ANameSystemdCannotCarryIsRefusedBeforeAnythingChange
     const char* what;
   };
   const Case cases[] = {
-      {"Servidor\nQorin", "Servidor?Qorin", "un carácter de control (por ejemplo un salto de línea)"},
-      {"Servidor\tQorin", "Servidor?Qorin", "un carácter de control (por ejemplo un salto de línea)"},
+      {"Servidor\nQorin", "Servidor?Qorin",
+       "un carácter de control (por ejemplo un salto de línea)"},
+      {"Servidor\tQorin", "Servidor?Qorin",
+       "un carácter de control (por ejemplo un salto de línea)"},
       {"Servidor$HOME", "Servidor$HOME", "el signo $"},
       {"Servidor \"Qorin\"", "Servidor \"Qorin\"", "comillas"},
       {"l'empresa", "l'empresa", "comillas"},
@@ -411,9 +439,10 @@ TEST(WizardDestinationTest, ANameSystemdCannotCarryIsRefusedBeforeAnythingChange
     wizard.Paso1();
     wizard.Paso2(destination.string(), "8080");
     EXPECT_EQ(world.boxes.messages(),
-              (std::vector<RecordedMessage>{Info("El nombre de la carpeta " + world.FolderNamed(c.shown).string() +
-                                                 " no lo puede llevar el servicio: contiene " + c.what +
-                                                 ". Elija otra carpeta, por ejemplo /opt/ServidorQorin.")}))
+              (std::vector<RecordedMessage>{
+                  Info("El nombre de la carpeta " + world.FolderNamed(c.shown).string() +
+                       " no lo puede llevar el servicio: contiene " + c.what +
+                       ". Elija otra carpeta, por ejemplo /opt/ServidorQorin.")}))
         << c.name;
     EXPECT_FALSE(fs::exists(destination)) << c.name;
     EXPECT_TRUE(world.Runs().empty()) << c.name << ": prepser.sh ran";
@@ -429,14 +458,17 @@ TEST(WizardDestinationTest, AFolderOthersCanChangeIsRefusedAndLeftAsItIs) {
     bool names_above;
   };
   const Case cases[] = {
-      {"mode 777", [](const fs::path&, const fs::path& f) { fs::permissions(f, fs::perms(0777)); }, false},
-      {"mode 1777", [](const fs::path&, const fs::path& f) { fs::permissions(f, fs::perms(01777)); }, false},
-      {"another user's", [](const fs::path&, const fs::path& f) { ASSERT_EQ(chown(f.c_str(), 4242, 4242), 0); },
+      {"mode 777", [](const fs::path&, const fs::path& f) { fs::permissions(f, fs::perms(0777)); },
        false},
-      {"in a folder of mode 777", [](const fs::path& a, const fs::path&) { fs::permissions(a, fs::perms(0777)); },
-       true},
-      {"in a folder of another user", [](const fs::path& a, const fs::path&) { ASSERT_EQ(chown(a.c_str(), 4242, 0), 0); },
-       true},
+      {"mode 1777",
+       [](const fs::path&, const fs::path& f) { fs::permissions(f, fs::perms(01777)); }, false},
+      {"another user's",
+       [](const fs::path&, const fs::path& f) { ASSERT_EQ(chown(f.c_str(), 4242, 4242), 0); },
+       false},
+      {"in a folder of mode 777",
+       [](const fs::path& a, const fs::path&) { fs::permissions(a, fs::perms(0777)); }, true},
+      {"in a folder of another user",
+       [](const fs::path& a, const fs::path&) { ASSERT_EQ(chown(a.c_str(), 4242, 0), 0); }, true},
   };
   for (const Case& c : cases) {
     WizardWorld world(testing::RunningThenStopped());
@@ -452,9 +484,11 @@ TEST(WizardDestinationTest, AFolderOthersCanChangeIsRefusedAndLeftAsItIs) {
     wizard.Paso2(destination.string(), "8080");
     ASSERT_EQ(world.boxes.messages().size(), 1u) << c.what;
     const fs::path named = c.names_above ? above : destination;
-    EXPECT_EQ(world.boxes.messages()[0].text.rfind("La carpeta " + named.string() +
-                                                   " la pueden modificar otros usuarios además de root", 0),
-              0u)
+    EXPECT_EQ(
+        world.boxes.messages()[0].text.rfind(
+            "La carpeta " + named.string() + " la pueden modificar otros usuarios además de root",
+            0),
+        0u)
         << world.boxes.messages()[0].text;
     EXPECT_TRUE(world.Runs().empty()) << c.what << ": prepser.sh ran";
     EXPECT_TRUE(fs::is_empty(destination)) << c.what;
@@ -465,12 +499,14 @@ TEST(WizardDestinationTest, AFolderOthersCanChangeIsRefusedAndLeftAsItIs) {
   }
 }
 
-// Whatever takes the checked folder's name after the check, and links in place of the entries the wizard
-// writes, are never followed: everything lands in the folder checked, and nothing anywhere else.
+// Whatever takes the checked folder's name after the check, and links in place of the entries the
+// wizard writes, are never followed: everything lands in the folder checked, and nothing anywhere
+// else.
 TEST(WizardFilesTest, WhatIsSwappedOrLinkedAfterTheCheckNeverRedirectsAWrite) {
   struct Case {
     const char* what;
-    const char* swapped;  // the entry of the destination swapped for a link when the wizard has checked it
+    const char*
+        swapped;  // the entry of the destination swapped for a link when the wizard has checked it
   };
   const Case cases[] = {
       {"the folder itself", ""},
@@ -492,8 +528,9 @@ TEST(WizardFilesTest, WhatIsSwappedOrLinkedAfterTheCheckNeverRedirectsAWrite) {
       if (path != swapped.string() || done) return;
       done = true;
       if (fs::exists(swapped)) fs::rename(swapped, moved);
-      fs::create_symlink(*c.swapped == '\0' || std::string(c.swapped) == "img" ? outside : outside / "shadow",
-                         swapped);
+      fs::create_symlink(
+          *c.swapped == '\0' || std::string(c.swapped) == "img" ? outside : outside / "shadow",
+          swapped);
     };
     WizardController& wizard = world.CreatedWizard();
     wizard.Paso1();
@@ -502,7 +539,8 @@ TEST(WizardFilesTest, WhatIsSwappedOrLinkedAfterTheCheckNeverRedirectsAWrite) {
     EXPECT_EQ(ReadFile(outside / "shadow"), "de root") << c.what;
     EXPECT_EQ(fs::status(outside / "shadow").permissions(), fs::perms(0600)) << c.what;
     std::vector<std::string> outside_names;
-    for (const auto& entry : fs::directory_iterator(outside)) outside_names.push_back(entry.path().filename().string());
+    for (const auto& entry : fs::directory_iterator(outside))
+      outside_names.push_back(entry.path().filename().string());
     EXPECT_EQ(outside_names, std::vector<std::string>{"shadow"}) << c.what;
   }
 }
@@ -523,7 +561,8 @@ TEST(WizardFilesTest, TheFolderOfAnEarlierInstallationIsTakenBackAndWhatRootRuns
   wizard.Paso1();
   wizard.Paso2(destination.string(), "8080");
   EXPECT_TRUE(world.boxes.messages().empty()) << ::testing::PrintToString(world.boxes.messages());
-  for (const char* entry : {"", "APITarvQorin", "instalar.sh", "puerto.txt", "img", "img/logo_qorin.png"}) {
+  for (const char* entry :
+       {"", "APITarvQorin", "instalar.sh", "puerto.txt", "img", "img/logo_qorin.png"}) {
     struct stat info {};
     ASSERT_EQ(lstat((destination / entry).c_str(), &info), 0) << entry;
     EXPECT_EQ(info.st_uid, 0u) << entry;
@@ -544,16 +583,17 @@ TEST(WizardFilesTest, ALinkInPlaceOfThePicturesFolderIsRefused) {
   wizard.Paso1();
   wizard.Paso2(destination.string(), "8080");
   EXPECT_EQ(world.boxes.messages(),
-            (std::vector<RecordedMessage>{Info("Error al cargar archivo: " + (destination / "img").string() +
-                                               " es un enlace simbólico, y la instalación nunca sigue un enlace en la "
-                                               "carpeta del servicio: bórrelo (lo que señala queda como está) y vuelva "
-                                               "a intentarlo.")}));
+            (std::vector<RecordedMessage>{
+                Info("Error al cargar archivo: " + (destination / "img").string() +
+                     " es un enlace simbólico, y la instalación nunca sigue un enlace en la "
+                     "carpeta del servicio: bórrelo (lo que señala queda como está) y vuelva "
+                     "a intentarlo.")}));
   EXPECT_TRUE(fs::is_symlink(destination / "img"));
   EXPECT_TRUE(fs::is_empty(world.FolderNamed("fuera")));
 }
 
-// A second run over an installed service: accepting the fields as they come keeps the service's folder
-// and port, where the platform finds it.
+// A second run over an installed service: accepting the fields as they come keeps the service's
+// folder and port, where the platform finds it.
 TEST(WizardReplacementTest, ASecondRunStartsFromTheInstalledFolderAndPort) {
   struct Case {
     const char* what;
@@ -594,8 +634,8 @@ TEST(WizardFilesTest, LeftoversOfAnInterruptedCopyAreRemoved) {
   WizardWorld world;
   const fs::path destination = world.FolderNamed("ServidorQorin");
   fs::create_directory(destination);
-  for (const char* name : {"APITarvQorin.tmp.4711.0", "puerto.txt.tmp.4711.1", "instalar.sh.tmp.12.3",
-                           "Conexion.ini", "log_conexion.txt.tmp.99.0"}) {
+  for (const char* name : {"APITarvQorin.tmp.4711.0", "puerto.txt.tmp.4711.1",
+                           "instalar.sh.tmp.12.3", "Conexion.ini", "log_conexion.txt.tmp.99.0"}) {
     WriteFile(destination / name, "x");
   }
   WizardController& wizard = world.CreatedWizard();
@@ -603,7 +643,8 @@ TEST(WizardFilesTest, LeftoversOfAnInterruptedCopyAreRemoved) {
   wizard.Paso2(destination.string(), "8080");
   EXPECT_TRUE(world.boxes.messages().empty()) << ::testing::PrintToString(world.boxes.messages());
   std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(destination)) names.push_back(entry.path().filename().string());
+  for (const auto& entry : fs::directory_iterator(destination))
+    names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"APITarvQorin", "Conexion.ini", "img", "instalar.sh",
                                              "log_conexion.txt.tmp.99.0", "puerto.txt"}));
@@ -617,14 +658,16 @@ void UpToPanelThree(WizardWorld& world, const fs::path& destination) {
   ASSERT_EQ(wizard.panel(), 3) << ::testing::PrintToString(world.boxes.messages());
 }
 
-TEST(WizardInstallTest, TheInstallScriptRunsTheCopiedProgramFromAFolderWithBlanksAndShellCharacters) {
+TEST(WizardInstallTest,
+     TheInstallScriptRunsTheCopiedProgramFromAFolderWithBlanksAndShellCharacters) {
   WizardWorld world;
   const fs::path destination = world.FolderNamed("Servidor Qorin `x` ;&|*ñ 100%");
   UpToPanelThree(world, destination);
   world.wizard().Paso3("http://localhost");
   EXPECT_TRUE(world.boxes.messages().empty()) << ::testing::PrintToString(world.boxes.messages());
   EXPECT_EQ(State(world.wizard()), "paso 3, existe 0, panel 4, progreso 3, botón activo");
-  EXPECT_EQ(world.Runs(), (std::vector<std::string>{(destination / "APITarvQorin").string() + " /INSTALL"}));
+  EXPECT_EQ(world.Runs(),
+            (std::vector<std::string>{(destination / "APITarvQorin").string() + " /INSTALL"}));
 }
 
 TEST(WizardInstallTest, AFailingInstallScriptIsTheStepsFailureWithItsMessage) {
@@ -633,9 +676,10 @@ TEST(WizardInstallTest, AFailingInstallScriptIsTheStepsFailureWithItsMessage) {
   UpToPanelThree(world, world.FolderNamed("ServidorQorin"));
   world.wizard().Paso3("http://localhost");
   EXPECT_EQ(world.boxes.messages(),
-            (std::vector<RecordedMessage>{Info(std::string(kInstallFailure) +
-                                               "\rinstalar.sh terminó con el código 1: No se puede instalar el "
-                                               "servicio: systemd no responde.")}));
+            (std::vector<RecordedMessage>{
+                Info(std::string(kInstallFailure) +
+                     "\rinstalar.sh terminó con el código 1: No se puede instalar el "
+                     "servicio: systemd no responde.")}));
   EXPECT_EQ(State(world.wizard()), "paso 2, existe 0, panel 3, progreso 3, botón inactivo");
 }
 
@@ -654,7 +698,8 @@ TEST(WizardFinishTest, AStartedServiceEndsTheWizardWithoutAQuestion) {
   UpToPanelThree(world, world.FolderNamed("ServidorQorin"));
   world.wizard().Paso3("http://localhost");
   world.wizard().Final();
-  EXPECT_EQ(State(world.wizard()), "paso 4, existe 1, panel 4, progreso 4, botón inactivo, terminado");
+  EXPECT_EQ(State(world.wizard()),
+            "paso 4, existe 1, panel 4, progreso 4, botón inactivo, terminado");
   EXPECT_EQ(world.services.start_requests(), 1);
   EXPECT_TRUE(world.wizard().MayClose());
   EXPECT_TRUE(world.boxes.messages().empty());
@@ -666,8 +711,9 @@ TEST(WizardFinishTest, AFailedStartOffersSalirWhichClosesWithoutAQuestion) {
   world.wizard().Paso3("http://localhost");
   world.wizard().Final();
   EXPECT_EQ(world.boxes.messages(),
-            (std::vector<RecordedMessage>{Info("El asistente no pudo iniciar el servicio, ingrese a los servicios de "
-                                               "Windows y actívelo manualmente.")}));
+            (std::vector<RecordedMessage>{
+                Info("El asistente no pudo iniciar el servicio, ingrese a los servicios de "
+                     "Windows y actívelo manualmente.")}));
   EXPECT_EQ(State(world.wizard()), "paso 4, existe 0, panel 4, progreso 4, botón inactivo, Salir");
   EXPECT_TRUE(world.wizard().MayClose());
   EXPECT_EQ(world.boxes.messages().size(), 1u);  // no question was asked
@@ -676,7 +722,8 @@ TEST(WizardFinishTest, AFailedStartOffersSalirWhichClosesWithoutAQuestion) {
 TEST(WizardCloseTest, BeforeTheEndOnlyAYesCloses) {
   WizardWorld world;
   WizardController& wizard = world.CreatedWizard();
-  const RecordedMessage question{MessageKind::kConfirmation, "¿Esta seguro que desea salir de la aplicación?"};
+  const RecordedMessage question{MessageKind::kConfirmation,
+                                 "¿Esta seguro que desea salir de la aplicación?"};
   EXPECT_FALSE(wizard.MayClose());
   wizard.Paso1();
   world.boxes.AnswerQuestionsWith(true);

@@ -22,7 +22,8 @@ using testing::WriteFile;
 
 TEST(WizardRealProgramTest, InstallsTheProgramFromAFolderWithBlanks) {
   WizardWorld world;
-  fs::copy_file(TARV_SERVICE_PROGRAM, world.wizard_folder / "APITarvQorin", fs::copy_options::overwrite_existing);
+  fs::copy_file(TARV_SERVICE_PROGRAM, world.wizard_folder / "APITarvQorin",
+                fs::copy_options::overwrite_existing);
   const fs::path units = world.FolderNamed("units");
   fs::create_directory(units);
   WriteFile(world.FolderNamed("systemctl"),
@@ -38,18 +39,23 @@ TEST(WizardRealProgramTest, InstallsTheProgramFromAFolderWithBlanks) {
   wizard.Paso1();
   wizard.Paso2(destination.string(), "8080");
   wizard.Paso3("http://localhost");
-  for (const char* name : {"TARV_SYSTEMCTL", "TARV_UNIT_DIR", "TARV_SERVICE_USER", "TARV_USERADD"}) unsetenv(name);
+  for (const char* name : {"TARV_SYSTEMCTL", "TARV_UNIT_DIR", "TARV_SERVICE_USER", "TARV_USERADD"})
+    unsetenv(name);
 
   EXPECT_TRUE(world.boxes.messages().empty()) << ::testing::PrintToString(world.boxes.messages());
   EXPECT_EQ(wizard.panel(), 4);
   const std::string unit = ReadFile(units / "API_TARV_QORIN.service");
-  EXPECT_NE(unit.find("ExecStart=\"" + (destination / "APITarvQorin").string() + "\"\n"), std::string::npos) << unit;
-  EXPECT_NE(unit.find("WorkingDirectory=" + destination.string() + "\n"), std::string::npos) << unit;
-  EXPECT_EQ(world.Runs(), (std::vector<std::string>{"systemctl daemon-reload",
-                                                     "systemctl show --property=LoadState "
-                                                     "--property=WorkingDirectory --property=ExecStart "
-                                                     "API_TARV_QORIN.service",
-                                                     "systemctl enable API_TARV_QORIN.service"}));
+  EXPECT_NE(unit.find("ExecStart=\"" + (destination / "APITarvQorin").string() + "\"\n"),
+            std::string::npos)
+      << unit;
+  EXPECT_NE(unit.find("WorkingDirectory=" + destination.string() + "\n"), std::string::npos)
+      << unit;
+  EXPECT_EQ(world.Runs(),
+            (std::vector<std::string>{"systemctl daemon-reload",
+                                      "systemctl show --property=LoadState "
+                                      "--property=WorkingDirectory --property=ExecStart "
+                                      "API_TARV_QORIN.service",
+                                      "systemctl enable API_TARV_QORIN.service"}));
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// The wizard against this machine's own systemd, where systemd manages it: the real program installed
-// into a folder of the build, started and stopped, and removed again.
+// The wizard against this machine's own systemd, where systemd manages it: the real program
+// installed into a folder of the build, started and stopped, and removed again.
 #include <spawn.h>
 #include <sys/wait.h>
 #include <systemd/sd-daemon.h>
@@ -32,7 +32,8 @@ class Installation {
     std::string uninstall = "/UNINSTALL";
     char* argv[] = {program.data(), uninstall.data(), nullptr};
     pid_t pid = 0;
-    if (fs::exists(program) && posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, environ) == 0) {
+    if (fs::exists(program) &&
+        posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, environ) == 0) {
       waitpid(pid, nullptr, 0);
     }
     std::error_code ignored;
@@ -45,20 +46,24 @@ class Installation {
 };
 
 TEST(WizardOnThisMachineTest, InstallsIntoAFolderThenStartsAndStopsTheService) {
-  if (sd_booted() <= 0) GTEST_SKIP() << "systemd does not manage this machine (it is not process 1)";
+  if (sd_booted() <= 0)
+    GTEST_SKIP() << "systemd does not manage this machine (it is not process 1)";
   if (geteuid() != 0) GTEST_SKIP() << "registering a system service needs root";
   svcctl::SystemdServiceManager systemd;
   if (systemd.Exists(testing::kService)) {
-    GTEST_SKIP() << "this machine has a service API_TARV_QORIN of its own, which the test leaves alone";
+    GTEST_SKIP()
+        << "this machine has a service API_TARV_QORIN of its own, which the test leaves alone";
   }
 
   WizardWorld world;
   svcctl::SteadyWaitClock clock;
   world.wizard_services = &systemd;
   world.wizard_service_clock = &clock;
-  fs::copy_file(TARV_SERVICE_PROGRAM, world.wizard_folder / "APITarvQorin", fs::copy_options::overwrite_existing);
+  fs::copy_file(TARV_SERVICE_PROGRAM, world.wizard_folder / "APITarvQorin",
+                fs::copy_options::overwrite_existing);
   // Outside /tmp, which the service does not share; run as root, so that no account is made.
-  const Installation installed(fixture::InstallableScratchParent(TARV_TEST_BUILD_FOLDER) / ("wizard systemd test " + std::to_string(getpid())));
+  const Installation installed(fixture::InstallableScratchParent(TARV_TEST_BUILD_FOLDER) /
+                               ("wizard systemd test " + std::to_string(getpid())));
   setenv("TARV_SERVICE_USER", "root", 1);
 
   WizardController& wizard = world.CreatedWizard();

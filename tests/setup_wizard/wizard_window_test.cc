@@ -1,20 +1,20 @@
 #include "setup_wizard/wizard_window.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
-#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
-#include <thread>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/desktop/gui_thread_message_boxes.h"
@@ -38,10 +38,12 @@ std::vector<QString> LabelsOf(const QWidget& panel) {
   return texts;
 }
 
-// The real window over a wizard world, its message boxes used from the steps' threads as in the program.
+// The real window over a wizard world, its message boxes used from the steps' threads as in the
+// program.
 class WizardWindowTest : public ::testing::Test {
  protected:
-  explicit WizardWindowTest(std::optional<svcctl::ScriptedServiceManager::Script> service = testing::StopsAndStarts())
+  explicit WizardWindowTest(
+      std::optional<svcctl::ScriptedServiceManager::Script> service = testing::StopsAndStarts())
       : world_(service) {
     world_.wizard_boxes = &boxes_;
   }
@@ -77,21 +79,23 @@ TEST_F(WizardWindowTest, GoesThroughTheFourPanelsAndClosesOnceTheServiceStarted)
   EXPECT_EQ(progress.value(), 0);
   EXPECT_TRUE(desktop::FindChild<QWidget>(window, "Panel1").isVisible());
   EXPECT_EQ(LabelsOf(desktop::FindChild<QWidget>(window, "Panel1")),
-            (std::vector<QString>{"Bienvenido al asistente de instalación del API Qorin",
-                                  "Este programa instalará el API Qorin como servicio de Windows.",
-                                  "Se recomienda que no existan usuarios conectados.",
-                                  "Haga clic en siguiente para preparar el escenario de instalación.  "}));
+            (std::vector<QString>{
+                "Bienvenido al asistente de instalación del API Qorin",
+                "Este programa instalará el API Qorin como servicio de Windows.",
+                "Se recomienda que no existan usuarios conectados.",
+                "Haga clic en siguiente para preparar el escenario de instalación.  "}));
   EXPECT_EQ(QApplication::focusWidget(), &desktop::FindChild<QPushButton>(window, "btnPaso1"));
 
   Press("btnPaso1");
   EXPECT_TRUE(desktop::FindChild<QWidget>(window, "Panel2").isVisible());
   EXPECT_FALSE(desktop::FindChild<QWidget>(window, "Panel1").isVisible());
   EXPECT_EQ(progress.value(), 1);
-  EXPECT_EQ(LabelsOf(desktop::FindChild<QWidget>(window, "Panel2")),
-            (std::vector<QString>{"Información de la aplicación ",
-                                  "Especifique la información básica para su aplicación. ", "Carpeta &destino:",
-                                  "Ejemplo:  /opt/ServidorQorin", "&Puerto:",
-                                  "Ingrese el puerto de salida con el cual se utilizar el servicio. Ejemplo: 8080"}));
+  EXPECT_EQ(
+      LabelsOf(desktop::FindChild<QWidget>(window, "Panel2")),
+      (std::vector<QString>{
+          "Información de la aplicación ", "Especifique la información básica para su aplicación. ",
+          "Carpeta &destino:", "Ejemplo:  /opt/ServidorQorin", "&Puerto:",
+          "Ingrese el puerto de salida con el cual se utilizar el servicio. Ejemplo: 8080"}));
   auto& folder = desktop::FindChild<QLineEdit>(window, "eCarpetaDestino");
   auto& port = desktop::FindChild<QLineEdit>(window, "ePuerto");
   EXPECT_EQ(folder.text(), "/opt/ServidorQorin");
@@ -106,26 +110,29 @@ TEST_F(WizardWindowTest, GoesThroughTheFourPanelsAndClosesOnceTheServiceStarted)
   EXPECT_EQ(progress.value(), 2);
   EXPECT_EQ(testing::ReadFile(world_.FolderNamed("Servidor Qorin") / "puerto.txt"), "8181\r\n");
   EXPECT_EQ(LabelsOf(desktop::FindChild<QWidget>(window, "Panel3")),
-            (std::vector<QString>{"Información del DNS",
-                                  "Indique el nombre del dominio con el cual será utilizada la aplicación",
-                                  "&Nombre del servidor: ", "Ejemplo:", "http://localhost"}));
+            (std::vector<QString>{
+                "Información del DNS",
+                "Indique el nombre del dominio con el cual será utilizada la aplicación",
+                "&Nombre del servidor: ", "Ejemplo:", "http://localhost"}));
   EXPECT_EQ(desktop::FindChild<QLineEdit>(window, "eNomServidor").text(), "http://localhost");
 
   Press("btnPaso3");
   EXPECT_TRUE(desktop::FindChild<QWidget>(window, "Panel4").isVisible());
   EXPECT_EQ(progress.value(), 3);
   EXPECT_EQ(LabelsOf(desktop::FindChild<QWidget>(window, "Panel4")),
-            (std::vector<QString>{"Finalización del asistente para la instalación del API",
-                                  "El asistente ha terminado de instalar el API en su sistema.",
-                                  "Haga clic en finalizar para Iniciar la aplicación y cerrar el asistente. "}));
+            (std::vector<QString>{
+                "Finalización del asistente para la instalación del API",
+                "El asistente ha terminado de instalar el API en su sistema.",
+                "Haga clic en finalizar para Iniciar la aplicación y cerrar el asistente. "}));
   EXPECT_FALSE(desktop::FindChild<QPushButton>(window, "btnSalir").isVisible());
 
   Press("btnFinal");
   EXPECT_FALSE(window.isVisible());
   EXPECT_TRUE(world_.boxes.messages().empty()) << ::testing::PrintToString(world_.boxes.messages());
-  EXPECT_EQ(world_.Runs(), (std::vector<std::string>{
-                               "prepser",
-                               (world_.FolderNamed("Servidor Qorin") / "APITarvQorin").string() + " /INSTALL"}));
+  EXPECT_EQ(world_.Runs(),
+            (std::vector<std::string>{
+                "prepser",
+                (world_.FolderNamed("Servidor Qorin") / "APITarvQorin").string() + " /INSTALL"}));
 }
 
 TEST_F(WizardWindowTest, EveryFieldIsNamedByItsLabel) {
@@ -133,8 +140,9 @@ TEST_F(WizardWindowTest, EveryFieldIsNamedByItsLabel) {
   for (const char* name : {"eCarpetaDestino", "ePuerto", "eNomServidor"}) {
     auto& field = desktop::FindChild<QLineEdit>(window, name);
     const auto labels = window.findChildren<QLabel*>();
-    EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [&](QLabel* label) { return label->buddy() == &field; }))
-        << name;
+    EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [&](QLabel* label) {
+      return label->buddy() == &field;
+    })) << name;
   }
 }
 
@@ -145,7 +153,8 @@ TEST_F(WizardWindowTest, ARefusedFieldKeepsThePanelAndItsButton) {
   Press("btnPaso2");
   EXPECT_EQ(world_.boxes.messages(),
             (std::vector<RecordedMessage>{
-                {MessageKind::kInformation, "El valor del puerto es incorrecto, ingrese un valor numérico."}}));
+                {MessageKind::kInformation,
+                 "El valor del puerto es incorrecto, ingrese un valor numérico."}}));
   EXPECT_TRUE(desktop::FindChild<QWidget>(window, "Panel2").isVisible());
   EXPECT_TRUE(desktop::FindChild<QPushButton>(window, "btnPaso2").isEnabled());
   EXPECT_EQ(desktop::FindChild<QProgressBar>(window, "ProgressBar1").value(), 1);
@@ -159,7 +168,8 @@ TEST_F(WizardWindowTest, CancelAsksAndOnlyYesCloses) {
   Press("btnPaso1");
   Press("btnCancelar2");
   EXPECT_FALSE(window.isVisible());
-  const RecordedMessage question{MessageKind::kConfirmation, "¿Esta seguro que desea salir de la aplicación?"};
+  const RecordedMessage question{MessageKind::kConfirmation,
+                                 "¿Esta seguro que desea salir de la aplicación?"};
   EXPECT_EQ(world_.boxes.messages(), (std::vector<RecordedMessage>{question, question}));
 }
 
@@ -174,13 +184,15 @@ TEST_F(WizardWindowTest, OverAnInstalledServicePanelTwoStartsFromItsFolderAndPor
   WizardWindow& window = Open();
   EXPECT_EQ(desktop::FindChild<QLineEdit>(window, "eCarpetaDestino").text(), "/opt/ServidorQorin");
   Press("btnPaso1");
-  EXPECT_EQ(desktop::FindChild<QLineEdit>(window, "eCarpetaDestino").text(), QString::fromStdString(installed.string()));
+  EXPECT_EQ(desktop::FindChild<QLineEdit>(window, "eCarpetaDestino").text(),
+            QString::fromStdString(installed.string()));
   EXPECT_EQ(desktop::FindChild<QLineEdit>(window, "ePuerto").text(), "9191");
 }
 
 // SIGTERM during a step that hangs: the program ends the step's wait and its script, and the window
 // goes, within a few seconds; as main does once the signal has ended the event loop.
-TEST_F(WizardWindowTest, EndingTheProgramDuringAHangingStepEndsItsScriptAndTheWindowWithinFiveSeconds) {
+TEST_F(WizardWindowTest,
+       EndingTheProgramDuringAHangingStepEndsItsScriptAndTheWindowWithinFiveSeconds) {
   world_.WritePrepareScript("sleep 600 &\necho $! > helper.pid\nwait");
   WizardWindow& window = Open();
   Press("btnPaso1");
@@ -203,11 +215,13 @@ TEST_F(WizardWindowTest, EndingTheProgramDuringAHangingStepEndsItsScriptAndTheWi
     const std::size_t state = stat.rfind(')');
     return state != std::string::npos && state + 2 < stat.size() && stat[state + 2] != 'Z';
   };
-  for (int i = 0; i < 200 && runs(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  for (int i = 0; i < 200 && runs(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_FALSE(runs()) << "the script's helper still runs";
 }
 
-// A machine where the service does not exist: the install script runs, but the service never starts.
+// A machine where the service does not exist: the install script runs, but the service never
+// starts.
 class WizardWindowWithoutServiceTest : public WizardWindowTest {
  protected:
   WizardWindowWithoutServiceTest() : WizardWindowTest(std::nullopt) {}
@@ -216,7 +230,8 @@ class WizardWindowWithoutServiceTest : public WizardWindowTest {
 TEST_F(WizardWindowWithoutServiceTest, AFailedStartOffersSalirWhichClosesWithoutAQuestion) {
   WizardWindow& window = Open();
   Press("btnPaso1");
-  desktop::FindChild<QLineEdit>(window, "eCarpetaDestino").setText(QString::fromStdString(world_.FolderNamed("q").string()));
+  desktop::FindChild<QLineEdit>(window, "eCarpetaDestino")
+      .setText(QString::fromStdString(world_.FolderNamed("q").string()));
   Press("btnPaso2");
   Press("btnPaso3");
   Press("btnFinal");
@@ -227,9 +242,10 @@ TEST_F(WizardWindowWithoutServiceTest, AFailedStartOffersSalirWhichClosesWithout
   Press("btnSalir");
   EXPECT_FALSE(window.isVisible());
   EXPECT_EQ(world_.boxes.messages(),
-            (std::vector<RecordedMessage>{{MessageKind::kInformation,
-                                           "El asistente no pudo iniciar el servicio, ingrese a los servicios de "
-                                           "Windows y actívelo manualmente."}}));
+            (std::vector<RecordedMessage>{
+                {MessageKind::kInformation,
+                 "El asistente no pudo iniciar el servicio, ingrese a los servicios de "
+                 "Windows y actívelo manualmente."}}));
 }
 
 }  // namespace

@@ -22,10 +22,12 @@ Script RunningThenStopped() {
 }
 
 Script StopsAndStarts() {
-  return {.statuses = {ServiceStatus{ServiceState::kStopped, 0, {}}, ServiceStatus{ServiceState::kStopped, 0, {}},
-                       ServiceStatus{ServiceState::kStartPending, 1, std::chrono::milliseconds(100)},
-                       ServiceStatus{ServiceState::kRunning, 0, {}}},
-          .request_checkpoint = 1};
+  return {
+      .statuses = {ServiceStatus{ServiceState::kStopped, 0, {}},
+                   ServiceStatus{ServiceState::kStopped, 0, {}},
+                   ServiceStatus{ServiceState::kStartPending, 1, std::chrono::milliseconds(100)},
+                   ServiceStatus{ServiceState::kRunning, 0, {}}},
+      .request_checkpoint = 1};
 }
 
 std::string ReadFile(const fs::path& path) {
@@ -35,7 +37,8 @@ std::string ReadFile(const fs::path& path) {
 
 void WriteFile(const fs::path& path, const std::string& contents, bool executable) {
   std::ofstream(path, std::ios::binary | std::ios::trunc) << contents;
-  if (executable) fs::permissions(path, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+  if (executable)
+    fs::permissions(path, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
 }
 
 WizardWorld::WizardWorld(std::optional<Script> service)
@@ -43,7 +46,8 @@ WizardWorld::WizardWorld(std::optional<Script> service)
       wizard_folder(scratch.path() / "instalador"),
       registry(scratch.PathOf("registry.reg")),
       config_qx(files, (scratch.path() / "instalador").string()),
-      services(service ? svcctl::ScriptedServiceManager(kService, *service) : svcctl::ScriptedServiceManager()),
+      services(service ? svcctl::ScriptedServiceManager(kService, *service)
+                       : svcctl::ScriptedServiceManager()),
       login_(registry, config_qx, boxes),
       scripts_(script_clock, ending.get_token()) {
   fs::create_directory(wizard_folder);
@@ -53,24 +57,26 @@ WizardWorld::WizardWorld(std::optional<Script> service)
   WriteFile(wizard_folder / "img" / "banner_qorin.png", "banner");
   WriteProgram();
   WritePrepareScript("echo prepser >> " + QuotedLog());
-  scratch.Write("registry.reg",
-                "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsip\\Conexiones\\Local]\n\"Tipo de acceso\"=dword:00000001\n");
+  scratch.Write(
+      "registry.reg",
+      "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsip\\Conexiones\\Local]\n\"Tipo de acceso\"=dword:00000001\n");
 }
 
 WizardController& WizardWorld::wizard() {
   if (wizard_ == nullptr) {
-    service_control_ = std::make_unique<ServiceControl>(*wizard_services, *wizard_service_clock, ending.get_token());
-    wizard_ = std::make_unique<WizardController>(WizardController::Parts{.wizard_folder = wizard_folder,
-                                                                         .running_as_root = running_as_root,
-                                                                         .boxes = *wizard_boxes,
-                                                                         .files = files,
-                                                                         .login = login_,
-                                                                         .service_control = *service_control_,
-                                                                         .scripts = scripts_,
-                                                                         .accounts = accounts,
-                                                                         .service_user = service_user,
-                                                                         .between_check_and_change =
-                                                                             between_check_and_change});
+    service_control_ = std::make_unique<ServiceControl>(*wizard_services, *wizard_service_clock,
+                                                        ending.get_token());
+    wizard_ = std::make_unique<WizardController>(
+        WizardController::Parts{.wizard_folder = wizard_folder,
+                                .running_as_root = running_as_root,
+                                .boxes = *wizard_boxes,
+                                .files = files,
+                                .login = login_,
+                                .service_control = *service_control_,
+                                .scripts = scripts_,
+                                .accounts = accounts,
+                                .service_user = service_user,
+                                .between_check_and_change = between_check_and_change});
   }
   return *wizard_;
 }
@@ -84,9 +90,11 @@ WizardController& WizardWorld::CreatedWizard() {
 void WizardWorld::WriteProgram(int exit_code, const std::string& says) {
   WriteFile(wizard_folder / kProgram,
             "#!/bin/sh\n"
-            "# version " + std::to_string(exit_code) + says + "\n"
-            "echo \"$0 $*\" >> " + QuotedLog() + "\n" +
-                (says.empty() ? "" : "echo " + ShellQuoted(says) + " >&2\n") +
+            "# version " +
+                std::to_string(exit_code) + says +
+                "\n"
+                "echo \"$0 $*\" >> " +
+                QuotedLog() + "\n" + (says.empty() ? "" : "echo " + ShellQuoted(says) + " >&2\n") +
                 "exit " + std::to_string(exit_code) + "\n",
             true);
 }
@@ -102,6 +110,8 @@ std::vector<std::string> WizardWorld::Runs() const {
   return lines;
 }
 
-std::string WizardWorld::QuotedLog() const { return ShellQuoted((scratch.path() / "runs.log").string()); }
+std::string WizardWorld::QuotedLog() const {
+  return ShellQuoted((scratch.path() / "runs.log").string());
+}
 
 }  // namespace tarv::setup_wizard::testing

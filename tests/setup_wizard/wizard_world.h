@@ -37,7 +37,8 @@ class WizardWorld {
  public:
   // With `service`, the machine has the service API_TARV_QORIN, which answers as the script says;
   // without, it has none.
-  explicit WizardWorld(std::optional<svcctl::ScriptedServiceManager::Script> service = std::nullopt);
+  explicit WizardWorld(
+      std::optional<svcctl::ScriptedServiceManager::Script> service = std::nullopt);
 
   // The wizard over this machine, made on first use (with running_as_root as it is then); Create()
   // not yet run.
@@ -45,9 +46,9 @@ class WizardWorld {
   // The wizard, created and shown (panel 1); the test fails when Create() refuses.
   WizardController& CreatedWizard();
 
-  // The stand-in program beside the wizard: a shell script that appends the way it was run ("$0" and
-  // its arguments, one line) to the log "runs.log" and then ends with `exit_code`, after writing
-  // `says` to its errors.
+  // The stand-in program beside the wizard: a shell script that appends the way it was run ("$0"
+  // and its arguments, one line) to the log "runs.log" and then ends with `exit_code`, after
+  // writing `says` to its errors.
   void WriteProgram(int exit_code = 0, const std::string& says = "");
   // prepser.sh beside the wizard, with `body` as its commands.
   void WritePrepareScript(const std::string& body);
@@ -77,8 +78,8 @@ class WizardWorld {
   // made): `services` and `service_clock`, or the machine's own.
   svcctl::ServiceManager* wizard_services = &services;
   svcctl::WaitClock* wizard_service_clock = &service_clock;
-  // The machine's accounts; the system account "nobody" plays the service's user (set before the wizard
-  // is made).
+  // The machine's accounts; the system account "nobody" plays the service's user (set before the
+  // wizard is made).
   service::SystemAccounts accounts;
   std::string service_user = "nobody";
   service::OpenedFolder::Hook between_check_and_change;
@@ -95,6 +96,7 @@ class WizardWorld {
 // The contents of the file at `path`; empty when it is missing.
 std::string ReadFile(const std::filesystem::path& path);
 // Writes `contents` to `path`, executable when `executable`.
-void WriteFile(const std::filesystem::path& path, const std::string& contents, bool executable = false);
+void WriteFile(const std::filesystem::path& path, const std::string& contents,
+               bool executable = false);
 
 }  // namespace tarv::setup_wizard::testing

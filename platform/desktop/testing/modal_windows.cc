@@ -17,8 +17,8 @@ void WhenModalOpens(std::function<void(QWidget& window)> act) {
   QObject::connect(timer, &QTimer::timeout, [timer, waited, open_now, act = std::move(act)] {
     QWidget* modal = QApplication::activeModalWidget();
     // Keys go where a person's would only once the window is active and its focus is set.
-    const bool opened =
-        modal != nullptr && modal != open_now.data() && modal->isVisible() && modal->isActiveWindow();
+    const bool opened = modal != nullptr && modal != open_now.data() && modal->isVisible() &&
+                        modal->isActiveWindow();
     if (!opened && waited->elapsed() < kPatienceMs) return;
     timer->stop();
     timer->deleteLater();

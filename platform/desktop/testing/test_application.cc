@@ -7,7 +7,8 @@ namespace tarv::desktop {
 
 QApplication& TestApplication() {
   static QApplication* application = [] {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", QByteArray("offscreen"));
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+      qputenv("QT_QPA_PLATFORM", QByteArray("offscreen"));
     static int argc = 1;
     static char name[] = "test";
     static char* argv[] = {name, nullptr};

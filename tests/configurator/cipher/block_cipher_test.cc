@@ -18,7 +18,8 @@ constexpr std::array<std::uint8_t, 16> kCipher = {0x8e, 0xa2, 0xb7, 0xca, 0x51, 
 // The published key with the bytes of each 4-byte group reversed: 03 02 01 00 07 06 05 04 ...
 CipherKey GroupReversedFipsKey() {
   CipherKey key{};
-  for (std::size_t i = 0; i < key.size(); ++i) key[i] = static_cast<std::uint8_t>((i & ~3u) + 3 - (i & 3));
+  for (std::size_t i = 0; i < key.size(); ++i)
+    key[i] = static_cast<std::uint8_t>((i & ~3u) + 3 - (i & 3));
   return key;
 }
 
@@ -44,7 +45,8 @@ TEST(BlockCipherTest, EachBlockIsEncipheredOnItsOwn) {
   std::vector<std::uint8_t> blocks(kPlain.begin(), kPlain.end());
   blocks.insert(blocks.end(), kPlain.begin(), kPlain.end());
   ASSERT_TRUE(cipher.Encrypt(blocks));
-  for (std::size_t i = 0; i < blocks.size(); ++i) EXPECT_EQ(blocks[i], kCipher[i % 16]) << "byte " << i;
+  for (std::size_t i = 0; i < blocks.size(); ++i)
+    EXPECT_EQ(blocks[i], kCipher[i % 16]) << "byte " << i;
 }
 
 TEST(BlockCipherTest, RefusesAPartialBlock) {

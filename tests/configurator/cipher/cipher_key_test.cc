@@ -28,7 +28,9 @@ TEST(CipherKeyTest, TakesTheFirstSixCharactersInUtf16LittleEndian) {
       {"ñ€ABCDEF", {0xF1, 0x00, 0xAC, 0x20, 'A', 0, 'B', 0, 'C', 0, 'D', 0}},
       // A character beyond the basic plane takes two UTF-16 units.
       {"\xF0\x9F\x98\x80XYZW", {0x3D, 0xD8, 0x00, 0xDE, 'X', 0, 'Y', 0, 'Z', 0, 'W', 0}},
-      {"A\xFF" "B", {'A', 0, 0xFD, 0xFF, 'B', 0, 0, 0, 0, 0, 0, 0}},
+      {"A\xFF"
+       "B",
+       {'A', 0, 0xFD, 0xFF, 'B', 0, 0, 0, 0, 0, 0, 0}},
   };
   for (const Case& c : cases) EXPECT_EQ(LeadingBytes(c.text_key), c.bytes) << c.text_key;
 }

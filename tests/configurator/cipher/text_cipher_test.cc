@@ -36,10 +36,12 @@ std::string CipherTextOf(std::int32_t length, std::size_t block_bytes) {
 }
 
 TEST(TextCipherTest, MatchesCipherTextsMadeByStandardAesUnderTheGroupReversedKey) {
-  // Made apart with the openssl command line: the key's UTF-16 bytes with each 4-byte group reversed,
-  // "enc -aes-256-ecb -nopad" over the Windows-1252 bytes padded with zeros, the prefix in front.
+  // Made apart with the openssl command line: the key's UTF-16 bytes with each 4-byte group
+  // reversed, "enc -aes-256-ecb -nopad" over the Windows-1252 bytes padded with zeros, the prefix
+  // in front.
   EXPECT_EQ(Cifrar("Año €"), "BQAAAPjKc8mGRQm86Rk4rlSoi0g=");
-  EXPECT_EQ(Cifrar("Texto de prueba más largo — 17+"), "HwAAAG3sLxYKsMDuuwZ9bSxppeXbYnyjSwZJoiwJ22KuZehv");
+  EXPECT_EQ(Cifrar("Texto de prueba más largo — 17+"),
+            "HwAAAG3sLxYKsMDuuwZ9bSxppeXbYnyjSwZJoiwJ22KuZehv");
 }
 
 TEST(TextCipherTest, AnEmptyTextIsFourZeroBytes) {
@@ -82,8 +84,15 @@ TEST(TextCipherTest, RoundTripsEveryCodePageText) {
   for (int b = 0; b < 256; ++b) every_byte.push_back(static_cast<char>(b));
   const TextCipher cipher(kTextKey);
   const std::string texts[] = {
-      "", "ñ", "€", "Año 2024 — 5 € por pieza", std::string(16, 'x'), std::string(17, 'y'),
-      "Línea 1\r\nLínea 2\tfin", std::string("con\0cero", 8), Windows1252ToUtf8(every_byte),
+      "",
+      "ñ",
+      "€",
+      "Año 2024 — 5 € por pieza",
+      std::string(16, 'x'),
+      std::string(17, 'y'),
+      "Línea 1\r\nLínea 2\tfin",
+      std::string("con\0cero", 8),
+      Windows1252ToUtf8(every_byte),
   };
   for (const std::string& text : texts) {
     const Deciphered back = cipher.DescifrarTexto(*cipher.CifrarTexto(text));
@@ -118,14 +127,15 @@ TEST(TextCipherTest, RefusesMalformedCipherTexts) {
   };
   const Case cases[] = {
       {"", DecipherError::kTooShort},
-      {"AAAA", DecipherError::kTooShort},      // three bytes
-      {"AAAAA", DecipherError::kTooShort},     // one character over: the decoder gives nothing
-      {"!!!!", DecipherError::kTooShort},      // nothing of the alphabet
+      {"AAAA", DecipherError::kTooShort},   // three bytes
+      {"AAAAA", DecipherError::kTooShort},  // one character over: the decoder gives nothing
+      {"!!!!", DecipherError::kTooShort},   // nothing of the alphabet
       {CipherTextOf(-1, 16), DecipherError::kNegativeLength},
       {CipherTextOf(INT32_MIN, 16), DecipherError::kNegativeLength},
       {CipherTextOf(1, 0), DecipherError::kLengthBeyondBlocks},
       {CipherTextOf(17, 16), DecipherError::kLengthBeyondBlocks},
-      {CipherTextOf(20, 24), DecipherError::kLengthBeyondBlocks},  // the bytes after the block are no block
+      {CipherTextOf(20, 24),
+       DecipherError::kLengthBeyondBlocks},  // the bytes after the block are no block
       {CipherTextOf(INT32_MAX, 32), DecipherError::kLengthBeyondBlocks},
   };
   const TextCipher cipher(kTextKey);

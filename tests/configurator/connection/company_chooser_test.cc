@@ -14,12 +14,10 @@ TEST(CompanyChooserTest, EachTypedCharacterAloneFindsTheFirstCompanyStartingWith
     const char* typed;
     int current;
   } steps[] = {
-      {"d", 2},   // any letter case
-      {"E", 2},   // not "DE": the search starts again, and no name starts with "E"
-      {"z", 5},
-      {"B", 1},
-      {"ñ", 4},   // letters beyond ASCII too
-      {"9", 4},   // no match: the row stays
+      {"d", 2},  // any letter case
+      {"E", 2},  // not "DE": the search starts again, and no name starts with "E"
+      {"z", 5}, {"B", 1}, {"ñ", 4},  // letters beyond ASCII too
+      {"9", 4},                      // no match: the row stays
       {"", 4},
   };
   for (const auto& step : steps) {

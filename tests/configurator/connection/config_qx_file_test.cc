@@ -40,7 +40,8 @@ TEST(ConfigQxFileTest, WritingRewritesBothKeysAndKeepsTheRest) {
   files.AddFile(kPath, "; nota\r\n[CONEXION]\r\nUSUARIO=SYSDBA\r\nOTRA=1\r\n");
   ConfigQxFile file(files, "/programa");
   file.Write({"tarv_Ventas", 2});
-  EXPECT_EQ(files.ReadFile(kPath), "; nota\r\n[CONEXION]\r\nUSUARIO=tarv_Ventas\r\nOTRA=1\r\nCONEXION=2\r\n");
+  EXPECT_EQ(files.ReadFile(kPath),
+            "; nota\r\n[CONEXION]\r\nUSUARIO=tarv_Ventas\r\nOTRA=1\r\nCONEXION=2\r\n");
 }
 
 TEST(ConfigQxFileTest, FailuresAreToldWithThePathAndTheReason) {
@@ -51,7 +52,8 @@ TEST(ConfigQxFileTest, FailuresAreToldWithThePathAndTheReason) {
     file.Write({"SYSDBA", 0});
     FAIL() << "the write should fail";
   } catch (const std::system_error& failure) {
-    EXPECT_EQ(file.FailureMessage(failure), "No se puede usar el archivo /programa/ConfigQX.ini: permiso denegado.");
+    EXPECT_EQ(file.FailureMessage(failure),
+              "No se puede usar el archivo /programa/ConfigQX.ini: permiso denegado.");
   }
 }
 

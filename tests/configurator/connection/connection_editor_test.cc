@@ -11,8 +11,9 @@
 namespace tarv::connection {
 
 void PrintTo(const EditorFields& f, std::ostream* out) {
-  *out << "{type " << f.type << ", name \"" << f.name << "\" " << f.name_enabled << ", server \"" << f.server
-       << "\" " << f.server_enabled << ", protocol " << f.protocol << ", folder \"" << f.folder << "\"}";
+  *out << "{type " << f.type << ", name \"" << f.name << "\" " << f.name_enabled << ", server \""
+       << f.server << "\" " << f.server_enabled << ", protocol " << f.protocol << ", folder \""
+       << f.folder << "\"}";
 }
 
 namespace {
@@ -26,15 +27,16 @@ constexpr const char* kKey = "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsip\\Conexione
 class ConnectionEditorTest : public ::testing::Test {
  protected:
   ConnectionEditorTest() {
-    folder_.Write("registry.reg",
-                  std::string("Windows Registry Editor Version 5.00\n\n") + kKey +
-                      "Local]\n\"Tipo de acceso\"=dword:00000001\n\"Protocolo\"=dword:00000000\n"
-                      "\"Directorio de datos\"=\"/srv/datos/\"\n\"Nombre del servidor\"=\"\"\n\n" +
-                      kKey +
-                      "Matriz]\n\"Tipo de acceso\"=dword:00000000\n\"Protocolo\"=dword:00000001\n"
-                      "\"Directorio de datos\"=\"/srv/matriz/\"\n\"Nombre del servidor\"=\"srv-matriz\"\n\n" +
-                      kKey + "Rota]\n\"Protocolo\"=dword:00000000\n\n" + kKey +
-                      "Extraña]\n\"Tipo de acceso\"=dword:00000007\n");
+    folder_.Write(
+        "registry.reg",
+        std::string("Windows Registry Editor Version 5.00\n\n") + kKey +
+            "Local]\n\"Tipo de acceso\"=dword:00000001\n\"Protocolo\"=dword:00000000\n"
+            "\"Directorio de datos\"=\"/srv/datos/\"\n\"Nombre del servidor\"=\"\"\n\n" +
+            kKey +
+            "Matriz]\n\"Tipo de acceso\"=dword:00000000\n\"Protocolo\"=dword:00000001\n"
+            "\"Directorio de datos\"=\"/srv/matriz/\"\n\"Nombre del servidor\"=\"srv-matriz\"\n\n" +
+            kKey + "Rota]\n\"Protocolo\"=dword:00000000\n\n" + kKey +
+            "Extraña]\n\"Tipo de acceso\"=dword:00000007\n");
   }
 
   std::string RegistryText() const { return folder_.Read("registry.reg"); }
@@ -48,24 +50,29 @@ class ConnectionEditorTest : public ::testing::Test {
 
 TEST_F(ConnectionEditorTest, ShowingFillsTheInputsForTheMode) {
   ASSERT_TRUE(editor_.Show(EditorMode::kOpen, "Matriz"));
-  EXPECT_EQ(editor_.fields(), (EditorFields{kRemoteType, "Matriz", false, "srv-matriz", true, 1, "/srv/matriz/"}));
+  EXPECT_EQ(editor_.fields(),
+            (EditorFields{kRemoteType, "Matriz", false, "srv-matriz", true, 1, "/srv/matriz/"}));
   ASSERT_TRUE(editor_.Show(EditorMode::kOpen, "local"));
-  EXPECT_EQ(editor_.fields(), (EditorFields{kLocalType, "local", false, "", false, 0, "/srv/datos/"}));
+  EXPECT_EQ(editor_.fields(),
+            (EditorFields{kLocalType, "local", false, "", false, 0, "/srv/datos/"}));
   // An unknown type leaves the inputs as they were, but the name stays fixed.
   editor_.fields().name_enabled = true;
   ASSERT_TRUE(editor_.Show(EditorMode::kOpen, "Extraña"));
-  EXPECT_EQ(editor_.fields(), (EditorFields{kLocalType, "local", false, "", false, 0, "/srv/datos/"}));
+  EXPECT_EQ(editor_.fields(),
+            (EditorFields{kLocalType, "local", false, "", false, 0, "/srv/datos/"}));
   ASSERT_TRUE(editor_.Show(EditorMode::kNew, "Matriz"));
-  EXPECT_EQ(editor_.fields(), (EditorFields{kLocalType, "Local", true, "", false, 0, "/srv/Microsip datos/"}));
+  EXPECT_EQ(editor_.fields(),
+            (EditorFields{kLocalType, "Local", true, "", false, 0, "/srv/Microsip datos/"}));
   EXPECT_TRUE(boxes_.messages().empty());
 }
 
 TEST_F(ConnectionEditorTest, AConnectionWithoutItsTypeCannotBeOpened) {
   EXPECT_FALSE(editor_.Show(EditorMode::kOpen, "Rota"));
-  EXPECT_EQ(boxes_.messages(), (std::vector<RecordedMessage>{
-                                   {MessageKind::kError,
-                                    "No se puede leer el valor \"Tipo de acceso\" de la clave del registro "
-                                    "\"HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsip\\Conexiones\\Rota\"."}}));
+  EXPECT_EQ(boxes_.messages(),
+            (std::vector<RecordedMessage>{
+                {MessageKind::kError,
+                 "No se puede leer el valor \"Tipo de acceso\" de la clave del registro "
+                 "\"HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsip\\Conexiones\\Rota\"."}}));
 }
 
 TEST_F(ConnectionEditorTest, ANewRemoteConnectionIsWrittenUnderItsTypedNameAndListedAtOnce) {
@@ -78,12 +85,14 @@ TEST_F(ConnectionEditorTest, ANewRemoteConnectionIsWrittenUnderItsTypedNameAndLi
   fields.protocol = 2;  // SPX
   fields.folder = "/srv/norte/";
   EXPECT_EQ(editor_.Aceptar(), Result::kCloseRefill);
-  EXPECT_NE(RegistryText().find(std::string(kKey) +
-                                "Sucursal Norte]\n\"Tipo de acceso\"=dword:00000000\n\"Protocolo\"=dword:00000002\n"
-                                "\"Directorio de datos\"=\"/srv/norte/\"\n\"Nombre del servidor\"=\"srv-norte\"\n"),
+  EXPECT_NE(RegistryText().find(
+                std::string(kKey) +
+                "Sucursal Norte]\n\"Tipo de acceso\"=dword:00000000\n\"Protocolo\"=dword:00000002\n"
+                "\"Directorio de datos\"=\"/srv/norte/\"\n\"Nombre del servidor\"=\"srv-norte\"\n"),
             std::string::npos)
       << RegistryText();
-  EXPECT_EQ(Names(), (std::vector<std::string>{"Extraña", "Local", "Matriz", "Rota", "Sucursal Norte"}));
+  EXPECT_EQ(Names(),
+            (std::vector<std::string>{"Extraña", "Local", "Matriz", "Rota", "Sucursal Norte"}));
   EXPECT_TRUE(boxes_.messages().empty());
 }
 
@@ -94,8 +103,10 @@ TEST_F(ConnectionEditorTest, ARemoteConnectionSwitchedToLocalKeepsNoServer) {
   EXPECT_FALSE(editor_.fields().server_enabled);
   EXPECT_EQ(editor_.Aceptar(), Result::kClose);
   std::string expected = before;
-  expected.replace(expected.find("\"Tipo de acceso\"=dword:00000000"), 31, "\"Tipo de acceso\"=dword:00000001");
-  expected.replace(expected.find("\"Nombre del servidor\"=\"srv-matriz\""), 34, "\"Nombre del servidor\"=\"\"");
+  expected.replace(expected.find("\"Tipo de acceso\"=dword:00000000"), 31,
+                   "\"Tipo de acceso\"=dword:00000001");
+  expected.replace(expected.find("\"Nombre del servidor\"=\"srv-matriz\""), 34,
+                   "\"Nombre del servidor\"=\"\"");
   EXPECT_EQ(RegistryText(), expected);
 }
 
@@ -114,16 +125,23 @@ TEST_F(ConnectionEditorTest, NamesThatAreNoConnectionNameAreRefusedAndNothingIsW
   const struct {
     const char* name;
     const char* message;
-    RecordedMessage opening;  // "Abrir conexión" with that name: the registry's answer, or the same refusal
+    RecordedMessage
+        opening;  // "Abrir conexión" with that name: the registry's answer, or the same refusal
   } cases[] = {
-      {"", "Escriba el nombre de la conexión.",
+      {"",
+       "Escriba el nombre de la conexión.",
        {MessageKind::kError,
-        "No se puede leer el valor \"Tipo de acceso\" de la clave del registro " + list_key + "\"."}},
-      {"   ", "Escriba el nombre de la conexión.",
-       {MessageKind::kError, "No se puede abrir la clave del registro " + list_key + "\\   \": no existe."}},
-      {"Local\\Otra", "El nombre de la conexión no puede llevar el carácter \"\\\".",
+        "No se puede leer el valor \"Tipo de acceso\" de la clave del registro " + list_key +
+            "\"."}},
+      {"   ",
+       "Escriba el nombre de la conexión.",
+       {MessageKind::kError,
+        "No se puede abrir la clave del registro " + list_key + "\\   \": no existe."}},
+      {"Local\\Otra",
+       "El nombre de la conexión no puede llevar el carácter \"\\\".",
        {MessageKind::kInformation, "El nombre de la conexión no puede llevar el carácter \"\\\"."}},
-      {"\\", "El nombre de la conexión no puede llevar el carácter \"\\\".",
+      {"\\",
+       "El nombre de la conexión no puede llevar el carácter \"\\\".",
        {MessageKind::kInformation, "El nombre de la conexión no puede llevar el carácter \"\\\"."}},
   };
   for (const auto& c : cases) {
@@ -146,27 +164,31 @@ TEST_F(ConnectionEditorTest, AValueThatCannotBeWrittenIsReportedAndTheWindowStay
   ConnectionEditorController editor(blocked, boxes_);
   ASSERT_TRUE(editor.Show(EditorMode::kNew, ""));
   EXPECT_EQ(editor.Aceptar(), Result::kStay);
-  EXPECT_EQ(boxes_.messages(), (std::vector<RecordedMessage>{
-                                   {MessageKind::kError, "No se puede guardar el archivo del registro " +
-                                                             folder_.PathOf("bloqueo/registry.reg") +
-                                                             ": una parte de la ruta no es una carpeta."}}));
+  EXPECT_EQ(boxes_.messages(),
+            (std::vector<RecordedMessage>{
+                {MessageKind::kError, "No se puede guardar el archivo del registro " +
+                                          folder_.PathOf("bloqueo/registry.reg") +
+                                          ": una parte de la ruta no es una carpeta."}}));
 }
 
 TEST_F(ConnectionEditorTest, AFolderTheFilesEncodingLacksRefusesTheWholeConnectionAndSaysWhy) {
   // A REGEDIT4 export in Windows-1252 ("Compañía"), which has no place for "数据".
-  const std::string before = "REGEDIT4\r\n\r\n" + std::string(kKey) + "Compa\xF1\xED" "a]\r\n\"Protocolo\"=dword:00000000\r\n";
+  const std::string before = "REGEDIT4\r\n\r\n" + std::string(kKey) +
+                             "Compa\xF1\xED"
+                             "a]\r\n\"Protocolo\"=dword:00000000\r\n";
   folder_.Write("registry.reg", before);
   ASSERT_TRUE(editor_.Show(EditorMode::kNew, ""));
   editor_.fields().name = "Nueva";
   editor_.fields().folder = "/srv/数据/";
   EXPECT_EQ(editor_.Aceptar(), Result::kStay);
-  EXPECT_EQ(boxes_.messages(),
-            (std::vector<RecordedMessage>{
-                {MessageKind::kError,
-                 "No se puede escribir el valor \"Directorio de datos\" en la clave del registro "
-                 "\"HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsip\\Conexiones\\Nueva\": lleva caracteres que la "
-                 "codificación del archivo del registro " +
-                     folder_.PathOf("registry.reg") + " (Windows-1252) no admite."}}));
+  EXPECT_EQ(
+      boxes_.messages(),
+      (std::vector<RecordedMessage>{
+          {MessageKind::kError,
+           "No se puede escribir el valor \"Directorio de datos\" en la clave del registro "
+           "\"HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsip\\Conexiones\\Nueva\": lleva caracteres que la "
+           "codificación del archivo del registro " +
+               folder_.PathOf("registry.reg") + " (Windows-1252) no admite."}}));
   EXPECT_EQ(RegistryText(), before);
   EXPECT_EQ(Names(), std::vector<std::string>{"Compañía"});
 }
@@ -191,8 +213,8 @@ TEST_F(ConnectionEditorTest, EnterMovesAsTheModeAndTheTypeSay) {
   for (const auto& c : cases) {
     ASSERT_TRUE(editor_.Show(c.mode, "Local"));
     editor_.TypeChanged(c.type);
-    EXPECT_EQ(editor_.NextField(c.from), c.to)
-        << "mode " << static_cast<int>(c.mode) << " type " << c.type << " from " << static_cast<int>(c.from);
+    EXPECT_EQ(editor_.NextField(c.from), c.to) << "mode " << static_cast<int>(c.mode) << " type "
+                                               << c.type << " from " << static_cast<int>(c.from);
   }
 }
 

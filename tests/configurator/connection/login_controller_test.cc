@@ -54,7 +54,8 @@ class LoginControllerTest : public ::testing::Test {
 
 TEST_F(LoginControllerTest, CreatingTheWindowListsTheConnectionsAndWritesTheDefaultsOnce) {
   login_.Create();
-  EXPECT_EQ(login_.connections(), (std::vector<std::string>{std::begin(kConnectionNames), std::end(kConnectionNames)}));
+  EXPECT_EQ(login_.connections(),
+            (std::vector<std::string>{std::begin(kConnectionNames), std::end(kConnectionNames)}));
   EXPECT_EQ(login_.selected(), 0);
   EXPECT_EQ(login_.initial_user(), "SYSDBA");
   EXPECT_EQ(world_.folder.Read("ConfigQX.ini"), kDefaultConfigQx);
@@ -67,7 +68,8 @@ TEST_F(LoginControllerTest, TheLastLoginChoosesUserAndConnectionWhenItsPositionI
     int selected;
   } cases[] = {{"2", 2}, {"3", 3}, {"4", 0}, {"40", 0}, {"-1", 0}, {"dos", 0}};
   for (const auto& c : cases) {
-    world_.folder.Write("ConfigQX.ini", std::string("[CONEXION]\nUSUARIO=tarv_Ventas\nCONEXION=") + c.conexion + "\n");
+    world_.folder.Write("ConfigQX.ini", std::string("[CONEXION]\nUSUARIO=tarv_Ventas\nCONEXION=") +
+                                            c.conexion + "\n");
     login_.Create();
     EXPECT_EQ(login_.selected(), c.selected) << c.conexion;
     EXPECT_EQ(login_.initial_user(), "tarv_Ventas");
@@ -84,12 +86,31 @@ TEST_F(LoginControllerTest, SuccessfulLoginsOpenTheChosenCompanyAndHandItOver) {
     std::int64_t usuario_id;
     const char* usuario;
   } cases[] = {
-      {"sysdba", testing::kLocal, {"DEMO", "ZZ_HISTORICO"}, {"SYSDBA", "NONE", "ISO8859_1"}, 0, "SYSDBA"},
-      {"SysDba", testing::kRemote, {"DEMO", "ZZ_HISTORICO"}, {"SYSDBA", "NONE", "ISO8859_1"}, 0, "SYSDBA"},
+      {"sysdba",
+       testing::kLocal,
+       {"DEMO", "ZZ_HISTORICO"},
+       {"SYSDBA", "NONE", "ISO8859_1"},
+       0,
+       "SYSDBA"},
+      {"SysDba",
+       testing::kRemote,
+       {"DEMO", "ZZ_HISTORICO"},
+       {"SYSDBA", "NONE", "ISO8859_1"},
+       0,
+       "SYSDBA"},
       // ACCESO_EMPRESAS "T" and no EMPRESAS_USUARIOS row: every company.
-      {"tarv_admin", testing::kLocal, {"DEMO", "ZZ_HISTORICO"}, {"TARV_ADMIN", "USUARIO_MICROSIP", "ISO8859_1"}, 1,
+      {"tarv_admin",
+       testing::kLocal,
+       {"DEMO", "ZZ_HISTORICO"},
+       {"TARV_ADMIN", "USUARIO_MICROSIP", "ISO8859_1"},
+       1,
        "TARV_ADMIN"},
-      {"TARV_VENTAS", testing::kRemote, {"DEMO"}, {"TARV_VENTAS", "USUARIO_MICROSIP", "ISO8859_1"}, 2, "TARV_VENTAS"},
+      {"TARV_VENTAS",
+       testing::kRemote,
+       {"DEMO"},
+       {"TARV_VENTAS", "USUARIO_MICROSIP", "ISO8859_1"},
+       2,
+       "TARV_VENTAS"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.user);
@@ -112,8 +133,9 @@ TEST_F(LoginControllerTest, SuccessfulLoginsOpenTheChosenCompanyAndHandItOver) {
     EXPECT_EQ(texts.connected, "Conectado a << DEMO >>");
     EXPECT_EQ(texts.user, fb::AsciiUpper(c.user));
     EXPECT_EQ(texts.hint, opened.database_name);
-    EXPECT_EQ(world_.folder.Read("ConfigQX.ini"),
-              "[CONEXION]\nUSUARIO=" + std::string(c.user) + "\nCONEXION=" + std::to_string(c.connection) + "\n");
+    EXPECT_EQ(world_.folder.Read("ConfigQX.ini"), "[CONEXION]\nUSUARIO=" + std::string(c.user) +
+                                                      "\nCONEXION=" + std::to_string(c.connection) +
+                                                      "\n");
   }
 }
 
@@ -129,25 +151,78 @@ TEST_F(LoginControllerTest, FailedLoginsSayWhyAndOpenNothing) {
     Outcome outcome;
     std::size_t choices;  // how often the chooser was shown
   } cases[] = {
-      {"no password", "SYSDBA", "", testing::kLocal, nullptr,
-       {{MessageKind::kInformation, "Especifíque un usuario y una contraseña."}}, Outcome::kStay, 0},
-      {"no user", "", "x", testing::kLocal, nullptr,
-       {{MessageKind::kInformation, "Especifíque un usuario y una contraseña."}}, Outcome::kStay, 0},
-      {"wrong password", "TARV_ADMIN", wrong_password, testing::kLocal, nullptr,
-       {{MessageKind::kError, "El usuario o la contraseña no son válidos."}}, Outcome::kStayFocusUser, 0},
-      {"data folder missing", "TARV_ADMIN", world_.erp_password(), testing::kNoFolder, nullptr,
-       {{MessageKind::kError, "La carpeta de datos Microsip no es válida."}}, Outcome::kStayFocusUser, 0},
-      {"no company for the user", "tarv_sin_empresa", world_.erp_password(), testing::kLocal, nullptr,
-       {{MessageKind::kInformation, "No existen empresas declaradas."}}, Outcome::kStay, 0},
-      {"server account without a USUARIOS row", "TARV_SIN_REGISTRO", world_.erp_password(), testing::kLocal, nullptr,
-       {{MessageKind::kInformation, "No existen empresas declaradas."}}, Outcome::kStay, 0},
-      {"connection without a data folder", "SYSDBA", world_.sysdba_password(), testing::kIncomplete, nullptr,
-       {{MessageKind::kError, "El usuario ó la contraseña no son válidos, verifiquelos."}}, Outcome::kStay, 0},
-      {"chooser cancelled", "SYSDBA", world_.sysdba_password(), testing::kLocal,
-       [](const std::vector<std::string>&) { return std::string(kNoCompany); }, {}, Outcome::kStay, 1},
-      {"company without its file", "TARV_ADMIN", world_.erp_password(), testing::kLocal,
+      {"no password",
+       "SYSDBA",
+       "",
+       testing::kLocal,
+       nullptr,
+       {{MessageKind::kInformation, "Especifíque un usuario y una contraseña."}},
+       Outcome::kStay,
+       0},
+      {"no user",
+       "",
+       "x",
+       testing::kLocal,
+       nullptr,
+       {{MessageKind::kInformation, "Especifíque un usuario y una contraseña."}},
+       Outcome::kStay,
+       0},
+      {"wrong password",
+       "TARV_ADMIN",
+       wrong_password,
+       testing::kLocal,
+       nullptr,
+       {{MessageKind::kError, "El usuario o la contraseña no son válidos."}},
+       Outcome::kStayFocusUser,
+       0},
+      {"data folder missing",
+       "TARV_ADMIN",
+       world_.erp_password(),
+       testing::kNoFolder,
+       nullptr,
+       {{MessageKind::kError, "La carpeta de datos Microsip no es válida."}},
+       Outcome::kStayFocusUser,
+       0},
+      {"no company for the user",
+       "tarv_sin_empresa",
+       world_.erp_password(),
+       testing::kLocal,
+       nullptr,
+       {{MessageKind::kInformation, "No existen empresas declaradas."}},
+       Outcome::kStay,
+       0},
+      {"server account without a USUARIOS row",
+       "TARV_SIN_REGISTRO",
+       world_.erp_password(),
+       testing::kLocal,
+       nullptr,
+       {{MessageKind::kInformation, "No existen empresas declaradas."}},
+       Outcome::kStay,
+       0},
+      {"connection without a data folder",
+       "SYSDBA",
+       world_.sysdba_password(),
+       testing::kIncomplete,
+       nullptr,
+       {{MessageKind::kError, "El usuario ó la contraseña no son válidos, verifiquelos."}},
+       Outcome::kStay,
+       0},
+      {"chooser cancelled",
+       "SYSDBA",
+       world_.sysdba_password(),
+       testing::kLocal,
+       [](const std::vector<std::string>&) { return std::string(kNoCompany); },
+       {},
+       Outcome::kStay,
+       1},
+      {"company without its file",
+       "TARV_ADMIN",
+       world_.erp_password(),
+       testing::kLocal,
        [](const std::vector<std::string>&) { return std::string("ZZ_HISTORICO"); },
-       {{MessageKind::kError, "La carpeta de datos Microsip no es válida."}}, Outcome::kStayFocusUser, 1},
+       {{MessageKind::kError, "La carpeta de datos Microsip no es válida."}},
+       Outcome::kStayFocusUser,
+       1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -175,9 +250,10 @@ TEST_F(LoginControllerTest, AUserWithoutItsOwnRowIsRefusedAndTheNextAttemptStart
   }
   Create(testing::kLocal);
   EXPECT_EQ(login_.Aceptar({"tarv_sin_registro", world_.erp_password()}), Outcome::kStay);
-  EXPECT_EQ(Messages(), (std::vector<RecordedMessage>{
-                            {MessageKind::kInformation,
-                             "El usuario tarv_sin_registro no existe en la base de datos Microsip."}}));
+  EXPECT_EQ(Messages(),
+            (std::vector<RecordedMessage>{
+                {MessageKind::kInformation,
+                 "El usuario tarv_sin_registro no existe en la base de datos Microsip."}}));
 
   // The company opened for that attempt must not carry a login that fails.
   boxes_.Clear();
@@ -194,9 +270,11 @@ TEST_F(LoginControllerTest, WithoutConnectionsTheListIsEmptyAndALoginFailsPlainl
   EXPECT_TRUE(login_.connections().empty());
   EXPECT_EQ(login_.selected(), -1);
   EXPECT_EQ(login_.Aceptar({"SYSDBA", world_.sysdba_password()}), Outcome::kStay);
-  EXPECT_EQ(Messages(), (std::vector<RecordedMessage>{
-                            {MessageKind::kPlain, "No existen Conexiones!"},
-                            {MessageKind::kError, "El usuario ó la contraseña no son válidos, verifiquelos."}}));
+  EXPECT_EQ(
+      Messages(),
+      (std::vector<RecordedMessage>{
+          {MessageKind::kPlain, "No existen Conexiones!"},
+          {MessageKind::kError, "El usuario ó la contraseña no son válidos, verifiquelos."}}));
 }
 
 TEST_F(LoginControllerTest, ARegistryFileThatCannotBeReadIsNamedWithTheReason) {
@@ -204,19 +282,24 @@ TEST_F(LoginControllerTest, ARegistryFileThatCannotBeReadIsNamedWithTheReason) {
   ASSERT_EQ(::mkfifo(world_.registry.path().c_str(), 0600), 0);
   login_.Create();
   EXPECT_TRUE(login_.connections().empty());
-  EXPECT_EQ(Messages(), (std::vector<RecordedMessage>{
-                            {MessageKind::kError, "No se puede leer el archivo del registro " + world_.registry.path() +
-                                                      ": no es un archivo regular."}}));
+  EXPECT_EQ(
+      Messages(),
+      (std::vector<RecordedMessage>{
+          {MessageKind::kError, "No se puede leer el archivo del registro " +
+                                    world_.registry.path() + ": no es un archivo regular."}}));
 }
 
 TEST_F(LoginControllerTest, AProgramFolderThatCannotBeWrittenIsReportedAndTheLoginStillSucceeds) {
-  std::filesystem::create_directory(world_.folder.path() / "ConfigQX.ini");  // not a file: cannot be written
+  std::filesystem::create_directory(world_.folder.path() /
+                                    "ConfigQX.ini");  // not a file: cannot be written
   Create(testing::kLocal);
   EXPECT_EQ(login_.Aceptar({"SYSDBA", world_.sysdba_password()}), Outcome::kLoggedIn);
   const std::string path = world_.config_qx.path();
   EXPECT_EQ(Messages(), (std::vector<RecordedMessage>{
-                            {MessageKind::kError, "No se puede usar el archivo " + path + ": la ruta es una carpeta."},
-                            {MessageKind::kError, "No se puede usar el archivo " + path + ": la ruta es una carpeta."}}));
+                            {MessageKind::kError,
+                             "No se puede usar el archivo " + path + ": la ruta es una carpeta."},
+                            {MessageKind::kError, "No se puede usar el archivo " + path +
+                                                      ": la ruta es una carpeta."}}));
   EXPECT_EQ(main_window_.taken.size(), 1u);
 }
 

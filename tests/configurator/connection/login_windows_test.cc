@@ -1,3 +1,4 @@
+#include <gtest/gtest.h>
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QAction>
@@ -12,7 +13,6 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
-#include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
@@ -36,7 +36,8 @@ using desktop::MessageKind;
 using desktop::RecordedMessage;
 
 QString FocusName() {
-  return QApplication::focusWidget() != nullptr ? QApplication::focusWidget()->objectName() : QString("(none)");
+  return QApplication::focusWidget() != nullptr ? QApplication::focusWidget()->objectName()
+                                                : QString("(none)");
 }
 
 // Presses Enter in the widget that has the focus.
@@ -48,11 +49,15 @@ QWidget* BlankPage(fb::Attachment&) { return new QWidget; }
 // The real windows over the test installation, with recorded message boxes.
 class LoginWindowsTest : public ::testing::Test {
  protected:
-  LoginWindowsTest() { QCoreApplication::setApplicationName(QStringLiteral("Tarv - Configurador")); }
+  LoginWindowsTest() {
+    QCoreApplication::setApplicationName(QStringLiteral("Tarv - Configurador"));
+  }
 
-  // The login window, shown and active, with the connection at `position` remembered from last time.
+  // The login window, shown and active, with the connection at `position` remembered from last
+  // time.
   std::unique_ptr<LoginWindow> OpenLogin(const std::string& user, int position) {
-    world_.folder.Write("ConfigQX.ini", "[CONEXION]\nUSUARIO=" + user + "\nCONEXION=" + std::to_string(position) + "\n");
+    world_.folder.Write("ConfigQX.ini", "[CONEXION]\nUSUARIO=" + user +
+                                            "\nCONEXION=" + std::to_string(position) + "\n");
     auto window = std::make_unique<LoginWindow>(login_, editor_);
     window->show();
     window->activateWindow();
@@ -113,7 +118,8 @@ TEST_F(LoginWindowsTest, AKeyboardLoginChoosesACompanyAndHandsOverToTheMainWindo
   ASSERT_NE(main_window_.window(), nullptr);
   const configurator::MainWindow& main_window = *main_window_.window();
   ASSERT_TRUE(main_window.isVisible());
-  EXPECT_EQ(desktop::FindChild<QLabel>(main_window, "StatusPanel0").text(), "Conectado a << DEMO >>");
+  EXPECT_EQ(desktop::FindChild<QLabel>(main_window, "StatusPanel0").text(),
+            "Conectado a << DEMO >>");
   EXPECT_EQ(desktop::FindChild<QLabel>(main_window, "StatusPanel1").text(), "SYSDBA");
   EXPECT_EQ(main_window.statusBar()->toolTip(),
             QString::fromStdString(world_.company.data_folder_text() + "DEMO.fdb"));
@@ -127,8 +133,9 @@ TEST_F(LoginWindowsTest, AFailedConnectSaysWhyAndPutsTheFocusOnTheUserName) {
   QTest::keyClicks(&desktop::FindChild<QLineEdit>(*window, "EditContrasenia"),
                    QString::fromStdString(world_.erp_password() + "x"));
   desktop::FindChild<QPushButton>(*window, "btnAceptar").click();
-  EXPECT_EQ(boxes_.messages(), (std::vector<RecordedMessage>{
-                                   {MessageKind::kError, "El usuario o la contraseña no son válidos."}}));
+  EXPECT_EQ(boxes_.messages(),
+            (std::vector<RecordedMessage>{
+                {MessageKind::kError, "El usuario o la contraseña no son válidos."}}));
   EXPECT_EQ(FocusName(), "EditUsuario");
   EXPECT_TRUE(window->isVisible());
   EXPECT_EQ(main_window_.window(), nullptr);
@@ -143,7 +150,8 @@ TEST_F(LoginWindowsTest, ANewConnectionTypedWithTheKeyboardJoinsTheList) {
     auto& type = desktop::FindChild<QComboBox>(editor, "cbTipoConexion");
     auto& server = desktop::FindChild<QLineEdit>(editor, "EditServidor");
     EXPECT_EQ(desktop::FindChild<QLineEdit>(editor, "EditNombre").text(), "Local");
-    EXPECT_EQ(desktop::FindChild<QLineEdit>(editor, "EditCarpetaDatos").text(), "/srv/Microsip datos/");
+    EXPECT_EQ(desktop::FindChild<QLineEdit>(editor, "EditCarpetaDatos").text(),
+              "/srv/Microsip datos/");
     EXPECT_FALSE(server.isEnabled());
     EXPECT_EQ(FocusName(), "cbTipoConexion");
     QTest::keyClick(&type, Qt::Key_Down);  // "Remota"
@@ -160,17 +168,21 @@ TEST_F(LoginWindowsTest, ANewConnectionTypedWithTheKeyboardJoinsTheList) {
     }
     PressEnter();  // "Aceptar"
   });
-  desktop::FindChild<QAction>(desktop::FindChild<QComboBox>(*window, "ComBoxConexion"), "Nuevaconexin1").trigger();
+  desktop::FindChild<QAction>(desktop::FindChild<QComboBox>(*window, "ComBoxConexion"),
+                              "Nuevaconexin1")
+      .trigger();
 
   EXPECT_EQ(title, "Nueva conexión");
-  EXPECT_EQ(focus, (std::vector<QString>{"EditNombre", "EditServidor", "cbProtocolo", "EditCarpetaDatos",
-                                         "btnAceptar"}));
+  EXPECT_EQ(focus, (std::vector<QString>{"EditNombre", "EditServidor", "cbProtocolo",
+                                         "EditCarpetaDatos", "btnAceptar"}));
   EXPECT_TRUE(boxes_.messages().empty());
-  EXPECT_NE(desktop::FindChild<QComboBox>(*window, "ComBoxConexion").findText("Sucursal Norte"), -1);
+  EXPECT_NE(desktop::FindChild<QComboBox>(*window, "ComBoxConexion").findText("Sucursal Norte"),
+            -1);
   const std::string stored = world_.folder.Read("registry.reg");
-  EXPECT_NE(stored.find("[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsip\\Conexiones\\Sucursal Norte]\n"
-                        "\"Tipo de acceso\"=dword:00000000\n\"Protocolo\"=dword:00000002\n"
-                        "\"Directorio de datos\"=\"/srv/norte/\"\n\"Nombre del servidor\"=\"localhost\"\n"),
+  EXPECT_NE(stored.find(
+                "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsip\\Conexiones\\Sucursal Norte]\n"
+                "\"Tipo de acceso\"=dword:00000000\n\"Protocolo\"=dword:00000002\n"
+                "\"Directorio de datos\"=\"/srv/norte/\"\n\"Nombre del servidor\"=\"localhost\"\n"),
             std::string::npos)
       << stored;
 }
@@ -204,7 +216,9 @@ TEST_F(LoginWindowsTest, OpeningAConnectionShowsItAndCancellingWritesNothing) {
     QTest::keyClicks(&desktop::FindChild<QLineEdit>(editor, "EditServidor"), "-otro");
     desktop::FindChild<QPushButton>(editor, "btnCancelar").click();
   });
-  desktop::FindChild<QAction>(desktop::FindChild<QComboBox>(*window, "ComBoxConexion"), "Abrirconexin1").trigger();
+  desktop::FindChild<QAction>(desktop::FindChild<QComboBox>(*window, "ComBoxConexion"),
+                              "Abrirconexin1")
+      .trigger();
   EXPECT_EQ(title, "Abrir conexión");
   EXPECT_EQ(world_.folder.Read("registry.reg"), before);
 }
@@ -217,11 +231,17 @@ TEST_F(LoginWindowsTest, TheChooserGivesNoCompanyWhenCancelledOrClosed) {
     std::function<void(QWidget&)> act;
     std::string chosen;
   } cases[] = {
-      {"Cancelar", companies, [](QWidget& w) { desktop::FindChild<QPushButton>(w, "btnCancelar").click(); }, "_NINGUNA_"},
+      {"Cancelar", companies,
+       [](QWidget& w) { desktop::FindChild<QPushButton>(w, "btnCancelar").click(); }, "_NINGUNA_"},
       {"Escape", companies, [](QWidget& w) { QTest::keyClick(&w, Qt::Key_Escape); }, "_NINGUNA_"},
       {"title bar", companies, [](QWidget& w) { w.close(); }, "_NINGUNA_"},
-      {"Aceptar", companies, [](QWidget& w) { desktop::FindChild<QPushButton>(w, "btnAceptar").click(); }, "DEMO"},
-      {"empty list", {}, [](QWidget& w) { QTest::keyClick(&desktop::FindChild<QTableWidget>(w, "wwDBGrid1"), Qt::Key_Return); },
+      {"Aceptar", companies,
+       [](QWidget& w) { desktop::FindChild<QPushButton>(w, "btnAceptar").click(); }, "DEMO"},
+      {"empty list",
+       {},
+       [](QWidget& w) {
+         QTest::keyClick(&desktop::FindChild<QTableWidget>(w, "wwDBGrid1"), Qt::Key_Return);
+       },
        ""},
   };
   for (const auto& c : cases) {
@@ -231,10 +251,12 @@ TEST_F(LoginWindowsTest, TheChooserGivesNoCompanyWhenCancelledOrClosed) {
 }
 
 TEST_F(LoginWindowsTest, TheHiddenChoosersButtonsDoNothingOnceTheChoiceIsMade) {
-  desktop::WhenModalOpens([](QWidget& w) { desktop::FindChild<QPushButton>(w, "btnAceptar").click(); });
+  desktop::WhenModalOpens(
+      [](QWidget& w) { desktop::FindChild<QPushButton>(w, "btnAceptar").click(); });
   ASSERT_EQ(chooser_.Choose({"DEMO", "ZZ_HISTORICO"}), "DEMO");
 
-  // The closed chooser stays in the accessibility tree; a screen reader may still press its buttons.
+  // The closed chooser stays in the accessibility tree; a screen reader may still press its
+  // buttons.
   ASSERT_FALSE(chooser_.isVisible());
   for (const char* name : {"btnAceptar", "btnCancelar"}) {
     auto& button = desktop::FindChild<QPushButton>(chooser_, name);
@@ -247,7 +269,8 @@ TEST_F(LoginWindowsTest, TheHiddenChoosersButtonsDoNothingOnceTheChoiceIsMade) {
   }
 
   // The next login's choice works as the first did.
-  desktop::WhenModalOpens([](QWidget& w) { desktop::FindChild<QPushButton>(w, "btnAceptar").click(); });
+  desktop::WhenModalOpens(
+      [](QWidget& w) { desktop::FindChild<QPushButton>(w, "btnAceptar").click(); });
   EXPECT_EQ(chooser_.Choose({"ZZ_HISTORICO"}), "ZZ_HISTORICO");
 }
 

@@ -23,11 +23,15 @@ class MicrosipConnectionTest : public ::testing::Test {
 };
 
 TEST_F(MicrosipConnectionTest, DatabaseNamesJoinServerFolderAndFileAsTheyAre) {
-  Register("Remota", "\"Tipo de acceso\"=dword:00000000\n\"Nombre del servidor\"=\"srv\"\n"
-                     "\"Directorio de datos\"=\"/srv/Microsip datos/\"\n");
-  Register("Local", "\"Tipo de Acceso\"=dword:00000001\n\"Nombre del servidor\"=\"ignorado\"\n"
-                    "\"Directorio de Datos\"=\"/srv/Microsip datos\"\n");
-  Register("Texto", "\"Tipo de acceso\"=\"0\"\n\"Nombre del servidor\"=\"srv\"\n\"Directorio de datos\"=\"/d/\"\n");
+  Register("Remota",
+           "\"Tipo de acceso\"=dword:00000000\n\"Nombre del servidor\"=\"srv\"\n"
+           "\"Directorio de datos\"=\"/srv/Microsip datos/\"\n");
+  Register("Local",
+           "\"Tipo de Acceso\"=dword:00000001\n\"Nombre del servidor\"=\"ignorado\"\n"
+           "\"Directorio de Datos\"=\"/srv/Microsip datos\"\n");
+  Register(
+      "Texto",
+      "\"Tipo de acceso\"=\"0\"\n\"Nombre del servidor\"=\"srv\"\n\"Directorio de datos\"=\"/d/\"\n");
   Register("Otra", "\"Tipo de acceso\"=dword:00000002\n\"Directorio de datos\"=\"/d/\"\n");
   const struct {
     const char* name;
@@ -37,14 +41,15 @@ TEST_F(MicrosipConnectionTest, DatabaseNamesJoinServerFolderAndFileAsTheyAre) {
     const char* role;
     fb::Providers providers;
   } cases[] = {
-      {"Remota", "SYSDBA", "srv:/srv/Microsip datos/System/Config.fdb", "srv:/srv/Microsip datos/DEMO.fdb", "",
-       fb::Providers::kClientDefault},
+      {"Remota", "SYSDBA", "srv:/srv/Microsip datos/System/Config.fdb",
+       "srv:/srv/Microsip datos/DEMO.fdb", "", fb::Providers::kClientDefault},
       // No separator is added to a folder without one.
       {"local", "sysDBA", "/srv/Microsip datosSystem/Config.fdb", "/srv/Microsip datosDEMO.fdb", "",
        fb::Providers::kLocalServerFirst},
       {"Texto", "ventas", "srv:/d/System/Config.fdb", "srv:/d/DEMO.fdb", "USUARIO_MICROSIP",
        fb::Providers::kClientDefault},
-      {"Otra", "Ventas", "/d/System/Config.fdb", "/d/DEMO.fdb", "USUARIO_MICROSIP", fb::Providers::kLocalServerFirst},
+      {"Otra", "Ventas", "/d/System/Config.fdb", "/d/DEMO.fdb", "USUARIO_MICROSIP",
+       fb::Providers::kLocalServerFirst},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -67,7 +72,8 @@ TEST_F(MicrosipConnectionTest, DatabaseNamesJoinServerFolderAndFileAsTheyAre) {
 
 TEST_F(MicrosipConnectionTest, AValueTheLoginNeedsMissingFailsTheRead) {
   Register("Sin servidor", "\"Tipo de acceso\"=dword:00000000\n\"Directorio de datos\"=\"/d/\"\n");
-  Register("Local sin servidor", "\"Tipo de acceso\"=dword:00000001\n\"Directorio de datos\"=\"/d/\"\n");
+  Register("Local sin servidor",
+           "\"Tipo de acceso\"=dword:00000001\n\"Directorio de datos\"=\"/d/\"\n");
   Register("Sin carpeta", "\"Tipo de acceso\"=dword:00000001\n");
   EXPECT_THROW(ReadMicrosipConnection(registry_, "Sin servidor"), registry::RegistryError);
   EXPECT_EQ(ReadMicrosipConnection(registry_, "Local sin servidor").data_folder, "/d/");

@@ -36,23 +36,30 @@ class BlockLookupsTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     company_ = new fixture::TestCompany();
-    // Besides the seed: a second, later picture for article 6 and a NULL one for article 7; article 5's
-    // picture larger than a row carries and a JPEG; two list-42 prices for article 2 and two taxes for
-    // article 1; a second alternate key for article 1 and a customer with two.
-    company_->ExecuteSql("UPDATE IMAGENES_ARTICULOS SET IMAGEN = (SELECT FIRST 1 I.IMAGEN FROM IMAGENES_ARTICULOS I "
-                         "WHERE I.ARTICULO_ID = 1) || LPAD('', 32500, 'x') WHERE ARTICULO_ID = 5");
-    company_->ExecuteSql("INSERT INTO IMAGENES_ARTICULOS (IMAGEN_ARTICULO_ID, ARTICULO_ID, IMAGEN) "
-                         "SELECT 9106, 6, IMAGEN FROM IMAGENES_ARTICULOS WHERE ARTICULO_ID = 5");
-    company_->ExecuteSql("INSERT INTO IMAGENES_ARTICULOS (IMAGEN_ARTICULO_ID, ARTICULO_ID, IMAGEN) "
-                         "VALUES (9007, 7, NULL)");
-    company_->ExecuteSql("INSERT INTO PRECIOS_ARTICULOS (PRECIO_ARTICULO_ID, ARTICULO_ID, PRECIO_EMPRESA_ID, PRECIO, "
-                         "MONEDA_ID) VALUES (9002, 2, 42, 99, 2)");
-    company_->ExecuteSql("INSERT INTO IMPUESTOS_ARTICULOS (IMPUESTO_ART_ID, ARTICULO_ID, IMPUESTO_ID) "
-                         "VALUES (9001, 1, 1)");
-    company_->ExecuteSql("INSERT INTO CLAVES_ARTICULOS (CLAVE_ARTICULO_ID, CLAVE_ARTICULO, ARTICULO_ID, "
-                         "ROL_CLAVE_ART_ID) VALUES (9001, 'PROV-1', 1, 18)");
-    company_->ExecuteSql("INSERT INTO CLAVES_CLIENTES (CLAVE_CLIENTE_ID, CLAVE_CLIENTE, CLIENTE_ID, ROL_CLAVE_CLI_ID) "
-                         "VALUES (9003, 'ALT-0003', 2, 3)");
+    // Besides the seed: a second, later picture for article 6 and a NULL one for article 7; article
+    // 5's picture larger than a row carries and a JPEG; two list-42 prices for article 2 and two
+    // taxes for article 1; a second alternate key for article 1 and a customer with two.
+    company_->ExecuteSql(
+        "UPDATE IMAGENES_ARTICULOS SET IMAGEN = (SELECT FIRST 1 I.IMAGEN FROM IMAGENES_ARTICULOS I "
+        "WHERE I.ARTICULO_ID = 1) || LPAD('', 32500, 'x') WHERE ARTICULO_ID = 5");
+    company_->ExecuteSql(
+        "INSERT INTO IMAGENES_ARTICULOS (IMAGEN_ARTICULO_ID, ARTICULO_ID, IMAGEN) "
+        "SELECT 9106, 6, IMAGEN FROM IMAGENES_ARTICULOS WHERE ARTICULO_ID = 5");
+    company_->ExecuteSql(
+        "INSERT INTO IMAGENES_ARTICULOS (IMAGEN_ARTICULO_ID, ARTICULO_ID, IMAGEN) "
+        "VALUES (9007, 7, NULL)");
+    company_->ExecuteSql(
+        "INSERT INTO PRECIOS_ARTICULOS (PRECIO_ARTICULO_ID, ARTICULO_ID, PRECIO_EMPRESA_ID, PRECIO, "
+        "MONEDA_ID) VALUES (9002, 2, 42, 99, 2)");
+    company_->ExecuteSql(
+        "INSERT INTO IMPUESTOS_ARTICULOS (IMPUESTO_ART_ID, ARTICULO_ID, IMPUESTO_ID) "
+        "VALUES (9001, 1, 1)");
+    company_->ExecuteSql(
+        "INSERT INTO CLAVES_ARTICULOS (CLAVE_ARTICULO_ID, CLAVE_ARTICULO, ARTICULO_ID, "
+        "ROL_CLAVE_ART_ID) VALUES (9001, 'PROV-1', 1, 18)");
+    company_->ExecuteSql(
+        "INSERT INTO CLAVES_CLIENTES (CLAVE_CLIENTE_ID, CLAVE_CLIENTE, CLIENTE_ID, ROL_CLAVE_CLI_ID) "
+        "VALUES (9003, 'ALT-0003', 2, 3)");
   }
   static void TearDownTestSuite() { delete company_; }
 
@@ -91,10 +98,11 @@ fixture::TestCompany* BlockLookupsTest::company_ = nullptr;
 TEST_F(BlockLookupsTest, ArticlesReadAsABlockGiveTheDocumentOfArticlesReadOneByOne) {
   const std::vector<int> ids = {1, 2, 3, 4, 5, 6, 7, 8, 9};  // 8 is discontinued, 9 does not exist
   const std::string one_by_one =
-      Document(element_, "<Articulos></Articulos>", &Articulos::GetArticulos, &ArticleCustomerItems::AddArticulo, ids);
+      Document(element_, "<Articulos></Articulos>", &Articulos::GetArticulos,
+               &ArticleCustomerItems::AddArticulo, ids);
   block_.ReadArticles(ids);
-  EXPECT_EQ(Document(block_, "<Articulos></Articulos>", &Articulos::GetArticulos, &ArticleCustomerItems::AddArticulo,
-                     ids),
+  EXPECT_EQ(Document(block_, "<Articulos></Articulos>", &Articulos::GetArticulos,
+                     &ArticleCustomerItems::AddArticulo, ids),
             one_by_one);
   // The large picture went out whole.
   fb::Statement stored(read_, "SELECT IMAGEN FROM IMAGENES_ARTICULOS WHERE ARTICULO_ID = 5");
@@ -108,12 +116,12 @@ TEST_F(BlockLookupsTest, ArticlesReadAsABlockGiveTheDocumentOfArticlesReadOneByO
 TEST_F(BlockLookupsTest, CustomersReadAsABlockGiveTheDocumentOfCustomersReadOneByOne) {
   std::vector<int> ids = {1, 2, 3, 4, 5, 6};
   for (int id = 101; id <= 120; ++id) ids.push_back(id);
-  const std::string one_by_one =
-      Document(element_, "<Clientes></Clientes>", &Clientes::GetClientes, &ArticleCustomerItems::AddCliente, ids);
+  const std::string one_by_one = Document(element_, "<Clientes></Clientes>", &Clientes::GetClientes,
+                                          &ArticleCustomerItems::AddCliente, ids);
   block_.ReadCustomers(ids);
-  EXPECT_EQ(
-      Document(block_, "<Clientes></Clientes>", &Clientes::GetClientes, &ArticleCustomerItems::AddCliente, ids),
-      one_by_one);
+  EXPECT_EQ(Document(block_, "<Clientes></Clientes>", &Clientes::GetClientes,
+                     &ArticleCustomerItems::AddCliente, ids),
+            one_by_one);
   EXPECT_NE(one_by_one.find("<RolClave>ALT-0003</RolClave>"), std::string::npos);
 }
 

@@ -1,4 +1,5 @@
-// The page's logic without widgets: the question, the run off the caller's thread, the closing hand-shake.
+// The page's logic without widgets: the question, the run off the caller's thread, the closing
+// hand-shake.
 #include "configurator/initialload/carga_inicial_controller.h"
 
 #include <chrono>
@@ -31,7 +32,9 @@ class RecordingListener : public CargaInicialController::Listener {
     std::lock_guard lock(mutex_);
     thread_ = std::this_thread::get_id();
   }
-  void Progress(std::string_view upload, long sent, long to_send) override { report.Progress(upload, sent, to_send); }
+  void Progress(std::string_view upload, long sent, long to_send) override {
+    report.Progress(upload, sent, to_send);
+  }
   void RunEnded() override {
     std::lock_guard lock(mutex_);
     ++ended_;
@@ -58,11 +61,13 @@ class ControllerTest : public InitialLoadTest {
  protected:
   ControllerTest()
       : company_(company().CompanyAsSysdba()),
-        controller_(company_, boxes_,
-                    [](std::stop_token stop) {
-                      return std::make_unique<https::CurlHttpsClient>(InitialLoadClientSettings(), std::move(stop));
-                    },
-                    listener_) {}
+        controller_(
+            company_, boxes_,
+            [](std::stop_token stop) {
+              return std::make_unique<https::CurlHttpsClient>(InitialLoadClientSettings(),
+                                                              std::move(stop));
+            },
+            listener_) {}
 
   fb::Attachment company_;
   desktop::RecordingMessageBoxes boxes_;
@@ -71,7 +76,8 @@ class ControllerTest : public InitialLoadTest {
 };
 
 const RecordedMessage kSendQuestion{MessageKind::kConfirmation, "¿Desea enviar información?"};
-const RecordedMessage kStopQuestion{MessageKind::kConfirmation, CargaInicialController::kStopQuestion};
+const RecordedMessage kStopQuestion{MessageKind::kConfirmation,
+                                    CargaInicialController::kStopQuestion};
 
 TEST_F(ControllerTest, AnsweringNoSendsNothing) {
   boxes_.AnswerQuestionsWith(false);
@@ -123,7 +129,8 @@ TEST_F(ControllerTest, ClosingDuringARunAnsweredYesEndsThePostInProgressAtOnceWi
   std::promise<void> release;
   std::shared_future<void> released = release.get_future().share();
   std::atomic<int> posted{0};
-  platform().Script("Productos", MethodScript::WithHook([&, released](const sorvel::RecordedRequest&) {
+  platform().Script("Productos",
+                    MethodScript::WithHook([&, released](const sorvel::RecordedRequest&) {
                       if (++posted != 2) return;
                       second_block.set_value();
                       // The second block's reply would take a minute.
@@ -139,7 +146,8 @@ TEST_F(ControllerTest, ClosingDuringARunAnsweredYesEndsThePostInProgressAtOnceWi
   EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(3));
   release.set_value();
   EXPECT_THAT(Blocks("Productos"), ElementsAre(ElementsAre(1, 2, 3), ElementsAre(3, 4, 5)));
-  EXPECT_EQ(listener_.report.lines().back(), "El bloque 1 de envió de artículos término correctamente.");
+  EXPECT_EQ(listener_.report.lines().back(),
+            "El bloque 1 de envió de artículos término correctamente.");
   // The second block goes again on the next run.
   EXPECT_EQ(ResumePoint("ARTICULOS"), 3);
   EXPECT_TRUE(Requests("Productos_kit").empty());

@@ -32,7 +32,8 @@ std::vector<ProgressStep> RecordingReport::progress() const {
   return progress_;
 }
 
-std::vector<std::string> InitialLoadTest::Run(std::stop_token stop, std::optional<fb::ConnectionParams> as) {
+std::vector<std::string> InitialLoadTest::Run(std::stop_token stop,
+                                              std::optional<fb::ConnectionParams> as) {
   const std::size_t before = report_.lines().size();
   fb::Attachment company(as.value_or(service_.company().CompanyAsSysdba()));
   https::CurlHttpsClient client(InitialLoadClientSettings());
@@ -52,7 +53,8 @@ std::vector<sorvel::RecordedRequest> InitialLoadTest::Requests(std::string_view 
 
 std::vector<std::vector<int>> InitialLoadTest::Blocks(std::string_view metodo) {
   std::vector<std::vector<int>> blocks;
-  for (const sorvel::RecordedRequest& request : Requests(metodo)) blocks.push_back(ItemIds(request.xml));
+  for (const sorvel::RecordedRequest& request : Requests(metodo))
+    blocks.push_back(ItemIds(request.xml));
   return blocks;
 }
 
@@ -60,11 +62,14 @@ std::optional<long> InitialLoadTest::ResumePoint(std::string_view catalogo) {
   fb::Attachment attachment(service_.company().CompanyAsSysdba());
   fb::Transaction read(attachment);
   read.Start();
-  fb::Statement query(read,
-                      "SELECT ELEMENTO_ID FROM QXTARV_ULT_REG WHERE NOM_TABLA = :NOM_TABLA AND PROCESO_ID = 0");
+  fb::Statement query(
+      read,
+      "SELECT ELEMENTO_ID FROM QXTARV_ULT_REG WHERE NOM_TABLA = :NOM_TABLA AND PROCESO_ID = 0");
   query.SetText("NOM_TABLA", catalogo);
   std::optional<long> point;
-  fb::ReadFirstRow(query, [&](const fb::Statement& row) { point = static_cast<long>(row.GetInt("ELEMENTO_ID")); });
+  fb::ReadFirstRow(query, [&](const fb::Statement& row) {
+    point = static_cast<long>(row.GetInt("ELEMENTO_ID"));
+  });
   read.Commit();
   return point;
 }
@@ -92,7 +97,8 @@ std::vector<int> ItemIds(std::string_view xml) {
   static const std::regex kId("<IdMicrosip>(-?[0-9]+)</IdMicrosip>");
   std::vector<int> ids;
   const std::string text(xml);
-  for (auto it = std::sregex_iterator(text.begin(), text.end(), kId); it != std::sregex_iterator(); ++it) {
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), kId); it != std::sregex_iterator();
+       ++it) {
     ids.push_back(std::stoi((*it)[1].str()));
   }
   return ids;

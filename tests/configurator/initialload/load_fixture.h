@@ -39,10 +39,10 @@ class RecordingReport : public LoadReport {
   std::vector<ProgressStep> progress_;
 };
 
-// A test company at the product's schema, with the settings of a run pointing at a substitute platform
-// on loopback whose certificate the initial load's client trusts (TARV_CA_FILE): key kKey, blocks of
-// 100 rows, every active customer ("O"). Article 5, whose stored picture is not a JPEG, has article 1's
-// picture instead, so that every active article can go out.
+// A test company at the product's schema, with the settings of a run pointing at a substitute
+// platform on loopback whose certificate the initial load's client trusts (TARV_CA_FILE): key kKey,
+// blocks of 100 rows, every active customer ("O"). Article 5, whose stored picture is not a JPEG,
+// has article 1's picture instead, so that every active article can go out.
 class InitialLoadTest : public ::testing::Test {
  protected:
   static constexpr std::string_view kKey = "clave-de-prueba-7311";
@@ -51,17 +51,21 @@ class InitialLoadTest : public ::testing::Test {
 
   fixture::TestCompany& company() { return service_.company(); }
   sorvel::SorvelSim& platform() { return platform_.sim(); }
-  void SetPrefer(std::string_view nombre, std::string_view valor) { service_.SetPrefer(nombre, valor); }
+  void SetPrefer(std::string_view nombre, std::string_view valor) {
+    service_.SetPrefer(nombre, valor);
+  }
 
-  // Runs the initial load to its end on a connection of its own, as SYSDBA unless `as` names another
-  // login; returns the lines it wrote.
-  std::vector<std::string> Run(std::stop_token stop = {}, std::optional<fb::ConnectionParams> as = std::nullopt);
+  // Runs the initial load to its end on a connection of its own, as SYSDBA unless `as` names
+  // another login; returns the lines it wrote.
+  std::vector<std::string> Run(std::stop_token stop = {},
+                               std::optional<fb::ConnectionParams> as = std::nullopt);
 
   // The requests of `metodo` the platform received, in order.
   std::vector<sorvel::RecordedRequest> Requests(std::string_view metodo);
   // The IdMicrosip of every item of each request of `metodo`, one list per request.
   std::vector<std::vector<int>> Blocks(std::string_view metodo);
-  // The resume point of `catalogo` (ELEMENTO_ID of its row with PROCESO_ID 0); nullopt without a row.
+  // The resume point of `catalogo` (ELEMENTO_ID of its row with PROCESO_ID 0); nullopt without a
+  // row.
   std::optional<long> ResumePoint(std::string_view catalogo);
   // The lines of the last run that hold `text`.
   std::vector<std::string> LinesWith(std::string_view text) const;
@@ -79,7 +83,8 @@ class InitialLoadTest : public ::testing::Test {
   std::vector<std::string> last_run_;
 };
 
-// The IdMicrosip values of the items of a document, in order (those of kit components are ArticuloID).
+// The IdMicrosip values of the items of a document, in order (those of kit components are
+// ArticuloID).
 std::vector<int> ItemIds(std::string_view xml);
 
 }  // namespace tarv::configurator::initialload

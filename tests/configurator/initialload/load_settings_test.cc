@@ -30,7 +30,10 @@ class RecordingLog : public service::ServiceLog {
 };
 
 std::map<std::string, std::string> Complete() {
-  return {{"UrlWebservice", "https://sorvel.example/"}, {"Key", "k1"}, {"Num_Reg", "100"}, {"OpcClientes", "O"}};
+  return {{"UrlWebservice", "https://sorvel.example/"},
+          {"Key", "k1"},
+          {"Num_Reg", "100"},
+          {"OpcClientes", "O"}};
 }
 
 TEST(LoadSettingsTest, ReadsTheSettingsOfARun) {
@@ -82,10 +85,14 @@ TEST(LoadSettingsTest, AMissingSettingStopsTheRunWithItsMessage) {
   } cases[] = {
       {"UrlWebservice", "", "En el configurador, NO se ha indicado la url del servicio de Sorvel."},
       {"Key", "", "En el configurador, NO se ha indicado el key del servicio de Sorvel."},
-      {"Num_Reg", "", "En el configurador, NO se ha indicado número de registros a enviar en carga inicial."},
-      {"Num_Reg", "0", "En el configurador, NO se ha indicado número de registros a enviar en carga inicial."},
-      {"Num_Reg", "abc", "En el configurador, NO se ha indicado número de registros a enviar en carga inicial."},
-      {"Num_Reg", "99999999999", "En el configurador, NO se ha indicado número de registros a enviar en carga inicial."},
+      {"Num_Reg", "",
+       "En el configurador, NO se ha indicado número de registros a enviar en carga inicial."},
+      {"Num_Reg", "0",
+       "En el configurador, NO se ha indicado número de registros a enviar en carga inicial."},
+      {"Num_Reg", "abc",
+       "En el configurador, NO se ha indicado número de registros a enviar en carga inicial."},
+      {"Num_Reg", "99999999999",
+       "En el configurador, NO se ha indicado número de registros a enviar en carga inicial."},
   };
   for (const Case& c : cases) {
     auto rows = Complete();
@@ -101,7 +108,8 @@ TEST(LoadSettingsTest, ANumberOfRowsIsAWholeNumberAsWritten) {
   struct Case {
     std::string stored;
     int value;
-  } cases[] = {{"-5", -5}, {"007", 7}, {"+12", 12}, {"1", 1}, {"12a", 0}, {" 12", 0}, {"+-3", 0}, {"1.5", 0}};
+  } cases[] = {{"-5", -5}, {"007", 7}, {"+12", 12}, {"1", 1},
+               {"12a", 0}, {" 12", 0}, {"+-3", 0},  {"1.5", 0}};
   for (const Case& c : cases) EXPECT_EQ(BlockSizeOf(c.stored), c.value) << c.stored;
   auto rows = Complete();
   rows["Num_Reg"] = "-5";

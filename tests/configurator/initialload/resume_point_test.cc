@@ -16,7 +16,8 @@ namespace {
 std::vector<std::string> Rows(fb::Attachment& attachment) {
   fb::Transaction read(attachment);
   read.Start();
-  fb::Statement query(read, "SELECT ULT_REG_ID, NOM_TABLA, PROCESO_ID, ELEMENTO_ID FROM QXTARV_ULT_REG ORDER BY 1");
+  fb::Statement query(
+      read, "SELECT ULT_REG_ID, NOM_TABLA, PROCESO_ID, ELEMENTO_ID FROM QXTARV_ULT_REG ORDER BY 1");
   query.Open();
   std::vector<std::string> rows;
   while (query.Fetch()) {
@@ -38,7 +39,8 @@ TEST_F(ResumePointTest, InsertsTheRowOnceAndThenMovesIt) {
   fb::Transaction write(attachment);
   RegistraUltId(write, 17, "ARTICULOS");
   EXPECT_FALSE(write.IsActive());
-  EXPECT_THAT(Rows(attachment), ::testing::ElementsAre("1001 ARTICULOS 0 17"));  // GEN_CATALOGO_ID's first id
+  EXPECT_THAT(Rows(attachment),
+              ::testing::ElementsAre("1001 ARTICULOS 0 17"));  // GEN_CATALOGO_ID's first id
   RegistraUltId(write, 42, "ARTICULOS");
   RegistraUltId(write, 5, "CLIENTES");
   EXPECT_THAT(Rows(attachment), ::testing::ElementsAre("1001 ARTICULOS 0 42", "1002 CLIENTES 0 5"));

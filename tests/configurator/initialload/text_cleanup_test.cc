@@ -37,7 +37,11 @@ TEST(EscapedTest, TrimsBlanksAndControlCharactersBeforeEscaping) {
 }
 
 TEST(RemplazaCadTest, RemovesEveryOccurrenceWithAnEmptySource) {
-  EXPECT_EQ(RemplazaCad("", "\x1F", "a\x1F" "b\x1F\x1F" "c"), "abc");
+  EXPECT_EQ(RemplazaCad("", "\x1F",
+                        "a\x1F"
+                        "b\x1F\x1F"
+                        "c"),
+            "abc");
   EXPECT_EQ(RemplazaCad("", "ab", "aabb"), "");  // removing one occurrence makes the next
   EXPECT_EQ(RemplazaCad("-", "ab", "xabyab"), "x-y-");
 }
@@ -49,7 +53,10 @@ TEST(RemplazaCadTest, ACallThatWouldNeverEndChangesNothing) {
 
 TEST(CadenaValidaTest, RemovesUnitAndRecordSeparators) {
   bool correcta = true;
-  EXPECT_EQ(CadenaValida("Mango\x1E" "Garantía\x1FUso", correcta), "MangoGarantíaUso");
+  EXPECT_EQ(CadenaValida("Mango\x1E"
+                         "Garantía\x1FUso",
+                         correcta),
+            "MangoGarantíaUso");
   EXPECT_FALSE(correcta);
   EXPECT_EQ(CadenaValida("limpio", correcta), "limpio");
   EXPECT_TRUE(correcta);
@@ -57,11 +64,15 @@ TEST(CadenaValidaTest, RemovesUnitAndRecordSeparators) {
 
 TEST(TwoDecimalsTest, WritesTwoDecimalsRoundingHalfAwayFromZero) {
   const Case cases[] = {
-      {"2", "2.00"},      {"1.5", "1.50"},     {"0.33333", "0.33"}, {"0.125", "0.13"},  {"9.995", "10.00"},
-      {"99.999", "100.00"}, {"-1.005", "-1.01"}, {"-0.001", "0.00"}, {"0", "0.00"},     {"1234567.4", "1234567.40"},
+      {"2", "2.00"},       {"1.5", "1.50"},
+      {"0.33333", "0.33"}, {"0.125", "0.13"},
+      {"9.995", "10.00"},  {"99.999", "100.00"},
+      {"-1.005", "-1.01"}, {"-0.001", "0.00"},
+      {"0", "0.00"},       {"1234567.4", "1234567.40"},
   };
   for (const Case& c : cases) EXPECT_EQ(TwoDecimals(c.in), c.out) << c.in;
-  for (const char* bad : {"", "-", "1.2.3", "abc", ".5"}) EXPECT_THROW(TwoDecimals(bad), std::invalid_argument) << bad;
+  for (const char* bad : {"", "-", "1.2.3", "abc", ".5"})
+    EXPECT_THROW(TwoDecimals(bad), std::invalid_argument) << bad;
 }
 
 }  // namespace

@@ -28,7 +28,9 @@ constexpr int kRunLimitMs = 120000;
 
 class TfmCargaInicialTest : public InitialLoadTest {
  protected:
-  TfmCargaInicialTest() : company_((desktop::TestApplication(), company().CompanyAsSysdba())), page_(company_, boxes_) {}
+  TfmCargaInicialTest()
+      : company_((desktop::TestApplication(), company().CompanyAsSysdba())),
+        page_(company_, boxes_) {}
 
   QPushButton* Enviar() { return page_.findChild<QPushButton*>("Button1"); }
   QPlainTextEdit* Memo() { return page_.findChild<QPlainTextEdit*>("DataMemo"); }
@@ -37,7 +39,9 @@ class TfmCargaInicialTest : public InitialLoadTest {
 
   void ClickEnviar() { QTest::mouseClick(Enviar(), Qt::LeftButton); }
   // Waits, with the event loop running, until the run has ended and its last post reached the page.
-  bool WaitForRunEnd() { return QTest::qWaitFor([&] { return !page_.running() && Enviar()->isEnabled(); }, kRunLimitMs); }
+  bool WaitForRunEnd() {
+    return QTest::qWaitFor([&] { return !page_.running() && Enviar()->isEnabled(); }, kRunLimitMs);
+  }
 
   fb::Attachment company_;
   desktop::RecordingMessageBoxes boxes_;
@@ -52,20 +56,32 @@ TEST_F(TfmCargaInicialTest, YesFillsTheMemoInOrderAndTheProgressEndsFull) {
   EXPECT_FALSE(Enviar()->isEnabled());
   ASSERT_TRUE(WaitForRunEnd());
   const QStringList expected = {
-      "El envió de listas de precio término correctamente.", "Total de enviados:3",
-      "El envió de monedas término correctamente.", "Total de enviados:2",
-      "El envió de vías de embarque término correctamente.", "Total de enviados:2",
-      "El envió de vendedores término correctamente.", "Total de enviados:2",
-      "El envió de cobradores término correctamente.", "Total de enviados:1",
-      "El envió de condiciones de pago término correctamente.", "Total de enviados:2",
-      "El envió de zonas de clientes término correctamente.", "Total de enviados:2",
-      "El envió de tipos de clientes término correctamente.", "Total de enviados:2",
-      "El bloque 1 de clientes término correctamente.", "Total de clientes enviados:155",
+      "El envió de listas de precio término correctamente.",
+      "Total de enviados:3",
+      "El envió de monedas término correctamente.",
+      "Total de enviados:2",
+      "El envió de vías de embarque término correctamente.",
+      "Total de enviados:2",
+      "El envió de vendedores término correctamente.",
+      "Total de enviados:2",
+      "El envió de cobradores término correctamente.",
+      "Total de enviados:1",
+      "El envió de condiciones de pago término correctamente.",
+      "Total de enviados:2",
+      "El envió de zonas de clientes término correctamente.",
+      "Total de enviados:2",
+      "El envió de tipos de clientes término correctamente.",
+      "Total de enviados:2",
+      "El bloque 1 de clientes término correctamente.",
+      "Total de clientes enviados:155",
       "El proceso término correctamente.",
-      "El envió de almacenes término correctamente.", "Total de enviados:4",
-      "El bloque 1 de envió de artículos término correctamente.", "Total de artículos enviados:7",
+      "El envió de almacenes término correctamente.",
+      "Total de enviados:4",
+      "El bloque 1 de envió de artículos término correctamente.",
+      "Total de artículos enviados:7",
       "El proceso término correctamente.",
-      "El bloque 1 de envió de artículos término correctamente.", "Total de artículos kits enviados:2",
+      "El bloque 1 de envió de artículos término correctamente.",
+      "Total de artículos kits enviados:2",
       "El proceso término correctamente.",
   };
   EXPECT_EQ(MemoLines(), expected);
@@ -92,8 +108,8 @@ TEST_F(TfmCargaInicialTest, EachLineShowsAsItIsWrittenWhileTheWindowGoesOn) {
   boxes_.AnswerQuestionsWith(true);
   ClickEnviar();
   // While the articles' post waits for its reply, the warehouses' line is there.
-  ASSERT_TRUE(QTest::qWaitFor([&] { return page_.findChild<QLabel*>("lbEnvio")->text() == "Artículos:"; },
-                              kRunLimitMs));
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return page_.findChild<QLabel*>("lbEnvio")->text() == "Artículos:"; }, kRunLimitMs));
   EXPECT_TRUE(Memo()->toPlainText().contains("El envió de almacenes término correctamente."));
   EXPECT_TRUE(page_.running());
   EXPECT_FALSE(Enviar()->isEnabled());

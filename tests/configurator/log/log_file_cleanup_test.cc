@@ -25,7 +25,8 @@ void Touch(const fs::path& file) { std::ofstream(file) << "x"; }
 
 std::set<std::string> NamesIn(const fs::path& folder) {
   std::set<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
+  for (const auto& entry : fs::directory_iterator(folder))
+    names.insert(entry.path().filename().string());
   return names;
 }
 
@@ -83,7 +84,8 @@ TEST(LogFileCleanupTest, AFolderWithoutTextFilesOrMissingSaysSoAndCountsNothing)
     LogFileCleanup(boxes).Eliminar(folder.string());
     const std::vector<RecordedMessage> messages = {
         {MessageKind::kConfirmation, kQuestion},
-        {MessageKind::kInformation, "No existen archivos txt en la carpeta seleccionada.\rRuta: " + folder.string()},
+        {MessageKind::kInformation,
+         "No existen archivos txt en la carpeta seleccionada.\rRuta: " + folder.string()},
         {MessageKind::kInformation, "Se eliminaron 0 archivos correctamente."},
     };
     EXPECT_EQ(boxes.messages(), messages);

@@ -23,13 +23,14 @@ using desktop::RecordingMessageBoxes;
 using schema::testing::SchemaTestCompany;
 
 // Exactly 80 characters, accents included, followed by more.
-constexpr const char* kFirst80 = "No se pudo enviar el artículo MART-01: la plataforma contestó con el código 500,";
+constexpr const char* kFirst80 =
+    "No se pudo enviar el artículo MART-01: la plataforma contestó con el código 500,";
 constexpr const char* kRest = " se reintentará.\r\nDetalle: tiempo de espera agotado\rFin.";
 
 void AddLog(SchemaTestCompany& company, const std::string& modulo, const std::string& text,
             const std::string& fecha_hora) {
-  company.Execute("INSERT INTO QXTARV_LOGS (LOG_ID, MODULO, ERROR, FECHA_HORA) VALUES (-1, '" + modulo + "', '" + text +
-                  "', '" + fecha_hora + "')");
+  company.Execute("INSERT INTO QXTARV_LOGS (LOG_ID, MODULO, ERROR, FECHA_HORA) VALUES (-1, '" +
+                  modulo + "', '" + text + "', '" + fecha_hora + "')");
 }
 
 // The grid's rows as a person reads them: module, message, time.
@@ -38,7 +39,8 @@ std::vector<std::vector<std::string>> Rows(const TfmLog& page) {
   std::vector<std::vector<std::string>> rows;
   for (int r = 0; r < model->rowCount(); ++r) {
     std::vector<std::string> row;
-    for (int c = 0; c < model->columnCount(); ++c) row.push_back(model->index(r, c).data().toString().toStdString());
+    for (int c = 0; c < model->columnCount(); ++c)
+      row.push_back(model->index(r, c).data().toString().toStdString());
     rows.push_back(row);
   }
   return rows;
@@ -90,7 +92,8 @@ TEST_F(LogPageTest, DoubleClickOrEnterShowsTheWholeTextInTheMessageWindow) {
   const QModelIndex second = grid->model()->index(1, 1);
 
   const QString whole =
-      QString::fromUtf8(kFirst80) + QString::fromUtf8(" se reintentará.\nDetalle: tiempo de espera agotado\nFin.");
+      QString::fromUtf8(kFirst80) +
+      QString::fromUtf8(" se reintentará.\nDetalle: tiempo de espera agotado\nFin.");
   struct Seen {
     bool opened = false;
     QString caption, text;
@@ -111,7 +114,8 @@ TEST_F(LogPageTest, DoubleClickOrEnterShowsTheWholeTextInTheMessageWindow) {
   };
 
   const Seen by_mouse = shown_by([&] {
-    // A person's double-click: a click, then the second press that the system reports as a double-click.
+    // A person's double-click: a click, then the second press that the system reports as a
+    // double-click.
     const QPoint where = grid->visualRect(second).center();
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, where);
     QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, where);
@@ -165,7 +169,8 @@ TEST(LogPageWithoutSchemaTest, AFailingReadShowsTheDatabaseError) {
 
   ASSERT_EQ(boxes.messages().size(), 1u);
   EXPECT_EQ(boxes.messages()[0].kind, MessageKind::kError);
-  EXPECT_NE(boxes.messages()[0].text.find("QXTARV_LOGS"), std::string::npos) << boxes.messages()[0].text;
+  EXPECT_NE(boxes.messages()[0].text.find("QXTARV_LOGS"), std::string::npos)
+      << boxes.messages()[0].text;
   EXPECT_TRUE(Rows(page).empty());
 }
 

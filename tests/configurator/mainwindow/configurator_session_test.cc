@@ -41,17 +41,19 @@ TEST(ConfiguratorSessionTest, ALoginOpensTheMainWindowOnTheLogOfTheChosenCompany
   world.company.ExecuteSql(
       "INSERT INTO QXTARV_LOGS (LOG_ID, MODULO, ERROR, FECHA_HORA) VALUES (-1, 'Windows Service', "
       "'Cliente C-0002 enviado correctamente.', '2024-03-06 08:00:10')");
-  world.folder.Write("ConfigQX.ini", "[CONEXION]\nUSUARIO=" + std::string(fixture::kErpAdmin) +
-                                         "\nCONEXION=" + std::to_string(connection::testing::kLocal) + "\n");
+  world.folder.Write("ConfigQX.ini",
+                     "[CONEXION]\nUSUARIO=" + std::string(fixture::kErpAdmin) +
+                         "\nCONEXION=" + std::to_string(connection::testing::kLocal) + "\n");
 
   desktop::RecordingMessageBoxes boxes;
   std::vector<int> end_statuses;
-  MainWindowOpener main_window(boxes,
-                               {.visor_de_eventos = [&](fb::Attachment& company) { return new TfmLog(company, boxes); },
-                                .carga_inicial = BlankPage,
-                                .parametros_generales = BlankPage,
-                                .hidden_tools = {}},
-                               [&](int status) { end_statuses.push_back(status); });
+  MainWindowOpener main_window(
+      boxes,
+      {.visor_de_eventos = [&](fb::Attachment& company) { return new TfmLog(company, boxes); },
+       .carga_inicial = BlankPage,
+       .parametros_generales = BlankPage,
+       .hidden_tools = {}},
+      [&](int status) { end_statuses.push_back(status); });
   connection::CompanyChooserDialog chooser;
   connection::LoginController login(world.registry, world.config_qx, boxes, chooser, main_window);
   connection::ConnectionEditorController editor(world.registry, boxes);
@@ -59,7 +61,8 @@ TEST(ConfiguratorSessionTest, ALoginOpensTheMainWindowOnTheLogOfTheChosenCompany
   login_window.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&login_window));
 
-  QTest::keyClicks(login_window.findChild<QLineEdit*>("EditContrasenia"), QString::fromStdString(world.erp_password()));
+  QTest::keyClicks(login_window.findChild<QLineEdit*>("EditContrasenia"),
+                   QString::fromStdString(world.erp_password()));
   desktop::WhenModalOpens([](QWidget& companies) {
     auto* grid = companies.findChild<QTableWidget*>("wwDBGrid1");
     QTest::keyClicks(grid, "d");
@@ -75,7 +78,8 @@ TEST(ConfiguratorSessionTest, ALoginOpensTheMainWindowOnTheLogOfTheChosenCompany
   EXPECT_FALSE(login_window.isVisible());
   EXPECT_EQ(window.findChild<QToolButton*>("lblTitulo")->text(), "Visor de eventos");
   EXPECT_EQ(window.findChild<QLabel*>("StatusPanel0")->text(), "Conectado a << DEMO >>");
-  EXPECT_EQ(window.findChild<QLabel*>("StatusPanel1")->text(), QString::fromLatin1(fixture::kErpAdmin));
+  EXPECT_EQ(window.findChild<QLabel*>("StatusPanel1")->text(),
+            QString::fromLatin1(fixture::kErpAdmin));
   const QAbstractItemModel* rows = log->findChild<QTableView*>("wwdbgRegistros")->model();
   ASSERT_EQ(rows->rowCount(), 1);
   EXPECT_EQ(rows->index(0, 0).data().toString(), "Windows Service");
@@ -87,9 +91,9 @@ TEST(ConfiguratorSessionTest, ALoginOpensTheMainWindowOnTheLogOfTheChosenCompany
   window.close();
   EXPECT_EQ(end_statuses, std::vector<int>{0});
   EXPECT_FALSE(main_window.company().database->IsConnected());
-  EXPECT_EQ(
-      boxes.messages(),
-      (std::vector<RecordedMessage>{{MessageKind::kConfirmation, "¿Esta seguro que desea salir de la aplicación?"}}));
+  EXPECT_EQ(boxes.messages(),
+            (std::vector<RecordedMessage>{
+                {MessageKind::kConfirmation, "¿Esta seguro que desea salir de la aplicación?"}}));
 }
 
 }  // namespace

@@ -42,7 +42,8 @@ using schema::testing::SchemaTestCompany;
 
 constexpr const char* kExitQuestion = "¿Esta seguro que desea salir de la aplicación?";
 
-// A work page that counts how often it was shown and asked to close, and refuses to close when told.
+// A work page that counts how often it was shown and asked to close, and refuses to close when
+// told.
 class StandInPage : public QWidget {
  public:
   int shown = 0;
@@ -81,9 +82,13 @@ class MainWindowTest : public ::testing::Test {
   }
 
   QString Title() const { return window_->findChild<QToolButton*>("lblTitulo")->text(); }
-  QWidget* ShownPage() const { return window_->findChild<QStackedWidget*>("PageHost")->currentWidget(); }
+  QWidget* ShownPage() const {
+    return window_->findChild<QStackedWidget*>("PageHost")->currentWidget();
+  }
   // The page list's item `item` (0 to 2).
-  QToolButton* Item(int item) const { return window_->findChild<QToolButton*>(QStringLiteral("PageItem%1").arg(item)); }
+  QToolButton* Item(int item) const {
+    return window_->findChild<QToolButton*>(QStringLiteral("PageItem%1").arg(item));
+  }
   // The items marked in the page list.
   std::vector<int> MarkedItems() const {
     std::vector<int> marked;
@@ -107,7 +112,8 @@ class MainWindowTest : public ::testing::Test {
 
 TEST_F(MainWindowTest, ReadsAsTheConfiguratorWithItsPagesMenuAndStatusBar) {
   MainWindow& window = Window();
-  window.MostrarConexion({"Conectado a << DEMO >>", "TARV_ADMIN", "127.0.0.1:/srv/Microsip datos/DEMO.fdb"});
+  window.MostrarConexion(
+      {"Conectado a << DEMO >>", "TARV_ADMIN", "127.0.0.1:/srv/Microsip datos/DEMO.fdb"});
   ShowAndStart(window);
 
   EXPECT_EQ(window.windowTitle(), "Tarv Configurador   V2.02.07");
@@ -115,8 +121,8 @@ TEST_F(MainWindowTest, ReadsAsTheConfiguratorWithItsPagesMenuAndStatusBar) {
   for (int i = 0; i < 3; ++i) {
     items.push_back(Item(i)->text());
   }
-  EXPECT_EQ(items,
-            (std::vector<QString>{"Visor de eventos", "Carga inicial", QString::fromUtf8("Parámetros generales")}));
+  EXPECT_EQ(items, (std::vector<QString>{"Visor de eventos", "Carga inicial",
+                                         QString::fromUtf8("Parámetros generales")}));
 
   std::vector<QString> status;
   for (QLabel* panel : window.statusBar()->findChildren<QLabel*>()) status.push_back(panel->text());
@@ -125,13 +131,15 @@ TEST_F(MainWindowTest, ReadsAsTheConfiguratorWithItsPagesMenuAndStatusBar) {
 
   std::vector<QString> menu;
   for (QAction* action : window.menuBar()->actions()) menu.push_back(action->text());
-  EXPECT_EQ(menu, (std::vector<QString>{"&Salir", "&Herramientas", QString::fromUtf8("&Información")}));
+  EXPECT_EQ(menu,
+            (std::vector<QString>{"&Salir", "&Herramientas", QString::fromUtf8("&Información")}));
   std::vector<std::pair<QString, bool>> tools;
   for (QAction* action : window.findChild<QMenu*>("Herramientas1")->actions()) {
     tools.emplace_back(action->text(), action->isVisible());
   }
-  EXPECT_EQ(tools, (std::vector<std::pair<QString, bool>>{
-                       {"Centro de reportes", false}, {"Configurar impresora", false}, {"&Eliminar log", true}}));
+  EXPECT_EQ(tools, (std::vector<std::pair<QString, bool>>{{"Centro de reportes", false},
+                                                          {"Configurar impresora", false},
+                                                          {"&Eliminar log", true}}));
 
   // The start-up found a current schema and shows the log page.
   EXPECT_EQ(Title(), "Visor de eventos");
@@ -192,11 +200,13 @@ TEST_F(MainWindowTest, EveryWayOfChoosingAnItemShowsItsPageWithOneItemMarked) {
     std::function<void(QToolButton&)> choose;
   } ways[] = {
       {"click", [](QToolButton& item) { item.click(); }},
-      {"Space", [](QToolButton& item) {
+      {"Space",
+       [](QToolButton& item) {
          item.setFocus();
          QTest::keyClick(&item, Qt::Key_Space);
        }},
-      {"accessible action", [](QToolButton& item) {
+      {"accessible action",
+       [](QToolButton& item) {
          QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&item);
          ASSERT_NE(accessible, nullptr);
          QAccessibleActionInterface* actions = accessible->actionInterface();
@@ -221,7 +231,8 @@ TEST_F(MainWindowTest, EveryWayOfChoosingAnItemShowsItsPageWithOneItemMarked) {
       QCoreApplication::processEvents();
       ++times_shown[item];
       EXPECT_EQ(ShownPage(), pages[static_cast<std::size_t>(item)]) << way.way << " item " << item;
-      EXPECT_EQ(pages[static_cast<std::size_t>(item)]->shown, times_shown[item]) << way.way << " item " << item;
+      EXPECT_EQ(pages[static_cast<std::size_t>(item)]->shown, times_shown[item])
+          << way.way << " item " << item;
       EXPECT_EQ(Title().toStdString(), PageSwitcher::Title(static_cast<PageSwitcher::Item>(item)))
           << way.way << " item " << item;
       EXPECT_EQ(MarkedItems(), std::vector<int>{item}) << way.way << " item " << item;
@@ -267,14 +278,16 @@ TEST_F(MainWindowTest, ARefusedCompanyEndsTheProgramWithAFailureAndShowsNoPage) 
 TEST_F(MainWindowTest, TheHiddenItemsOpenWhatWasGivenAndNothingOtherwise) {
   int reports = 0;
   int printers = 0;
-  MainWindow& window = Window({.centro_de_reportes = [&] { ++reports; }, .configurar_impresora = [&] { ++printers; }});
+  MainWindow& window = Window(
+      {.centro_de_reportes = [&] { ++reports; }, .configurar_impresora = [&] { ++printers; }});
   window.findChild<QAction*>("Centrodereportes1")->trigger();
   window.findChild<QAction*>("Configurarimpresora1")->trigger();
   window.findChild<QAction*>("Configurarimpresora1")->trigger();
   EXPECT_EQ(reports, 1);
   EXPECT_EQ(printers, 2);
 
-  MainWindow bare(company_.sysdba(), boxes_, startup_, WorkPages{new QWidget, new QWidget, new QWidget},
+  MainWindow bare(company_.sysdba(), boxes_, startup_,
+                  WorkPages{new QWidget, new QWidget, new QWidget},
                   [this](int status) { end_statuses_.push_back(status); });
   bare.findChild<QAction*>("Centrodereportes1")->trigger();
   bare.findChild<QAction*>("Configurarimpresora1")->trigger();
@@ -346,8 +359,9 @@ TEST(MainWindowWithLogPageTest, TheMessageColumnShowsAllEightyCharactersAtTheDef
       "EL CLIENTE C-0002 NO TIENE CONDICIONES DE PAGO NI VENDEDOR ASIGNADO EN MICROSIP MAS TEXTO",
   };
   for (std::size_t i = 0; i < texts.size(); ++i) {
-    company.Execute("INSERT INTO QXTARV_LOGS (LOG_ID, MODULO, ERROR, FECHA_HORA) VALUES (-1, 'Windows Service', '" +
-                    texts[i] + "', '2024-03-06 08:00:0" + std::to_string(i) + "')");
+    company.Execute(
+        "INSERT INTO QXTARV_LOGS (LOG_ID, MODULO, ERROR, FECHA_HORA) VALUES (-1, 'Windows Service', '" +
+        texts[i] + "', '2024-03-06 08:00:0" + std::to_string(i) + "')");
   }
   RecordingMessageBoxes boxes;
   StartupChecks startup(company.sysdba(), boxes);

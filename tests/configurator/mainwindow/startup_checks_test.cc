@@ -20,20 +20,26 @@ using schema::testing::SchemaTestCompany;
 constexpr const char* kTooOld =
     "La aplicación no es compatible con la versión de Microsip. Actualice su Sistema Microsip a la Versión 2023 "
     "o superior. ";
-constexpr const char* kMetadataError = "Se ha producido un error de metadatos. Consulte a su Distribuidor Microsip. ";
+constexpr const char* kMetadataError =
+    "Se ha producido un error de metadatos. Consulte a su Distribuidor Microsip. ";
 
 // The product schema's version, or nullopt when it is not installed at all.
 std::optional<std::int64_t> SchemaVersion(SchemaTestCompany& company) {
-  if (company.QueryInt("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'QXTARV_VERSION_DB'") == 0) {
+  if (company.QueryInt(
+          "SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'QXTARV_VERSION_DB'") ==
+      0) {
     return std::nullopt;
   }
   return company.QueryInt("SELECT MAX(VERSION) FROM QXTARV_VERSION_DB");
 }
 
-// Replaces the ERP's version table by a view whose first read in a session gives 1205 and whose second
-// read gives `second` (a number, or NULL for an error): the two start-up reads then see different things.
-void VersionTableThatChangesAfterTheFirstRead(SchemaTestCompany& company, const std::string& second) {
-  company.Execute("CREATE EXCEPTION QXTEST_VERSIONES_ILEGIBLES 'La tabla de versiones no se puede leer'");
+// Replaces the ERP's version table by a view whose first read in a session gives 1205 and whose
+// second read gives `second` (a number, or NULL for an error): the two start-up reads then see
+// different things.
+void VersionTableThatChangesAfterTheFirstRead(SchemaTestCompany& company,
+                                              const std::string& second) {
+  company.Execute(
+      "CREATE EXCEPTION QXTEST_VERSIONES_ILEGIBLES 'La tabla de versiones no se puede leer'");
   company.Execute(
       "CREATE PROCEDURE QXTEST_VERSIONES RETURNS (VERSION_DB INTEGER) AS\n"
       "DECLARE LECTURA INTEGER;\n"
@@ -50,7 +56,8 @@ void VersionTableThatChangesAfterTheFirstRead(SchemaTestCompany& company, const 
       "  SUSPEND;\n"
       "END");
   company.Execute("DROP TABLE VERSIONES_DB");
-  company.Execute("CREATE VIEW VERSIONES_DB (VERSION_DB) AS SELECT VERSION_DB FROM QXTEST_VERSIONES");
+  company.Execute(
+      "CREATE VIEW VERSIONES_DB (VERSION_DB) AS SELECT VERSION_DB FROM QXTEST_VERSIONES");
 }
 
 class StartupChecksTest : public ::testing::Test {
@@ -109,7 +116,9 @@ TEST_F(StartupChecksTest, AFailingStepShowsBothMessagesEndsTheProgramAndTheNextS
   EXPECT_EQ(Run(), StartupOutcome::kShowLogPage);
   EXPECT_TRUE(boxes_.messages().empty());
   EXPECT_EQ(SchemaVersion(company_), schema::kCurrentSchemaVersion);
-  EXPECT_EQ(company_.QueryInt("SELECT COUNT(*) FROM QXTARV_VERSION_DB WHERE VERSION BETWEEN 1012 AND 1016"), 5);
+  EXPECT_EQ(company_.QueryInt(
+                "SELECT COUNT(*) FROM QXTARV_VERSION_DB WHERE VERSION BETWEEN 1012 AND 1016"),
+            5);
 }
 
 // The second read of the ERP's version decides whether the schema may be installed.
@@ -147,7 +156,8 @@ TEST_F(StartupChecksTest, AFailingSecondVersionReadKeepsTheWindowWithTheError) {
   const RecordedMessage& message = boxes_.messages()[0];
   EXPECT_EQ(message.kind, MessageKind::kInformation);
   EXPECT_TRUE(message.text.starts_with("Error al verificar versión.\r")) << message.text;
-  EXPECT_NE(message.text.find("La tabla de versiones no se puede leer"), std::string::npos) << message.text;
+  EXPECT_NE(message.text.find("La tabla de versiones no se puede leer"), std::string::npos)
+      << message.text;
   EXPECT_EQ(SchemaVersion(company_), std::nullopt);
 }
 

@@ -48,16 +48,18 @@ TEST_F(PrinterChooserTest, AStoredPrinterThatIsNotInstalledLeavesNoSelectionAndI
   EXPECT_FALSE(chooser_.Aceptar("Impresora de la oficina vieja"));
   const RecordedMessage invalid{MessageKind::kInformation, "Seleccione una impresora válida."};
   EXPECT_EQ(boxes_.messages(), (std::vector<RecordedMessage>{invalid, invalid}));
-  EXPECT_EQ(registry_.GetRegistryData(registry::RootKey::kLocalMachine, "\\SOFTWARE\\Velmorant", "Impresora"),
+  EXPECT_EQ(registry_.GetRegistryData(registry::RootKey::kLocalMachine, "\\SOFTWARE\\Velmorant",
+                                      "Impresora"),
             registry::RegistryData("Impresora de la oficina vieja"));
 }
 
 TEST_F(PrinterChooserTest, AValueThatCannotBeReadPromptsForAPrinter) {
   const char* registries[] = {
-      "",                                                         // no registry file
+      "",                                                               // no registry file
       "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Otra]\n\"Impresora\"=\"PDF\"\n",  // no key
       "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Velmorant]\n\"Otra\"=\"PDF\"\n",  // no value
-      "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Velmorant]\n\"Impresora\"=hex(7):61,00,00,00\n",  // unreadable type
+      // a type that cannot be read
+      "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Velmorant]\n\"Impresora\"=hex(7):61,00,00,00\n",
   };
   for (const char* text : registries) {
     if (*text != '\0') StoreRegistry(text);
@@ -69,12 +71,15 @@ TEST_F(PrinterChooserTest, AValueThatCannotBeReadPromptsForAPrinter) {
 }
 
 TEST_F(PrinterChooserTest, AcceptingStoresTheNameAsTextCreatingTheKeyAndKeepingTheRest) {
-  StoreRegistry("[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsip\\Conexiones\\Local]\n\"Protocolo\"=dword:00000000\n");
+  StoreRegistry(
+      "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsip\\Conexiones\\Local]\n\"Protocolo\"=dword:"
+      "00000000\n");
   chooser_.FormShow();
   EXPECT_TRUE(chooser_.Aceptar("Epson TM-T20 (Caja 1)"));
   EXPECT_TRUE(boxes_.messages().empty());
   EXPECT_EQ(folder_.Read("registry.reg"),
-            "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsip\\Conexiones\\Local]\n\"Protocolo\"=dword:00000000\n\n"
+            "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsip\\Conexiones\\Local]\n\"Protocolo\"=dword:"
+            "00000000\n\n"
             "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Velmorant]\n\"Impresora\"=\"Epson TM-T20 (Caja 1)\"\n");
 
   EXPECT_TRUE(chooser_.Aceptar("PDF"));
@@ -88,7 +93,8 @@ TEST_F(PrinterChooserTest, AMachineWithoutPrintersAcceptsNothing) {
   EXPECT_TRUE(chooser.FormShow().printers.empty());
   EXPECT_FALSE(chooser.Aceptar("PDF"));
   EXPECT_EQ(boxes_.messages(),
-            (std::vector<RecordedMessage>{{MessageKind::kInformation, "Seleccione una impresora válida."}}));
+            (std::vector<RecordedMessage>{
+                {MessageKind::kInformation, "Seleccione una impresora válida."}}));
 }
 
 TEST_F(PrinterChooserTest, AFailedWriteShowsTheRegistrysReasonAndKeepsTheWindowOpen) {

@@ -1,11 +1,11 @@
 #include "configurator/reports/printers_dialog.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
-#include <gtest/gtest.h>
 
 #include "fixtures/testing/scratch_folder.h"
 #include "platform/desktop/testing/recording_message_boxes.h"
@@ -25,14 +25,17 @@ class PrintersDialogTest : public ::testing::Test {
   // The stored printer; empty when none can be read.
   std::string StoredPrinter() {
     try {
-      return registry_.GetRegistryData(registry::RootKey::kLocalMachine, kKey, "Impresora").ToText();
+      return registry_.GetRegistryData(registry::RootKey::kLocalMachine, kKey, "Impresora")
+          .ToText();
     } catch (const std::exception&) {
       return {};
     }
   }
 
   QComboBox* List() { return window_.findChild<QComboBox*>("ComboBox1"); }
-  void Click(const char* button) { QTest::mouseClick(window_.findChild<QPushButton*>(button), Qt::LeftButton); }
+  void Click(const char* button) {
+    QTest::mouseClick(window_.findChild<QPushButton*>(button), Qt::LeftButton);
+  }
 
   QApplication& application_ = desktop::TestApplication();  // before any widget
   fixture::ScratchFolder folder_;
@@ -63,13 +66,14 @@ TEST_F(PrintersDialogTest, ShowsThePrintersWithThePromptWhenNoneIsStored) {
   Click("btnAceptar");
   EXPECT_TRUE(window_.isVisible());
   EXPECT_EQ(boxes_.messages(),
-            (std::vector<RecordedMessage>{{MessageKind::kInformation, "Seleccione una impresora válida."}}));
+            (std::vector<RecordedMessage>{
+                {MessageKind::kInformation, "Seleccione una impresora válida."}}));
   EXPECT_EQ(StoredPrinter(), "");
 }
 
 TEST_F(PrintersDialogTest, AcceptingAChoiceStoresItAndCloses) {
-  registry_.SetRegistryData(registry::RootKey::kLocalMachine, kKey, "Impresora", registry::RegDataType::kString,
-                            "PDF");
+  registry_.SetRegistryData(registry::RootKey::kLocalMachine, kKey, "Impresora",
+                            registry::RegDataType::kString, "PDF");
   window_.show();
   EXPECT_EQ(List()->currentText(), "PDF");
   EXPECT_EQ(List()->placeholderText(), "");

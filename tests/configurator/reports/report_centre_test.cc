@@ -57,13 +57,13 @@ TEST_F(ReportCentreTest, AMissingOrEmptyFolderListsNothingAndLeavesTheCommandsDi
 }
 
 TEST_F(ReportCentreTest, ListsTheReportFilesSortedWithoutRegardToCase) {
-  for (const char* name : {"ventas.fr3", "Clientes.fr3", "almacén.fr3", "INVENTARIO.FR3", "cotización.Fr3",
-                           "Almacen.fr3", "léame.txt"}) {
+  for (const char* name : {"ventas.fr3", "Clientes.fr3", "almacén.fr3", "INVENTARIO.FR3",
+                           "cotización.Fr3", "Almacen.fr3", "léame.txt"}) {
     AddFile(name);
   }
   centre_.ListarReportes();
-  EXPECT_EQ(centre_.reports(), (Lines{"Almacen.fr3", "almacén.fr3", "Clientes.fr3", "cotización.Fr3",
-                                      "INVENTARIO.FR3", "ventas.fr3"}));
+  EXPECT_EQ(centre_.reports(), (Lines{"Almacen.fr3", "almacén.fr3", "Clientes.fr3",
+                                      "cotización.Fr3", "INVENTARIO.FR3", "ventas.fr3"}));
 }
 
 TEST_F(ReportCentreTest, SelectingAReportShowsItsDescriptionLinesAndEnablesItsCommands) {
@@ -72,7 +72,8 @@ TEST_F(ReportCentreTest, SelectingAReportShowsItsDescriptionLinesAndEnablesItsCo
     Lines lines;
   };
   const Case cases[] = {
-      {"Ventas por vendedor&#13;&#10;agrupadas por zona&#13;&#10;", {"Ventas por vendedor", "agrupadas por zona"}},
+      {"Ventas por vendedor&#13;&#10;agrupadas por zona&#13;&#10;",
+       {"Ventas por vendedor", "agrupadas por zona"}},
       {"Una l&#237;nea &amp; &lt;m&#225;s&gt;", {"Una línea & <más>"}},
       {"Uno&#10;&#10;Tres", {"Uno", "", "Tres"}},
       {"", {}},
@@ -110,13 +111,17 @@ TEST_F(ReportCentreTest, AFileThatIsNoReportShowsAnErrorAndNoDescription) {
   EXPECT_TRUE(centre_.report_selected());
   EXPECT_TRUE(centre_.description().empty());
   centre_.SelectItem("vacio.fr3");
-  centre_.SelectItem("entidad.fr3");  // an entity never read from outside: no XML that can be loaded
+  centre_.SelectItem(
+      "entidad.fr3");  // an entity never read from outside: no XML that can be loaded
   EXPECT_TRUE(centre_.description().empty());
   EXPECT_EQ(boxes_.messages(),
             (std::vector<RecordedMessage>{
-                {MessageKind::kError, "No fue posible cargar el reporte \"roto.fr3\": el archivo no es XML válido."},
-                {MessageKind::kError, "No fue posible cargar el reporte \"vacio.fr3\": el archivo no es XML válido."},
-                {MessageKind::kError, "No fue posible cargar el reporte \"entidad.fr3\": el archivo no es XML válido."},
+                {MessageKind::kError,
+                 "No fue posible cargar el reporte \"roto.fr3\": el archivo no es XML válido."},
+                {MessageKind::kError,
+                 "No fue posible cargar el reporte \"vacio.fr3\": el archivo no es XML válido."},
+                {MessageKind::kError,
+                 "No fue posible cargar el reporte \"entidad.fr3\": el archivo no es XML válido."},
             }));
 }
 
@@ -162,8 +167,9 @@ TEST_F(ReportCentreTest, DeletesTheSelectedReportOnlyWhenTheAnswerIsYes) {
   EXPECT_TRUE(centre_.description().empty());
 
   centre_.EliminarReporte();  // nothing selected: nothing asked
-  EXPECT_EQ(boxes_.messages(), (std::vector<RecordedMessage>{{MessageKind::kConfirmation, kDeleteQuestion},
-                                                             {MessageKind::kConfirmation, kDeleteQuestion}}));
+  EXPECT_EQ(boxes_.messages(),
+            (std::vector<RecordedMessage>{{MessageKind::kConfirmation, kDeleteQuestion},
+                                          {MessageKind::kConfirmation, kDeleteQuestion}}));
 }
 
 TEST_F(ReportCentreTest, NeverDeletesOutsideTheFolder) {
@@ -191,8 +197,9 @@ TEST_F(ReportCentreTest, TheReportEngineCommandsOnlySaySoAndChangeNothing) {
   centre_.ListarReportes();
   centre_.SelectItem("a.fr3");
   centre_.ReportEngineCommand();
-  EXPECT_EQ(boxes_.messages(), (std::vector<RecordedMessage>{
-                                   {MessageKind::kInformation, "Esta función no está disponible en esta versión."}}));
+  EXPECT_EQ(boxes_.messages(),
+            (std::vector<RecordedMessage>{
+                {MessageKind::kInformation, "Esta función no está disponible en esta versión."}}));
   EXPECT_EQ(centre_.reports(), Lines{"a.fr3"});
   EXPECT_EQ(centre_.description(), Lines{"Uno"});
   EXPECT_TRUE(centre_.report_selected());

@@ -1,5 +1,6 @@
 #include "configurator/reports/reports_dialog.h"
 
+#include <gtest/gtest.h>
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
@@ -7,7 +8,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
-#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
@@ -34,8 +34,9 @@ class ReportsDialogTest : public ::testing::Test {
   }
 
   void AddReport(const std::string& name, const std::string& description) {
-    program_.Write("Reportes/" + name,
-                   "<TfrxReport Version=\"4.15\" ReportOptions.Description.Text=\"" + description + "\"/>");
+    program_.Write(
+        "Reportes/" + name,
+        "<TfrxReport Version=\"4.15\" ReportOptions.Description.Text=\"" + description + "\"/>");
   }
 
   QListWidget* List() { return window_.findChild<QListWidget*>("ListView1"); }
@@ -45,7 +46,8 @@ class ReportsDialogTest : public ::testing::Test {
   QString Description() { return window_.findChild<QPlainTextEdit*>("Memo1")->toPlainText(); }
   std::vector<std::string> Listed() {
     std::vector<std::string> names;
-    for (int i = 0; i < List()->count(); ++i) names.push_back(List()->item(i)->text().toStdString());
+    for (int i = 0; i < List()->count(); ++i)
+      names.push_back(List()->item(i)->text().toStdString());
     return names;
   }
   // Shows the window as the active one, with the focus in the list, so that keys reach it.
@@ -120,7 +122,8 @@ TEST_F(ReportsDialogTest, RefreshingListsNewFilesAndDeletingAsksFirst) {
   EXPECT_FALSE(std::filesystem::exists(program_.path() / "Reportes" / "ventas.fr3"));
   EXPECT_FALSE(SelectionCommandsEnabled());
   EXPECT_EQ(Description(), "");
-  const RecordedMessage question{MessageKind::kConfirmation, "Esta seguro que desea eliminar el reporte seleccionado?"};
+  const RecordedMessage question{MessageKind::kConfirmation,
+                                 "Esta seguro que desea eliminar el reporte seleccionado?"};
   EXPECT_EQ(boxes_.messages(), (std::vector<RecordedMessage>{question, question}));
 }
 
@@ -131,7 +134,8 @@ TEST_F(ReportsDialogTest, PreviewModifyAndCreateOnlySayTheyAreUnavailable) {
   QTest::mouseClick(Modificar(), Qt::LeftButton);
   QTest::mouseClick(CrearNuevo(), Qt::LeftButton);
   const RecordedMessage unavailable{MessageKind::kInformation, kUnavailable};
-  EXPECT_EQ(boxes_.messages(), (std::vector<RecordedMessage>{unavailable, unavailable, unavailable}));
+  EXPECT_EQ(boxes_.messages(),
+            (std::vector<RecordedMessage>{unavailable, unavailable, unavailable}));
   EXPECT_EQ(Listed().size(), 2u);
   EXPECT_EQ(Description(), "Cartera");
 }

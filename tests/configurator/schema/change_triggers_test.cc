@@ -34,14 +34,15 @@ struct TriggerCase {
 
 const std::string kNoCustomerOption = "DELETE FROM QXTARV_CONFIG WHERE NOMBRE = 'OpcClientes'";
 std::string CustomerOption(const std::string& value) {
-  return "INSERT INTO QXTARV_CONFIG (CONFIG_ID, NOMBRE, VALOR) VALUES (-1, 'OpcClientes', '" + value + "')";
+  return "INSERT INTO QXTARV_CONFIG (CONFIG_ID, NOMBRE, VALOR) VALUES (-1, 'OpcClientes', '" +
+         value + "')";
 }
 // Customer type 71 is listed for synchronisation, type 72 is not.
 const std::string kListType71 =
     "UPDATE OR INSERT INTO QXTARV_TIPOS_CLIENTES (QXTARV_TIPO_CLIENTE_ID, TIPO_CLIENTE_ID) VALUES (900071, 71)";
 std::string NewCustomer(int id, const std::string& type) {
-  return "INSERT INTO CLIENTES (CLIENTE_ID, NOMBRE, TIPO_CLIENTE_ID) VALUES (" + std::to_string(id) +
-         ", 'Cliente " + std::to_string(id) + "', " + type + ")";
+  return "INSERT INTO CLIENTES (CLIENTE_ID, NOMBRE, TIPO_CLIENTE_ID) VALUES (" +
+         std::to_string(id) + ", 'Cliente " + std::to_string(id) + "', " + type + ")";
 }
 std::string RenameCustomer(int id) {
   return "UPDATE CLIENTES SET NOMBRE = 'Otro nombre' WHERE CLIENTE_ID = " + std::to_string(id);
@@ -49,12 +50,12 @@ std::string RenameCustomer(int id) {
 
 const std::string kNoWalkInCustomer = "DELETE FROM REGISTRY WHERE NOMBRE = 'CLIENTE_EVENTUAL_ID'";
 std::string WalkInCustomer(int registry_id, const std::string& value) {
-  return "INSERT INTO REGISTRY (ELEMENTO_ID, NOMBRE, VALOR) VALUES (" + std::to_string(registry_id) +
-         ", 'CLIENTE_EVENTUAL_ID', '" + value + "')";
+  return "INSERT INTO REGISTRY (ELEMENTO_ID, NOMBRE, VALOR) VALUES (" +
+         std::to_string(registry_id) + ", 'CLIENTE_EVENTUAL_ID', '" + value + "')";
 }
 std::string NewCounterSale(int id, const std::string& customer, const std::string& type = "V") {
-  return "INSERT INTO DOCTOS_PV (DOCTO_PV_ID, TIPO_DOCTO, FOLIO, CLIENTE_ID) VALUES (" + std::to_string(id) + ", '" +
-         type + "', 'M" + std::to_string(id) + "', " + customer + ")";
+  return "INSERT INTO DOCTOS_PV (DOCTO_PV_ID, TIPO_DOCTO, FOLIO, CLIENTE_ID) VALUES (" +
+         std::to_string(id) + ", '" + type + "', 'M" + std::to_string(id) + "', " + customer + ")";
 }
 
 // Sales documents: an order A00900201 that the platform created, and one (A00900202) it did not.
@@ -67,7 +68,9 @@ const Rows kOrders = {
 std::vector<TriggerCase> Cases() {
   return {
       // Articles.
-      {"new article", {}, {"INSERT INTO ARTICULOS (ARTICULO_ID, NOMBRE) VALUES (900001, 'Tornillo')"},
+      {"new article",
+       {},
+       {"INSERT INTO ARTICULOS (ARTICULO_ID, NOMBRE) VALUES (900001, 'Tornillo')"},
        {"ARTICULOS 900001 I"}},
       {"changed article",
        {"INSERT INTO ARTICULOS (ARTICULO_ID, NOMBRE) VALUES (900002, 'Tuerca')"},
@@ -126,7 +129,8 @@ std::vector<TriggerCase> Cases() {
        {"CLIENTES 900111 A"}},
 
       // Orders created from the platform.
-      {"status change of a platform order", kOrders,
+      {"status change of a platform order",
+       kOrders,
        {"UPDATE DOCTOS_VE SET ESTATUS = 'S' WHERE DOCTO_VE_ID = 900201"},
        {"PEDIDOS 900201 A"}},
       {"status change of an order the platform did not create",
@@ -146,8 +150,8 @@ std::vector<TriggerCase> Cases() {
       // Counter sales.
       {"counter sales to the walk-in customer and to another",
        {kNoWalkInCustomer, WalkInCustomer(900300, "900301")},
-       {NewCounterSale(900311, "900301"), NewCounterSale(900312, "900302"), NewCounterSale(900313, "NULL"),
-        NewCounterSale(900314, "900302", "D")},
+       {NewCounterSale(900311, "900301"), NewCounterSale(900312, "900302"),
+        NewCounterSale(900313, "NULL"), NewCounterSale(900314, "900302", "D")},
        {"VENTAS-MOSTRADOR 900312 I"}},
       {"no walk-in customer row",
        {kNoWalkInCustomer},
@@ -170,14 +174,20 @@ std::vector<TriggerCase> Cases() {
         "VALUES (900401, 900001, 1, 12.5, 1)",
         "UPDATE PRECIOS_ARTICULOS SET PRECIO = 11 WHERE PRECIO_ARTICULO_ID = 900402"},
        {"PRECIOS_ARTICULOS 900401 I", "PRECIOS_ARTICULOS 900402 A"}},
-      {"deleted price row", {}, {"DELETE FROM PRECIOS_ARTICULOS WHERE PRECIO_ARTICULO_ID = 900401"}, {}},
+      {"deleted price row",
+       {},
+       {"DELETE FROM PRECIOS_ARTICULOS WHERE PRECIO_ARTICULO_ID = 900401"},
+       {}},
       {"several stock rows of one article",
        {"INSERT INTO SALDOS_IN (ARTICULO_ID, ALMACEN_ID, ANO, MES, ENTRADAS_UNIDADES) VALUES (900001, 1, 2026, 1, 5)"},
        {"INSERT INTO SALDOS_IN (ARTICULO_ID, ALMACEN_ID, ANO, MES, ENTRADAS_UNIDADES) VALUES (900001, 2, 2026, 1, 3)",
         "INSERT INTO SALDOS_IN (ARTICULO_ID, ALMACEN_ID, ANO, MES, ENTRADAS_UNIDADES) VALUES (900001, 1, 2026, 2, 1)",
         "UPDATE SALDOS_IN SET SALIDAS_UNIDADES = 2 WHERE ARTICULO_ID = 900001 AND ALMACEN_ID = 1 AND MES = 1"},
        {"EXISTENCIA_ARTICULOS 900001 I"}},
-      {"deleted stock row", {}, {"DELETE FROM SALDOS_IN WHERE ARTICULO_ID = 900001 AND ALMACEN_ID = 2"}, {}},
+      {"deleted stock row",
+       {},
+       {"DELETE FROM SALDOS_IN WHERE ARTICULO_ID = 900001 AND ALMACEN_ID = 2"},
+       {}},
 
       // Quotes and purchases.
       {"new quote carries its folio, a new order records nothing",
@@ -235,10 +245,12 @@ TEST_F(ChangeTriggersTest, EachChangeQueuesWhatTheSynchronisationNeeds) {
 TEST_F(ChangeTriggersTest, RolledBackChangeLeavesNoEvent) {
   company_.Execute(CustomerOption("O"));
   EmptyQueues();
-  ChangeAsErpUser({"INSERT INTO ARTICULOS (ARTICULO_ID, NOMBRE) VALUES (900001, 'Tornillo')", NewCustomer(900101, "71"),
-                   "INSERT INTO DOCTOS_VE (DOCTO_VE_ID, TIPO_DOCTO, FOLIO) VALUES (900501, 'C', 'C00000042')",
-                   "INSERT INTO DOCTOS_CM (DOCTO_CM_ID, TIPO_DOCTO, FOLIO) VALUES (900601, 'C', 'K00000001')"},
-                  /*commit=*/false);
+  ChangeAsErpUser(
+      {"INSERT INTO ARTICULOS (ARTICULO_ID, NOMBRE) VALUES (900001, 'Tornillo')",
+       NewCustomer(900101, "71"),
+       "INSERT INTO DOCTOS_VE (DOCTO_VE_ID, TIPO_DOCTO, FOLIO) VALUES (900501, 'C', 'C00000042')",
+       "INSERT INTO DOCTOS_CM (DOCTO_CM_ID, TIPO_DOCTO, FOLIO) VALUES (900601, 'C', 'K00000001')"},
+      /*commit=*/false);
   EXPECT_EQ(company_.QueryTexts(kQueuedSql), Rows{});
 }
 

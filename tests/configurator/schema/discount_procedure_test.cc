@@ -34,8 +34,9 @@ struct Discount {
 };
 
 void PrintTo(const Discount& d, std::ostream* out) {
-  *out << "{price " << d.price << ", name " << d.price_name << ", total " << d.total << ", capped " << d.capped
-       << ", cli " << d.customer << ", vol " << d.volume << ", promo " << d.promotion << "}";
+  *out << "{price " << d.price << ", name " << d.price_name << ", total " << d.total << ", capped "
+       << d.capped << ", cli " << d.customer << ", vol " << d.volume << ", promo " << d.promotion
+       << "}";
 }
 
 struct DiscountCase {
@@ -83,31 +84,38 @@ class DiscountProcedureTest : public ::testing::Test {
   void Install(const SchemaPlan& plan) {
     testing::InstallSchema(company_, plan);
     company_.Execute("DELETE FROM POLITICAS_DSCTOS_ARTICULOS");
-    company_.Execute("INSERT INTO PRECIOS_EMPRESA (PRECIO_EMPRESA_ID, NOMBRE, POSICION) VALUES (900801, 'Lista chica', 11)");
+    company_.Execute(
+        "INSERT INTO PRECIOS_EMPRESA (PRECIO_EMPRESA_ID, NOMBRE, POSICION) VALUES (900801, 'Lista chica', 11)");
     company_.Execute(
         "INSERT INTO PRECIOS_EMPRESA (PRECIO_EMPRESA_ID, NOMBRE, POSICION) VALUES (900802, 'Lista grande', 12)");
-    company_.Execute("INSERT INTO CLIENTES (CLIENTE_ID, NOMBRE, MONEDA_ID) VALUES (" + std::to_string(kCustomer) +
-                     ", 'Cliente con politicas', 1)");
+    company_.Execute("INSERT INTO CLIENTES (CLIENTE_ID, NOMBRE, MONEDA_ID) VALUES (" +
+                     std::to_string(kCustomer) + ", 'Cliente con politicas', 1)");
   }
 
   // A new article priced in both lists, with the case's policies and maximum.
   int PrepareArticle(const DiscountCase& discount_case) {
     const std::string article = std::to_string(++last_article_);
-    company_.Execute("INSERT INTO ARTICULOS (ARTICULO_ID, NOMBRE) VALUES (" + article + ", 'Articulo " + article + "')");
-    company_.Execute("INSERT INTO PRECIOS_ARTICULOS (PRECIO_ARTICULO_ID, ARTICULO_ID, PRECIO_EMPRESA_ID, PRECIO, "
-                     "MONEDA_ID) VALUES (" + article + "1, " + article + ", 900801, 100, 1)");
-    company_.Execute("INSERT INTO PRECIOS_ARTICULOS (PRECIO_ARTICULO_ID, ARTICULO_ID, PRECIO_EMPRESA_ID, PRECIO, "
-                     "MONEDA_ID) VALUES (" + article + "2, " + article + ", 900802, 80, 1)");
+    company_.Execute("INSERT INTO ARTICULOS (ARTICULO_ID, NOMBRE) VALUES (" + article +
+                     ", 'Articulo " + article + "')");
+    company_.Execute(
+        "INSERT INTO PRECIOS_ARTICULOS (PRECIO_ARTICULO_ID, ARTICULO_ID, PRECIO_EMPRESA_ID, PRECIO, "
+        "MONEDA_ID) VALUES (" +
+        article + "1, " + article + ", 900801, 100, 1)");
+    company_.Execute(
+        "INSERT INTO PRECIOS_ARTICULOS (PRECIO_ARTICULO_ID, ARTICULO_ID, PRECIO_EMPRESA_ID, PRECIO, "
+        "MONEDA_ID) VALUES (" +
+        article + "2, " + article + ", 900802, 80, 1)");
     if (!discount_case.maximum.empty()) {
-      company_.Execute("INSERT INTO DSCTOS_MAX_ARTICULOS (ARTICULO_ID, DSCTO_MAX) VALUES (" + article + ", " +
-                       discount_case.maximum + ")");
+      company_.Execute("INSERT INTO DSCTOS_MAX_ARTICULOS (ARTICULO_ID, DSCTO_MAX) VALUES (" +
+                       article + ", " + discount_case.maximum + ")");
     }
     for (const Policy& policy : discount_case.policies) {
       company_.Execute(
           "INSERT INTO POLITICAS_DSCTOS_ARTICULOS (POLITICA_DSCTO_ART_ID, NOMBRE, CLIENTE_ID, ARTICULO_ID, "
           "PRECIO_EMPRESA_ID, DESCUENTO, ES_EXCLUSIVO, TIPO_DSCTO) VALUES (" +
-          std::to_string(++last_policy_) + ", '" + policy.name + "', " + std::to_string(kCustomer) + ", " + article +
-          ", " + policy.list + ", " + policy.discount + ", '" + policy.exclusive + "', '" + policy.kind + "')");
+          std::to_string(++last_policy_) + ", '" + policy.name + "', " + std::to_string(kCustomer) +
+          ", " + article + ", " + policy.list + ", " + policy.discount + ", '" + policy.exclusive +
+          "', '" + policy.kind + "')");
     }
     return last_article_;
   }
@@ -115,14 +123,18 @@ class DiscountProcedureTest : public ::testing::Test {
   Discount Ask(int article) {
     fb::Transaction transaction(company_.sysdba());
     transaction.Start();
-    fb::Statement call(transaction,
-                       "EXECUTE PROCEDURE QXTARV_GET_DSCTO_ART(:CLIENTE, :ARTICULO, CURRENT_DATE, CURRENT_TIME, 1, 0)");
+    fb::Statement call(
+        transaction,
+        "EXECUTE PROCEDURE QXTARV_GET_DSCTO_ART(:CLIENTE, :ARTICULO, CURRENT_DATE, CURRENT_TIME, 1, 0)");
     call.SetInt("CLIENTE", kCustomer);
     call.SetInt("ARTICULO", article);
     call.Execute();
-    auto text = [&call](const char* field) { return call.IsNull(field) ? "NULL" : call.GetText(field); };
-    return {text("PRECIO_UNITARIO"), text("NOMBRE_PRECIO"), text("DESCUENTO"),      text("FUE_TOPADO"),
-            text("DESCUENTO_CLI"),   text("DESCUENTO_VOL"), text("DESCUENTO_PROMO")};
+    auto text = [&call](const char* field) {
+      return call.IsNull(field) ? "NULL" : call.GetText(field);
+    };
+    return {text("PRECIO_UNITARIO"), text("NOMBRE_PRECIO"), text("DESCUENTO"),
+            text("FUE_TOPADO"),      text("DESCUENTO_CLI"), text("DESCUENTO_VOL"),
+            text("DESCUENTO_PROMO")};
   }
 
   SchemaTestCompany company_;
@@ -144,25 +156,34 @@ TEST_F(DiscountProcedureTest, FirstVersionFollowsThePolicies) {
   }
 }
 
-// Without a price-list policy, the final version still prices the article: with the list the customer
-// has under the customer price policy named like the last policy read. The first version gives no price.
+// Without a price-list policy, the final version still prices the article: with the list the
+// customer has under the customer price policy named like the last policy read. The first version
+// gives no price.
 TEST_F(DiscountProcedureTest, FinalVersionPricesThroughTheCustomersPolicyList) {
   Install(ProductSchema());
-  company_.Execute("INSERT INTO POLITICAS_PRECIOS_CLIENTES (POLITICA_DSCTO_ART_CLI_ID, NOMBRE) VALUES (900951, 'Mayoreo')");
-  company_.Execute("INSERT INTO PRECIOS_CLI_CLI (PRECIO_CLI_CLI_ID, POLITICA_DSCTO_ART_CLI_ID, CLIENTE_ID, "
-                   "PRECIO_EMPRESA_ID) VALUES (900961, 900951, " + std::to_string(kCustomer) + ", 900802)");
+  company_.Execute(
+      "INSERT INTO POLITICAS_PRECIOS_CLIENTES (POLITICA_DSCTO_ART_CLI_ID, NOMBRE) VALUES (900951, 'Mayoreo')");
+  company_.Execute(
+      "INSERT INTO PRECIOS_CLI_CLI (PRECIO_CLI_CLI_ID, POLITICA_DSCTO_ART_CLI_ID, CLIENTE_ID, "
+      "PRECIO_EMPRESA_ID) VALUES (900961, 900951, " +
+      std::to_string(kCustomer) + ", 900802)");
   const DiscountCase discount_case{"", {{"Mayoreo", "NULL", "10", 'N', 'C'}}, "", {}};
-  EXPECT_EQ(Ask(PrepareArticle(discount_case)), (Discount{"80", "Lista grande", "10", "N", "10", "0", "0"}));
+  EXPECT_EQ(Ask(PrepareArticle(discount_case)),
+            (Discount{"80", "Lista grande", "10", "N", "10", "0", "0"}));
 
   const DiscountCase unknown_policy{"", {{"Sin lista", "NULL", "10", 'N', 'C'}}, "", {}};
-  EXPECT_EQ(Ask(PrepareArticle(unknown_policy)), (Discount{"0", "NULL", "10", "N", "10", "0", "0"}));
+  EXPECT_EQ(Ask(PrepareArticle(unknown_policy)),
+            (Discount{"0", "NULL", "10", "N", "10", "0", "0"}));
 }
 
 TEST_F(DiscountProcedureTest, FirstVersionGivesNoPriceWithoutAPriceListPolicy) {
   Install(testing::ProductSchemaUpTo(1014));
-  company_.Execute("INSERT INTO POLITICAS_PRECIOS_CLIENTES (POLITICA_DSCTO_ART_CLI_ID, NOMBRE) VALUES (900951, 'Mayoreo')");
-  company_.Execute("INSERT INTO PRECIOS_CLI_CLI (PRECIO_CLI_CLI_ID, POLITICA_DSCTO_ART_CLI_ID, CLIENTE_ID, "
-                   "PRECIO_EMPRESA_ID) VALUES (900961, 900951, " + std::to_string(kCustomer) + ", 900802)");
+  company_.Execute(
+      "INSERT INTO POLITICAS_PRECIOS_CLIENTES (POLITICA_DSCTO_ART_CLI_ID, NOMBRE) VALUES (900951, 'Mayoreo')");
+  company_.Execute(
+      "INSERT INTO PRECIOS_CLI_CLI (PRECIO_CLI_CLI_ID, POLITICA_DSCTO_ART_CLI_ID, CLIENTE_ID, "
+      "PRECIO_EMPRESA_ID) VALUES (900961, 900951, " +
+      std::to_string(kCustomer) + ", 900802)");
   const DiscountCase discount_case{"", {{"Mayoreo", "NULL", "10", 'N', 'C'}}, "", {}};
   EXPECT_EQ(Ask(PrepareArticle(discount_case)), (Discount{"0", "NULL", "10", "N", "10", "0", "0"}));
 }

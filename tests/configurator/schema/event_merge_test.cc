@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/firebird/statement.h"
 #include "platform/firebird/error.h"
+#include "platform/firebird/statement.h"
 #include "platform/firebird/transaction.h"
 #include "tests/configurator/schema/schema_test_company.h"
 
@@ -21,11 +21,15 @@ struct MergeCase {
 };
 
 const std::vector<MergeCase> kMergeCases = {
-    {{"I", "A", "A"}, "I"},  // an update of an element the platform has not seen yet changes nothing
+    // An update of an element the platform has not seen yet changes nothing.
+    {{"I", "A", "A"}, "I"},
     {{"A", "A"}, "A"},
-    {{"A", "E"}, "E"},  // the update no longer matters once the element is gone
-    {{"I", "E"}, ""},   // created and deleted before anything was sent
-    {{"E", "I"}, "A"},  // deleted and created again with the same key: an update
+    // The update no longer matters once the element is gone.
+    {{"A", "E"}, "E"},
+    // Created and deleted before anything was sent.
+    {{"I", "E"}, ""},
+    // Deleted and created again with the same key: an update.
+    {{"E", "I"}, "A"},
     {{"E", "A"}, "E"},
     {{"I"}, "I"},
     {{"E"}, "E"},
@@ -41,7 +45,8 @@ void RecordEvent(fb::Attachment& erp_user, const std::string& type, int element_
   fb::Transaction transaction(erp_user);
   transaction.Start();
   {
-    fb::Statement call(transaction, "EXECUTE PROCEDURE QXTARV_INSERTA_EVENTO('ARTICULOS', :TIPO, :ELEMENTO_ID)");
+    fb::Statement call(transaction,
+                       "EXECUTE PROCEDURE QXTARV_INSERTA_EVENTO('ARTICULOS', :TIPO, :ELEMENTO_ID)");
     call.SetText("TIPO", type);
     call.SetInt("ELEMENTO_ID", element_id);
     call.Execute();
@@ -58,11 +63,13 @@ TEST(EventMergeTest, EachSequenceOfChangesLeavesAtMostOneEvent) {
   for (const MergeCase& merge_case : kMergeCases) {
     ++element_id;
     for (const std::string& type : merge_case.calls) RecordEvent(*erp_user, type, element_id);
-    const std::string where = " FROM QXTARV_GTT_EVENTOS WHERE NOM_TABLA = 'ARTICULOS' AND ELEMENTO_ID = " +
-                              std::to_string(element_id);
+    const std::string where =
+        " FROM QXTARV_GTT_EVENTOS WHERE NOM_TABLA = 'ARTICULOS' AND ELEMENTO_ID = " +
+        std::to_string(element_id);
     EXPECT_EQ(company.QueryInt("SELECT COUNT(*)" + where), merge_case.pending.empty() ? 0 : 1)
         << Describe(merge_case);
-    EXPECT_EQ(company.QueryText("SELECT TIPO" + where).value_or(""), merge_case.pending) << Describe(merge_case);
+    EXPECT_EQ(company.QueryText("SELECT TIPO" + where).value_or(""), merge_case.pending)
+        << Describe(merge_case);
     EXPECT_EQ(company.QueryInt("SELECT PROCESO_ID" + where).value_or(0), 0) << Describe(merge_case);
   }
 }
@@ -76,7 +83,8 @@ TEST(EventMergeTest, FirstEventOfANewQueueHasIdOne) {
 
 TEST(EventMergeTest, TypeOutsideInsertUpdateDeleteIsRefused) {
   SchemaTestCompany company(SchemaTestCompany::Start::kCurrentSchema);
-  EXPECT_THROW(company.Execute("EXECUTE PROCEDURE QXTARV_INSERTA_EVENTO('ARTICULOS', 'X', 900001)"), fb::Error);
+  EXPECT_THROW(company.Execute("EXECUTE PROCEDURE QXTARV_INSERTA_EVENTO('ARTICULOS', 'X', 900001)"),
+               fb::Error);
 }
 
 }  // namespace

@@ -32,7 +32,8 @@ SchemaPlan PlanWithFailingStepsUpTo(int last) {
 std::vector<int> RecordedVersions(SchemaTestCompany& company) {
   std::vector<int> versions;
   for (int step = 1000; step <= kCurrentSchemaVersion; ++step) {
-    auto count = company.QueryInt("SELECT COUNT(*) FROM QXTARV_VERSION_DB WHERE VERSION = " + std::to_string(step));
+    auto count = company.QueryInt("SELECT COUNT(*) FROM QXTARV_VERSION_DB WHERE VERSION = " +
+                                  std::to_string(step));
     for (std::int64_t i = 0; i < count.value_or(0); ++i) versions.push_back(step);
   }
   return versions;
@@ -46,7 +47,9 @@ std::vector<int> StepsFrom(int first, int last) {
 
 std::string Quoted(const std::string& name) { return "'" + name + "'"; }
 
-bool Exists(SchemaTestCompany& company, const std::string& sql) { return company.QueryInt(sql).value_or(0) > 0; }
+bool Exists(SchemaTestCompany& company, const std::string& sql) {
+  return company.QueryInt(sql).value_or(0) > 0;
+}
 
 TEST(SchemaInstallerTest, EmptyCompanyEndsAtTheLastVersionWithEveryObject) {
   SchemaTestCompany company;
@@ -73,9 +76,10 @@ TEST(SchemaInstallerTest, EmptyCompanyEndsAtTheLastVersionWithEveryObject) {
       {"PK_QXTARV_DOCTOS_CM", "QXTARV_DOCTOS_CM", "PRIMARY KEY"},
   };
   for (const Constraint& c : constraints) {
-    EXPECT_TRUE(Exists(company, "SELECT COUNT(*) FROM RDB$RELATION_CONSTRAINTS WHERE RDB$CONSTRAINT_NAME = " +
-                                    Quoted(c.name) + " AND RDB$RELATION_NAME = " + Quoted(c.table) +
-                                    " AND RDB$CONSTRAINT_TYPE = " + Quoted(c.type)))
+    EXPECT_TRUE(Exists(
+        company, "SELECT COUNT(*) FROM RDB$RELATION_CONSTRAINTS WHERE RDB$CONSTRAINT_NAME = " +
+                     Quoted(c.name) + " AND RDB$RELATION_NAME = " + Quoted(c.table) +
+                     " AND RDB$CONSTRAINT_TYPE = " + Quoted(c.type)))
         << c.name;
   }
 
@@ -89,19 +93,22 @@ TEST(SchemaInstallerTest, EmptyCompanyEndsAtTheLastVersionWithEveryObject) {
       {"QXTARV_PEDIDOS_IDX1", "QXTARV_PEDIDOS", "ORDEN_COMPRA", 0},
   };
   for (const Index& index : indices) {
-    EXPECT_EQ(company.QueryInt("SELECT COALESCE(RDB$UNIQUE_FLAG, 0) FROM RDB$INDICES WHERE RDB$INDEX_NAME = " +
-                               Quoted(index.name) + " AND RDB$RELATION_NAME = " + Quoted(index.table)),
+    EXPECT_EQ(company.QueryInt(
+                  "SELECT COALESCE(RDB$UNIQUE_FLAG, 0) FROM RDB$INDICES WHERE RDB$INDEX_NAME = " +
+                  Quoted(index.name) + " AND RDB$RELATION_NAME = " + Quoted(index.table)),
               index.unique)
         << index.name;
-    EXPECT_EQ(company.QueryText("SELECT LIST(TRIM(RDB$FIELD_NAME), ',') FROM "
-                                "(SELECT RDB$FIELD_NAME FROM RDB$INDEX_SEGMENTS WHERE RDB$INDEX_NAME = " +
-                                Quoted(index.name) + " ORDER BY RDB$FIELD_POSITION)"),
-              index.columns)
+    EXPECT_EQ(
+        company.QueryText("SELECT LIST(TRIM(RDB$FIELD_NAME), ',') FROM "
+                          "(SELECT RDB$FIELD_NAME FROM RDB$INDEX_SEGMENTS WHERE RDB$INDEX_NAME = " +
+                          Quoted(index.name) + " ORDER BY RDB$FIELD_POSITION)"),
+        index.columns)
         << index.name;
   }
 
   // Trigger types as the catalogue encodes them.
-  constexpr int kBeforeInsert = 1, kAfterInsert = 2, kAfterInsertOrUpdate = 18, kAfterUpdateOrDelete = 28;
+  constexpr int kBeforeInsert = 1, kAfterInsert = 2, kAfterInsertOrUpdate = 18,
+                kAfterUpdateOrDelete = 28;
   struct Trigger {
     std::string name, table;
     int type;
@@ -120,34 +127,41 @@ TEST(SchemaInstallerTest, EmptyCompanyEndsAtTheLastVersionWithEveryObject) {
       {"QXTARV_DOCTOS_COT_AFTER", "DOCTOS_VE", kAfterInsert},
   };
   for (const Trigger& trigger : triggers) {
-    EXPECT_EQ(company.QueryInt("SELECT RDB$TRIGGER_TYPE FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME = " +
-                               Quoted(trigger.name) + " AND RDB$RELATION_NAME = " + Quoted(trigger.table) +
-                               " AND RDB$TRIGGER_SEQUENCE = 0 AND COALESCE(RDB$TRIGGER_INACTIVE, 0) = 0"),
+    EXPECT_EQ(company.QueryInt(
+                  "SELECT RDB$TRIGGER_TYPE FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME = " +
+                  Quoted(trigger.name) + " AND RDB$RELATION_NAME = " + Quoted(trigger.table) +
+                  " AND RDB$TRIGGER_SEQUENCE = 0 AND COALESCE(RDB$TRIGGER_INACTIVE, 0) = 0"),
               trigger.type)
         << trigger.name;
   }
-  EXPECT_EQ(company.QueryInt("SELECT COUNT(*) FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME STARTING WITH 'QXTARV'"),
+  EXPECT_EQ(company.QueryInt(
+                "SELECT COUNT(*) FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME STARTING WITH 'QXTARV'"),
             static_cast<std::int64_t>(triggers.size()));
 
-  EXPECT_TRUE(Exists(company,
-                     "SELECT COUNT(*) FROM RDB$GENERATORS WHERE RDB$GENERATOR_NAME = 'ID_QXTARV_GTT_EVENTOS'"));
+  EXPECT_TRUE(Exists(
+      company,
+      "SELECT COUNT(*) FROM RDB$GENERATORS WHERE RDB$GENERATOR_NAME = 'ID_QXTARV_GTT_EVENTOS'"));
 
-  // Rights of the ERP users' role: ALL on the tables, EXECUTE on the procedures, USAGE on the sequence.
+  // Rights of the ERP users' role: ALL on the tables, EXECUTE on the procedures, USAGE on the
+  // sequence.
   constexpr int kRoleUserType = 13;
   struct Grant {
     std::string object, privileges;
   };
   const std::vector<Grant> grants = {
-      {"QXTARV_VERSION_DB", "DIRSU"},       {"QXTARV_CONFIG", "DIRSU"},     {"QXTARV_LOGS", "DIRSU"},
-      {"QXTARV_PEDIDOS", "DIRSU"},          {"QXTARV_GTT_EVENTOS", "DIRSU"}, {"QXTARV_ULT_REG", "DIRSU"},
-      {"QXTARV_TIPOS_CLIENTES", "DIRSU"},   {"QXTARV_DOCTOS_CM", "DIRSU"},  {"QXTARV_INSERTA_EVENTO", "X"},
-      {"QXTARV_GET_DSCTO_ART", "X"},        {"ID_QXTARV_GTT_EVENTOS", "G"},
+      {"QXTARV_VERSION_DB", "DIRSU"},     {"QXTARV_CONFIG", "DIRSU"},
+      {"QXTARV_LOGS", "DIRSU"},           {"QXTARV_PEDIDOS", "DIRSU"},
+      {"QXTARV_GTT_EVENTOS", "DIRSU"},    {"QXTARV_ULT_REG", "DIRSU"},
+      {"QXTARV_TIPOS_CLIENTES", "DIRSU"}, {"QXTARV_DOCTOS_CM", "DIRSU"},
+      {"QXTARV_INSERTA_EVENTO", "X"},     {"QXTARV_GET_DSCTO_ART", "X"},
+      {"ID_QXTARV_GTT_EVENTOS", "G"},
   };
   for (const Grant& grant : grants) {
-    EXPECT_EQ(company.QueryText("SELECT LIST(TRIM(RDB$PRIVILEGE), '') FROM (SELECT RDB$PRIVILEGE FROM "
-                                "RDB$USER_PRIVILEGES WHERE RDB$USER = 'USUARIO_MICROSIP' AND RDB$USER_TYPE = " +
-                                std::to_string(kRoleUserType) + " AND RDB$RELATION_NAME = " + Quoted(grant.object) +
-                                " ORDER BY RDB$PRIVILEGE)"),
+    EXPECT_EQ(company.QueryText(
+                  "SELECT LIST(TRIM(RDB$PRIVILEGE), '') FROM (SELECT RDB$PRIVILEGE FROM "
+                  "RDB$USER_PRIVILEGES WHERE RDB$USER = 'USUARIO_MICROSIP' AND RDB$USER_TYPE = " +
+                  std::to_string(kRoleUserType) +
+                  " AND RDB$RELATION_NAME = " + Quoted(grant.object) + " ORDER BY RDB$PRIVILEGE)"),
               grant.privileges)
         << grant.object;
   }
@@ -155,7 +169,8 @@ TEST(SchemaInstallerTest, EmptyCompanyEndsAtTheLastVersionWithEveryObject) {
 
 TEST(SchemaInstallerTest, CompanyAt1009RunsOnlyTheLaterSteps) {
   SchemaTestCompany company;
-  ASSERT_TRUE(SchemaInstaller(company.sysdba(), testing::ProductSchemaUpTo(1009)).VerificaTabla().ok);
+  ASSERT_TRUE(
+      SchemaInstaller(company.sysdba(), testing::ProductSchemaUpTo(1009)).VerificaTabla().ok);
   ASSERT_EQ(RecordedVersions(company), StepsFrom(1000, 1009));
 
   // Steps up to 1009 would fail if they ran again.
@@ -163,7 +178,8 @@ TEST(SchemaInstallerTest, CompanyAt1009RunsOnlyTheLaterSteps) {
   SchemaCheckResult result = SchemaInstaller(company.sysdba(), plan).VerificaTabla();
   ASSERT_TRUE(result.ok) << result.message << "\n" << result.cause;
   EXPECT_EQ(RecordedVersions(company), StepsFrom(1000, 1016));
-  EXPECT_TRUE(Exists(company, "SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'QXTARV_DOCTOS_CM'"));
+  EXPECT_TRUE(Exists(
+      company, "SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'QXTARV_DOCTOS_CM'"));
 }
 
 TEST(SchemaInstallerTest, CompanyAtTheLastVersionIsLeftUnchanged) {
@@ -184,7 +200,8 @@ TEST(SchemaInstallerTest, CompanyAtTheLastVersionIsLeftUnchanged) {
 TEST(SchemaInstallerTest, CompanyFromTheSchemaTemplateIsAtTheLastVersion) {
   SchemaTestCompany company(SchemaTestCompany::Start::kCurrentSchema);
   EXPECT_EQ(RecordedVersions(company), StepsFrom(1000, 1016));
-  const SchemaCheckResult result = SchemaInstaller(company.sysdba(), PlanWithFailingStepsUpTo(1016)).VerificaTabla();
+  const SchemaCheckResult result =
+      SchemaInstaller(company.sysdba(), PlanWithFailingStepsUpTo(1016)).VerificaTabla();
   EXPECT_TRUE(result.ok) << result.message << "\n" << result.cause;
 }
 
@@ -196,7 +213,8 @@ TEST(SchemaInstallerTest, VersionThatIsNoStepNumberSkipsEveryStep) {
   const SchemaCheckResult result = SchemaInstaller(company.sysdba()).VerificaTabla();
   EXPECT_TRUE(result.ok) << result.message << "\n" << result.cause;
   EXPECT_EQ(company.QueryInt("SELECT COUNT(*) FROM QXTARV_VERSION_DB"), 1);
-  EXPECT_FALSE(Exists(company, "SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'QXTARV_CONFIG'"));
+  EXPECT_FALSE(Exists(
+      company, "SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'QXTARV_CONFIG'"));
 }
 
 TEST(SchemaInstallerTest, FailedStepIsRolledBackReportedAndResumedOnTheNextRun) {
@@ -210,11 +228,13 @@ TEST(SchemaInstallerTest, FailedStepIsRolledBackReportedAndResumedOnTheNextRun) 
   SchemaCheckResult result = SchemaInstaller(company.sysdba(), plan).VerificaTabla();
   EXPECT_FALSE(result.ok);
   EXPECT_EQ(result.failed_step, 1012);
-  EXPECT_EQ(result.message,
-            "Error al actualizar al Paso 1012. Verifique que no haya usuarios conectados y vuelva a intentarlo.");
+  EXPECT_EQ(
+      result.message,
+      "Error al actualizar al Paso 1012. Verifique que no haya usuarios conectados y vuelva a intentarlo.");
   EXPECT_NE(result.cause.find("QXTARV_TABLA_INEXISTENTE"), std::string::npos) << result.cause;
   EXPECT_EQ(RecordedVersions(company), StepsFrom(1000, 1011));
-  EXPECT_FALSE(Exists(company, "SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'QXTARV_DOCTOS_CM'"));
+  EXPECT_FALSE(Exists(
+      company, "SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'QXTARV_DOCTOS_CM'"));
 
   result = SchemaInstaller(company.sysdba()).VerificaTabla();
   ASSERT_TRUE(result.ok) << result.message << "\n" << result.cause;
@@ -229,9 +249,11 @@ TEST(SchemaInstallerTest, FailureToCreateTheVersionTableIsStepOne) {
   SchemaCheckResult result = SchemaInstaller(company.sysdba(), plan).VerificaTabla();
   EXPECT_FALSE(result.ok);
   EXPECT_EQ(result.failed_step, 1);
-  EXPECT_EQ(result.message,
-            "Error al actualizar al Paso 1. Verifique que no haya usuarios conectados y vuelva a intentarlo.");
-  EXPECT_FALSE(Exists(company, "SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'QXTARV_VERSION_DB'"));
+  EXPECT_EQ(
+      result.message,
+      "Error al actualizar al Paso 1. Verifique que no haya usuarios conectados y vuelva a intentarlo.");
+  EXPECT_FALSE(Exists(
+      company, "SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'QXTARV_VERSION_DB'"));
 }
 
 }  // namespace

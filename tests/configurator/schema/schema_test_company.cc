@@ -11,8 +11,8 @@
 namespace tarv::schema::testing {
 namespace {
 
-// Runs a query as `attachment` and hands the name of its first column and the open statement, on its
-// first row when there is one, to `read`.
+// Runs a query as `attachment` and hands the name of its first column and the open statement, on
+// its first row when there is one, to `read`.
 template <typename Read>
 auto ReadQuery(fb::Attachment& attachment, std::string_view sql, Read read) {
   fb::Transaction transaction(attachment, {.read_only = true});
@@ -46,7 +46,8 @@ void SchemaTestCompany::Execute(std::string_view sql) {
 
 std::optional<std::int64_t> SchemaTestCompany::QueryInt(std::string_view sql) {
   return ReadQuery(*sysdba_, sql,
-                   [](fb::Statement& query, const std::string& field, bool has_row) -> std::optional<std::int64_t> {
+                   [](fb::Statement& query, const std::string& field,
+                      bool has_row) -> std::optional<std::int64_t> {
                      if (!has_row || query.IsNull(field)) return std::nullopt;
                      return query.GetInt(field);
                    });
@@ -54,7 +55,8 @@ std::optional<std::int64_t> SchemaTestCompany::QueryInt(std::string_view sql) {
 
 std::optional<std::string> SchemaTestCompany::QueryText(std::string_view sql) {
   return ReadQuery(*sysdba_, sql,
-                   [](fb::Statement& query, const std::string& field, bool has_row) -> std::optional<std::string> {
+                   [](fb::Statement& query, const std::string& field,
+                      bool has_row) -> std::optional<std::string> {
                      if (!has_row || query.IsNull(field)) return std::nullopt;
                      return query.GetText(field);
                    });

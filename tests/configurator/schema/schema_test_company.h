@@ -31,13 +31,14 @@ class SchemaTestCompany {
   // The SYSDBA connection the installer runs on.
   fb::Attachment& sysdba() { return *sysdba_; }
 
-  // A new connection as an ERP user who holds the role USUARIO_MICROSIP and connects with it, as the
-  // ERP's users do.
+  // A new connection as an ERP user who holds the role USUARIO_MICROSIP and connects with it, as
+  // the ERP's users do.
   std::unique_ptr<fb::Attachment> ConnectAsErpUser() const;
 
   // Runs `sql` (DML or DDL, no parameters) as SYSDBA in a transaction of its own and commits it.
   void Execute(std::string_view sql);
-  // The first column of the first row of a query run as SYSDBA, as a number; nullopt for no row or NULL.
+  // The first column of the first row of a query run as SYSDBA, as a number; nullopt for no row or
+  // NULL.
   std::optional<std::int64_t> QueryInt(std::string_view sql);
   // The same, as text; nullopt for no row or NULL.
   std::optional<std::string> QueryText(std::string_view sql);
@@ -52,8 +53,8 @@ class SchemaTestCompany {
 // The product's schema with the steps after `last` left out: a company at an earlier version.
 SchemaPlan ProductSchemaUpTo(int last);
 
-// Runs the installer with `plan` (for a company at an earlier version); throws std::runtime_error with
-// its message when it fails.
+// Runs the installer with `plan` (for a company at an earlier version); throws std::runtime_error
+// with its message when it fails.
 void InstallSchema(SchemaTestCompany& company, const SchemaPlan& plan = ProductSchema());
 
 }  // namespace tarv::schema::testing

@@ -32,9 +32,9 @@ std::vector<RecordedMessage> Shown(std::vector<std::pair<MessageKind, std::strin
 
 // The fields as one line, the password only as empty or not: what a comparison shows when it fails.
 std::string Described(const DatosConexionFields& f) {
-  return f.conexion + " | " + f.servidor + (f.servidor_habilitado ? " (editable)" : " (fixed)") + " | " + f.protocolo +
-         " | " + f.carpeta_datos + " | " + f.empresa + " | " + f.usuario + " | " +
-         (f.password.empty() ? "no password" : "a password");
+  return f.conexion + " | " + f.servidor + (f.servidor_habilitado ? " (editable)" : " (fixed)") +
+         " | " + f.protocolo + " | " + f.carpeta_datos + " | " + f.empresa + " | " + f.usuario +
+         " | " + (f.password.empty() ? "no password" : "a password");
 }
 
 // The dialog opened from a shown general parameters page, writing into a folder of the test's own.
@@ -57,7 +57,8 @@ class DatosConexionTest : public ::testing::Test {
     return text;
   }
 
-  // A shown dialog with a local connection to the test company, complete but for what the test changes.
+  // A shown dialog with a local connection to the test company, complete but for what the test
+  // changes.
   DatosConexion& LocalDialog() {
     dialog_.FormShow();
     DatosConexionFields& fields = dialog_.fields();
@@ -83,7 +84,8 @@ class DatosConexionTest : public ::testing::Test {
 
 TEST_F(DatosConexionTest, ShowsDefaultsWithoutRows) {
   dialog_.FormShow();
-  EXPECT_EQ(Described(dialog_.fields()), "L (LOCAL) | LOCALHOST (fixed) | TCP |  |  | SYSDBA | no password");
+  EXPECT_EQ(Described(dialog_.fields()),
+            "L (LOCAL) | LOCALHOST (fixed) | TCP |  |  | SYSDBA | no password");
   EXPECT_TRUE(boxes_.messages().empty());
 }
 
@@ -91,14 +93,19 @@ TEST_F(DatosConexionTest, ShowsTheStoredRows) {
   const struct {
     const char* nombre;
     const char* valor;
-  } rows[] = {{"TipoCon", "R (REMOTA)"}, {"ServidorCon", "srv"},     {"ProtocoloCon", "SPX"},
-              {"CarpetaDatosCon", "/srv/Microsip datos/"}, {"EmpresaCon", "AD2000.fdb"},
-              {"UsuarioCon", "TARV_ADMIN"}, {"PassCon", ""}};
+  } rows[] = {{"TipoCon", "R (REMOTA)"},
+              {"ServidorCon", "srv"},
+              {"ProtocoloCon", "SPX"},
+              {"CarpetaDatosCon", "/srv/Microsip datos/"},
+              {"EmpresaCon", "AD2000.fdb"},
+              {"UsuarioCon", "TARV_ADMIN"},
+              {"PassCon", ""}};
   for (const auto& row : rows) company_.InsertRow(row.nombre, row.valor);
   page_.FormShow();
   dialog_.FormShow();
-  EXPECT_EQ(Described(dialog_.fields()),
-            "R (REMOTA) | srv (editable) | SPX | /srv/Microsip datos/ | AD2000.fdb | TARV_ADMIN | no password");
+  EXPECT_EQ(
+      Described(dialog_.fields()),
+      "R (REMOTA) | srv (editable) | SPX | /srv/Microsip datos/ | AD2000.fdb | TARV_ADMIN | no password");
 
   // Any stored choice but the local one counts as remote; the local one ignores the stored server.
   page_.settings().GuardaPrefer("TipoCon", "X");
@@ -135,9 +142,12 @@ TEST_F(DatosConexionTest, ChecksTheFieldsInOrder) {
     std::string* field;
     const char* message;
   } checks[] = {
-      {&fields.servidor, "Indique un servidor."},   {&fields.protocolo, "Indique un protocolo."},
-      {&fields.carpeta_datos, "Indique la carpeta de datos."}, {&fields.empresa, "Indique la empresa."},
-      {&fields.usuario, "Indique el usuario."},   {&fields.password, "Indique el password."},
+      {&fields.servidor, "Indique un servidor."},
+      {&fields.protocolo, "Indique un protocolo."},
+      {&fields.carpeta_datos, "Indique la carpeta de datos."},
+      {&fields.empresa, "Indique la empresa."},
+      {&fields.usuario, "Indique el usuario."},
+      {&fields.password, "Indique el password."},
   };
   for (const auto& check : checks) {
     boxes_.Clear();
@@ -153,7 +163,8 @@ TEST_F(DatosConexionTest, AWrongPasswordWritesNoRowsAndNoFile) {
   // SYSDBA's own password with more after it: never the right one.
   LocalDialog().fields().password = company_.company().sysdba().password + "-otra";
   EXPECT_FALSE(dialog_.ProbarYGuardar());
-  EXPECT_EQ(boxes_.messages(), Shown({{MessageKind::kError, "El usuario o la contraseña no son válidos."}}));
+  EXPECT_EQ(boxes_.messages(),
+            Shown({{MessageKind::kError, "El usuario o la contraseña no son válidos."}}));
   EXPECT_EQ(page_.settings().GetPrefer("TipoCon"), "");
   EXPECT_EQ(page_.settings().GetPrefer("UsuarioCon"), "");
   EXPECT_FALSE(std::filesystem::exists(Folder()));
@@ -162,16 +173,19 @@ TEST_F(DatosConexionTest, AWrongPasswordWritesNoRowsAndNoFile) {
 TEST_F(DatosConexionTest, AnUnknownCompanyFileGetsTheDataFolderMessage) {
   LocalDialog().fields().empresa = "NO_EXISTE.fdb";
   EXPECT_FALSE(dialog_.ProbarYGuardar());
-  EXPECT_EQ(boxes_.messages(), Shown({{MessageKind::kError, "La carpeta de datos Microsip no es válida."}}));
+  EXPECT_EQ(boxes_.messages(),
+            Shown({{MessageKind::kError, "La carpeta de datos Microsip no es válida."}}));
 }
 
 TEST_F(DatosConexionTest, ALocalConnectionWritesTheFileAndTheRowsWithoutThePassword) {
   EXPECT_TRUE(LocalDialog().ProbarYGuardar());
-  EXPECT_EQ(boxes_.messages(), Shown({{MessageKind::kInformation, "Conexión exitosa."},
-                                      {MessageKind::kInformation, "Se ha generado correctamente el archivo."}}));
+  EXPECT_EQ(boxes_.messages(),
+            Shown({{MessageKind::kInformation, "Conexión exitosa."},
+                   {MessageKind::kInformation, "Se ha generado correctamente el archivo."}}));
   const std::string datos = company_.company().data_folder_text();
-  EXPECT_EQ(IniWithoutPassword(), "[CONEXION]\nPASSWD=<password>\nUsuario=SYSDBA\nServidor=LOCALHOST\nDatos=" + datos +
-                                      "\nTipoConexion=TCP\nEmpresa=DEMO.fdb\nLR=L\n");
+  EXPECT_EQ(IniWithoutPassword(),
+            "[CONEXION]\nPASSWD=<password>\nUsuario=SYSDBA\nServidor=LOCALHOST\nDatos=" + datos +
+                "\nTipoConexion=TCP\nEmpresa=DEMO.fdb\nLR=L\n");
   struct stat file_status {};
   ASSERT_EQ(stat(IniPath().c_str(), &file_status), 0);
   EXPECT_EQ(file_status.st_mode & 0777, 0600u);
@@ -179,10 +193,15 @@ TEST_F(DatosConexionTest, ALocalConnectionWritesTheFileAndTheRowsWithoutThePassw
   const struct {
     const char* nombre;
     std::string valor;
-  } rows[] = {{"TipoCon", "L (LOCAL)"}, {"ServidorCon", "LOCALHOST"}, {"ProtocoloCon", "TCP"},
-              {"CarpetaDatosCon", datos}, {"EmpresaCon", "DEMO.fdb"},   {"UsuarioCon", "SYSDBA"},
+  } rows[] = {{"TipoCon", "L (LOCAL)"},
+              {"ServidorCon", "LOCALHOST"},
+              {"ProtocoloCon", "TCP"},
+              {"CarpetaDatosCon", datos},
+              {"EmpresaCon", "DEMO.fdb"},
+              {"UsuarioCon", "SYSDBA"},
               {"PassCon", ""}};
-  for (const auto& row : rows) EXPECT_EQ(page_.settings().GetPrefer(row.nombre), row.valor) << row.nombre;
+  for (const auto& row : rows)
+    EXPECT_EQ(page_.settings().GetPrefer(row.nombre), row.valor) << row.nombre;
   // The rows wait for the page's "Guardar".
   EXPECT_EQ(company_.CommittedRowCount(), 0);
 
@@ -197,9 +216,10 @@ TEST_F(DatosConexionTest, ARemoteConnectionWritesTheServerAndConnectsTheService)
   fields.servidor = "127.0.0.1";
   fields.protocolo = "TCP/IP";
   EXPECT_TRUE(dialog_.ProbarYGuardar());
-  EXPECT_EQ(IniWithoutPassword(), "[CONEXION]\nPASSWD=<password>\nUsuario=SYSDBA\nServidor=127.0.0.1\nDatos=" +
-                                      company_.company().data_folder_text() +
-                                      "\nTipoConexion=TCP/IP\nEmpresa=DEMO.fdb\nLR=R\n");
+  EXPECT_EQ(IniWithoutPassword(),
+            "[CONEXION]\nPASSWD=<password>\nUsuario=SYSDBA\nServidor=127.0.0.1\nDatos=" +
+                company_.company().data_folder_text() +
+                "\nTipoConexion=TCP/IP\nEmpresa=DEMO.fdb\nLR=R\n");
   EXPECT_EQ(page_.settings().GetPrefer("TipoCon"), "R (REMOTA)");
   EXPECT_EQ(page_.settings().GetPrefer("PassCon"), "");
 
@@ -215,18 +235,23 @@ TEST_F(DatosConexionTest, LrIsTheFirstCharacterOfTheChoice) {
   for (const auto& c : cases) {
     LocalDialog().fields().conexion = c.conexion;
     EXPECT_TRUE(dialog_.ProbarYGuardar());
-    EXPECT_NE(testing::ReadFile(IniPath()).find(std::string("\nLR=") + c.lr + "\n"), std::string::npos) << c.conexion;
+    EXPECT_NE(testing::ReadFile(IniPath()).find(std::string("\nLR=") + c.lr + "\n"),
+              std::string::npos)
+        << c.conexion;
   }
 }
 
 TEST_F(DatosConexionTest, ARewriteKeepsForeignKeysAndReplacesValuesInPlace) {
   std::filesystem::create_directory(Folder());
-  std::ofstream(IniPath()) << "; escrito a mano\n[CONEXION]\nlr=R\nExtra=se queda\nusuario=otro\n\n[OTRA]\nDatos=ajeno\n";
+  std::ofstream(IniPath())
+      << "; escrito a mano\n[CONEXION]\nlr=R\nExtra=se queda\nusuario=otro\n\n[OTRA]\nDatos=ajeno\n";
   EXPECT_TRUE(LocalDialog().ProbarYGuardar());
-  EXPECT_EQ(IniWithoutPassword(), "; escrito a mano\n[CONEXION]\nlr=L\nExtra=se queda\nusuario=SYSDBA\nPASSWD=<password>\n"
-                                  "Servidor=LOCALHOST\nDatos=" +
-                                      company_.company().data_folder_text() +
-                                      "\nTipoConexion=TCP\nEmpresa=DEMO.fdb\n\n[OTRA]\nDatos=ajeno\n");
+  EXPECT_EQ(
+      IniWithoutPassword(),
+      "; escrito a mano\n[CONEXION]\nlr=L\nExtra=se queda\nusuario=SYSDBA\nPASSWD=<password>\n"
+      "Servidor=LOCALHOST\nDatos=" +
+          company_.company().data_folder_text() +
+          "\nTipoConexion=TCP\nEmpresa=DEMO.fdb\n\n[OTRA]\nDatos=ajeno\n");
   const Status connected = ServiceConnects();
   EXPECT_TRUE(connected.ok()) << connected.message();
 }
@@ -241,12 +266,13 @@ TEST_F(DatosConexionTest, AUtf16FileIsRewrittenInUtf16AndTheServiceReadsIt) {
   EXPECT_TRUE(LocalDialog().ProbarYGuardar());
   const std::string datos = company_.company().data_folder_text();
   const std::string password = company_.company().sysdba().password;
-  const std::u16string expected = u"; Guardado con el Bloc de notas\r\n[CONEXION]\r\nLR=L\r\nPASSWD=" +
-                                  std::u16string(password.begin(), password.end()) +
-                                  u"\r\nUsuario=SYSDBA\r\nServidor=LOCALHOST\r\nDatos=" +
-                                  std::u16string(datos.begin(), datos.end()) +
-                                  u"\r\nTipoConexion=TCP\r\nEmpresa=DEMO.fdb\r\n";
-  EXPECT_TRUE(testing::ReadFile(IniPath()) == Utf16LeBytes(expected)) << "Conexion.ini is not the UTF-16LE file expected";
+  const std::u16string expected =
+      u"; Guardado con el Bloc de notas\r\n[CONEXION]\r\nLR=L\r\nPASSWD=" +
+      std::u16string(password.begin(), password.end()) +
+      u"\r\nUsuario=SYSDBA\r\nServidor=LOCALHOST\r\nDatos=" +
+      std::u16string(datos.begin(), datos.end()) + u"\r\nTipoConexion=TCP\r\nEmpresa=DEMO.fdb\r\n";
+  EXPECT_TRUE(testing::ReadFile(IniPath()) == Utf16LeBytes(expected))
+      << "Conexion.ini is not the UTF-16LE file expected";
   const Status connected = ServiceConnects();
   EXPECT_TRUE(connected.ok()) << connected.message();
 }
@@ -265,23 +291,30 @@ TEST_F(DatosConexionTest, AFileThatCannotTakeTheConnectionIsRefusedBeforeAnyRowI
        "no es un archivo común, sino una carpeta, una tubería o un dispositivo"},
       {"too large", [&] { WriteBytes(IniPath(), "[CONEXION]\n" + std::string(70000, ';')); }, "TCP",
        "el archivo mide más de 65536 bytes"},
-      {"UTF-8 with a stray byte", [&] { WriteBytes(IniPath(), "[CONEXION]\nDatos=/srv/Año/\nEmpresa=\xF1\n"); },
-       "TCP", "mezcla UTF-8 con otra codificación en la línea 3"},
+      {"UTF-8 with a stray byte",
+       [&] { WriteBytes(IniPath(), "[CONEXION]\nDatos=/srv/Año/\nEmpresa=\xF1\n"); }, "TCP",
+       "mezcla UTF-8 con otra codificación en la línea 3"},
       {"Windows-1252 without room for the protocol",
-       [&] { WriteBytes(IniPath(), "[CONEXION]\r\nDatos=/srv/Compa\xF1\xED" "a/\r\n"); }, "TCP 数据",
+       [&] {
+         WriteBytes(IniPath(),
+                    "[CONEXION]\r\nDatos=/srv/Compa\xF1\xED"
+                    "a/\r\n");
+       },
+       "TCP 数据",
        "el valor de TipoConexion lleva caracteres que la codificación del archivo (Windows-1252) no admite"},
   };
   for (const auto& c : cases) {
     std::filesystem::remove_all(Folder());
     std::filesystem::create_directory(Folder());
     c.arrange();
-    const std::string before = std::filesystem::is_regular_file(IniPath()) ? testing::ReadFile(IniPath()) : "";
+    const std::string before =
+        std::filesystem::is_regular_file(IniPath()) ? testing::ReadFile(IniPath()) : "";
     boxes_.Clear();
     LocalDialog().fields().protocolo = c.protocolo;
     EXPECT_FALSE(dialog_.ProbarYGuardar()) << c.what;
-    EXPECT_EQ(boxes_.messages(),
-              Shown({{MessageKind::kInformation, "Conexión exitosa."},
-                     {MessageKind::kError, "No se puede generar el archivo " + path + ": " + c.reason + "."}}))
+    EXPECT_EQ(boxes_.messages(), Shown({{MessageKind::kInformation, "Conexión exitosa."},
+                                        {MessageKind::kError, "No se puede generar el archivo " +
+                                                                  path + ": " + c.reason + "."}}))
         << c.what;
     EXPECT_EQ(page_.settings().GetPrefer("TipoCon"), "") << c.what;
     EXPECT_EQ(page_.settings().GetPrefer("EmpresaCon"), "") << c.what;
@@ -302,9 +335,10 @@ TEST_F(DatosConexionTest, AFolderThatCannotBeCreatedGetsTheCatchAllTextAndLeaves
   EXPECT_FALSE(dialog.ProbarYGuardar());
   EXPECT_EQ(boxes_.messages(),
             Shown({{MessageKind::kInformation, "Conexión exitosa."},
-                   {MessageKind::kError, "Ha ocurrido un error al intentarse conectar a la base de datos. \rError: No "
-                                         "existe y no se puede crear la siguiente ruta \r" +
-                                             folder}}));
+                   {MessageKind::kError,
+                    "Ha ocurrido un error al intentarse conectar a la base de datos. \rError: No "
+                    "existe y no se puede crear la siguiente ruta \r" +
+                        folder}}));
   EXPECT_EQ(page_.settings().GetPrefer("EmpresaCon"), "DEMO.fdb");
   EXPECT_EQ(company_.CommittedRowCount(), 0);
 }

@@ -33,7 +33,9 @@ class ParamGeneralesTest : public ::testing::Test {
     page_.fields().key = "  clave-de-prueba  ";
     page_.fields().url_webservice = " https://sorvel.example/ ";
   }
-  RecordedMessage Information(std::string text) { return {MessageKind::kInformation, std::move(text)}; }
+  RecordedMessage Information(std::string text) {
+    return {MessageKind::kInformation, std::move(text)};
+  }
 
   testing::SettingsCompany company_;
   desktop::RecordingMessageBoxes boxes_;
@@ -110,9 +112,11 @@ TEST_F(ParamGeneralesTest, SavingWithEverythingMissingNamesItAllAndCommitsNothin
   page_.fields().todos_los_clientes = false;
   page_.Guardar();
   ASSERT_EQ(boxes_.messages().size(), 1u);
-  EXPECT_EQ(boxes_.messages()[0],
-            Information("Debe indicar los datos solicitados.\rSerie de pedidos, Key, Los tipos de clientes, Webservice de "
-                        "Sorvel."));
+  EXPECT_EQ(
+      boxes_.messages()[0],
+      Information(
+          "Debe indicar los datos solicitados.\rSerie de pedidos, Key, Los tipos de clientes, Webservice de "
+          "Sorvel."));
   EXPECT_EQ(company_.CommittedRowCount(), 0);
   // The rows stay pending in the page's transaction, and go with it when the page closes.
   EXPECT_EQ(page_.settings().GetPrefer("OpcClientes"), "T");
@@ -125,11 +129,13 @@ TEST_F(ParamGeneralesTest, EachMissingItemAloneIsNamed) {
     void (*spoil)(ParamGeneralesFields&);
     const char* message;
   } cases[] = {
-      {[](ParamGeneralesFields& f) { f.serie = 0; }, "Debe indicar los datos solicitados.\rSerie de pedidos."},  // ""
+      {[](ParamGeneralesFields& f) { f.serie = 0; },
+       "Debe indicar los datos solicitados.\rSerie de pedidos."},  // ""
       {[](ParamGeneralesFields& f) { f.key = "   "; }, "Debe indicar los datos solicitados.\rKey."},
       {[](ParamGeneralesFields& f) { f.todos_los_clientes = false; },
        "Debe indicar los datos solicitados.\rLos tipos de clientes."},
-      {[](ParamGeneralesFields& f) { f.url_webservice = ""; }, "Debe indicar los datos solicitados.\rWebservice de Sorvel."},
+      {[](ParamGeneralesFields& f) { f.url_webservice = ""; },
+       "Debe indicar los datos solicitados.\rWebservice de Sorvel."},
   };
   for (const auto& c : cases) {
     page_.FormShow();
@@ -152,14 +158,21 @@ TEST_F(ParamGeneralesTest, ASuccessfulSaveCommitsTrimmedValuesAndReloads) {
   page_.fields().num_reg = "";
   page_.SeleccionarTipo(1);
   page_.Guardar();
-  EXPECT_EQ(boxes_.messages(), std::vector<RecordedMessage>{Information("La información se ha guardado correctamente.")});
+  EXPECT_EQ(boxes_.messages(), std::vector<RecordedMessage>{
+                                   Information("La información se ha guardado correctamente.")});
   const struct {
     const char* nombre;
     const char* valor;
-  } stored[] = {{"Serie", "AB"}, {"TipoClienteId", "2"}, {"OpcClientes", "T"}, {"Key", "clave-de-prueba"},
-                {"UrlWebservice", "https://sorvel.example/"}, {"KeyQorin", "q"}, {"Num_Reg", ""}};
+  } stored[] = {{"Serie", "AB"},
+                {"TipoClienteId", "2"},
+                {"OpcClientes", "T"},
+                {"Key", "clave-de-prueba"},
+                {"UrlWebservice", "https://sorvel.example/"},
+                {"KeyQorin", "q"},
+                {"Num_Reg", ""}};
   for (const auto& row : stored) {
-    EXPECT_EQ(company_.CommittedValues(row.nombre), std::vector<std::string>{row.valor}) << row.nombre;
+    EXPECT_EQ(company_.CommittedValues(row.nombre), std::vector<std::string>{row.valor})
+        << row.nombre;
   }
   EXPECT_EQ(company_.CommittedValues("PassCon"), std::vector<std::string>{});
   // Abrir ran again: the empty block size shows as "100", the trimmed values as stored.
@@ -175,7 +188,8 @@ TEST_F(ParamGeneralesTest, SavingUpdatesEveryRowOfAName) {
   page_.FormShow();
   FillRequired();
   page_.Guardar();
-  EXPECT_EQ(company_.CommittedValues("Key"), (std::vector<std::string>{"clave-de-prueba", "clave-de-prueba"}));
+  EXPECT_EQ(company_.CommittedValues("Key"),
+            (std::vector<std::string>{"clave-de-prueba", "clave-de-prueba"}));
   EXPECT_EQ(company_.CommittedValues("Serie"), std::vector<std::string>{"AB"});
 }
 
@@ -185,7 +199,8 @@ TEST_F(ParamGeneralesTest, TipoClienteIdIsEmptyWhenTheCurrentTypeHasNoName) {
   FillRequired();
   page_.Guardar();
   EXPECT_EQ(company_.CommittedValues("TipoClienteId"), std::vector<std::string>{""});
-  EXPECT_EQ(company_.CommittedTypes(), std::vector<std::int64_t>{77});  // "Todos": the list is left alone
+  EXPECT_EQ(company_.CommittedTypes(),
+            std::vector<std::int64_t>{77});  // "Todos": the list is left alone
 }
 
 TEST_F(ParamGeneralesTest, SavingTheListedTypesDropsACurrentRowWithoutAType) {
@@ -194,8 +209,8 @@ TEST_F(ParamGeneralesTest, SavingTheListedTypesDropsACurrentRowWithoutAType) {
   page_.fields().todos_los_clientes = false;
   page_.AgregarTipo();
   page_.Guardar();
-  EXPECT_EQ(boxes_.messages(),
-            std::vector<RecordedMessage>{Information("Debe indicar los datos solicitados.\rLos tipos de clientes.")});
+  EXPECT_EQ(boxes_.messages(), std::vector<RecordedMessage>{Information(
+                                   "Debe indicar los datos solicitados.\rLos tipos de clientes.")});
   EXPECT_TRUE(page_.tipos().rows().empty());
   EXPECT_EQ(page_.settings().GetPrefer("OpcClientes"), "T");
   EXPECT_EQ(company_.CommittedRowCount(), 0);
@@ -246,7 +261,8 @@ TEST_F(ParamGeneralesTest, ADuplicateTypeIsRefusedAndTheRowStaysInEdit) {
   page_.FormShow();
   page_.AgregarTipo();
   page_.ElegirTipo(1, "Distribuidores");
-  EXPECT_EQ(boxes_.messages(), std::vector<RecordedMessage>{Information("Este tipo de cliente ya se encuentra registrado.")});
+  EXPECT_EQ(boxes_.messages(), std::vector<RecordedMessage>{Information(
+                                   "Este tipo de cliente ya se encuentra registrado.")});
   EXPECT_TRUE(page_.tipos().editing());
   EXPECT_EQ(page_.tipos().rows().size(), 2u);
   EXPECT_EQ(page_.tipos().rows()[1].nombre, "Distribuidores");
@@ -274,7 +290,8 @@ TEST_F(ParamGeneralesTest, ADuplicateDuringSaveStopsTheSave) {
   page_.ElegirTipo(1, "Distribuidores");
   boxes_.Clear();
   page_.Guardar();
-  EXPECT_EQ(boxes_.messages(), std::vector<RecordedMessage>{Information("Este tipo de cliente ya se encuentra registrado.")});
+  EXPECT_EQ(boxes_.messages(), std::vector<RecordedMessage>{Information(
+                                   "Este tipo de cliente ya se encuentra registrado.")});
   EXPECT_EQ(page_.settings().GetPrefer("OpcClientes"), "T");  // written before the type row
   EXPECT_EQ(page_.settings().GetPrefer("Key"), "");           // never reached
   EXPECT_EQ(company_.CommittedRowCount(), 0);
@@ -291,7 +308,8 @@ TEST_F(ParamGeneralesTest, ClosingAfterASeriesChangeAsks) {
 
   boxes_.AnswerQuestionsWith(false);
   EXPECT_FALSE(page_.FormCloseQuery());
-  const RecordedMessage question{MessageKind::kConfirmation, "¿Desea ignorar los cambios realizados?"};
+  const RecordedMessage question{MessageKind::kConfirmation,
+                                 "¿Desea ignorar los cambios realizados?"};
   EXPECT_EQ(boxes_.messages(), std::vector<RecordedMessage>{question});
   boxes_.AnswerQuestionsWith(true);
   EXPECT_TRUE(page_.FormCloseQuery());
@@ -325,18 +343,22 @@ TEST_F(ParamGeneralesTest, SavingTheAddressToAFileWritesTheFieldNotTheStoredValu
   page_.FormShow();
   page_.fields().url_webservice = "";
   page_.GuardarArchivo();
-  EXPECT_EQ(boxes_.messages(), std::vector<RecordedMessage>{Information("Indique el url del webservice.")});
+  EXPECT_EQ(boxes_.messages(),
+            std::vector<RecordedMessage>{Information("Indique el url del webservice.")});
   EXPECT_FALSE(std::filesystem::exists(company_.program_folder() / "qrnUrl.txt"));
 
   boxes_.Clear();
   page_.fields().url_webservice = "  https://campo.example/ñ/ ";
   page_.GuardarArchivo();
-  EXPECT_EQ(boxes_.messages(), std::vector<RecordedMessage>{Information("Archivo guardado correctamente.")});
-  EXPECT_EQ(testing::ReadFile(company_.program_folder() / "qrnUrl.txt"), "https://campo.example/ñ/\r\n");
+  EXPECT_EQ(boxes_.messages(),
+            std::vector<RecordedMessage>{Information("Archivo guardado correctamente.")});
+  EXPECT_EQ(testing::ReadFile(company_.program_folder() / "qrnUrl.txt"),
+            "https://campo.example/ñ/\r\n");
 
   page_.fields().url_webservice = "https://otra.example/";
   page_.GuardarArchivo();
-  EXPECT_EQ(testing::ReadFile(company_.program_folder() / "qrnUrl.txt"), "https://otra.example/\r\n");
+  EXPECT_EQ(testing::ReadFile(company_.program_folder() / "qrnUrl.txt"),
+            "https://otra.example/\r\n");
 }
 
 TEST_F(ParamGeneralesTest, AFileThatCannotBeWrittenShowsTheError) {
@@ -346,7 +368,8 @@ TEST_F(ParamGeneralesTest, AFileThatCannotBeWrittenShowsTheError) {
   page.GuardarArchivo();
   ASSERT_EQ(boxes_.messages().size(), 1u);
   EXPECT_EQ(boxes_.messages()[0].kind, MessageKind::kError);
-  EXPECT_NE(boxes_.messages()[0].text.find("qrnUrl.txt"), std::string::npos) << boxes_.messages()[0].text;
+  EXPECT_NE(boxes_.messages()[0].text.find("qrnUrl.txt"), std::string::npos)
+      << boxes_.messages()[0].text;
 }
 
 }  // namespace

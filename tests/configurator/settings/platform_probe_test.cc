@@ -22,7 +22,9 @@ using sorvel::MethodScript;
 
 const std::string kKey = "llave-de-prueba-5b1c";
 
-std::vector<RecordedMessage> Shown(MessageKind kind, const std::string& text) { return {{kind, text}}; }
+std::vector<RecordedMessage> Shown(MessageKind kind, const std::string& text) {
+  return {{kind, text}};
+}
 
 // "Probar conexión" on a test company whose stored address points at the substitute platform.
 class PlatformProbeTest : public ::testing::Test {
@@ -32,7 +34,8 @@ class PlatformProbeTest : public ::testing::Test {
     https::ClientSettings settings = ProbeClientSettings();
     settings.extra_ca_file = platform_->ca_file().string();
     client_ = std::make_unique<https::CurlHttpsClient>(settings);
-    page_ = std::make_unique<ParamGenerales>(company_.erp(), boxes_, *client_, company_.program_folder());
+    page_ = std::make_unique<ParamGenerales>(company_.erp(), boxes_, *client_,
+                                             company_.program_folder());
   }
   void StoreAddress(const std::string& url) {
     company_.InsertRow("UrlWebservice", url);
@@ -71,11 +74,12 @@ TEST_F(PlatformProbeTest, PostsTheStoredKeyAndAddressAndReportsSuccess) {
   EXPECT_EQ(requests[0].headers.at("Content-Type"), "application/json");
   EXPECT_EQ(requests[0].headers.at("User-Agent"), "SecureBlackbox");
   EXPECT_EQ(requests[0].metodo, "CargaInicial");
-  EXPECT_EQ(requests[0].xml, "<ViasEmbarque><ViaEmbarque><Nombre></Nombre></ViaEmbarque></ViasEmbarque>");
+  EXPECT_EQ(requests[0].xml,
+            "<ViasEmbarque><ViaEmbarque><Nombre></Nombre></ViaEmbarque></ViasEmbarque>");
   EXPECT_TRUE(requests[0].accesskey == kKey) << "the stored key was not sent";
   const std::string expected_body =
-      "{\"xml\":\"<ViasEmbarque><ViaEmbarque><Nombre></Nombre></ViaEmbarque></ViasEmbarque>\",\"accesskey\":\"" + kKey +
-      "\",\"metodo\":\"CargaInicial\"}";
+      "{\"xml\":\"<ViasEmbarque><ViaEmbarque><Nombre></Nombre></ViaEmbarque></ViasEmbarque>\",\"accesskey\":\"" +
+      kKey + "\",\"metodo\":\"CargaInicial\"}";
   EXPECT_TRUE(requests[0].raw_body == expected_body) << "the envelope differs";
 }
 
@@ -90,7 +94,8 @@ TEST_F(PlatformProbeTest, EachReplyIsJudgedOnItsOwn) {
   } replies[] = {
       {200, "NOT OK", "Conexión exitosa."},
       {200, "rechazado", "No es posible conectar con WebService de Sorvel.\rError:rechazado"},
-      {500, "OK, pero falló", "No es posible conectar con WebService de Sorvel.\rError:OK, pero falló"},
+      {500, "OK, pero falló",
+       "No es posible conectar con WebService de Sorvel.\rError:OK, pero falló"},
       {500, "", "No es posible conectar con WebService de Sorvel.\rError:"},
       {200, "{\"status\":\"OK\"}", "Conexión exitosa."},
   };
@@ -104,7 +109,8 @@ TEST_F(PlatformProbeTest, EachReplyIsJudgedOnItsOwn) {
 }
 
 TEST_F(PlatformProbeTest, AnUntrustedCertificateShowsTheClientsErrorAndSendsNothing) {
-  for (const auto certificate : {LocalSorvel::Certificate::kSelfSigned, LocalSorvel::Certificate::kOtherHost}) {
+  for (const auto certificate :
+       {LocalSorvel::Certificate::kSelfSigned, LocalSorvel::Certificate::kOtherHost}) {
     Start(certificate);
     company_.company().ExecuteSql("DELETE FROM QXTARV_CONFIG");
     StoreAddress(platform_->base_url());

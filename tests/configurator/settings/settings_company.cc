@@ -6,9 +6,9 @@
 
 #include "fixtures/erp_accounts.h"
 #include "fixtures/testing/product_schema_template.h"
-#include "platform/ini/local_file_system.h"
 #include "platform/firebird/statement.h"
 #include "platform/firebird/transaction.h"
+#include "platform/ini/local_file_system.h"
 
 namespace tarv::settings::testing {
 namespace {
@@ -21,7 +21,8 @@ fixture::TestCompany& WithProductSchema(fixture::TestCompany& company) {
 
 }  // namespace
 
-SettingsCompany::SettingsCompany() : erp_(WithProductSchema(company_).CompanyAs(fixture::kErpAdmin)) {
+SettingsCompany::SettingsCompany()
+    : erp_(WithProductSchema(company_).CompanyAs(fixture::kErpAdmin)) {
   char pattern[] = "/tmp/tarv-settings-XXXXXX";
   if (mkdtemp(pattern) == nullptr) throw std::runtime_error("no temporary program folder");
   program_folder_ = pattern;
@@ -52,15 +53,17 @@ void SettingsCompany::Run(std::string_view sql, const std::function<void(fb::Sta
 }
 
 void SettingsCompany::InsertRow(std::string_view nombre, std::string_view valor) {
-  Run("INSERT INTO QXTARV_CONFIG (CONFIG_ID, NOMBRE, VALOR) VALUES (-1, :NOMBRE, :VALOR)", [&](fb::Statement& insert) {
-    insert.SetText("NOMBRE", nombre);
-    insert.SetText("VALOR", valor);
-  });
+  Run("INSERT INTO QXTARV_CONFIG (CONFIG_ID, NOMBRE, VALOR) VALUES (-1, :NOMBRE, :VALOR)",
+      [&](fb::Statement& insert) {
+        insert.SetText("NOMBRE", nombre);
+        insert.SetText("VALOR", valor);
+      });
 }
 
 std::vector<std::string> SettingsCompany::CommittedValues(std::string_view nombre) {
   std::vector<std::string> values;
-  Run("SELECT VALOR FROM QXTARV_CONFIG WHERE NOMBRE = :NOMBRE ORDER BY CONFIG_ID",
+  Run(
+      "SELECT VALOR FROM QXTARV_CONFIG WHERE NOMBRE = :NOMBRE ORDER BY CONFIG_ID",
       [&](fb::Statement& select) { select.SetText("NOMBRE", nombre); },
       [&](const fb::Statement& row) { values.push_back(row.GetText("VALOR")); });
   return values;
@@ -68,7 +71,8 @@ std::vector<std::string> SettingsCompany::CommittedValues(std::string_view nombr
 
 std::int64_t SettingsCompany::CommittedRowCount() {
   std::int64_t count = 0;
-  Run("SELECT COUNT(*) AS N FROM QXTARV_CONFIG", [](fb::Statement&) {},
+  Run(
+      "SELECT COUNT(*) AS N FROM QXTARV_CONFIG", [](fb::Statement&) {},
       [&](const fb::Statement& row) { count = row.GetInt("N"); });
   return count;
 }
@@ -83,8 +87,10 @@ void SettingsCompany::ListType(std::int64_t id, std::int64_t tipo_cliente_id) {
 
 std::vector<std::int64_t> SettingsCompany::CommittedTypes() {
   std::vector<std::int64_t> types;
-  Run("SELECT COALESCE(TIPO_CLIENTE_ID, -1) AS TIPO FROM QXTARV_TIPOS_CLIENTES ORDER BY QXTARV_TIPO_CLIENTE_ID",
-      [](fb::Statement&) {}, [&](const fb::Statement& row) { types.push_back(row.GetInt("TIPO")); });
+  Run(
+      "SELECT COALESCE(TIPO_CLIENTE_ID, -1) AS TIPO FROM QXTARV_TIPOS_CLIENTES ORDER BY QXTARV_TIPO_CLIENTE_ID",
+      [](fb::Statement&) {},
+      [&](const fb::Statement& row) { types.push_back(row.GetInt("TIPO")); });
   return types;
 }
 

@@ -42,8 +42,8 @@ class SettingsCompany {
   std::vector<std::int64_t> CommittedTypes();
 
  private:
-  // Runs `sql` on a SYSDBA connection of its own with the parameters `bind` sets, passes each row of a
-  // SELECT to `read_row`, and commits.
+  // Runs `sql` on a SYSDBA connection of its own with the parameters `bind` sets, passes each row
+  // of a SELECT to `read_row`, and commits.
   void Run(std::string_view sql, const std::function<void(fb::Statement&)>& bind,
            const std::function<void(const fb::Statement&)>& read_row = {});
 

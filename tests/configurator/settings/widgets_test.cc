@@ -1,3 +1,4 @@
+#include <gtest/gtest.h>
 #include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
@@ -9,7 +10,6 @@
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
-#include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
@@ -48,7 +48,8 @@ QPushButton* Button(QWidget& parent, const QString& text) {
 // The label whose text is `text`, and the object name of its buddy.
 std::string BuddyOf(QWidget& parent, const QString& text) {
   for (QLabel* label : parent.findChildren<QLabel*>()) {
-    if (label->text() == text) return label->buddy() ? label->buddy()->objectName().toStdString() : "(none)";
+    if (label->text() == text)
+      return label->buddy() ? label->buddy()->objectName().toStdString() : "(none)";
   }
   return "(no label)";
 }
@@ -75,11 +76,13 @@ void SetThroughAccessibility(QLineEdit& edit, const std::string& text) {
   QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&edit);
   ASSERT_NE(accessible, nullptr);
   accessible->setText(QAccessible::Value, QString::fromStdString(text));
-  ASSERT_TRUE(edit.text().toStdString() == text) << "the field refused the text";  // may be a password
+  ASSERT_TRUE(edit.text().toStdString() == text)
+      << "the field refused the text";  // may be a password
 }
 
 // Runs `open` (which shows a modal window) and, once it is up, `inspect` on it.
-void WhenModalOpens(const std::function<void(QWidget&)>& inspect, const std::function<void()>& open) {
+void WhenModalOpens(const std::function<void(QWidget&)>& inspect,
+                    const std::function<void()>& open) {
   bool seen = false;
   QTimer::singleShot(0, [&] {
     QWidget* modal = QApplication::activeModalWidget();
@@ -107,7 +110,8 @@ class PageWidgetTest : public SettingsWidgetsTest {
     QApplication::setActiveWindow(&page_);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&page_));
   }
-  // Shows the page with the stored series "A" and picks another in the chooser, which keeps the focus.
+  // Shows the page with the stored series "A" and picks another in the chooser, which keeps the
+  // focus.
   QComboBox* ChangeTheSeries() {
     company_.InsertRow("Serie", "A");
     Show();
@@ -147,11 +151,12 @@ TEST_F(PageWidgetTest, ShowingFillsTheThreeTabs) {
   EXPECT_TRUE(path->isReadOnly());
 
   const std::pair<QString, const char*> buddies[] = {
-      {"Serie de pedidos:", "dbcSerie"},          {"Número de registros:", "eNumReg"},
+      {"Serie de pedidos:", "dbcSerie"},         {"Número de registros:", "eNumReg"},
       {"Archivo de conexión:", "ePathConexion"}, {"Llave de acceso:", "eKey"},
       {"Webservice Sorvel:", "eURLwebservice"},
   };
-  for (const auto& [label, buddy] : buddies) EXPECT_EQ(BuddyOf(page_, label), buddy) << label.toStdString();
+  for (const auto& [label, buddy] : buddies)
+    EXPECT_EQ(BuddyOf(page_, label), buddy) << label.toStdString();
   for (const char* text : {"Guardar", "Generar archivo", "Guardar a archivo", "Probar conexión"}) {
     EXPECT_NE(Button(page_, text), nullptr);
   }
@@ -186,7 +191,7 @@ TEST_F(PageWidgetTest, TypingAndSavingStoresTheValues) {
 TEST_F(PageWidgetTest, GuardarStoresTheTextsSetThroughTheAccessibilityBus) {
   Show();
   auto* tabs = page_.findChild<QTabWidget*>();
-  tabs->setCurrentIndex(2);  // "Conexiones", where the key is
+  tabs->setCurrentIndex(2);                                 // "Conexiones", where the key is
   Child<QComboBox>(page_, "dbcSerie")->setCurrentIndex(2);  // "A"
   SetThroughAccessibility(*Child<QLineEdit>(page_, "eKey"), "clave");
   SetThroughAccessibility(*Child<QLineEdit>(page_, "eURLwebservice"), "https://sorvel.example/");
@@ -195,7 +200,8 @@ TEST_F(PageWidgetTest, GuardarStoresTheTextsSetThroughTheAccessibilityBus) {
   EXPECT_EQ(boxes_.messages(),
             Shown(MessageKind::kInformation, "La información se ha guardado correctamente."));
   EXPECT_EQ(company_.CommittedValues("Key"), std::vector<std::string>{"clave"});
-  EXPECT_EQ(company_.CommittedValues("UrlWebservice"), std::vector<std::string>{"https://sorvel.example/"});
+  EXPECT_EQ(company_.CommittedValues("UrlWebservice"),
+            std::vector<std::string>{"https://sorvel.example/"});
   EXPECT_EQ(company_.CommittedValues("Num_Reg"), std::vector<std::string>{"250"});
   EXPECT_EQ(tabs->currentIndex(), 0);  // reloaded, the page shows its first tab as on opening
 }
@@ -319,9 +325,11 @@ TEST_F(DialogWidgetTest, ShowingFillsTheFieldsAndTheChoiceSwitchesTheServer) {
 TEST_F(DialogWidgetTest, ProbarYGuardarWritesTheFileAndCloses) {
   TfmDatosConexion dialog(page_.settings(), boxes_, folder_);
   dialog.show();
-  QTest::keyClicks(Child<QLineEdit>(dialog, "eCarpetaDatos"), QString::fromStdString(company_.company().data_folder_text()));
+  QTest::keyClicks(Child<QLineEdit>(dialog, "eCarpetaDatos"),
+                   QString::fromStdString(company_.company().data_folder_text()));
   QTest::keyClicks(Child<QLineEdit>(dialog, "eEmpresa"), "DEMO.fdb");
-  QTest::keyClicks(Child<QLineEdit>(dialog, "ePassword"), QString::fromStdString(company_.company().sysdba().password));
+  QTest::keyClicks(Child<QLineEdit>(dialog, "ePassword"),
+                   QString::fromStdString(company_.company().sysdba().password));
   Button(dialog, "Probar y guardar conexión")->click();
   EXPECT_EQ(dialog.result(), QDialog::Accepted);
   EXPECT_FALSE(dialog.isVisible());
@@ -332,13 +340,16 @@ TEST_F(DialogWidgetTest, ProbarYGuardarWritesTheFileAndCloses) {
 TEST_F(DialogWidgetTest, ProbarYGuardarActsOnTheTextsSetThroughTheAccessibilityBus) {
   TfmDatosConexion dialog(page_.settings(), boxes_, folder_);
   dialog.show();
-  SetThroughAccessibility(*Child<QLineEdit>(dialog, "eCarpetaDatos"), company_.company().data_folder_text());
+  SetThroughAccessibility(*Child<QLineEdit>(dialog, "eCarpetaDatos"),
+                          company_.company().data_folder_text());
   SetThroughAccessibility(*Child<QLineEdit>(dialog, "eEmpresa"), "DEMO.fdb");
-  SetThroughAccessibility(*Child<QLineEdit>(dialog, "ePassword"), company_.company().sysdba().password);
+  SetThroughAccessibility(*Child<QLineEdit>(dialog, "ePassword"),
+                          company_.company().sysdba().password);
   Button(dialog, "Probar y guardar conexión")->click();
-  EXPECT_EQ(boxes_.messages(), (std::vector<RecordedMessage>{{MessageKind::kInformation, "Conexión exitosa."},
-                                                             {MessageKind::kInformation,
-                                                              "Se ha generado correctamente el archivo."}}));
+  EXPECT_EQ(boxes_.messages(),
+            (std::vector<RecordedMessage>{
+                {MessageKind::kInformation, "Conexión exitosa."},
+                {MessageKind::kInformation, "Se ha generado correctamente el archivo."}}));
   EXPECT_EQ(dialog.result(), QDialog::Accepted);
   EXPECT_EQ(page_.settings().GetPrefer("CarpetaDatosCon"), company_.company().data_folder_text());
   EXPECT_EQ(page_.settings().GetPrefer("EmpresaCon"), "DEMO.fdb");

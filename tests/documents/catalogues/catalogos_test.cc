@@ -15,11 +15,13 @@ namespace {
 struct NameCatalogue {
   std::string root;
   std::string item;
-  std::function<int(xml::Document&, const std::vector<std::string>&)> add_names;  // returns the item count
+  std::function<int(xml::Document&, const std::vector<std::string>&)>
+      add_names;  // returns the item count
 };
 
 template <class Root>
-std::function<int(xml::Document&, const std::vector<std::string>&)> Writer(Root (*open)(xml::Document&)) {
+std::function<int(xml::Document&, const std::vector<std::string>&)> Writer(
+    Root (*open)(xml::Document&)) {
   return [open](xml::Document& doc, const std::vector<std::string>& names) {
     Root root = open(doc);
     for (const std::string& name : names) root.Add().Set_Nombre(name);
@@ -47,8 +49,8 @@ TEST(CatalogosTest, EachNameCatalogueWritesItsOwnRootAndItems) {
     EXPECT_EQ(catalogue.add_names(doc, {"Uno", "Dos"}), 2);
     const std::string item = "<" + catalogue.item + "><Nombre>";
     const std::string end = "</Nombre></" + catalogue.item + ">";
-    EXPECT_EQ(doc.Text(), "<" + catalogue.root + ">" + item + "Uno" + end + item + "Dos" + end + "</" +
-                              catalogue.root + ">");
+    EXPECT_EQ(doc.Text(), "<" + catalogue.root + ">" + item + "Uno" + end + item + "Dos" + end +
+                              "</" + catalogue.root + ">");
   }
 }
 
@@ -77,8 +79,9 @@ TEST(CatalogosTest, EachRootFunctionRefusesTheRootOfTheNextUnit) {
 
 TEST(CatalogosTest, AddAppendsAndInsertAtZeroPutsFirst) {
   xml::Document doc;
-  doc.SetText("<Monedas><Moneda><Nombre>A</Nombre></Moneda><Moneda><Nombre>B</Nombre></Moneda>"
-              "<Moneda><Nombre>C</Nombre></Moneda></Monedas>");
+  doc.SetText(
+      "<Monedas><Moneda><Nombre>A</Nombre></Moneda><Moneda><Nombre>B</Nombre></Moneda>"
+      "<Moneda><Nombre>C</Nombre></Moneda></Monedas>");
   Monedas::TXMLMonedasType monedas = Monedas::GetMonedas(doc);
   monedas.Add().Set_Nombre("D");
   monedas.Insert(0).Set_Nombre("Z");
@@ -107,10 +110,11 @@ TEST(CatalogosTest, WarehouseElementsStandInTheOrderSet) {
   almacen.Set_Estado("Jalisco");
   almacen.Set_Pais("México");
   almacen.Set_CodigoPostal("44100");
-  EXPECT_EQ(doc.Text(),
-            "<Almacenes><Almacen><IdMicrosip>15</IdMicrosip><Nombre>General</Nombre><Clave>GRAL</Clave>"
-            "<Direccion>Calle 1</Direccion><Colonia>Centro</Colonia><Municipio>Guadalajara</Municipio>"
-            "<Estado>Jalisco</Estado><Pais>México</Pais><CodigoPostal>44100</CodigoPostal></Almacen></Almacenes>");
+  EXPECT_EQ(
+      doc.Text(),
+      "<Almacenes><Almacen><IdMicrosip>15</IdMicrosip><Nombre>General</Nombre><Clave>GRAL</Clave>"
+      "<Direccion>Calle 1</Direccion><Colonia>Centro</Colonia><Municipio>Guadalajara</Municipio>"
+      "<Estado>Jalisco</Estado><Pais>México</Pais><CodigoPostal>44100</CodigoPostal></Almacen></Almacenes>");
   EXPECT_EQ(almacen.Get_IdMicrosip(), 15);
   EXPECT_EQ(almacen.Get_CodigoPostal(), "44100");
 }

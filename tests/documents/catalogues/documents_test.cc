@@ -22,11 +22,12 @@ TEST(ArticulosTest, BuildsAnArticleInTheOrderOfTouch) {
   Articulos::TXMLComponenteType componente = articulo.Get_Componentes().Add();
   componente.Set_ArticuloID("7");
   componente.Set_Unidades("2");
-  EXPECT_EQ(doc.Text(),
-            "<Articulos><Articulo><IdMicrosip>15</IdMicrosip><Nombre>Tornillo</Nombre><Clave>T-1</Clave>"
-            "<Campos></Campos><Claves><Clave><RolClave>Proveedor</RolClave><ClaveAlterna>P-9</ClaveAlterna>"
-            "</Clave></Claves><Componentes><Componente><ArticuloID>7</ArticuloID><Unidades>2</Unidades>"
-            "</Componente></Componentes></Articulo></Articulos>");
+  EXPECT_EQ(
+      doc.Text(),
+      "<Articulos><Articulo><IdMicrosip>15</IdMicrosip><Nombre>Tornillo</Nombre><Clave>T-1</Clave>"
+      "<Campos></Campos><Claves><Clave><RolClave>Proveedor</RolClave><ClaveAlterna>P-9</ClaveAlterna>"
+      "</Clave></Claves><Componentes><Componente><ArticuloID>7</ArticuloID><Unidades>2</Unidades>"
+      "</Componente></Componentes></Articulo></Articulos>");
   EXPECT_EQ(articulo.Get_Clave(), "T-1");
   EXPECT_EQ(articulo.Get_Claves().Count(), 1);
 }
@@ -40,10 +41,11 @@ TEST(ArticulosTest, ListFieldCarriesItsEntriesAndTheChosenOne) {
   valores.Add().Set_Atri("Rojo");
   valores.Add().Set_Atri("Azul");
   campo.Set_Seleccionado("");
-  EXPECT_EQ(doc.Text(),
-            "<Articulos><Articulo><Campos><Campo><Tipo>Lista</Tipo><Nombre>Color</Nombre><Valores>"
-            "<ValorLista><Atri>Rojo</Atri></ValorLista><ValorLista><Atri>Azul</Atri></ValorLista></Valores>"
-            "<Seleccionado></Seleccionado></Campo></Campos></Articulo></Articulos>");
+  EXPECT_EQ(
+      doc.Text(),
+      "<Articulos><Articulo><Campos><Campo><Tipo>Lista</Tipo><Nombre>Color</Nombre><Valores>"
+      "<ValorLista><Atri>Rojo</Atri></ValorLista><ValorLista><Atri>Azul</Atri></ValorLista></Valores>"
+      "<Seleccionado></Seleccionado></Campo></Campos></Articulo></Articulos>");
   EXPECT_EQ(valores.Get_ValorLista(1).Get_Atri(), "Azul");
 }
 
@@ -66,9 +68,10 @@ TEST(ClientesTest, KeysBeforeFreeFieldsWhenTouchedSo) {
   cliente.Set_Contacto_uno("Ana");
   cliente.Get_Claves().Add().Set_RolClave("C-3");
   cliente.Get_Campos();
-  EXPECT_EQ(doc.Text(),
-            "<Clientes><Cliente><IdMicrosip>3</IdMicrosip><Contacto_uno>Ana</Contacto_uno>"
-            "<Claves><Clave><RolClave>C-3</RolClave></Clave></Claves><Campos></Campos></Cliente></Clientes>");
+  EXPECT_EQ(
+      doc.Text(),
+      "<Clientes><Cliente><IdMicrosip>3</IdMicrosip><Contacto_uno>Ana</Contacto_uno>"
+      "<Claves><Clave><RolClave>C-3</RolClave></Clave></Claves><Campos></Campos></Cliente></Clientes>");
 }
 
 TEST(Articulos_kitTest, ComponentArticleIdIsAnInteger) {
@@ -79,9 +82,10 @@ TEST(Articulos_kitTest, ComponentArticleIdIsAnInteger) {
   componente.Set_ArticuloID(-7);
   EXPECT_EQ(componente.Get_ArticuloID(), -7);
   componente.Set_Unidades("x");
-  EXPECT_EQ(doc.Text(),
-            "<Articulos_kit><Articulo_kit><Rol>J</Rol><Componentes><Componente><ArticuloID>-7</ArticuloID>"
-            "<Unidades>x</Unidades></Componente></Componentes></Articulo_kit></Articulos_kit>");
+  EXPECT_EQ(
+      doc.Text(),
+      "<Articulos_kit><Articulo_kit><Rol>J</Rol><Componentes><Componente><ArticuloID>-7</ArticuloID>"
+      "<Unidades>x</Unidades></Componente></Componentes></Articulo_kit></Articulos_kit>");
 }
 
 TEST(RootFunctionsTest, RefuseTheRootOfAnotherUnit) {

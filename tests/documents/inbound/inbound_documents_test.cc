@@ -57,20 +57,34 @@ TEST(PedidosXml, FullDocumentReadsThroughEveryGetter) {
 
   const auto cliente = pedido.Get_Cliente();
   const std::vector<std::pair<std::string, std::string>> customer = {
-      {cliente.Get_Nombre(), "Ferretería Sol"}, {cliente.Get_RFC(), "FSO010101AA1"},
-      {cliente.Get_Clave(), "C-77"},            {cliente.Get_Estatus(), "A"},
-      {cliente.Get_TipoCliente(), "Mostrador"}, {cliente.Get_Zona(), "Centro"},
-      {cliente.Get_Calle(), "Hidalgo"},         {cliente.Get_NumInt(), "2"},
-      {cliente.Get_NumExt(), "10"},             {cliente.Get_Colonia(), "Centro"},
-      {cliente.Get_Poblacion(), "Tonalá"},      {cliente.Get_Referencia(), "Esquina"},
-      {cliente.Get_Ciudad(), "Guadalajara"},    {cliente.Get_Estado(), "Jalisco"},
-      {cliente.Get_Pais(), "México"},           {cliente.Get_Telefono1(), "331"},
-      {cliente.Get_Telefono2(), "332"},         {cliente.Get_Fax(), "333"},
-      {cliente.Get_Email(), "a@b.mx"},          {cliente.Get_Moneda(), "Pesos"},
-      {cliente.Get_CondicionPago(), "Contado"}, {cliente.Get_Vendedor(), "Ana"},
-      {cliente.Get_Cobrador(), "Carlos"},       {cliente.Get_LimiteCredito(), "1500.5"},
-      {cliente.Get_CodigoPostal(), "44100"},    {cliente.Get_ViaEmbarque(), "Paquetería"},
-      {cliente.Get_Contacto1(), "Luis"},        {cliente.Get_Contacto2(), "Marta"},
+      {cliente.Get_Nombre(), "Ferretería Sol"},
+      {cliente.Get_RFC(), "FSO010101AA1"},
+      {cliente.Get_Clave(), "C-77"},
+      {cliente.Get_Estatus(), "A"},
+      {cliente.Get_TipoCliente(), "Mostrador"},
+      {cliente.Get_Zona(), "Centro"},
+      {cliente.Get_Calle(), "Hidalgo"},
+      {cliente.Get_NumInt(), "2"},
+      {cliente.Get_NumExt(), "10"},
+      {cliente.Get_Colonia(), "Centro"},
+      {cliente.Get_Poblacion(), "Tonalá"},
+      {cliente.Get_Referencia(), "Esquina"},
+      {cliente.Get_Ciudad(), "Guadalajara"},
+      {cliente.Get_Estado(), "Jalisco"},
+      {cliente.Get_Pais(), "México"},
+      {cliente.Get_Telefono1(), "331"},
+      {cliente.Get_Telefono2(), "332"},
+      {cliente.Get_Fax(), "333"},
+      {cliente.Get_Email(), "a@b.mx"},
+      {cliente.Get_Moneda(), "Pesos"},
+      {cliente.Get_CondicionPago(), "Contado"},
+      {cliente.Get_Vendedor(), "Ana"},
+      {cliente.Get_Cobrador(), "Carlos"},
+      {cliente.Get_LimiteCredito(), "1500.5"},
+      {cliente.Get_CodigoPostal(), "44100"},
+      {cliente.Get_ViaEmbarque(), "Paquetería"},
+      {cliente.Get_Contacto1(), "Luis"},
+      {cliente.Get_Contacto2(), "Marta"},
       {cliente.Get_Notas(), "n"}};
   for (const auto& [read, expected] : customer) EXPECT_EQ(read, expected);
 
@@ -85,12 +99,18 @@ TEST(PedidosXml, FullDocumentReadsThroughEveryGetter) {
 
   const auto encabezado = pedido.Get_Encabezado();
   const std::vector<std::pair<std::string, std::string>> header = {
-      {encabezado.Get_NombreCuenta(), "Cuenta"},       {encabezado.Get_Moneda(), "Pesos"},
-      {encabezado.Get_FechaEntrega(), "24/12/2026"},   {encabezado.Get_OrdenCompra(), "OC-1"},
-      {encabezado.Get_CondicionPago(), "Contado"},     {encabezado.Get_Descripcion(), "Pedido & más"},
-      {encabezado.Get_DirEnvio(), "Calle 1"},          {encabezado.Get_ViaEmbarque(), "Paquetería"},
-      {encabezado.Get_Almacen(), "Almacén General"},   {encabezado.Get_Vendedor(), "Ana"},
-      {encabezado.Get_FolioTarvCotizacion(), "COT-9"}, {encabezado.Get_Folio(), "W-1"},
+      {encabezado.Get_NombreCuenta(), "Cuenta"},
+      {encabezado.Get_Moneda(), "Pesos"},
+      {encabezado.Get_FechaEntrega(), "24/12/2026"},
+      {encabezado.Get_OrdenCompra(), "OC-1"},
+      {encabezado.Get_CondicionPago(), "Contado"},
+      {encabezado.Get_Descripcion(), "Pedido & más"},
+      {encabezado.Get_DirEnvio(), "Calle 1"},
+      {encabezado.Get_ViaEmbarque(), "Paquetería"},
+      {encabezado.Get_Almacen(), "Almacén General"},
+      {encabezado.Get_Vendedor(), "Ana"},
+      {encabezado.Get_FolioTarvCotizacion(), "COT-9"},
+      {encabezado.Get_Folio(), "W-1"},
       {encabezado.Get_Asignacion(), "VENTAS"}};
   for (const auto& [read, expected] : header) EXPECT_EQ(read, expected);
   EXPECT_EQ(encabezado.Get_SucursalID(), 12);
@@ -112,21 +132,24 @@ TEST(PedidosXml, FullDocumentReadsThroughEveryGetter) {
 
 TEST(PedidosXml, MissingAndEmptyElementsBothReadEmptyAndMissingOnesAreAppended) {
   xml::Document doc;
-  doc.SetText("<Pedidos><NuevoPedido><Cliente><Clave></Clave><clave>x</clave></Cliente></NuevoPedido></Pedidos>");
+  doc.SetText(
+      "<Pedidos><NuevoPedido><Cliente><Clave></Clave><clave>x</clave></Cliente></NuevoPedido></Pedidos>");
   const auto pedido = Pedidos_XML::GetPedidos(doc).Get_NuevoPedido(0);
   EXPECT_EQ(pedido.Get_Cliente().Get_Clave(), "");
   EXPECT_EQ(pedido.Get_Cliente().Get_Nombre(), "");
   EXPECT_EQ(pedido.Get_Encabezado().Get_Folio(), "");
   EXPECT_EQ(pedido.Get_Detalles().Count(), 0);
   EXPECT_EQ(pedido.Get_Cliente().Get_Campos().Count(), 0);
-  EXPECT_EQ(doc.Text(),
-            "<Pedidos><NuevoPedido><Cliente><Clave></Clave><clave>x</clave><Nombre></Nombre><Campos></Campos>"
-            "</Cliente><Encabezado><Folio></Folio></Encabezado><Detalles></Detalles></NuevoPedido></Pedidos>");
+  EXPECT_EQ(
+      doc.Text(),
+      "<Pedidos><NuevoPedido><Cliente><Clave></Clave><clave>x</clave><Nombre></Nombre><Campos></Campos>"
+      "</Cliente><Encabezado><Folio></Folio></Encabezado><Detalles></Detalles></NuevoPedido></Pedidos>");
 }
 
 TEST(PedidosXml, TheFirstOfTwoElementsCounts) {
   xml::Document doc;
-  doc.SetText("<Pedidos><NuevoPedido><Cliente><Clave>uno</Clave><Clave>dos</Clave></Cliente></NuevoPedido></Pedidos>");
+  doc.SetText(
+      "<Pedidos><NuevoPedido><Cliente><Clave>uno</Clave><Clave>dos</Clave></Cliente></NuevoPedido></Pedidos>");
   EXPECT_EQ(Pedidos_XML::GetPedidos(doc).Get_NuevoPedido(0).Get_Cliente().Get_Clave(), "uno");
 }
 
@@ -137,10 +160,14 @@ TEST(PedidosXml, SucursalIdIsAStrictInteger) {
     int value;
   };
   const Case cases[] = {
-      {"<SucursalID>12</SucursalID>", true, 12}, {"<SucursalID>-3</SucursalID>", true, -3},
-      {"<SucursalID></SucursalID>", false, 0},   {"", false, 0},
-      {"<SucursalID>abc</SucursalID>", false, 0}, {"<SucursalID>1.5</SucursalID>", false, 0},
-      {"<SucursalID>12abc</SucursalID>", false, 0}, {"<SucursalID>99999999999</SucursalID>", false, 0},
+      {"<SucursalID>12</SucursalID>", true, 12},
+      {"<SucursalID>-3</SucursalID>", true, -3},
+      {"<SucursalID></SucursalID>", false, 0},
+      {"", false, 0},
+      {"<SucursalID>abc</SucursalID>", false, 0},
+      {"<SucursalID>1.5</SucursalID>", false, 0},
+      {"<SucursalID>12abc</SucursalID>", false, 0},
+      {"<SucursalID>99999999999</SucursalID>", false, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.element);
@@ -158,7 +185,8 @@ TEST(PedidosXml, SucursalIdIsAStrictInteger) {
 
 TEST(PedidosXml, AnElementHoldingElementsIsNotText) {
   xml::Document doc;
-  doc.SetText("<Pedidos><NuevoPedido><Cliente><Nombre><b>x</b></Nombre></Cliente></NuevoPedido></Pedidos>");
+  doc.SetText(
+      "<Pedidos><NuevoPedido><Cliente><Nombre><b>x</b></Nombre></Cliente></NuevoPedido></Pedidos>");
   const auto cliente = Pedidos_XML::GetPedidos(doc).Get_NuevoPedido(0).Get_Cliente();
   try {
     cliente.Get_Nombre();
@@ -184,7 +212,8 @@ TEST(InboundDocuments, AForeignRootIsNotSupported) {
     const char* text;
     int which;  // 0 Pedidos, 1 Clientes, 2 Articulos
   };
-  const Case cases[] = {{"<Clientes/>", 0}, {"<Pedidos/>", 1}, {"<Clientes><Cliente/></Clientes>", 2}};
+  const Case cases[] = {
+      {"<Clientes/>", 0}, {"<Pedidos/>", 1}, {"<Clientes><Cliente/></Clientes>", 2}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     xml::Document doc;
@@ -202,8 +231,9 @@ TEST(InboundDocuments, AForeignRootIsNotSupported) {
 
 TEST(InboundDocuments, TextIsReadAsUtf8WhateverTheDeclarationSays) {
   xml::Document doc;
-  doc.SetText("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><Clientes><Cliente><Nombre>Peña Ñandú</Nombre>"
-              "</Cliente></Clientes>");
+  doc.SetText(
+      "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><Clientes><Cliente><Nombre>Peña Ñandú</Nombre>"
+      "</Cliente></Clientes>");
   EXPECT_EQ(Cliente_XML::GetClientes(doc).Get_Cliente(0).Get_Nombre(), "Peña Ñandú");
 }
 
@@ -223,7 +253,8 @@ TEST(InboundDocuments, EntitiesOfADocumentTypeAreNeverExpanded) {
       doc.SetText(text + "<Clientes><Cliente>" + element + "</Cliente></Clientes>");
       ADD_FAILURE() << "accepted: " << element;
     } catch (const xml::XmlError& e) {
-      EXPECT_THAT(e.what(), HasSubstr("XML parse error: Reference to an undeclared entity")) << element;
+      EXPECT_THAT(e.what(), HasSubstr("XML parse error: Reference to an undeclared entity"))
+          << element;
     }
   }
 }
@@ -256,16 +287,18 @@ TEST(InboundDocuments, TextThatIsNotWellFormedIsAParseError) {
 std::string FreeFields(int count, int values) {
   std::string campos = "<Campos>";
   for (int i = 0; i < count; ++i) {
-    campos += "<Campo><Tipo>Lista</Tipo><Nombre>Campo libre " + std::to_string(i) + "</Nombre><Valor></Valor><Valores>";
-    for (int v = 0; v < values; ++v) campos += "<ValorLista><Atri>Valor " + std::to_string(v) + "</Atri></ValorLista>";
+    campos += "<Campo><Tipo>Lista</Tipo><Nombre>Campo libre " + std::to_string(i) +
+              "</Nombre><Valor></Valor><Valores>";
+    for (int v = 0; v < values; ++v)
+      campos += "<ValorLista><Atri>Valor " + std::to_string(v) + "</Atri></ValorLista>";
     campos += "</Valores><Seleccionado>Valor 1</Seleccionado></Campo>";
   }
   return campos + "</Campos>";
 }
 
 TEST(PedidosXml, TheLargestOrderIsWellWithinTheNodeBound) {
-  // An order of 1,500 lines with every element, and 50 list fields of 20 values each on the customer
-  // and on the header, laid out with a line break and indentation before every start tag.
+  // An order of 1,500 lines with every element, and 50 list fields of 20 values each on the
+  // customer and on the header, laid out with a line break and indentation before every start tag.
   std::string lines;
   for (int i = 0; i < 1500; ++i) {
     lines += "<Detalle><NombreArticulo>Artículo de prueba " + std::to_string(i) +
@@ -293,15 +326,17 @@ TEST(PedidosXml, TheLargestOrderIsWellWithinTheNodeBound) {
   doc.SetText(laid_out);
   const auto pedido = Pedidos_XML::GetPedidos(doc).Get_NuevoPedido(0);
   EXPECT_EQ(pedido.Get_Detalles().Count(), 1500);
-  EXPECT_EQ(pedido.Get_Detalles().Get_Detalle(1499).Get_NombreArticulo(), "Artículo de prueba 1499");
+  EXPECT_EQ(pedido.Get_Detalles().Get_Detalle(1499).Get_NombreArticulo(),
+            "Artículo de prueba 1499");
   EXPECT_EQ(pedido.Get_Encabezado().Get_Campos().Get_Campo(49).Get_Nombre(), "Campo libre 49");
 }
 
 TEST(ClienteXml, ReadsItsOwnContactNamesOnly) {
   xml::Document doc;
-  doc.SetText("<Clientes><Cliente><Nombre>A</Nombre><Contacto_uno>Uno</Contacto_uno>"
-              "<Contacto1>otro</Contacto1></Cliente><Cliente><Contacto1>x</Contacto1>"
-              "<Contacto2>y</Contacto2></Cliente></Clientes>");
+  doc.SetText(
+      "<Clientes><Cliente><Nombre>A</Nombre><Contacto_uno>Uno</Contacto_uno>"
+      "<Contacto1>otro</Contacto1></Cliente><Cliente><Contacto1>x</Contacto1>"
+      "<Contacto2>y</Contacto2></Cliente></Clientes>");
   const auto clientes = Cliente_XML::GetClientes(doc);
   ASSERT_EQ(clientes.Count(), 2);
   EXPECT_EQ(clientes.Get_Cliente(0).Get_Contacto_uno(), "Uno");
@@ -313,9 +348,10 @@ TEST(ClienteXml, ReadsItsOwnContactNamesOnly) {
 
 TEST(ClienteXml, FreeFieldsReadInDocumentOrder) {
   xml::Document doc;
-  doc.SetText("<Clientes><Cliente><Campos><Campo><Tipo>Lista</Tipo><Nombre>Segmento</Nombre>"
-              "<Seleccionado>Mayorista</Seleccionado></Campo><Otro/><Campo><Tipo>Fecha</Tipo>"
-              "<Valor>01/02/2026</Valor></Campo></Campos></Cliente></Clientes>");
+  doc.SetText(
+      "<Clientes><Cliente><Campos><Campo><Tipo>Lista</Tipo><Nombre>Segmento</Nombre>"
+      "<Seleccionado>Mayorista</Seleccionado></Campo><Otro/><Campo><Tipo>Fecha</Tipo>"
+      "<Valor>01/02/2026</Valor></Campo></Campos></Cliente></Clientes>");
   const auto campos = Cliente_XML::GetClientes(doc).Get_Cliente(0).Get_Campos();
   ASSERT_EQ(campos.Count(), 2);
   EXPECT_EQ(campos.Get_Campo(0).Get_Seleccionado(), "Mayorista");

@@ -20,7 +20,8 @@ TEST(PedidosTest, OneOrderWithFolioThenStatus) {
   Pedidos::TXMLPedidoType pedido = pedidos.Add();
   pedido.Set_Folio("A00000015");
   pedido.Set_Estatus("S");
-  EXPECT_EQ(doc.Text(), "<Pedidos><Pedido><Folio>A00000015</Folio><Estatus>S</Estatus></Pedido></Pedidos>");
+  EXPECT_EQ(doc.Text(),
+            "<Pedidos><Pedido><Folio>A00000015</Folio><Estatus>S</Estatus></Pedido></Pedidos>");
 }
 
 TEST(PedidosTest, StatusSetFirstStandsFirst) {
@@ -38,9 +39,10 @@ TEST(LPreciosTest, EmptyDocumentGetsItsRootAndNamesAreSetOnce) {
   precio.Set_Nombre("uno");
   precio.Set_Nombre("dos");
   precio.Set_Cantidad("12.5");
-  EXPECT_EQ(doc.Text(),
-            "<Precios><Precio><IdMicrosip>0</IdMicrosip><Nombre>dos</Nombre><Cantidad>12.5</Cantidad>"
-            "</Precio></Precios>");
+  EXPECT_EQ(
+      doc.Text(),
+      "<Precios><Precio><IdMicrosip>0</IdMicrosip><Nombre>dos</Nombre><Cantidad>12.5</Cantidad>"
+      "</Precio></Precios>");
 }
 
 TEST(ExiConsolidadaArtTest, RootOfAnotherUnitIsNotSupported) {
@@ -56,9 +58,11 @@ TEST(ExiConsolidadaArtTest, RootOfAnotherUnitIsNotSupported) {
 
 TEST(ExiConsolidadaArtTest, ReadingAFreshIdAppendsItAndFails) {
   xml::Document doc;
-  ExiConsolidadaArt::TXMLConsolidadoType consolidado = ExiConsolidadaArt::GetConsolidados(doc).Add();
+  ExiConsolidadaArt::TXMLConsolidadoType consolidado =
+      ExiConsolidadaArt::GetConsolidados(doc).Add();
   EXPECT_THROW(consolidado.Get_IdMicrosip(), xml::XmlError);
-  EXPECT_EQ(doc.Text(), "<Consolidados><Consolidado><IdMicrosip></IdMicrosip></Consolidado></Consolidados>");
+  EXPECT_EQ(doc.Text(),
+            "<Consolidados><Consolidado><IdMicrosip></IdMicrosip></Consolidado></Consolidados>");
   consolidado.Set_IdMicrosip(-5);
   EXPECT_EQ(consolidado.Get_IdMicrosip(), -5);
 }
@@ -76,10 +80,11 @@ TEST(Ventas_MostradorTest, HeaderThenLinesAndTheHeaderIsFoundAgain) {
   detalles.Insert(0).Set_Rol("first");
   EXPECT_EQ(detalles.Get_Detalle(0).Get_Rol(), "first");
   EXPECT_EQ(detalles.Count(), 3);
-  EXPECT_EQ(doc.Text(),
-            "<VentasMostrador><VentaMostrador><Encabezado><ClaveCliente>C1</ClaveCliente><Moneda>Pesos</Moneda>"
-            "</Encabezado><Detalles><Detalle><Rol>first</Rol></Detalle><Detalle><Rol>N</Rol></Detalle>"
-            "<Detalle><Rol>J</Rol></Detalle></Detalles></VentaMostrador></VentasMostrador>");
+  EXPECT_EQ(
+      doc.Text(),
+      "<VentasMostrador><VentaMostrador><Encabezado><ClaveCliente>C1</ClaveCliente><Moneda>Pesos</Moneda>"
+      "</Encabezado><Detalles><Detalle><Rol>first</Rol></Detalle><Detalle><Rol>N</Rol></Detalle>"
+      "<Detalle><Rol>J</Rol></Detalle></Detalles></VentaMostrador></VentasMostrador>");
 }
 
 TEST(AlmacenesTest, PostalCodeIsAnInteger) {
@@ -88,8 +93,9 @@ TEST(AlmacenesTest, PostalCodeIsAnInteger) {
   almacen.Set_Nombre("Central");
   almacen.Set_CodigoPostal(64000);
   EXPECT_EQ(almacen.Get_CodigoPostal(), 64000);
-  EXPECT_EQ(doc.Text(),
-            "<Almacenes><Almacen><Nombre>Central</Nombre><CodigoPostal>64000</CodigoPostal></Almacen></Almacenes>");
+  EXPECT_EQ(
+      doc.Text(),
+      "<Almacenes><Almacen><Nombre>Central</Nombre><CodigoPostal>64000</CodigoPostal></Almacen></Almacenes>");
 }
 
 }  // namespace

@@ -1,12 +1,12 @@
 #include "platform/desktop/menu_key.h"
 
+#include <gtest/gtest.h>
 #include <QAction>
 #include <QApplication>
 #include <QListWidget>
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
-#include <gtest/gtest.h>
 
 #include "platform/desktop/testing/test_application.h"
 
@@ -40,7 +40,8 @@ TEST(MenuKeyTest, ShiftF10OpensTheMenuOfTheWidgetsActions) {
   ASSERT_TRUE(QTest::qWaitForWindowActive(&list));
   list.setFocus();
 
-  EXPECT_EQ(MenuShownBy(list, Qt::ShiftModifier), (QStringList{"Actualizar Lista", "Eliminar Reporte"}));
+  EXPECT_EQ(MenuShownBy(list, Qt::ShiftModifier),
+            (QStringList{"Actualizar Lista", "Eliminar Reporte"}));
   EXPECT_EQ(MenuShownBy(list, Qt::NoModifier), QStringList());
 }
 

@@ -1,3 +1,4 @@
+#include <gtest/gtest.h>
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCoreApplication>
@@ -8,7 +9,6 @@
 #include <QThread>
 #include <atomic>
 #include <functional>
-#include <gtest/gtest.h>
 #include <string>
 #include <thread>
 #include <vector>
@@ -58,7 +58,8 @@ struct SeenBox {
 };
 
 // Once the next modal box opens, records what it shows and closes it with `close`.
-SeenBox WhenBoxOpens(const std::function<void(QMessageBox&)>& close, const std::function<void()>& open) {
+SeenBox WhenBoxOpens(const std::function<void(QMessageBox&)>& close,
+                     const std::function<void()>& open) {
   SeenBox seen;
   bool found = false;
   WhenModalOpens([&](QWidget& window) {
@@ -104,16 +105,20 @@ TEST_F(QtMessageBoxesTest, BoxesWithOneButtonShowTheirKindAndBreakLinesAtCarriag
     QString caption;
     QMessageBox::Icon icon;
   } kinds[] = {
-      {[](QtMessageBoxes& b, std::string_view t) { b.Plain(t); }, "Tarv - Configurador", QMessageBox::NoIcon},
-      {[](QtMessageBoxes& b, std::string_view t) { b.Information(t); }, "Información", QMessageBox::Information},
+      {[](QtMessageBoxes& b, std::string_view t) { b.Plain(t); }, "Tarv - Configurador",
+       QMessageBox::NoIcon},
+      {[](QtMessageBoxes& b, std::string_view t) { b.Information(t); }, "Información",
+       QMessageBox::Information},
       {[](QtMessageBoxes& b, std::string_view t) { b.Error(t); }, "Error", QMessageBox::Critical},
   };
   for (const auto& kind : kinds) {
-    const SeenBox seen = WhenBoxOpens([](QMessageBox& box) { ClickButton(box, "Aceptar"); },
-                                      [&] { kind.show(boxes_, "No es posible cargar la librería. \rIntente\r\notra vez."); });
+    const SeenBox seen = WhenBoxOpens(
+        [](QMessageBox& box) { ClickButton(box, "Aceptar"); },
+        [&] { kind.show(boxes_, "No es posible cargar la librería. \rIntente\r\notra vez."); });
     EXPECT_EQ(seen.caption, kind.caption);
     EXPECT_EQ(seen.icon, kind.icon) << kind.caption.toStdString();
-    EXPECT_EQ(seen.text, QString::fromUtf8("No es posible cargar la librería. \nIntente\notra vez."));
+    EXPECT_EQ(seen.text,
+              QString::fromUtf8("No es posible cargar la librería. \nIntente\notra vez."));
     EXPECT_EQ(seen.buttons, QStringList{"Aceptar"});
   }
 }
@@ -127,12 +132,14 @@ TEST_F(QtMessageBoxesTest, AShortMessageLeavesRoomForTheWholeCaption) {
       {[](QtMessageBoxes& b) { b.Information("Ok."); }, "Información"},
   };
   for (const auto& kind : kinds) {
-    const SeenBox seen =
-        WhenBoxOpens([](QMessageBox& box) { ClickButton(box, "Aceptar"); }, [&] { kind.show(boxes_); });
+    const SeenBox seen = WhenBoxOpens([](QMessageBox& box) { ClickButton(box, "Aceptar"); },
+                                      [&] { kind.show(boxes_); });
     QFont bold = QApplication::font();
     bold.setBold(true);
-    // The caption in a bold title font, beside the title bar's icon and three buttons of at least 24 pixels.
-    EXPECT_GE(seen.width, QFontMetrics(bold).horizontalAdvance(kind.caption) + 4 * 24) << kind.caption.toStdString();
+    // The caption in a bold title font, beside the title bar's icon and three buttons of at least
+    // 24 pixels.
+    EXPECT_GE(seen.width, QFontMetrics(bold).horizontalAdvance(kind.caption) + 4 * 24)
+        << kind.caption.toStdString();
   }
 }
 
@@ -149,8 +156,9 @@ TEST_F(QtMessageBoxesTest, QuestionsOfferSiAndNoAndOnlySiConfirms) {
   };
   for (const auto& answer : answers) {
     bool confirmed = !answer.confirmed;
-    const SeenBox seen =
-        WhenBoxOpens(answer.close, [&] { confirmed = boxes_.Confirm("¿Esta seguro que desea salir de la aplicación?"); });
+    const SeenBox seen = WhenBoxOpens(answer.close, [&] {
+      confirmed = boxes_.Confirm("¿Esta seguro que desea salir de la aplicación?");
+    });
     EXPECT_EQ(confirmed, answer.confirmed) << answer.how;
     EXPECT_EQ(seen.caption, "Confirmación");
     EXPECT_EQ(seen.icon, QMessageBox::Question);
@@ -174,8 +182,8 @@ class ThreadNotingBoxes : public RecordingMessageBoxes {
   std::vector<QThread*> threads;
 };
 
-// Runs `work` on a thread of its own while this thread handles the application's events, for at most
-// 10 seconds. True when the work ended in that time; the thread is joined either way.
+// Runs `work` on a thread of its own while this thread handles the application's events, for at
+// most 10 seconds. True when the work ended in that time; the thread is joined either way.
 bool RunOnAnotherThreadPumpingEvents(const std::function<void()>& work) {
   std::atomic<bool> done = false;
   std::thread worker([&] {
@@ -207,9 +215,10 @@ TEST(GuiThreadMessageBoxesTest, BoxesAskedForOnAnotherThreadOpenOnTheApplication
   boxes.Information("Desde la ventana");
 
   EXPECT_TRUE(answer);
-  EXPECT_EQ(shown.messages(), (std::vector<RecordedMessage>{{MessageKind::kInformation, "Desde el trabajo"},
-                                                            {MessageKind::kConfirmation, "¿Seguimos?"},
-                                                            {MessageKind::kInformation, "Desde la ventana"}}));
+  EXPECT_EQ(shown.messages(),
+            (std::vector<RecordedMessage>{{MessageKind::kInformation, "Desde el trabajo"},
+                                          {MessageKind::kConfirmation, "¿Seguimos?"},
+                                          {MessageKind::kInformation, "Desde la ventana"}}));
   EXPECT_EQ(shown.threads, std::vector<QThread*>(3, application.thread()));
 }
 

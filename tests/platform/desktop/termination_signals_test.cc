@@ -1,15 +1,15 @@
-// The desktop programs' answer to SIGTERM, SIGINT and SIGHUP: every event loop ends at once, with no
-// question, also over a Firebird connection, which the client library would otherwise shut down.
+// The desktop programs' answer to SIGTERM, SIGINT and SIGHUP: every event loop ends at once, with
+// no question, also over a Firebird connection, which the client library would otherwise shut down.
 
 #include "platform/desktop/termination_signals.h"
 
 #include <signal.h>
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QTimer>
-#include <gtest/gtest.h>
 
 #include <cstdint>
 #include <functional>
@@ -27,8 +27,8 @@ namespace {
 // How long a test waits for the loop to end before it gives up and says so.
 constexpr int kGiveUpMs = 5000;
 
-// Runs the application's event loop in which `during` runs first; returns what exec() returned, or -1
-// when the loop had to be ended from outside after kGiveUpMs.
+// Runs the application's event loop in which `during` runs first; returns what exec() returned, or
+// -1 when the loop had to be ended from outside after kGiveUpMs.
 int RunLoop(const std::function<void()>& during) {
   QTimer::singleShot(0, during);
   QTimer give_up;
@@ -38,7 +38,8 @@ int RunLoop(const std::function<void()>& during) {
   return QApplication::exec();
 }
 
-// The first column of the one row `sql` (an integer COUNT or constant, as N) reads through `attachment`.
+// The first column of the one row `sql` (an integer COUNT or constant, as N) reads through
+// `attachment`.
 std::int64_t ReadNumber(fb::Attachment& attachment, const char* sql) {
   fb::Transaction transaction(attachment);
   transaction.Start();
@@ -65,7 +66,8 @@ TEST(TerminationSignalsTest, EachSignalEndsTheLoopsAlsoUnderAModalWindow) {
         QDialog later;  // what code waiting in the dialog opens next closes at once
         later.exec();
       });
-      EXPECT_EQ(status, 128 + number) << "signal " << number << (modal ? " under a modal window" : "");
+      EXPECT_EQ(status, 128 + number)
+          << "signal " << number << (modal ? " under a modal window" : "");
       EXPECT_EQ(dialog_returned, modal) << "signal " << number;
     }
   }
@@ -89,11 +91,13 @@ TEST(TerminationSignalsTest, TheClientLibraryLeavesTheConnectionsToTheProgram) {
   ASSERT_TRUE(fb::LeaveConnectionsToTheProgramOnSignals());
   fb::testing::TestDatabase database;
   {
-    fb::Attachment attachment(database.Params());  // the library takes SIGINT and SIGTERM on first use
+    fb::Attachment attachment(
+        database.Params());  // the library takes SIGINT and SIGTERM on first use
     for (const int number : {SIGTERM, SIGINT}) {
       EXPECT_EQ(RunLoop([number] { raise(number); }), 128 + number) << "signal " << number;
       // The program closes it as it unwinds; until then it works.
-      EXPECT_EQ(ReadNumber(attachment, "SELECT 1 AS N FROM RDB$DATABASE"), 1) << "signal " << number;
+      EXPECT_EQ(ReadNumber(attachment, "SELECT 1 AS N FROM RDB$DATABASE"), 1)
+          << "signal " << number;
     }
   }  // unwound: the connection is closed
   fb::Attachment observer(database.Params());

@@ -45,7 +45,8 @@ TEST_F(ConnectTest, WrongPasswordIsALoginFailureWithoutThePassword) {
   params.password += "-otra";  // never the right one
   const Error error = ConnectFailure(params);
   EXPECT_TRUE(error.IsLoginFailure());
-  EXPECT_NE(std::string(error.what()).find("Your user name and password are not defined"), std::string::npos)
+  EXPECT_NE(std::string(error.what()).find("Your user name and password are not defined"),
+            std::string::npos)
       << error.what();
   EXPECT_EQ(std::string(error.what()).find(params.password), std::string::npos);
 }
@@ -55,7 +56,9 @@ TEST_F(ConnectTest, ClosedPortIsANetworkFailure) {
   params.database = "127.0.0.1/3059:" + database_.path();
   const Error error = ConnectFailure(params);
   EXPECT_TRUE(error.IsNetworkFailure());
-  EXPECT_EQ(std::string(error.what()).rfind("Unable to complete network request to host \"127.0.0.1\".", 0), 0u)
+  EXPECT_EQ(std::string(error.what())
+                .rfind("Unable to complete network request to host \"127.0.0.1\".", 0),
+            0u)
       << error.what();
 }
 
@@ -78,9 +81,10 @@ TEST_F(ConnectTest, SqlErrorKeepsEveryLineAndCode) {
     select.Open();
     FAIL() << "an unknown table was accepted";
   } catch (const Error& error) {
-    EXPECT_EQ(std::string(error.what()),
-              "Dynamic SQL Error\n-SQL error code = -204\n-Table unknown\n-NOWHERE\n-At line 1, column 15");
-    EXPECT_TRUE(error.HasCode(335544569)) << "isc_dsql_error";   // Dynamic SQL Error
+    EXPECT_EQ(
+        std::string(error.what()),
+        "Dynamic SQL Error\n-SQL error code = -204\n-Table unknown\n-NOWHERE\n-At line 1, column 15");
+    EXPECT_TRUE(error.HasCode(335544569)) << "isc_dsql_error";         // Dynamic SQL Error
     EXPECT_TRUE(error.HasCode(335544580)) << "isc_dsql_relation_err";  // Table unknown
     EXPECT_FALSE(error.IsDeadlockOrLockConflict());
   }

@@ -22,13 +22,16 @@ struct Texts {
   std::string service;
   std::string rest;
   const std::string& For(MessageVariant variant) const {
-    return variant == MessageVariant::kDesktop ? desktop : variant == MessageVariant::kService ? service : rest;
+    return variant == MessageVariant::kDesktop   ? desktop
+           : variant == MessageVariant::kService ? service
+                                                 : rest;
   }
 };
 
-const Texts kLogin = {"El usuario o la contrase\xC3\xB1\x61 no son v\xC3\xA1lidos.",
-                      "El usuario o la contrase\xC3\xB1\x61 no son v\xC3\xA1lidos BD.  Usuario:      Pass2: ",
-                      "El usuario o la contrase\xC3\xB1\x61 no son v\xC3\xA1lidos BD.  Usuario:      Pass2: "};
+const Texts kLogin = {
+    "El usuario o la contrase\xC3\xB1\x61 no son v\xC3\xA1lidos.",
+    "El usuario o la contrase\xC3\xB1\x61 no son v\xC3\xA1lidos BD.  Usuario:      Pass2: ",
+    "El usuario o la contrase\xC3\xB1\x61 no son v\xC3\xA1lidos BD.  Usuario:      Pass2: "};
 const Texts kNetwork = {"No se puede hacer contacto con el servidor.",
                         "No se puede hacer contacto con el servidor BD.",
                         "No se puede hacer contacto con el servidor BD."};
@@ -91,12 +94,16 @@ TEST_F(ConnectErrorsTest, OtherFailuresCarryTheWholeMessage) {
   fb::ConnectionParams params = database_.Params();
   params.database = "127.0.0.1:" + not_a_database;
   const fb::Error error = ConnectFailure(params);
-  ASSERT_FALSE(error.IsLoginFailure() || error.IsNetworkFailure() || error.IsIoFailure()) << error.what();
-  EXPECT_EQ(MensajesErrorConexion(error, MessageVariant::kDesktop),
-            std::string("Ha ocurrido un error al intentarse conectar a la base de datos. \rError: ") + error.what());
-  EXPECT_EQ(MensajesErrorConexion(error, MessageVariant::kService),
-            std::string("Ha ocurrido un error al intentarse conectar a la base de datos BD. \rError: ") +
-                error.what());
+  ASSERT_FALSE(error.IsLoginFailure() || error.IsNetworkFailure() || error.IsIoFailure())
+      << error.what();
+  EXPECT_EQ(
+      MensajesErrorConexion(error, MessageVariant::kDesktop),
+      std::string("Ha ocurrido un error al intentarse conectar a la base de datos. \rError: ") +
+          error.what());
+  EXPECT_EQ(
+      MensajesErrorConexion(error, MessageVariant::kService),
+      std::string("Ha ocurrido un error al intentarse conectar a la base de datos BD. \rError: ") +
+          error.what());
 }
 
 TEST(ConnectErrorsByTextTest, SubstringsChooseInOrder) {
@@ -108,17 +115,21 @@ TEST(ConnectErrorsByTextTest, SubstringsChooseInOrder) {
       {"Unable to complete network request to host \"x\".", &kNetwork},
       {"I/O error for file \"C:\\Microsip datos\\X.FDB\"", &kDataFolder},
       {"Can't load library fbclient", &kLibrary},
-      {"Unable to complete network request; I/O error for file", &kNetwork},  // first row found wins
+      {"Unable to complete network request; I/O error for file",
+       &kNetwork},  // first row found wins
       {"No existe y no se puede crear la siguiente ruta \r/x", nullptr},
   };
   for (const auto& c : cases) {
     for (const MessageVariant variant : kVariants) {
       const std::string expected =
-          c.texts != nullptr ? c.texts->For(variant)
-                             : (variant == MessageVariant::kDesktop
-                                    ? std::string("Ha ocurrido un error al intentarse conectar a la base de datos. \rError: ")
-                                    : std::string("Ha ocurrido un error al intentarse conectar a la base de datos BD. \rError: ")) +
-                                   c.message;
+          c.texts != nullptr
+              ? c.texts->For(variant)
+              : (variant == MessageVariant::kDesktop
+                     ? std::string(
+                           "Ha ocurrido un error al intentarse conectar a la base de datos. \rError: ")
+                     : std::string(
+                           "Ha ocurrido un error al intentarse conectar a la base de datos BD. \rError: ")) +
+                    c.message;
       EXPECT_EQ(MensajesErrorConexion(std::string_view(c.message), variant), expected) << c.message;
     }
   }
@@ -159,7 +170,9 @@ TEST(DatabaseNameTest, ServerPrefixOnlyForExactlyR) {
 
 TEST(DatabaseNameTest, FolderWithoutSeparatorIsJoinedAsItIs) {
   const ConexionIni ini{"L", "", "/datos", "AD2000.fdb", "", ""};
-  EXPECT_EQ(CompanyDatabaseName(ini), "/datos" "AD2000.fdb");
+  EXPECT_EQ(CompanyDatabaseName(ini),
+            "/datos"
+            "AD2000.fdb");
   EXPECT_EQ(UsersDatabaseName(ini), "/datos/System/Config.fdb");
 }
 

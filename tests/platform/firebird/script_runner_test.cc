@@ -16,9 +16,9 @@
 namespace tarv::fb {
 namespace {
 
-// A schema step the way the installer's scripts are written, with ";" as the only terminator: comments,
-// blank lines, a trigger and two procedures whose bodies hold ";", ":" variables, nested blocks and
-// CASE expressions.
+// A schema step the way the installer's scripts are written, with ";" as the only terminator:
+// comments, blank lines, a trigger and two procedures whose bodies hold ";", ":" variables, nested
+// blocks and CASE expressions.
 constexpr const char* kSchemaScript = R"(
 /* Products and their log */
 CREATE TABLE PRODUCTOS (ID INTEGER NOT NULL, NOMBRE VARCHAR(40), CAMBIOS INTEGER DEFAULT 0);
@@ -63,8 +63,8 @@ END;
 GRANT EXECUTE ON PROCEDURE SUMA TO PUBLIC;
 )";
 
-// Data for the tables above: a block that declares a sub-function before its own BEGIN ... END, then a
-// plain statement.
+// Data for the tables above: a block that declares a sub-function before its own BEGIN ... END,
+// then a plain statement.
 constexpr const char* kFillScript = R"(
 -- three numbered products
 EXECUTE BLOCK AS
@@ -156,13 +156,15 @@ TEST_F(ScriptRunnerTest, SelectableProcedureGivesRowByRow) {
 TEST_F(ScriptRunnerTest, FailingStatementStopsTheScriptAndNothingIsCommitted) {
   Transaction step(attachment_);
   step.Start();
-  EXPECT_THROW(RunScript(step, "CREATE TABLE NUEVA (ID INTEGER);\nCREATE TABLE PRODUCTOS (ID INTEGER);\n"
-                               "CREATE TABLE NUNCA (ID INTEGER);"),
+  EXPECT_THROW(RunScript(step,
+                         "CREATE TABLE NUEVA (ID INTEGER);\nCREATE TABLE PRODUCTOS (ID INTEGER);\n"
+                         "CREATE TABLE NUNCA (ID INTEGER);"),
                Error);
   step.Rollback();
 
-  Statement tables(transaction_,
-                   "SELECT COUNT(*) AS N FROM RDB$RELATIONS WHERE RDB$RELATION_NAME IN ('NUEVA', 'NUNCA')");
+  Statement tables(
+      transaction_,
+      "SELECT COUNT(*) AS N FROM RDB$RELATIONS WHERE RDB$RELATION_NAME IN ('NUEVA', 'NUNCA')");
   tables.Open();
   ASSERT_TRUE(tables.Fetch());
   EXPECT_EQ(tables.GetInt("N"), 0);

@@ -141,8 +141,10 @@ TEST(SplitScriptTest, KeepsBodiesWholeUnderSetTerm) {
 }
 
 TEST(SplitScriptTest, AcceptsTerminatorsWrittenWithoutBlanks) {
-  const std::string script = "set term !!;\nEXECUTE BLOCK AS BEGIN END!!\nset term ;!!\nSELECT 1 FROM RDB$DATABASE;";
-  const std::vector<std::string> expected = {"EXECUTE BLOCK AS BEGIN END", "SELECT 1 FROM RDB$DATABASE"};
+  const std::string script =
+      "set term !!;\nEXECUTE BLOCK AS BEGIN END!!\nset term ;!!\nSELECT 1 FROM RDB$DATABASE;";
+  const std::vector<std::string> expected = {"EXECUTE BLOCK AS BEGIN END",
+                                             "SELECT 1 FROM RDB$DATABASE"};
   EXPECT_EQ(SplitScript(script), expected);
 }
 

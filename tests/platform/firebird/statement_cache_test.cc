@@ -162,7 +162,9 @@ TEST_F(StatementCacheTest, ReconnectReusesNothingOfTheEarlierConnection) {
 
 TEST_F(StatementCacheTest, IdleHandlesBeyondTheLimitAreFreedOldestFirst) {
   const std::size_t limit = Attachment::kIdleStatementLimit;
-  auto text_of = [](std::size_t n) { return "SELECT " + std::to_string(n) + " AS N FROM RDB$DATABASE"; };
+  auto text_of = [](std::size_t n) {
+    return "SELECT " + std::to_string(n) + " AS N FROM RDB$DATABASE";
+  };
   auto run = [&](std::size_t n) {
     Statement select(transaction_, text_of(n));
     select.Open();

@@ -36,7 +36,8 @@ TEST_F(StatementTest, RepeatedNameGivesEveryPlaceTheSameValue) {
   insert.SetInt("id", 2);  // the text keeps its value
   insert.Execute();
 
-  Statement select(transaction_, "SELECT ID FROM T WHERE A = :V AND B = :V AND ':V' = ':' || 'V' ORDER BY ID");
+  Statement select(transaction_,
+                   "SELECT ID FROM T WHERE A = :V AND B = :V AND ':V' = ':' || 'V' ORDER BY ID");
   select.SetText("V", "same");
   select.Open();
   ASSERT_TRUE(select.Fetch());
@@ -48,8 +49,9 @@ TEST_F(StatementTest, RepeatedNameGivesEveryPlaceTheSameValue) {
 }
 
 TEST_F(StatementTest, TypedValuesComeBackAsStored) {
-  Statement insert(transaction_,
-                   "INSERT INTO T (ID, I, N, D, F, H, S, L) VALUES (1, :I, :N, :D, :F, :H, :S, :L)");
+  Statement insert(
+      transaction_,
+      "INSERT INTO T (ID, I, N, D, F, H, S, L) VALUES (1, :I, :N, :D, :F, :H, :S, :L)");
   insert.SetInt("I", 9007199254740993LL);
   insert.SetDouble("N", 12.5);
   insert.SetDouble("D", 0.1);
@@ -170,7 +172,8 @@ TEST_F(StatementTest, BlobTextAndBinaryRoundTrip) {
 }
 
 TEST_F(StatementTest, ReturningGivesTheRowAfterExecute) {
-  Statement insert(transaction_, "INSERT INTO T (ID, A) VALUES (:ID, :A) RETURNING ID * 10 AS TEN, A");
+  Statement insert(transaction_,
+                   "INSERT INTO T (ID, A) VALUES (:ID, :A) RETURNING ID * 10 AS TEN, A");
   insert.SetInt("ID", 4);
   insert.SetText("A", "x");
   insert.Execute();
@@ -225,8 +228,9 @@ TEST_F(StatementTest, MisuseFailsWithAClearMessage) {
 // The server reports a table it does not know with its own code; the failure's kind says so
 // whatever the statement, and whatever the message's wording.
 TEST_F(StatementTest, AnUnknownTableFailsOfItsOwnKind) {
-  for (const char* sql : {"SELECT ID FROM NO_SUCH_TABLE", "INSERT INTO NO_SUCH_TABLE (ID) VALUES (:ID)",
-                          "DELETE FROM NO_SUCH_TABLE WHERE ID = 1"}) {
+  for (const char* sql :
+       {"SELECT ID FROM NO_SUCH_TABLE", "INSERT INTO NO_SUCH_TABLE (ID) VALUES (:ID)",
+        "DELETE FROM NO_SUCH_TABLE WHERE ID = 1"}) {
     try {
       Statement statement(transaction_, sql);
       statement.Execute();
@@ -245,11 +249,13 @@ TEST_F(StatementTest, AnUnknownTableFailsOfItsOwnKind) {
   }
 }
 
-// A duplicate names the unique index or key it breaks through the status vector, not only in its text.
+// A duplicate names the unique index or key it breaks through the status vector, not only in its
+// text.
 TEST_F(StatementTest, ADuplicateNamesTheUniqueIndexItBreaks) {
   Transaction ddl(attachment_);
   ddl.Start();
-  ddl.ExecuteAsGiven("CREATE TABLE U (ID INTEGER NOT NULL, V INTEGER, CONSTRAINT PK_U PRIMARY KEY (ID))");
+  ddl.ExecuteAsGiven(
+      "CREATE TABLE U (ID INTEGER NOT NULL, V INTEGER, CONSTRAINT PK_U PRIMARY KEY (ID))");
   ddl.ExecuteAsGiven("CREATE UNIQUE INDEX U_IDX1 ON U (V)");
   ddl.Commit();
   transaction_.Commit();

@@ -34,7 +34,8 @@ TestDatabase::TestDatabase() {
     Attachment attachment;
     attachment.Create(Params());
   } catch (const Error&) {
-    std::filesystem::remove_all(folder_);  // the destructor does not run for a constructor that throws
+    std::filesystem::remove_all(
+        folder_);  // the destructor does not run for a constructor that throws
     throw;
   }
 }

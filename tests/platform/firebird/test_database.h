@@ -11,8 +11,8 @@ namespace tarv::fb::testing {
 std::string AdminUser();
 std::string AdminPassword();
 
-// A fresh, empty database made through the server on 127.0.0.1 in a folder of its own, dropped (with
-// the folder) at the end of the test. Character set ISO8859_1.
+// A fresh, empty database made through the server on 127.0.0.1 in a folder of its own, dropped
+// (with the folder) at the end of the test. Character set ISO8859_1.
 class TestDatabase {
  public:
   TestDatabase();

@@ -13,13 +13,13 @@ struct Case {
 TEST(TextCodecTest, Latin1ConnectionsConvertUtf8AndReplaceTheRest) {
   const Case cases[] = {
       {"plain", "plain"},
-      {"a\xC3\xB1o", "a\xF1o"},                       // año
-      {"N\xC3\xBA\xC3\xB1\x65z", "N\xFA\xF1\x65z"},   // Núñez
-      {"\xE2\x82\xAC 5", "? 5"},                      // € is outside Latin-1
-      {"\xF0\x9F\x98\x80!", "?!"},                    // four-byte character
-      {"bad \xC3 end", "bad ? end"},                  // lead byte without its continuation
-      {"cut \xE2\x82", "cut ??"},                     // truncated at the end
-      {"\xC0\xAF", "?"},                              // overlong form of "/"
+      {"a\xC3\xB1o", "a\xF1o"},                      // año
+      {"N\xC3\xBA\xC3\xB1\x65z", "N\xFA\xF1\x65z"},  // Núñez
+      {"\xE2\x82\xAC 5", "? 5"},                     // € is outside Latin-1
+      {"\xF0\x9F\x98\x80!", "?!"},                   // four-byte character
+      {"bad \xC3 end", "bad ? end"},                 // lead byte without its continuation
+      {"cut \xE2\x82", "cut ??"},                    // truncated at the end
+      {"\xC0\xAF", "?"},                             // overlong form of "/"
   };
   const TextCodec codec("ISO8859_1");
   for (const Case& c : cases) EXPECT_EQ(codec.ToDatabase(c.utf8), c.latin1) << c.utf8;
@@ -28,7 +28,8 @@ TEST(TextCodecTest, Latin1ConnectionsConvertUtf8AndReplaceTheRest) {
 TEST(TextCodecTest, Latin1BytesBecomeUtf8) {
   const TextCodec codec;
   EXPECT_EQ(codec.FromDatabase("a\xF1o \xFF"), "a\xC3\xB1o \xC3\xBF");
-  EXPECT_EQ(codec.FromDatabase(codec.ToDatabase("N\xC3\xBA\xC3\xB1\x65z")), "N\xC3\xBA\xC3\xB1\x65z");
+  EXPECT_EQ(codec.FromDatabase(codec.ToDatabase("N\xC3\xBA\xC3\xB1\x65z")),
+            "N\xC3\xBA\xC3\xB1\x65z");
 }
 
 TEST(TextCodecTest, Utf8ConnectionsPassTextUnchanged) {

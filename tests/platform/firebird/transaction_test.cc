@@ -115,7 +115,8 @@ TEST_F(TransactionTest, ConflictingWritesReportALockConflict) {
     hold.Execute();
 
     Attachment other(database_.Params());
-    Transaction blocked(other, TransactionOptions{.wait = c.wait, .lock_timeout_seconds = c.lock_timeout_seconds});
+    Transaction blocked(
+        other, TransactionOptions{.wait = c.wait, .lock_timeout_seconds = c.lock_timeout_seconds});
     blocked.Start();
     Statement update(blocked, "UPDATE T SET A = 'blocked' WHERE ID = 1");
     try {
@@ -123,7 +124,8 @@ TEST_F(TransactionTest, ConflictingWritesReportALockConflict) {
       ADD_FAILURE() << "the second update did not conflict (wait " << c.wait << ")";
     } catch (const Error& error) {
       EXPECT_TRUE(error.IsDeadlockOrLockConflict()) << error.what();
-      EXPECT_TRUE(error.HasCode(error_code::kDeadlock) || error.HasCode(error_code::kLockTimeout)) << error.what();
+      EXPECT_TRUE(error.HasCode(error_code::kDeadlock) || error.HasCode(error_code::kLockTimeout))
+          << error.what();
       EXPECT_TRUE(StatusOf(error).IsBusy()) << error.what();
     }
   }
@@ -139,8 +141,8 @@ TEST_F(TransactionTest, ReadWithoutRecordVersionsFailsOnUnendedChangesAndLocksNo
   const TransactionOptions probe_options{
       .isolation = Isolation::kReadCommittedNoRecordVersion, .read_only = true, .wait = false};
   Attachment other(database_.Params());
-  // Reads the row `id` in a fresh probe; true when the read met a change that another transaction has
-  // not ended.
+  // Reads the row `id` in a fresh probe; true when the read met a change that another transaction
+  // has not ended.
   auto meets_unended_change = [&](int id) {
     Transaction probe(other, probe_options);
     probe.Start();
@@ -169,7 +171,8 @@ TEST_F(TransactionTest, ReadWithoutRecordVersionsFailsOnUnendedChangesAndLocksNo
   writer.Commit();
   EXPECT_FALSE(meets_unended_change(1));
 
-  // A probe that has read the row holds nothing that keeps a writer, even one that never waits, out.
+  // A probe that has read the row holds nothing that keeps a writer, even one that never waits,
+  // out.
   Transaction probe(other, probe_options);
   probe.Start();
   Statement select(probe, "SELECT A FROM T WHERE ID = 1");

@@ -13,11 +13,11 @@ struct SegmentCase {
 
 TEST(ArgumentTest, PathSegmentKinds) {
   const SegmentCase cases[] = {
-      {"true", Argument::Kind::kBool},    {"false", Argument::Kind::kBool},
-      {"null", Argument::Kind::kNull},    {"00123", Argument::Kind::kNumber},
+      {"true", Argument::Kind::kBool},     {"false", Argument::Kind::kBool},
+      {"null", Argument::Kind::kNull},     {"00123", Argument::Kind::kNumber},
       {"-4.5e2", Argument::Kind::kNumber}, {"12abc", Argument::Kind::kText},
-      {"", Argument::Kind::kText},        {"TRUE", Argument::Kind::kText},
-      {"inf", Argument::Kind::kText},     {"0x10", Argument::Kind::kText},
+      {"", Argument::Kind::kText},         {"TRUE", Argument::Kind::kText},
+      {"inf", Argument::Kind::kText},      {"0x10", Argument::Kind::kText},
   };
   for (const SegmentCase& c : cases) {
     EXPECT_EQ(Argument::FromPathSegment(c.segment).kind(), c.kind) << c.segment;

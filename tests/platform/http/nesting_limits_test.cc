@@ -33,17 +33,18 @@ TEST(NestingLimitsTest, JsonCountsValuesOutsideStrings) {
     size_t values;  // the count the check takes: one plus the commas and opening brackets
   } cases[] = {
       {"1", 1},
-      {"\"a,b,[c]\"", 1},            // commas and brackets inside a string do not count
-      {"[]", 2},                      // never less than the values: here one
-      {"[1,2,3]", 4},                 // three elements and their array
+      {"\"a,b,[c]\"", 1},                  // commas and brackets inside a string do not count
+      {"[]", 2},                           // never less than the values: here one
+      {"[1,2,3]", 4},                      // three elements and their array
       {"{\"a\":1,\"b\":[true,null]}", 5},  // two members, an array of two, the object
       {"{\"_parameters\":[[],[],[]]}", 8},
-      {"[\"\\\",\",1]", 3},          // an escaped quote does not end the string
+      {"[\"\\\",\",1]", 3},  // an escaped quote does not end the string
   };
   for (const auto& c : cases) {
     EXPECT_EQ(CheckJsonBounds(c.text, kMaxNesting, c.values), JsonBound::kWithin) << c.text;
     if (c.values > 1) {
-      EXPECT_EQ(CheckJsonBounds(c.text, kMaxNesting, c.values - 1), JsonBound::kTooManyValues) << c.text;
+      EXPECT_EQ(CheckJsonBounds(c.text, kMaxNesting, c.values - 1), JsonBound::kTooManyValues)
+          << c.text;
     }
   }
 }

@@ -15,7 +15,8 @@ namespace {
 // The value of `name` (given in lower case, followed by ":") in `head`, or "".
 std::string HeaderValue(const std::string& head, const std::string& name) {
   std::string lowered;
-  for (char c : head) lowered.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+  for (char c : head)
+    lowered.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
   const size_t at = lowered.find("\r\n" + name + ":");
   if (at == std::string::npos) return {};
   size_t start = at + name.size() + 3;
@@ -83,7 +84,8 @@ std::optional<RawReply> RawConnection::ReadReply(std::chrono::milliseconds limit
   RawReply reply;
   reply.head = pending_.substr(0, end + 2);
   reply.status = std::atoi(reply.head.substr(9, 3).c_str());
-  const size_t length = head ? 0 : std::strtoul(HeaderValue(reply.head, "content-length").c_str(), nullptr, 10);
+  const size_t length =
+      head ? 0 : std::strtoul(HeaderValue(reply.head, "content-length").c_str(), nullptr, 10);
   const size_t body_start = end + 4;
   while (pending_.size() < body_start + length) {
     if (!Receive(deadline)) return std::nullopt;
@@ -118,8 +120,9 @@ std::string RawConnection::ReadAll(std::chrono::milliseconds limit) {
 std::string RawRequest(const std::string& method, const std::string& target,
                        const std::string& body, const std::string& extra_headers) {
   return method + " " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" + extra_headers +
-         (body.empty() ? "" : "Content-Type: application/json\r\nContent-Length: " +
-                                  std::to_string(body.size()) + "\r\n") +
+         (body.empty() ? ""
+                       : "Content-Type: application/json\r\nContent-Length: " +
+                             std::to_string(body.size()) + "\r\n") +
          "\r\n" + body;
 }
 

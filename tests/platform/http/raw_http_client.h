@@ -50,8 +50,7 @@ class RawConnection {
 
 // A request line and headers ending the head, for `method` on `target` with `body`.
 std::string RawRequest(const std::string& method, const std::string& target,
-                       const std::string& body = "",
-                       const std::string& extra_headers = "");
+                       const std::string& body = "", const std::string& extra_headers = "");
 
 // `levels` times `open`, then as many times `close`: a body nested `levels` deep.
 std::string Nested(const std::string& open, const std::string& close, size_t levels);

@@ -1,5 +1,5 @@
-// The refusal texts that the HTTP server's tests expect, written out as the callers read them, so that
-// a change of the server's own constant is caught.
+// The refusal texts that the HTTP server's tests expect, written out as the callers read them, so
+// that a change of the server's own constant is caught.
 #pragma once
 
 namespace tarv::http {

@@ -82,14 +82,19 @@ class RestServerTest : public ::testing::Test {
         {
             {"updateECHO", {{"A"}, {"B"}}, joined},
             {"updateTYPED", {{"N", ParamType::kInteger}, {"F", ParamType::kFloat}, {"T"}}, joined},
-            {"updateREPLY", {{"T"}},
+            {"updateREPLY",
+             {{"T"}},
              [](const std::vector<ParamValue>& values) {
                return MethodReply{std::get<std::string>(values[0]), ""};
              }},
             {"updateDOC", {{"X", ParamType::kText, true}}, joined},
-            {"updateSILENT", {},
-             [](const std::vector<ParamValue>&) { return MethodReply{std::nullopt, "falla \"x\""}; }},
-            {"updateHOLD", {},
+            {"updateSILENT",
+             {},
+             [](const std::vector<ParamValue>&) {
+               return MethodReply{std::nullopt, "falla \"x\""};
+             }},
+            {"updateHOLD",
+             {},
              [this](const std::vector<ParamValue>&) {
                latch_.Enter();
                return MethodReply{"held", ""};
@@ -200,7 +205,8 @@ TEST_F(RestServerTest, ReplyIsLatin1HtmlWithSessionPragma) {
   struct ReplyCase {
     const char* sent;  // UTF-8
     const char* body;  // bytes on the wire
-  } cases[] = {{"\"ñandú\"", "\xF1\x61nd\xFA"}, {"\"5 €\"", "5 ?"}, {"\" \"", ""}, {"\"  \"", "  "}};
+  } cases[] = {
+      {"\"ñandú\"", "\xF1\x61nd\xFA"}, {"\"5 €\"", "5 ?"}, {"\" \"", ""}, {"\"  \"", "  "}};
   for (const ReplyCase& c : cases) {
     httplib::Client client = Client();
     httplib::Result result = client.Post("/qorin/tarv/Metodo/REPLY", c.sent, "application/json");
@@ -265,8 +271,8 @@ TEST_F(RestServerTest, MethodWithoutReplyGetsTheResultEnvelope) {
 
 TEST_F(RestServerTest, BodyAboveTheBoundIsRefusedBeforeAnyWork) {
   httplib::Client client = Client();
-  httplib::Result result =
-      client.Post("/qorin/tarv/Metodo/REPLY", "\"" + std::string(2000, 'a') + "\"", "application/json");
+  httplib::Result result = client.Post("/qorin/tarv/Metodo/REPLY",
+                                       "\"" + std::string(2000, 'a') + "\"", "application/json");
   ASSERT_TRUE(result);
   EXPECT_EQ(result->status, 413);
   EXPECT_EQ(calls_.load(), 0);
@@ -362,8 +368,10 @@ TEST_F(RestServerTest, BothLengthHeadersAreRefusedAndTheConnectionEnds) {
   // Read as chunked, the body ends at once and the rest would be served as a second request.
   const std::string smuggled = RawRequest("GET", "/qorin/tarv/Metodo/updateECHO/a/b");
   const std::string cases[] = {
-      "Content-Length: " + std::to_string(5 + smuggled.size()) + "\r\nTransfer-Encoding: chunked\r\n",
-      "Transfer-Encoding: chunked\r\nContent-Length: " + std::to_string(5 + smuggled.size()) + "\r\n",
+      "Content-Length: " + std::to_string(5 + smuggled.size()) +
+          "\r\nTransfer-Encoding: chunked\r\n",
+      "Transfer-Encoding: chunked\r\nContent-Length: " + std::to_string(5 + smuggled.size()) +
+          "\r\n",
       "Transfer-Encoding: gzip\r\n",
   };
   for (const std::string& headers : cases) {
@@ -401,7 +409,8 @@ TEST_F(RestServerTest, HeadRunsNoMethod) {
 TEST_F(RestServerTest, KeepAliveServesEveryRequestOfAConnection) {
   RawConnection connection(server_.port());
   for (int i = 0; i < 200; ++i) {
-    ASSERT_TRUE(connection.Send(RawRequest("POST", "/qorin/tarv/Metodo/ECHO/" + std::to_string(i) + "/b")))
+    ASSERT_TRUE(
+        connection.Send(RawRequest("POST", "/qorin/tarv/Metodo/ECHO/" + std::to_string(i) + "/b")))
         << i;
     std::optional<testing::RawReply> reply = connection.ReadReply(seconds(5));
     ASSERT_TRUE(reply) << i;
@@ -441,7 +450,9 @@ class ConnectionBoundsTest : public ::testing::Test {
                  .header_deadline = milliseconds(400),
                  .max_connections_per_address = 3,
                  .max_connections = 5},
-                [](const HttpRequest&) { return HttpResponse{200, kLatin1Html, "ok", {}}; }) {
+                [](const HttpRequest&) {
+                  return HttpResponse{200, kLatin1Html, "ok", {}};
+                }) {
     const Status listening = server_.Listen();
     EXPECT_TRUE(listening.ok()) << listening.message();
   }

@@ -9,8 +9,8 @@
 #include <atomic>
 #include <chrono>
 #include <optional>
-#include <thread>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/http/http_server.h"
@@ -26,7 +26,6 @@ using std::chrono::milliseconds;
 using std::chrono::seconds;
 using testing::RawConnection;
 using testing::RawRequest;
-
 
 // "[0,0,...,0]" with `elements` zeros: one plus as many values as the value count takes.
 std::string ArrayOfZeros(size_t elements) {
@@ -55,11 +54,12 @@ class BoundsServer {
 
  private:
   ServerClass Class() {
-    return ServerClass{"Metodo",
-                       {{"updateLEN", {{"T"}}, [this](const std::vector<ParamValue>& values) {
-                          ++calls_;
-                          return MethodReply{std::to_string(std::get<std::string>(values[0]).size()), ""};
-                        }}}};
+    return ServerClass{
+        "Metodo",
+        {{"updateLEN", {{"T"}}, [this](const std::vector<ParamValue>& values) {
+            ++calls_;
+            return MethodReply{std::to_string(std::get<std::string>(values[0]).size()), ""};
+          }}}};
   }
 
   SteadyClock clock_;
@@ -80,11 +80,13 @@ TEST(ServerBoundsTest, AJsonBodyOfTooManyValuesIsRefusedBeforeItIsParsed) {
     std::string reply;
   } cases[] = {
       {"a million small arrays, as an attacker sends them",
-       "{\"_parameters\":[" + [] {
-         std::string arrays = "[]";
-         for (int i = 1; i < 1000000; ++i) arrays += ",[]";
-         return arrays;
-       }() + "]}",
+       "{\"_parameters\":[" +
+           [] {
+             std::string arrays = "[]";
+             for (int i = 1; i < 1000000; ++i) arrays += ",[]";
+             return arrays;
+           }() +
+           "]}",
        400, R"({"error":")" + too_many + R"("})"},
       {"one value beyond the bound", ArrayOfZeros(kMaxJsonValues), 400,
        R"({"error":")" + too_many + R"("})"},
@@ -105,7 +107,8 @@ TEST(ServerBoundsTest, AJsonBodyOfTooManyValuesIsRefusedBeforeItIsParsed) {
 }
 
 // A header announcing `length` bytes of JSON text, for a body sent apart.
-std::string HeaderFor(size_t length, const std::string& extra = "", const char* version = "HTTP/1.1") {
+std::string HeaderFor(size_t length, const std::string& extra = "",
+                      const char* version = "HTTP/1.1") {
   return std::string("POST /qorin/tarv/Metodo/LEN ") + version +
          "\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n" + extra +
          "Content-Length: " + std::to_string(length) + "\r\n\r\n";
@@ -124,7 +127,8 @@ TEST(ServerBoundsTest, BodiesAreChargedForWhatTheyHoldAndRefusedWhenTheyOutgrowT
   std::vector<RawConnection> stalled;
   for (int i = 0; i < 2; ++i) {
     stalled.emplace_back(rest.port());
-    ASSERT_TRUE(stalled.back().Send(HeaderFor(kStalled) + TextOf(kStalled).substr(0, kStalled - 1)));
+    ASSERT_TRUE(
+        stalled.back().Send(HeaderFor(kStalled) + TextOf(kStalled).substr(0, kStalled - 1)));
   }
   std::this_thread::sleep_for(seconds(1));  // read to their last byte, also in a sanitizer build
 
@@ -143,9 +147,11 @@ TEST(ServerBoundsTest, BodiesAreChargedForWhatTheyHoldAndRefusedWhenTheyOutgrowT
   // A chunked body is refused once it outgrows what is left.
   RawConnection chunked(rest.port());
   std::string chunks;
-  for (int i = 0; i < 6; ++i) chunks += "10000\r\n" + std::string(0x10000, 'a') + "\r\n";  // 384 KB, 272 KB left
+  for (int i = 0; i < 6; ++i)
+    chunks += "10000\r\n" + std::string(0x10000, 'a') + "\r\n";  // 384 KB, 272 KB left
   ASSERT_TRUE(chunked.Send(
-      "POST /qorin/tarv/Metodo/LEN HTTP/1.1\r\nHost: 127.0.0.1\r\nTransfer-Encoding: chunked\r\n\r\n" + chunks));
+      "POST /qorin/tarv/Metodo/LEN HTTP/1.1\r\nHost: 127.0.0.1\r\nTransfer-Encoding: chunked\r\n\r\n" +
+      chunks));
   std::optional<testing::RawReply> outgrown = chunked.ReadReply(seconds(5));
   ASSERT_TRUE(outgrown);
   EXPECT_EQ(outgrown->status, 503);

@@ -28,7 +28,6 @@ using testing::RawConnection;
 using testing::RawReply;
 using testing::RawRequest;
 
-
 // A signal the handlers wait on until the test gives it, counting who waits.
 class Signal {
  public:
@@ -58,14 +57,14 @@ class Signal {
 };
 
 // The handlers of the tests:
-//   /w/turn  a writing request that waits for another one's turn (WaitingForAnotherRequest), then works;
-//   /w/work  a writing request that works until `work` is given;
-//   /r/work  a reading request that works until `work` is given;
-//   anything else answers at once.
+//   /w/turn a writing request that waits for another one's turn (WaitingForAnotherRequest), then
+//   works; /w/work a writing request that works until `work` is given; /r/work a reading request
+//   that works until `work` is given; anything else answers at once.
 class LanesServer {
  public:
   explicit LanesServer(HttpServer::Options options)
-      : server_(Adjusted(std::move(options)), [this](const HttpRequest& request) { return Handle(request); }) {
+      : server_(Adjusted(std::move(options)),
+                [this](const HttpRequest& request) { return Handle(request); }) {
     const Status listening = server_.Listen();
     EXPECT_TRUE(listening.ok()) << listening.message();
   }
@@ -78,7 +77,9 @@ class LanesServer {
 
  private:
   static HttpServer::Options Adjusted(HttpServer::Options options) {
-    options.writes = [](std::string_view, std::string_view path) { return path.starts_with("/w/"); };
+    options.writes = [](std::string_view, std::string_view path) {
+      return path.starts_with("/w/");
+    };
     return options;
   }
 
@@ -106,7 +107,8 @@ class LanesServer {
 };
 
 // A request to `path` sent on a connection of its own, its reply read on another thread.
-std::future<std::optional<RawReply>> Send(int port, const std::string& path, const std::string& source = "127.0.0.1") {
+std::future<std::optional<RawReply>> Send(int port, const std::string& path,
+                                          const std::string& source = "127.0.0.1") {
   return std::async(std::launch::async, [port, path, source] {
     RawConnection connection(port, source);
     if (!connection.Send(RawRequest("GET", path))) return std::optional<RawReply>();
@@ -192,10 +194,12 @@ TEST(ServerStopTest, AStoppingServerTakesNoNewRequestAndSendsTheRepliesOfThoseIt
   EXPECT_TRUE(kept_alive.ClosedWithin(seconds(5)));
   // A new caller is not served.
   RawConnection late(server.port());
-  EXPECT_TRUE(!late.connected() || !late.Send(RawRequest("GET", "/")) || !late.ReadReply(seconds(2)));
+  EXPECT_TRUE(!late.connected() || !late.Send(RawRequest("GET", "/")) ||
+              !late.ReadReply(seconds(2)));
 
   // The requests at work finish and their replies go out, with the connection's end.
-  std::future<bool> stopped = std::async(std::launch::async, [&] { return server.server().Stop(); });
+  std::future<bool> stopped =
+      std::async(std::launch::async, [&] { return server.server().Stop(); });
   EXPECT_EQ(stopped.wait_for(milliseconds(300)), std::future_status::timeout);
   server.work.Give();
   for (auto& request : at_work) {

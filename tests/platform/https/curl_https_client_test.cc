@@ -26,7 +26,8 @@ using sorvel::TestCertificateAuthority;
 const std::string kSecret = "clave-secreta-0123";
 
 std::string Envelope(const std::string& xml, const std::string& metodo) {
-  return R"({"xml":")" + xml + R"(","accesskey":")" + kSecret + R"(","metodo":")" + metodo + R"("})";
+  return R"({"xml":")" + xml + R"(","accesskey":")" + kSecret + R"(","metodo":")" + metodo +
+         R"("})";
 }
 
 // A port on 127.0.0.1 where nothing listens.
@@ -42,7 +43,8 @@ int ClosedPort() {
   return ntohs(address.sin_port);
 }
 
-// A test authority whose root sits in a PEM file, and a running platform with a certificate from it.
+// A test authority whose root sits in a PEM file, and a running platform with a certificate from
+// it.
 class HttpsClientTest : public testing::Test {
  protected:
   HttpsClientTest() : dir_(MakeDir()), ca_file_(dir_ / "ca.pem") {
@@ -57,8 +59,8 @@ class HttpsClientTest : public testing::Test {
 
   // Starts a platform that presents `identity` (default: a trusted certificate for 127.0.0.1).
   SorvelSim& StartSim(std::optional<sorvel::TlsIdentity> identity = std::nullopt) {
-    sim_ = std::make_unique<SorvelSim>(
-        identity.value_or(authority_.IssueServerCertificate(TestCertificateAuthority::LoopbackNames())));
+    sim_ = std::make_unique<SorvelSim>(identity.value_or(
+        authority_.IssueServerCertificate(TestCertificateAuthority::LoopbackNames())));
     sim_->Start();
     return *sim_;
   }
@@ -143,11 +145,12 @@ TEST_F(HttpsClientTest, SpeaksTheConfiguredHttpVersionAndConnectionHeader) {
 
 TEST_F(HttpsClientTest, ReportsARefusedConnection) {
   CurlHttpsClient client(TrustingSettings());
-  PostOutcome outcome = client.Post("https://127.0.0.1:" + std::to_string(ClosedPort()) + "/api/api.php",
-                                    Envelope("<a/>", "X"));
+  PostOutcome outcome = client.Post(
+      "https://127.0.0.1:" + std::to_string(ClosedPort()) + "/api/api.php", Envelope("<a/>", "X"));
   ASSERT_FALSE(outcome.replied());
   EXPECT_EQ(outcome.error(), TransportError::kConnectionFailed);
-  EXPECT_EQ(outcome.message().rfind("No se pudo conectar con la plataforma: ", 0), 0u) << outcome.message();
+  EXPECT_EQ(outcome.message().rfind("No se pudo conectar con la plataforma: ", 0), 0u)
+      << outcome.message();
   EXPECT_EQ(outcome.message().find(kSecret), std::string::npos);
 }
 
@@ -156,17 +159,20 @@ TEST_F(HttpsClientTest, ReportsAnUnknownHostName) {
   PostOutcome outcome = client.Post("https://platform.invalid/api/api.php", Envelope("<a/>", "X"));
   ASSERT_FALSE(outcome.replied());
   EXPECT_EQ(outcome.error(), TransportError::kHostNotFound);
-  EXPECT_EQ(outcome.message().rfind("No se encontró el nombre del servidor de la plataforma: ", 0), 0u)
+  EXPECT_EQ(outcome.message().rfind("No se encontró el nombre del servidor de la plataforma: ", 0),
+            0u)
       << outcome.message();
 }
 
-// A line that drops part way through the post: before the request is all sent, and after it, while the
-// client waits for the reply.
+// A line that drops part way through the post: before the request is all sent, and after it, while
+// the client waits for the reply.
 TEST_F(HttpsClientTest, ReportsALineThatDropsDuringThePostAsALostConnection) {
   StartSim().Script("Clientes", MethodScript::Delayed(std::chrono::seconds(2)));
   const sorvel::LineRelay::Options cuts[] = {
       {.upload_bytes_per_second = 0, .cut_after_upload_bytes = 3000, .cut_after_time = {}},
-      {.upload_bytes_per_second = 0, .cut_after_upload_bytes = {}, .cut_after_time = std::chrono::milliseconds(800)}};
+      {.upload_bytes_per_second = 0,
+       .cut_after_upload_bytes = {},
+       .cut_after_time = std::chrono::milliseconds(800)}};
   for (const sorvel::LineRelay::Options& cut : cuts) {
     sorvel::LineRelay line(sim_->port(), cut);
     CurlHttpsClient client(TrustingSettings());
@@ -174,7 +180,8 @@ TEST_F(HttpsClientTest, ReportsALineThatDropsDuringThePostAsALostConnection) {
                                       Envelope(std::string(200 * 1024, 'x'), "Clientes"));
     ASSERT_FALSE(outcome.replied());
     EXPECT_EQ(outcome.error(), TransportError::kConnectionLost) << outcome.message();
-    EXPECT_EQ(outcome.message().rfind("La conexión de internet se perdió: ", 0), 0u) << outcome.message();
+    EXPECT_EQ(outcome.message().rfind("La conexión de internet se perdió: ", 0), 0u)
+        << outcome.message();
   }
 }
 
@@ -185,7 +192,8 @@ struct CertificateCase {
   const char* message_part;
 };
 
-class CertificateTest : public HttpsClientTest, public testing::WithParamInterface<CertificateCase> {};
+class CertificateTest : public HttpsClientTest,
+                        public testing::WithParamInterface<CertificateCase> {};
 
 TEST_P(CertificateTest, RefusesTheServer) {
   const CertificateCase& test = GetParam();
@@ -212,15 +220,16 @@ TEST_P(CertificateTest, RefusesTheServer) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CertificateTest,
-    testing::Values(CertificateCase{"SelfSigned", CertificateCase::kSelfSigned,
-                                    TransportError::kUntrustedCertificate,
-                                    "Se rechazó el certificado de la plataforma: no es de confianza: "},
-                    CertificateCase{"WrongHost", CertificateCase::kWrongHost, TransportError::kHostNameMismatch,
-                                    "Se rechazó el certificado de la plataforma: no corresponde al nombre del "
-                                    "servidor: "},
-                    CertificateCase{"OtherAuthority", CertificateCase::kOtherAuthority,
-                                    TransportError::kUntrustedCertificate,
-                                    "Se rechazó el certificado de la plataforma: no es de confianza: "}),
+    testing::Values(
+        CertificateCase{"SelfSigned", CertificateCase::kSelfSigned,
+                        TransportError::kUntrustedCertificate,
+                        "Se rechazó el certificado de la plataforma: no es de confianza: "},
+        CertificateCase{"WrongHost", CertificateCase::kWrongHost, TransportError::kHostNameMismatch,
+                        "Se rechazó el certificado de la plataforma: no corresponde al nombre del "
+                        "servidor: "},
+        CertificateCase{"OtherAuthority", CertificateCase::kOtherAuthority,
+                        TransportError::kUntrustedCertificate,
+                        "Se rechazó el certificado de la plataforma: no es de confianza: "}),
     [](const testing::TestParamInfo<CertificateCase>& param) { return param.param.name; });
 
 // Changes one environment variable for the life of the object.
@@ -266,17 +275,21 @@ TEST_F(HttpsClientTest, TrustsTheSystemRootsAndTheExtraRootsTogether) {
   std::ofstream(system_bundle) << system_authority.certificate_pem();
   ClientSettings settings = TrustingSettings();
   settings.system_ca_bundle = system_bundle.string();
-  SorvelSim by_system(system_authority.IssueServerCertificate(TestCertificateAuthority::LoopbackNames()));
+  SorvelSim by_system(
+      system_authority.IssueServerCertificate(TestCertificateAuthority::LoopbackNames()));
   by_system.Start();
   StartSim();  // certified by the extra authority
 
   CurlHttpsClient client(settings);
-  EXPECT_EQ(client.Post(by_system.base_url() + "api/api.php", Envelope("<a/>", "Clientes")).status(), 200);
+  EXPECT_EQ(
+      client.Post(by_system.base_url() + "api/api.php", Envelope("<a/>", "Clientes")).status(),
+      200);
   EXPECT_EQ(client.Post(Url(), Envelope("<a/>", "Clientes")).status(), 200);
   settings.extra_ca_file.clear();
   CurlHttpsClient system_only(settings);
-  EXPECT_EQ(system_only.Post(by_system.base_url() + "api/api.php", Envelope("<a/>", "Clientes")).status(),
-            200);
+  EXPECT_EQ(
+      system_only.Post(by_system.base_url() + "api/api.php", Envelope("<a/>", "Clientes")).status(),
+      200);
   EXPECT_EQ(system_only.Post(Url(), Envelope("<a/>", "Clientes")).error(),
             TransportError::kUntrustedCertificate);
 }
@@ -300,7 +313,8 @@ TEST_F(HttpsClientTest, RejectsAddressesThatAreNotHttps) {
   StartSim();
   CurlHttpsClient client(TrustingSettings());
   for (const std::string& url :
-       {std::string("api/api.php"), "http://127.0.0.1:" + std::to_string(sim_->port()) + "/api/api.php"}) {
+       {std::string("api/api.php"),
+        "http://127.0.0.1:" + std::to_string(sim_->port()) + "/api/api.php"}) {
     PostOutcome outcome = client.Post(url, Envelope("<a/>", "Clientes"));
     ASSERT_FALSE(outcome.replied()) << url;
     EXPECT_EQ(outcome.error(), TransportError::kInvalidAddress) << url << ": " << outcome.message();
@@ -327,18 +341,21 @@ TEST_F(HttpsClientTest, ReusesOneConnectionForConsecutivePosts) {
 struct StaleConnectionCase {
   const char* name;
   std::chrono::milliseconds pause;  // between two posts
-  bool forgotten_by_the_line;       // a line between client and platform forgets it during the pause
+  bool forgotten_by_the_line;  // a line between client and platform forgets it during the pause
 };
 
-class StaleConnectionTest : public HttpsClientTest, public testing::WithParamInterface<StaleConnectionCase> {};
+class StaleConnectionTest : public HttpsClientTest,
+                            public testing::WithParamInterface<StaleConnectionCase> {};
 
 // Every post after the pause goes through on a connection of its own, however often it happens: the
-// client neither sends on a connection the platform has closed, nor gives up after a few stale ones.
+// client neither sends on a connection the platform has closed, nor gives up after a few stale
+// ones.
 TEST_P(StaleConnectionTest, EveryPostGoesThrough) {
   const StaleConnectionCase& test = GetParam();
   StartSim();
   sorvel::LineRelay line(sim_->port(), {});
-  const std::string url = (test.forgotten_by_the_line ? line.base_url() : sim_->base_url()) + "api/api.php";
+  const std::string url =
+      (test.forgotten_by_the_line ? line.base_url() : sim_->base_url()) + "api/api.php";
   CurlHttpsClient client(TrustingSettings());
   // libcurl gave up at the sixth stale connection of one client.
   constexpr int kPosts = 7;
@@ -354,8 +371,8 @@ TEST_P(StaleConnectionTest, EveryPostGoesThrough) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, StaleConnectionTest,
     testing::Values(
-        // The platform closes a connection kept for a second without a request (its keep-alive time),
-        // sending TLS's close_notify before the end of the stream.
+        // The platform closes a connection kept for a second without a request (its keep-alive
+        // time), sending TLS's close_notify before the end of the stream.
         StaleConnectionCase{"ClosedByThePlatform", std::chrono::milliseconds(1200), false},
         // A firewall on the way forgets the idle connection and resets it at the next request.
         StaleConnectionCase{"ForgottenByTheLine", std::chrono::milliseconds(0), true}),
@@ -396,7 +413,8 @@ TEST_F(HttpsClientTest, GivesUpWhenTheServerStaysSilentPastTheInactivityLimit) {
 
 TEST_F(HttpsClientTest, APlatformThatTricklesItsReplyIsCutOffBelowTheMinimumRate) {
   // Never silent for the inactivity limit, never done.
-  StartSim().Script("Clientes", MethodScript::Trickled(std::chrono::milliseconds(200), std::string(1000, 'O')));
+  StartSim().Script("Clientes",
+                    MethodScript::Trickled(std::chrono::milliseconds(200), std::string(1000, 'O')));
   ClientSettings settings = TrustingSettings();
   settings.rate_window = std::chrono::seconds(2);
   CurlHttpsClient client(settings);
@@ -429,14 +447,15 @@ TEST_F(HttpsClientTest, AReplyOneBytePastTheLimitIsRefusedAndOneAtTheLimitTaken)
   StartSim().Script("Clientes", MethodScript::Answer(503, std::string(1001, 'e')));
   sim_->Script("Productos", MethodScript::Answer(503, std::string(1000, 'e')));
   CurlHttpsClient client(settings);
-  EXPECT_EQ(client.Post(Url(), Envelope("<a/>", "Clientes")).error(), TransportError::kReplyTooLarge);
+  EXPECT_EQ(client.Post(Url(), Envelope("<a/>", "Clientes")).error(),
+            TransportError::kReplyTooLarge);
   const PostOutcome at_limit = client.Post(Url(), Envelope("<a/>", "Productos"));
   ASSERT_TRUE(at_limit.replied()) << at_limit.message();
   EXPECT_EQ(at_limit.body().size(), 1000u);
 }
 
-// On a slow line the kernel takes the end of a body into its buffers long before the line has carried
-// it; the post still moves while those bytes drain, and must not be taken for silent.
+// On a slow line the kernel takes the end of a body into its buffers long before the line has
+// carried it; the post still moves while those bytes drain, and must not be taken for silent.
 TEST_F(HttpsClientTest, ABodyDrainingFromTheKernelsBuffersIsNoSilence) {
   constexpr std::size_t kRate = 64 * 1024;
   StartSim();
@@ -460,8 +479,8 @@ TEST(ClientSettingsTest, TheServicesLimitsAreSixtySecondsAndAKilobyteASecond) {
   EXPECT_EQ(settings.minimum_bytes_per_second, 1024u);
 }
 
-// The tests below run with the service's rules on windows scaled down from its 60 s to kWindow, so that
-// each takes seconds; the minimum rate stays the service's.
+// The tests below run with the service's rules on windows scaled down from its 60 s to kWindow, so
+// that each takes seconds; the minimum rate stays the service's.
 
 TEST_F(HttpsClientTest, SlowUplinkAPostFlowingAt40KBPerSecondForTwoAndAHalfWindowsCompletes) {
   constexpr std::size_t kRate = 40 * 1024;
@@ -479,7 +498,8 @@ TEST_F(HttpsClientTest, SlowUplinkAPostFlowingAt40KBPerSecondForTwoAndAHalfWindo
   EXPECT_EQ(sim_->Requests()[0].xml.size(), xml.size());
 }
 
-TEST_F(HttpsClientTest, SlowUplinkATrickleOfAByteEveryTwelfthOfTheWindowEndsWithinTheWindowAndASecond) {
+TEST_F(HttpsClientTest,
+       SlowUplinkATrickleOfAByteEveryTwelfthOfTheWindowEndsWithinTheWindowAndASecond) {
   const auto interval = std::chrono::milliseconds(kWindow) / 12;
   StartSim().Script("Clientes", MethodScript::Trickled(interval, std::string(100, 'O')));
   CurlHttpsClient client(ScaledSettings());
@@ -492,10 +512,10 @@ TEST_F(HttpsClientTest, SlowUplinkATrickleOfAByteEveryTwelfthOfTheWindowEndsWith
   EXPECT_LT(took, kWindow + std::chrono::seconds(1));
 }
 
-// A platform that reads the body at a fixed 1,100 bytes a second, just above the minimum of 1,024, and
-// then thinks for most of the silence limit before it answers: the line's pace shows in what the
-// platform acknowledges, whatever the kernel's queues took in at once, and a platform that works on a
-// request it has whole is no slow line.
+// A platform that reads the body at a fixed 1,100 bytes a second, just above the minimum of 1,024,
+// and then thinks for most of the silence limit before it answers: the line's pace shows in what
+// the platform acknowledges, whatever the kernel's queues took in at once, and a platform that
+// works on a request it has whole is no slow line.
 TEST_F(HttpsClientTest, ABodyReadAtAFixedRateJustAboveTheMinimumArrivesAndIsAnswered) {
   constexpr std::size_t kRate = 1100;
   const auto thinking = kWindow * 7 / 10;
@@ -513,17 +533,19 @@ TEST_F(HttpsClientTest, ABodyReadAtAFixedRateJustAboveTheMinimumArrivesAndIsAnsw
   EXPECT_EQ(sim_->Requests()[0].xml.size(), xml.size());
 }
 
-// The same platform stops reading part way, the connection still open: no byte gets through any more,
-// though the client's queues are full of the rest of the body. (A rate window longer than the silence
-// limit lets the silence rule alone decide.)
+// The same platform stops reading part way, the connection still open: no byte gets through any
+// more, though the client's queues are full of the rest of the body. (A rate window longer than the
+// silence limit lets the silence rule alone decide.)
 TEST_F(HttpsClientTest, ABodyThatGetsNoByteThroughForTheLimitIsCutAsSilent) {
   StartSim();
-  sorvel::LineRelay line(sim_->port(), {.upload_bytes_per_second = 1100, .stall_after_upload_bytes = 2000});
+  sorvel::LineRelay line(sim_->port(),
+                         {.upload_bytes_per_second = 1100, .stall_after_upload_bytes = 2000});
   ClientSettings settings = ScaledSettings();
   settings.rate_window = kWindow * 10;
   CurlHttpsClient client(settings);
   const auto start = std::chrono::steady_clock::now();
-  PostOutcome outcome = client.Post(line.base_url() + "api/api.php", Envelope(std::string(20000, 'x'), "Productos"));
+  PostOutcome outcome =
+      client.Post(line.base_url() + "api/api.php", Envelope(std::string(20000, 'x'), "Productos"));
   const auto took = std::chrono::steady_clock::now() - start;
   ASSERT_FALSE(outcome.replied());
   EXPECT_EQ(outcome.message(), "La plataforma no respondió a tiempo: sin datos durante 2 s");
@@ -532,8 +554,9 @@ TEST_F(HttpsClientTest, ABodyThatGetsNoByteThroughForTheLimitIsCutAsSilent) {
   EXPECT_TRUE(sim_->Requests().empty());
 }
 
-// A platform that sends its status line and headers when most of the limit has gone, and its body as long
-// again later: every byte received counts, headers included, and a server that thinks is no trickle.
+// A platform that sends its status line and headers when most of the limit has gone, and its body
+// as long again later: every byte received counts, headers included, and a server that thinks is no
+// trickle.
 TEST_F(HttpsClientTest, HeadersAndBodyEachWithinTheLimitOfWhatCameBeforeArrive) {
   const auto pause = kWindow * 7 / 10;
   StartSim().Script("Clientes", MethodScript::HeadersThenBody(pause, pause));
@@ -548,7 +571,8 @@ TEST_F(HttpsClientTest, HeadersAndBodyEachWithinTheLimitOfWhatCameBeforeArrive) 
 }
 
 TEST_F(HttpsClientTest, AStopRequestInterruptsThePostInProgressAndTheNextOnes) {
-  StartSim().Script("Clientes", MethodScript::Trickled(std::chrono::milliseconds(200), std::string(1000, 'O')));
+  StartSim().Script("Clientes",
+                    MethodScript::Trickled(std::chrono::milliseconds(200), std::string(1000, 'O')));
   std::stop_source stop;
   CurlHttpsClient client(TrustingSettings(), stop.get_token());
   std::chrono::steady_clock::time_point asked;

@@ -16,8 +16,15 @@ TEST(FileEncodingTest, EachFormAFileComesInIsReadAndWrittenBackByteForByte) {
   } cases[] = {
       {"ASCII", "a=b\n", FileEncoding::kUtf8, "a=b\n"},
       {"UTF-8", "Año=€\n", FileEncoding::kUtf8, "Año=€\n"},
-      {"UTF-8 with its mark", "\xEF\xBB\xBF" "Año\n", FileEncoding::kUtf8Bom, "Año\n"},
-      {"UTF-16LE", std::string("\xFF\xFE" "A\0\xF1\0\xAC\x20\n\0", 10), FileEncoding::kUtf16Le, "Añ€\n"},
+      {"UTF-8 with its mark",
+       "\xEF\xBB\xBF"
+       "Año\n",
+       FileEncoding::kUtf8Bom, "Año\n"},
+      {"UTF-16LE",
+       std::string("\xFF\xFE"
+                   "A\0\xF1\0\xAC\x20\n\0",
+                   10),
+       FileEncoding::kUtf16Le, "Añ€\n"},
       {"Windows-1252", "A\xF1o \x80\n", FileEncoding::kWindows1252, "Año €\n"},
   };
   for (const auto& c : cases) {
@@ -35,11 +42,19 @@ TEST(FileEncodingTest, BytesThatAreNoTextOrMixTwoEncodingsAreRefused) {
     std::string bytes;
     std::string reason;
   } cases[] = {
-      {"UTF-8 with one byte of Windows-1252", "[A]\nk=Compañía\nj=A\xF1o\n", "mezcla UTF-8 con otra codificación en la línea 3"},
-      {"the stray byte before the UTF-8", "x=\xE9\r\ny=é\r\n", "mezcla UTF-8 con otra codificación en la línea 1"},
-      {"a UTF-8 mark before Windows-1252", "\xEF\xBB\xBF\n\nA\xF1o\n", "mezcla UTF-8 con otra codificación en la línea 3"},
-      {"UTF-16LE of an odd length", std::string("\xFF\xFE" "A\0B", 5), "no es un archivo de texto"},
-      {"UTF-16LE with half a pair", std::string("\xFF\xFE\x3D\xD8", 4), "no es un archivo de texto"},
+      {"UTF-8 with one byte of Windows-1252", "[A]\nk=Compañía\nj=A\xF1o\n",
+       "mezcla UTF-8 con otra codificación en la línea 3"},
+      {"the stray byte before the UTF-8", "x=\xE9\r\ny=é\r\n",
+       "mezcla UTF-8 con otra codificación en la línea 1"},
+      {"a UTF-8 mark before Windows-1252", "\xEF\xBB\xBF\n\nA\xF1o\n",
+       "mezcla UTF-8 con otra codificación en la línea 3"},
+      {"UTF-16LE of an odd length",
+       std::string("\xFF\xFE"
+                   "A\0B",
+                   5),
+       "no es un archivo de texto"},
+      {"UTF-16LE with half a pair", std::string("\xFF\xFE\x3D\xD8", 4),
+       "no es un archivo de texto"},
       {"a zero byte", std::string("a\0b", 3), "no es un archivo de texto"},
   };
   for (const auto& c : cases) {

@@ -8,7 +8,8 @@
 namespace tarv::ini {
 namespace {
 
-constexpr std::string_view kConexion = "[CONEXION]\nPASSWD=secreto\nUsuario=SYSDBA\nDatos=/srv/microsip/\n";
+constexpr std::string_view kConexion =
+    "[CONEXION]\nPASSWD=secreto\nUsuario=SYSDBA\nDatos=/srv/microsip/\n";
 
 struct ReadCase {
   const char* name;
@@ -27,7 +28,8 @@ TEST(IniDocumentTest, ReadsLikeTheProfileFunctions) {
       {"missing section", std::string(kConexion), "OTRA", "Usuario", "<default>"},
       {"empty file", "", "CONEXION", "LR", "<default>"},
       {"empty value is not missing", "[A]\nk=\n", "A", "k", ""},
-      {"blanks around name and value", "[A]\n \t Usuario \t=  SYSDBA \t\n", "A", "usuario", "SYSDBA"},
+      {"blanks around name and value", "[A]\n \t Usuario \t=  SYSDBA \t\n", "A", "usuario",
+       "SYSDBA"},
       {"blanks inside the header", "[  A b  ]\nk=v\n", "a B", "k", "v"},
       {"CRLF line ends", "[A]\r\nk=v\r\nj=w\r\n", "A", "k", "v"},
       {"LF line ends", "[A]\nk=v\nj=w\n", "A", "j", "w"},
@@ -82,10 +84,12 @@ TEST(IniDocumentTest, WritesInPlace) {
       {"other sections and unknown lines kept", "top\n[A]\nx=1\nbasura\n[B]\ny=2\n", "B", "y", "3",
        "top\n[A]\nx=1\nbasura\n[B]\ny=3\n"},
       {"CRLF kept", "[A]\r\nx=1\r\n", "A", "y", "2", "[A]\r\nx=1\r\ny=2\r\n"},
-      {"each line keeps its own line end", "[A]\r\nx=1\ny=2\r\n", "A", "x", "3", "[A]\r\nx=3\ny=2\r\n"},
+      {"each line keeps its own line end", "[A]\r\nx=1\ny=2\r\n", "A", "x", "3",
+       "[A]\r\nx=3\ny=2\r\n"},
       {"a new line takes the first line's end", "[A]\nx=1\r\n", "A", "y", "2", "[A]\nx=1\r\ny=2\n"},
       {"no line end at the end kept", "[A]\nx=1", "A", "x", "2", "[A]\nx=2"},
-      {"no line end at the end kept after a new key", "[A]\r\nx=1", "A", "y", "2", "[A]\r\nx=1\r\ny=2"},
+      {"no line end at the end kept after a new key", "[A]\r\nx=1", "A", "y", "2",
+       "[A]\r\nx=1\r\ny=2"},
       {"byte order mark kept", "\xEF\xBB\xBF[A]\nx=1\n", "A", "x", "2", "\xEF\xBB\xBF[A]\nx=2\n"},
       {"blanks at the ends quoted", "", "A", "k", " pw ", "[A]\nk=\" pw \"\n"},
       {"quoted value quoted again", "", "A", "k", "'q'", "[A]\nk=\"'q'\"\n"},
@@ -105,17 +109,20 @@ TEST(IniDocumentTest, ValuesReadBackUnchanged) {
   for (const auto& value : values) {
     IniDocument document;
     document.SetString("A", "k", value);
-    EXPECT_EQ(IniDocument::Parse(document.ToText()).GetString("A", "k", "<default>"), value) << value;
+    EXPECT_EQ(IniDocument::Parse(document.ToText()).GetString("A", "k", "<default>"), value)
+        << value;
   }
 }
 
 TEST(IniDocumentTest, KeysOfNewFileKeepTheirOrderAndSpelling) {
   IniDocument document;
-  for (const auto* key : {"PASSWD", "Usuario", "Servidor", "Datos", "TipoConexion", "Empresa", "LR"}) {
+  for (const auto* key :
+       {"PASSWD", "Usuario", "Servidor", "Datos", "TipoConexion", "Empresa", "LR"}) {
     document.SetString("CONEXION", key, "v");
   }
-  EXPECT_EQ(document.ToText(),
-            "[CONEXION]\nPASSWD=v\nUsuario=v\nServidor=v\nDatos=v\nTipoConexion=v\nEmpresa=v\nLR=v\n");
+  EXPECT_EQ(
+      document.ToText(),
+      "[CONEXION]\nPASSWD=v\nUsuario=v\nServidor=v\nDatos=v\nTipoConexion=v\nEmpresa=v\nLR=v\n");
 }
 
 TEST(IniDocumentTest, RefusesWhatWouldChangeTheFileStructure) {
@@ -144,7 +151,8 @@ TEST(IniDocumentTest, RefusesWhatWouldChangeTheFileStructure) {
       document.SetString(c.section, c.key, c.value);
       ADD_FAILURE() << c.name << ": accepted";
     } catch (const std::invalid_argument& error) {
-      EXPECT_EQ(std::string(error.what()).find("LR"), std::string::npos) << c.name << ": value in message";
+      EXPECT_EQ(std::string(error.what()).find("LR"), std::string::npos)
+          << c.name << ": value in message";
     }
     EXPECT_EQ(document.ToText(), kConexion) << c.name;
   }

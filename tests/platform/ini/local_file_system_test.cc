@@ -155,15 +155,16 @@ TEST_F(LocalFileSystemTest, WriteIntoMissingFolderNamesThePathButNotTheContents)
 }
 
 TEST_F(LocalFileSystemTest, FailedRenameLeavesNoTemporaryFile) {
-  // A folder in the way: the contents are written, but the rename cannot replace a non-empty folder.
+  // A folder in the way: the contents are written, but the rename cannot replace a non-empty
+  // folder.
   const std::string path = PathOf("taken");
   fs::create_directories(PathOf("taken/inside"));
   EXPECT_THROW(disk_.WriteFileAtomically(path, "x", FileAccess::kShared), std::system_error);
   EXPECT_EQ(Names(), std::vector<std::string>{"taken"});
 }
 
-// A small file is read only when it is a regular file within the limit; anything else in its place is
-// told apart without waiting on it or reading it to its end.
+// A small file is read only when it is a regular file within the limit; anything else in its place
+// is told apart without waiting on it or reading it to its end.
 TEST_F(LocalFileSystemTest, SmallFileIsReadOnlyWhenARegularFileWithinTheLimit) {
   Put(PathOf("fits.ini"), "12345678", 0600);
   Put(PathOf("large.ini"), "123456789", 0600);

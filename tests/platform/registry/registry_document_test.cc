@@ -9,7 +9,8 @@
 namespace tarv::registry {
 
 void PrintTo(const StoredValue& value, std::ostream* out) {
-  *out << "{type " << static_cast<int>(value.type) << ", \"" << value.content << "\", " << value.dword << "}";
+  *out << "{type " << static_cast<int>(value.type) << ", \"" << value.content << "\", "
+       << value.dword << "}";
 }
 
 namespace {
@@ -58,7 +59,8 @@ TEST(ValueTextTest, ValueLinesReadBackAsWritten) {
   } cases[] = {
       {"Tipo de acceso", {ValueType::kDword, "", 1}, R"("Tipo de acceso"=dword:00000001)"},
       {"Protocolo", {ValueType::kDword, "", 0xFFFFFFFE}, R"("Protocolo"=dword:fffffffe)"},
-      {"Directorio de datos", {ValueType::kString, "/srv/Microsip datos/", 0},
+      {"Directorio de datos",
+       {ValueType::kString, "/srv/Microsip datos/", 0},
        R"("Directorio de datos"="/srv/Microsip datos/")"},
       {"Ruta", {ValueType::kString, "C:\\Dir \"x\"\\", 0}, R"("Ruta"="C:\\Dir \"x\"\\")"},
       {"", {ValueType::kString, "predeterminado", 0}, R"(@="predeterminado")"},
@@ -98,12 +100,17 @@ TEST(RegistryDocumentTest, KeysAndValuesMatchWithoutRegardToCase) {
       "\"Tipo de acceso\"=dword:00000001\n");
   const char* key = "hkey_local_machine\\software\\MICROSIP\\conexiones\\COMPAÑÍA";
   EXPECT_TRUE(document.HasKey(key));
-  EXPECT_EQ(document.GetValue(key, "TIPO DE ACCESO"), (StoredValue{ValueType::kDword, "", 0}));  // first section
-  EXPECT_EQ(document.GetValue(key, "directorio de DATOS"), (StoredValue{ValueType::kString, "/srv/datos/", 0}));
-  EXPECT_EQ(document.GetValue(key, "Binario"), (StoredValue{ValueType::kBinary, "\x01\x02\x03\x04", 0}));
-  EXPECT_EQ(document.GetValue(key, "Nombre del servidor"), (StoredValue{ValueType::kString, "srv", 0}));
+  EXPECT_EQ(document.GetValue(key, "TIPO DE ACCESO"),
+            (StoredValue{ValueType::kDword, "", 0}));  // first section
+  EXPECT_EQ(document.GetValue(key, "directorio de DATOS"),
+            (StoredValue{ValueType::kString, "/srv/datos/", 0}));
+  EXPECT_EQ(document.GetValue(key, "Binario"),
+            (StoredValue{ValueType::kBinary, "\x01\x02\x03\x04", 0}));
+  EXPECT_EQ(document.GetValue(key, "Nombre del servidor"),
+            (StoredValue{ValueType::kString, "srv", 0}));
   EXPECT_EQ(document.GetValue(key, "Protocolo"), std::nullopt);
-  EXPECT_EQ(document.GetValue("HKEY_LOCAL_MACHINE\\SOFTWARE\\Otra", "Tipo de acceso"), std::nullopt);
+  EXPECT_EQ(document.GetValue("HKEY_LOCAL_MACHINE\\SOFTWARE\\Otra", "Tipo de acceso"),
+            std::nullopt);
 }
 
 TEST(RegistryDocumentTest, SubkeysAreListedOnceSortedAndIncludeKeysKnownOnlyFromDeeperOnes) {
@@ -116,11 +123,13 @@ TEST(RegistryDocumentTest, SubkeysAreListedOnceSortedAndIncludeKeysKnownOnlyFrom
       "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsip\\ConexionesViejas\\X]\n"
       "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsip\\Conexiones\\Con ] corchete]\n");
   const char* key = "HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsip\\Conexiones";
-  EXPECT_EQ(document.SubkeyNames(key), (std::vector<std::string>{"Con ] corchete", "Local", "Matriz", "remota"}));
+  EXPECT_EQ(document.SubkeyNames(key),
+            (std::vector<std::string>{"Con ] corchete", "Local", "Matriz", "remota"}));
   EXPECT_TRUE(document.HasKey("HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsip\\Conexiones\\Matriz"));
   EXPECT_TRUE(document.HasKey("HKEY_LOCAL_MACHINE\\SOFTWARE"));
   EXPECT_FALSE(document.HasKey("HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsip\\Conexion"));
-  EXPECT_TRUE(document.SubkeyNames("HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsip\\Conexiones\\remota").empty());
+  EXPECT_TRUE(
+      document.SubkeyNames("HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsip\\Conexiones\\remota").empty());
 }
 
 // A file as another program may have left it: CR LF line ends, a comment, odd blanks, hex data over
@@ -146,21 +155,30 @@ TEST(RegistryDocumentTest, SettingAValueChangesOnlyItsOwnLines) {
     StoredValue value;
     std::string expected;
   } cases[] = {
-      {"existing value, name kept as spelt", kLocal, "tipo de acceso", {ValueType::kDword, "", 0},
+      {"existing value, name kept as spelt",
+       kLocal,
+       "tipo de acceso",
+       {ValueType::kDword, "", 0},
        "Windows Registry Editor Version 5.00\r\n\r\n; conexiones de Microsip\r\n"
        "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsip\\Conexiones\\Local]\r\n"
        "\"Tipo de Acceso\"=dword:00000000\r\n"
        "\"Imagen\"=hex:01,02,\\\r\n  03\r\n"
        "\"Directorio de Datos\"=\"C:\\\\Microsip datos\\\\\"\r\n\r\n"
        "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Velmorant]\r\n\"Impresora\"=\"Laser  1\"\r\n"},
-      {"value over two lines", kLocal, "IMAGEN", {ValueType::kBinary, "\x09", 0},
+      {"value over two lines",
+       kLocal,
+       "IMAGEN",
+       {ValueType::kBinary, "\x09", 0},
        "Windows Registry Editor Version 5.00\r\n\r\n; conexiones de Microsip\r\n"
        "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsip\\Conexiones\\Local]\r\n"
        "\"Tipo de Acceso\" = dword:00000001\r\n"
        "\"Imagen\"=hex:09\r\n"
        "\"Directorio de Datos\"=\"C:\\\\Microsip datos\\\\\"\r\n\r\n"
        "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Velmorant]\r\n\"Impresora\"=\"Laser  1\"\r\n"},
-      {"new value goes after the key's last one", kLocal, "Nombre del servidor", {ValueType::kString, "", 0},
+      {"new value goes after the key's last one",
+       kLocal,
+       "Nombre del servidor",
+       {ValueType::kString, "", 0},
        "Windows Registry Editor Version 5.00\r\n\r\n; conexiones de Microsip\r\n"
        "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsip\\Conexiones\\Local]\r\n"
        "\"Tipo de Acceso\" = dword:00000001\r\n"
@@ -168,8 +186,10 @@ TEST(RegistryDocumentTest, SettingAValueChangesOnlyItsOwnLines) {
        "\"Directorio de Datos\"=\"C:\\\\Microsip datos\\\\\"\r\n"
        "\"Nombre del servidor\"=\"\"\r\n\r\n"
        "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Velmorant]\r\n\"Impresora\"=\"Laser  1\"\r\n"},
-      {"new key goes at the end", "\\HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsip\\Conexiones\\Remota\\",
-       "Protocolo", {ValueType::kDword, "", 2},
+      {"new key goes at the end",
+       "\\HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsip\\Conexiones\\Remota\\",
+       "Protocolo",
+       {ValueType::kDword, "", 2},
        kHandMade + "\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsip\\Conexiones\\Remota]\r\n"
                    "\"Protocolo\"=dword:00000002\r\n"},
   };
@@ -200,15 +220,17 @@ TEST(RegistryDocumentTest, DeletingAKeyRemovesEverythingBelowItAndNothingElse) {
       "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Velmorant]\n\"Impresora\"=\"Laser\"\n";
   RegistryDocument document = RegistryDocument::Parse(text);
   EXPECT_TRUE(document.DeleteKey("hkey_local_machine\\software\\microsip\\conexiones\\local"));
-  EXPECT_EQ(document.ToText(),
-            "Windows Registry Editor Version 5.00\n\n"
-            "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsip\\Conexiones\\Local2]\n\"Protocolo\"=dword:00000001\n\n"
-            "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Velmorant]\n\"Impresora\"=\"Laser\"\n");
+  EXPECT_EQ(
+      document.ToText(),
+      "Windows Registry Editor Version 5.00\n\n"
+      "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsip\\Conexiones\\Local2]\n\"Protocolo\"=dword:00000001\n\n"
+      "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Velmorant]\n\"Impresora\"=\"Laser\"\n");
   EXPECT_FALSE(document.DeleteKey(kLocal));
 }
 
 TEST(RegistryDocumentTest, KeyPathsLoseTheirOuterSeparatorsAndRefuseEmptyNames) {
-  EXPECT_EQ(NormalizeKeyPath("\\SOFTWARE\\Microsip\\Conexiones\\"), "SOFTWARE\\Microsip\\Conexiones");
+  EXPECT_EQ(NormalizeKeyPath("\\SOFTWARE\\Microsip\\Conexiones\\"),
+            "SOFTWARE\\Microsip\\Conexiones");
   EXPECT_EQ(NormalizeKeyPath("\\"), "");
   EXPECT_EQ(NormalizeKeyPath("SOFTWARE\\\\Microsip"), std::nullopt);
   EXPECT_EQ(NormalizeKeyPath("SOFTWARE\\Micro\nsip"), std::nullopt);

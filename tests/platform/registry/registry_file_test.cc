@@ -1,5 +1,5 @@
-// The registry file as Windows leaves it: the exports' encodings read and written back as they were,
-// and files that are no registry file refused at once with the file and the reason named.
+// The registry file as Windows leaves it: the exports' encodings read and written back as they
+// were, and files that are no registry file refused at once with the file and the reason named.
 
 #include <sys/stat.h>
 
@@ -34,16 +34,16 @@ TEST_F(RegistryFileTest, EachEncodingOfTheExportsIsReadAndWrittenBackAsItWas) {
   } cases[] = {
       {"UTF-16LE export",
        Utf16LeBytes(u"Windows Registry Editor Version 5.00\r\n\r\n"
-                     u"[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsip\\Conexiones\\Compañía España]\r\n"
-                     u"\"Tipo de acceso\"=dword:00000001\r\n"
-                     u"\"Protocolo\"=dword:00000000\r\n"
-                     u"\"Directorio de datos\"=\"C:\\\\Microsip datos\\\\Año 2024\\\\\"\r\n\r\n"),
+                    u"[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsip\\Conexiones\\Compañía España]\r\n"
+                    u"\"Tipo de acceso\"=dword:00000001\r\n"
+                    u"\"Protocolo\"=dword:00000000\r\n"
+                    u"\"Directorio de datos\"=\"C:\\\\Microsip datos\\\\Año 2024\\\\\"\r\n\r\n"),
        Utf16LeBytes(u"Windows Registry Editor Version 5.00\r\n\r\n"
-                     u"[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsip\\Conexiones\\Compañía España]\r\n"
-                     u"\"Tipo de acceso\"=dword:00000001\r\n"
-                     u"\"Protocolo\"=dword:00000002\r\n"
-                     u"\"Directorio de datos\"=\"C:\\\\Microsip datos\\\\Año 2024\\\\\"\r\n"
-                     u"\"Nombre del servidor\"=\"Señor €\"\r\n\r\n")},
+                    u"[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsip\\Conexiones\\Compañía España]\r\n"
+                    u"\"Tipo de acceso\"=dword:00000001\r\n"
+                    u"\"Protocolo\"=dword:00000002\r\n"
+                    u"\"Directorio de datos\"=\"C:\\\\Microsip datos\\\\Año 2024\\\\\"\r\n"
+                    u"\"Nombre del servidor\"=\"Señor €\"\r\n\r\n")},
       {"UTF-8 with byte order mark",
        "\xEF\xBB\xBF[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsip\\Conexiones\\Compañía España]\n"
        "\"Tipo de acceso\"=dword:00000001\n\"Protocolo\"=dword:00000000\n"
@@ -53,10 +53,14 @@ TEST_F(RegistryFileTest, EachEncodingOfTheExportsIsReadAndWrittenBackAsItWas) {
        "\"Directorio de datos\"=\"C:\\\\Microsip datos\\\\Año 2024\\\\\"\n"
        "\"Nombre del servidor\"=\"Señor €\"\n"},
       {"Windows-1252 REGEDIT4",
-       "REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsip\\Conexiones\\Compa\xF1\xED" "a Espa\xF1" "a]\r\n"
+       "REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsip\\Conexiones\\Compa\xF1\xED"
+       "a Espa\xF1"
+       "a]\r\n"
        "\"Tipo de acceso\"=dword:00000001\r\n\"Protocolo\"=dword:00000000\r\n"
        "\"Directorio de datos\"=\"C:\\\\Microsip datos\\\\A\xF1o 2024\\\\\"\r\n",
-       "REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsip\\Conexiones\\Compa\xF1\xED" "a Espa\xF1" "a]\r\n"
+       "REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsip\\Conexiones\\Compa\xF1\xED"
+       "a Espa\xF1"
+       "a]\r\n"
        "\"Tipo de acceso\"=dword:00000001\r\n\"Protocolo\"=dword:00000002\r\n"
        "\"Directorio de datos\"=\"C:\\\\Microsip datos\\\\A\xF1o 2024\\\\\"\r\n"
        "\"Nombre del servidor\"=\"Se\xF1or \x80\"\r\n"},
@@ -64,34 +68,45 @@ TEST_F(RegistryFileTest, EachEncodingOfTheExportsIsReadAndWrittenBackAsItWas) {
   for (const auto& c : cases) {
     folder_.Write("registry.reg", c.before);
     EXPECT_TRUE(registry_.CheckReadable().ok()) << c.encoding;
-    EXPECT_EQ(registry_.SubkeyNames(kMachine, kList), std::vector<std::string>{"Compañía España"}) << c.encoding;
+    EXPECT_EQ(registry_.SubkeyNames(kMachine, kList), std::vector<std::string>{"Compañía España"})
+        << c.encoding;
     EXPECT_EQ(registry_.GetRegistryData(kMachine, kCompany, "Directorio de datos"),
               RegistryData("C:\\Microsip datos\\Año 2024\\"))
         << c.encoding;
     registry_.SetRegistryData(kMachine, kCompany, "Protocolo", RegDataType::kInteger, 2);
-    registry_.SetRegistryData(kMachine, kCompany, "Nombre del servidor", RegDataType::kString, "Señor €");
+    registry_.SetRegistryData(kMachine, kCompany, "Nombre del servidor", RegDataType::kString,
+                              "Señor €");
     EXPECT_EQ(folder_.Read("registry.reg"), c.after) << c.encoding;
-    EXPECT_EQ(registry_.GetRegistryData(kMachine, kCompany, "Nombre del servidor"), RegistryData("Señor €"))
+    EXPECT_EQ(registry_.GetRegistryData(kMachine, kCompany, "Nombre del servidor"),
+              RegistryData("Señor €"))
         << c.encoding;
   }
 }
 
 TEST_F(RegistryFileTest, AWindows1252FileRefusesATextItCannotHoldAndStaysAsItWas) {
-  const std::string before = "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsip\\Conexiones\\Compa\xF1\xED" "a Espa\xF1" "a]\n"
-                             "\"Protocolo\"=dword:00000000\n";
+  const std::string before =
+      "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsip\\Conexiones\\Compa\xF1\xED"
+      "a Espa\xF1"
+      "a]\n"
+      "\"Protocolo\"=dword:00000000\n";
   folder_.Write("registry.reg", before);
-  EXPECT_EQ(FailureOf([&] {
-              registry_.SetRegistryData(kMachine, kCompany, "Nombre del servidor", RegDataType::kString, "Ωmega");
-            }),
-            "No se puede escribir el valor \"Nombre del servidor\" en la clave del registro "
-            "\"HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsip\\Conexiones\\Compañía España\": lleva caracteres que la "
-            "codificación del archivo del registro " + file_ + " (Windows-1252) no admite.");
-  EXPECT_EQ(FailureOf([&] {
-              registry_.SetRegistryData(kMachine, "\\SOFTWARE\\Microsip\\Conexiones\\Ωmega", "Protocolo",
-                                        RegDataType::kInteger, 0);
-            }),
-            "No se puede crear la clave del registro \"HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsip\\Conexiones\\Ωmega\": "
-            "lleva caracteres que la codificación del archivo del registro " + file_ + " (Windows-1252) no admite.");
+  EXPECT_EQ(
+      FailureOf([&] {
+        registry_.SetRegistryData(kMachine, kCompany, "Nombre del servidor", RegDataType::kString,
+                                  "Ωmega");
+      }),
+      "No se puede escribir el valor \"Nombre del servidor\" en la clave del registro "
+      "\"HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsip\\Conexiones\\Compañía España\": lleva caracteres que la "
+      "codificación del archivo del registro " +
+          file_ + " (Windows-1252) no admite.");
+  EXPECT_EQ(
+      FailureOf([&] {
+        registry_.SetRegistryData(kMachine, "\\SOFTWARE\\Microsip\\Conexiones\\Ωmega", "Protocolo",
+                                  RegDataType::kInteger, 0);
+      }),
+      "No se puede crear la clave del registro \"HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsip\\Conexiones\\Ωmega\": "
+      "lleva caracteres que la codificación del archivo del registro " +
+          file_ + " (Windows-1252) no admite.");
   // Several values go in together or not at all.
   EXPECT_NE(FailureOf([&] {
               registry_.SetRegistryValues(kMachine, kCompany,
@@ -112,12 +127,15 @@ TEST_F(RegistryFileTest, AUtf8FileWithAStrayByteIsRefusedNamingItsLineNotReadAsW
   EXPECT_EQ(readable.kind(), Status::Kind::kFailed);
   EXPECT_EQ(readable.message(), "No se puede leer el archivo del registro " + file_ +
                                     ": mezcla UTF-8 con otra codificación en la línea 4.");
-  EXPECT_EQ(FailureOf([&] { registry_.SubkeyNames(kMachine, kList); }),
-            "No se puede abrir la clave del registro \"HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsip\\Conexiones\": "
-            "no se puede leer el archivo " + file_ + " (mezcla UTF-8 con otra codificación en la línea 4).");
+  EXPECT_EQ(
+      FailureOf([&] { registry_.SubkeyNames(kMachine, kList); }),
+      "No se puede abrir la clave del registro \"HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsip\\Conexiones\": "
+      "no se puede leer el archivo " +
+          file_ + " (mezcla UTF-8 con otra codificación en la línea 4).");
   // A file with no UTF-8 character beyond ASCII is a Windows-1252 one, as before.
   folder_.Write("registry.reg",
-                "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsip\\Conexiones\\Compa\xF1\xED" "a]\n");
+                "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsip\\Conexiones\\Compa\xF1\xED"
+                "a]\n");
   EXPECT_EQ(registry_.SubkeyNames(kMachine, kList), std::vector<std::string>{"Compañía"});
 }
 
@@ -125,9 +143,12 @@ TEST_F(RegistryFileTest, AFileThatIsNoRegistryFileIsRefusedAtOnceNamingItAndWhy)
   const std::string fifo = folder_.PathOf("fifo.reg");
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   folder_.Write("grande.reg", "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsip\\Conexiones\\Local]\n");
-  std::filesystem::resize_file(folder_.path() / "grande.reg", kRegistryFileMaxBytes + 1);  // a hole, read never
+  std::filesystem::resize_file(folder_.path() / "grande.reg",
+                               kRegistryFileMaxBytes + 1);  // a hole, read never
   folder_.Write("binario.reg", std::string("[HKEY_LOCAL_MACHINE\\SOFTWARE]\n\0\0\x01\x02", 35));
-  folder_.Write("otro.reg", "# una lista de otra cosa\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsip\\Conexiones\\Local]\n");
+  folder_.Write(
+      "otro.reg",
+      "# una lista de otra cosa\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsip\\Conexiones\\Local]\n");
   folder_.Write("utf16-roto.reg", std::string("\xFF\xFE[\0H\0K", 7));  // one byte short
   std::filesystem::create_directory(folder_.path() / "carpeta.reg");
   const struct {
@@ -151,9 +172,11 @@ TEST_F(RegistryFileTest, AFileThatIsNoRegistryFileIsRefusedAtOnceNamingItAndWhy)
     EXPECT_EQ(readable.message(),
               "No se puede leer el archivo del registro " + c.path + ": " + c.reason + ".");
     if (std::string(c.reason) != "no existe") {
-      EXPECT_EQ(FailureOf([&] { registry.SubkeyNames(kMachine, kList); }),
-                "No se puede abrir la clave del registro \"HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsip\\Conexiones\": "
-                "no se puede leer el archivo " + c.path + " (" + c.reason + ").");
+      EXPECT_EQ(
+          FailureOf([&] { registry.SubkeyNames(kMachine, kList); }),
+          "No se puede abrir la clave del registro \"HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsip\\Conexiones\": "
+          "no se puede leer el archivo " +
+              c.path + " (" + c.reason + ").");
     }
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1)) << c.path;
   }

@@ -40,7 +40,8 @@ TEST_F(RegistryTest, EachTypeReadsBackAsItsKind) {
     registry_.SetRegistryData(kMachine, kLocal, c.value, c.type, c.written);
     const RegistryData read = registry_.GetRegistryData(kMachine, kLocal, c.value);
     EXPECT_EQ(read, c.read) << c.value;
-    EXPECT_NE(folder_.Read("registry.reg").find(std::string(c.stored) + "\n"), std::string::npos) << c.stored;
+    EXPECT_NE(folder_.Read("registry.reg").find(std::string(c.stored) + "\n"), std::string::npos)
+        << c.stored;
   }
 }
 
@@ -53,21 +54,27 @@ TEST_F(RegistryTest, UnknownTypeKeepsTheStoredOneAndFailsWithoutOne) {
   registry_.SetRegistryData(kMachine, kLocal, "Nombre del servidor", RegDataType::kUnknown, 5);
   EXPECT_EQ(registry_.GetRegistryData(kMachine, kLocal, "Nombre del servidor"), RegistryData("5"));
 
-  EXPECT_EQ(FailureOf([&] { registry_.SetRegistryData(kMachine, kLocal, "Nuevo", RegDataType::kUnknown, 1); }),
+  EXPECT_EQ(FailureOf([&] {
+              registry_.SetRegistryData(kMachine, kLocal, "Nuevo", RegDataType::kUnknown, 1);
+            }),
             "No se puede escribir el valor \"Nuevo\" en la clave del registro "
             "\"HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsip\\Conexiones\\Local\".");
-  EXPECT_EQ(FailureOf([&] { registry_.SetRegistryData(kMachine, kLocal, "Protocolo", RegDataType::kInteger, "TCP"); }),
+  EXPECT_EQ(FailureOf([&] {
+              registry_.SetRegistryData(kMachine, kLocal, "Protocolo", RegDataType::kInteger,
+                                        "TCP");
+            }),
             "No se puede escribir el valor \"Protocolo\" en la clave del registro "
             "\"HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsip\\Conexiones\\Local\".");
   EXPECT_EQ(registry_.GetRegistryData(kMachine, kLocal, "Protocolo"), RegistryData(2));
 }
 
 TEST_F(RegistryTest, KeyAndValueNamesMatchWithoutRegardToCase) {
-  registry_.SetRegistryData(kMachine, "\\Software\\Microsip\\Conexiones\\Compañía", "Tipo de acceso",
-                            RegDataType::kInteger, 0);
-  registry_.SetRegistryData(kMachine, "SOFTWARE\\MICROSIP\\CONEXIONES\\COMPAÑÍA\\", "TIPO DE ACCESO",
-                            RegDataType::kInteger, 1);
-  EXPECT_EQ(registry_.GetRegistryData(kMachine, "\\software\\microsip\\conexiones\\compañía", "Tipo de Acceso"),
+  registry_.SetRegistryData(kMachine, "\\Software\\Microsip\\Conexiones\\Compañía",
+                            "Tipo de acceso", RegDataType::kInteger, 0);
+  registry_.SetRegistryData(kMachine, "SOFTWARE\\MICROSIP\\CONEXIONES\\COMPAÑÍA\\",
+                            "TIPO DE ACCESO", RegDataType::kInteger, 1);
+  EXPECT_EQ(registry_.GetRegistryData(kMachine, "\\software\\microsip\\conexiones\\compañía",
+                                      "Tipo de Acceso"),
             RegistryData(1));
   EXPECT_EQ(registry_.SubkeyNames(kMachine, "\\SOFTWARE\\Microsip\\Conexiones"),
             std::vector<std::string>{"Compañía"});
@@ -79,9 +86,11 @@ TEST_F(RegistryTest, KeyAndValueNamesMatchWithoutRegardToCase) {
 
 TEST_F(RegistryTest, ReadFailuresNameTheKeyAndTheValue) {
   const std::string key_text = "\"HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsip\\Conexiones\\Local\"";
-  const std::string missing_key = "No se puede abrir la clave del registro " + key_text + ": no existe.";
+  const std::string missing_key =
+      "No se puede abrir la clave del registro " + key_text + ": no existe.";
   // No file at all.
-  EXPECT_EQ(FailureOf([&] { registry_.GetRegistryData(kMachine, kLocal, "Tipo de acceso"); }), missing_key);
+  EXPECT_EQ(FailureOf([&] { registry_.GetRegistryData(kMachine, kLocal, "Tipo de acceso"); }),
+            missing_key);
   EXPECT_EQ(FailureOf([&] { registry_.SubkeyNames(kMachine, kLocal); }), missing_key);
 
   folder_.Write("registry.reg",
@@ -91,25 +100,33 @@ TEST_F(RegistryTest, ReadFailuresNameTheKeyAndTheValue) {
                 "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsip\\Conexiones\\Otra]\n");
   for (const char* value : {"Nombre del servidor", "Lista", "Roto"}) {
     EXPECT_EQ(FailureOf([&] { registry_.GetRegistryData(kMachine, kLocal, value); }),
-              "No se puede leer el valor \"" + std::string(value) + "\" de la clave del registro " + key_text + ".");
+              "No se puede leer el valor \"" + std::string(value) + "\" de la clave del registro " +
+                  key_text + ".");
   }
-  EXPECT_EQ(FailureOf([&] { registry_.GetRegistryData(kMachine, "\\SOFTWARE\\Microsip\\Conexiones\\Nada", "X"); }),
-            "No se puede abrir la clave del registro \"HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsip\\Conexiones\\Nada\": "
-            "no existe.");
-  EXPECT_EQ(FailureOf([&] { registry_.GetRegistryData(kMachine, "\\SOFTWARE\\\\Microsip", "X"); }),
-            "No se puede abrir la clave del registro \"HKEY_LOCAL_MACHINE\\\\SOFTWARE\\\\Microsip\": "
-            "el nombre no es válido.");
+  EXPECT_EQ(
+      FailureOf([&] {
+        registry_.GetRegistryData(kMachine, "\\SOFTWARE\\Microsip\\Conexiones\\Nada", "X");
+      }),
+      "No se puede abrir la clave del registro \"HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsip\\Conexiones\\Nada\": "
+      "no existe.");
+  EXPECT_EQ(
+      FailureOf([&] { registry_.GetRegistryData(kMachine, "\\SOFTWARE\\\\Microsip", "X"); }),
+      "No se puede abrir la clave del registro \"HKEY_LOCAL_MACHINE\\\\SOFTWARE\\\\Microsip\": "
+      "el nombre no es válido.");
 }
 
 TEST_F(RegistryTest, AFileThatCannotBeReadLeavesEveryKeyClosed) {
   // A folder where the file should be: readable by nobody, root included.
   std::filesystem::create_directory(file_);
-  const std::string expected = "No se puede abrir la clave del registro "
-                               "\"HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsip\\Conexiones\": no se puede leer el archivo " +
-                               file_ + " (la ruta es una carpeta).";
-  EXPECT_EQ(FailureOf([&] { registry_.SubkeyNames(kMachine, "\\SOFTWARE\\Microsip\\Conexiones"); }), expected);
+  const std::string expected =
+      "No se puede abrir la clave del registro "
+      "\"HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsip\\Conexiones\": no se puede leer el archivo " +
+      file_ + " (la ruta es una carpeta).";
+  EXPECT_EQ(FailureOf([&] { registry_.SubkeyNames(kMachine, "\\SOFTWARE\\Microsip\\Conexiones"); }),
+            expected);
   EXPECT_NE(FailureOf([&] {
-              registry_.SetRegistryData(kMachine, "\\SOFTWARE\\Microsip\\Conexiones", "X", RegDataType::kString, "");
+              registry_.SetRegistryData(kMachine, "\\SOFTWARE\\Microsip\\Conexiones", "X",
+                                        RegDataType::kString, "");
             }),
             "");
 }
@@ -117,8 +134,11 @@ TEST_F(RegistryTest, AFileThatCannotBeReadLeavesEveryKeyClosed) {
 TEST_F(RegistryTest, AFileThatCannotBeWrittenReportsTheSystemsReasonAndStaysAsItWas) {
   folder_.Write("no-es-carpeta", "");
   Registry blocked(folder_.PathOf("no-es-carpeta/registry.reg"));
-  EXPECT_EQ(FailureOf([&] { blocked.SetRegistryData(kMachine, kLocal, "Protocolo", RegDataType::kInteger, 0); }),
-            "No se puede guardar el archivo del registro " + folder_.PathOf("no-es-carpeta/registry.reg") +
+  EXPECT_EQ(FailureOf([&] {
+              blocked.SetRegistryData(kMachine, kLocal, "Protocolo", RegDataType::kInteger, 0);
+            }),
+            "No se puede guardar el archivo del registro " +
+                folder_.PathOf("no-es-carpeta/registry.reg") +
                 ": una parte de la ruta no es una carpeta.");
 
   // A file whose folder refuses new files keeps its contents when a change fails (not for root,
@@ -127,10 +147,11 @@ TEST_F(RegistryTest, AFileThatCannotBeWrittenReportsTheSystemsReasonAndStaysAsIt
   registry_.SetRegistryData(kMachine, kLocal, "Protocolo", RegDataType::kInteger, 0);
   const std::string before = folder_.Read("registry.reg");
   ::chmod(folder_.path().c_str(), 0555);
-  const std::string failure =
-      FailureOf([&] { registry_.SetRegistryData(kMachine, kLocal, "Protocolo", RegDataType::kInteger, 1); });
+  const std::string failure = FailureOf(
+      [&] { registry_.SetRegistryData(kMachine, kLocal, "Protocolo", RegDataType::kInteger, 1); });
   ::chmod(folder_.path().c_str(), 0755);
-  EXPECT_EQ(failure, "No se puede guardar el archivo del registro " + file_ + ": permiso denegado.");
+  EXPECT_EQ(failure,
+            "No se puede guardar el archivo del registro " + file_ + ": permiso denegado.");
   EXPECT_EQ(folder_.Read("registry.reg"), before);
 }
 
@@ -193,15 +214,17 @@ TEST_F(RegistryTest, AChangeMakesTheFileAndItsFolderReadableByEveryone) {
 
 TEST_F(RegistryTest, DeletingAKeyTakesEverythingBelowIt) {
   registry_.SetRegistryData(kMachine, kLocal, "Protocolo", RegDataType::kInteger, 0);
-  registry_.SetRegistryData(kMachine, std::string(kLocal) + "\\Hija", "X", RegDataType::kString, "y");
+  registry_.SetRegistryData(kMachine, std::string(kLocal) + "\\Hija", "X", RegDataType::kString,
+                            "y");
   registry_.SetRegistryData(kMachine, "\\SOFTWARE\\Microsip\\Conexiones\\Remota", "Protocolo",
                             RegDataType::kInteger, 1);
   registry_.DeleteKey(kMachine, "\\software\\microsip\\conexiones\\LOCAL");
   EXPECT_EQ(registry_.SubkeyNames(kMachine, "\\SOFTWARE\\Microsip\\Conexiones"),
             std::vector<std::string>{"Remota"});
-  EXPECT_EQ(FailureOf([&] { registry_.GetRegistryData(kMachine, std::string(kLocal) + "\\Hija", "X"); }),
-            "No se puede abrir la clave del registro "
-            "\"HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsip\\Conexiones\\Local\\Hija\": no existe.");
+  EXPECT_EQ(
+      FailureOf([&] { registry_.GetRegistryData(kMachine, std::string(kLocal) + "\\Hija", "X"); }),
+      "No se puede abrir la clave del registro "
+      "\"HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsip\\Conexiones\\Local\\Hija\": no existe.");
   EXPECT_EQ(FailureOf([&] { registry_.DeleteKey(kMachine, kLocal); }),
             "No se puede abrir la clave del registro "
             "\"HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsip\\Conexiones\\Local\": no existe.");

@@ -7,9 +7,13 @@ namespace {
 
 constexpr char kManagerPath[] = "/org/freedesktop/systemd1";
 
-std::string JobPath(std::uint32_t job) { return "/org/freedesktop/systemd1/job/" + std::to_string(job); }
+std::string JobPath(std::uint32_t job) {
+  return "/org/freedesktop/systemd1/job/" + std::to_string(job);
+}
 
-FakeSystemd::HeldUnit& UnitOf(void* userdata) { return *static_cast<FakeSystemd::HeldUnit*>(userdata); }
+FakeSystemd::HeldUnit& UnitOf(void* userdata) {
+  return *static_cast<FakeSystemd::HeldUnit*>(userdata);
+}
 
 int LoadUnit(sd_bus_message* call, void* userdata, sd_bus_error*) {
   auto& fake = *static_cast<FakeSystemd*>(userdata);
@@ -25,9 +29,11 @@ int QueueJob(sd_bus_message* call, FakeSystemd& fake, bool start, sd_bus_error* 
   const char* mode = nullptr;
   if (sd_bus_message_read(call, "ss", &name, &mode) < 0) return -EINVAL;
   FakeSystemd::HeldUnit* held = fake.Find(name);
-  if (held == nullptr) return sd_bus_error_setf(error, "org.freedesktop.systemd1.NoSuchUnit", "%s", name);
+  if (held == nullptr)
+    return sd_bus_error_setf(error, "org.freedesktop.systemd1.NoSuchUnit", "%s", name);
   FakeUnit& unit = held->unit;
-  if (unit.refuses_requests) return sd_bus_error_set_const(error, SD_BUS_ERROR_ACCESS_DENIED, "refused");
+  if (unit.refuses_requests)
+    return sd_bus_error_set_const(error, SD_BUS_ERROR_ACCESS_DENIED, "refused");
   const std::uint32_t job = fake.NextJob();
   held->ends_in = start ? unit.start_ends_in : "inactive";
   if (unit.job_looks == 0) {
@@ -48,14 +54,14 @@ int StopUnit(sd_bus_message* call, void* userdata, sd_bus_error* error) {
   return QueueJob(call, *static_cast<FakeSystemd*>(userdata), false, error);
 }
 
-int GetLoadState(sd_bus*, const char*, const char*, const char*, sd_bus_message* reply, void* userdata,
-                 sd_bus_error*) {
+int GetLoadState(sd_bus*, const char*, const char*, const char*, sd_bus_message* reply,
+                 void* userdata, sd_bus_error*) {
   return sd_bus_message_append(reply, "s", UnitOf(userdata).unit.load_state.c_str());
 }
 
 // Each read of the state is one look; the job ends after its looks.
-int GetActiveState(sd_bus*, const char*, const char*, const char*, sd_bus_message* reply, void* userdata,
-                   sd_bus_error*) {
+int GetActiveState(sd_bus*, const char*, const char*, const char*, sd_bus_message* reply,
+                   void* userdata, sd_bus_error*) {
   FakeSystemd::HeldUnit& held = UnitOf(userdata);
   if (held.job != 0 && held.looks_left-- == 0) {
     held.job = 0;
@@ -67,17 +73,18 @@ int GetActiveState(sd_bus*, const char*, const char*, const char*, sd_bus_messag
 int GetJob(sd_bus*, const char*, const char*, const char*, sd_bus_message* reply, void* userdata,
            sd_bus_error*) {
   const FakeSystemd::HeldUnit& held = UnitOf(userdata);
-  return sd_bus_message_append(reply, "(uo)", held.job, held.job != 0 ? JobPath(held.job).c_str() : "/");
+  return sd_bus_message_append(reply, "(uo)", held.job,
+                               held.job != 0 ? JobPath(held.job).c_str() : "/");
 }
 
 // ExecStart: one command, its program alone, or none.
-int GetExecStart(sd_bus*, const char*, const char*, const char*, sd_bus_message* reply, void* userdata,
-                 sd_bus_error*) {
+int GetExecStart(sd_bus*, const char*, const char*, const char*, sd_bus_message* reply,
+                 void* userdata, sd_bus_error*) {
   const std::string& program = UnitOf(userdata).unit.exec_start;
   int result = sd_bus_message_open_container(reply, SD_BUS_TYPE_ARRAY, "(sasbttttuii)");
   if (result >= 0 && !program.empty()) {
-    result = sd_bus_message_append(reply, "(sasbttttuii)", program.c_str(), 1, program.c_str(), 0, UINT64_C(0),
-                                   UINT64_C(0), UINT64_C(0), UINT64_C(0), 0u, 0, 0);
+    result = sd_bus_message_append(reply, "(sasbttttuii)", program.c_str(), 1, program.c_str(), 0,
+                                   UINT64_C(0), UINT64_C(0), UINT64_C(0), UINT64_C(0), 0u, 0, 0);
   }
   return result < 0 ? result : sd_bus_message_close_container(reply);
 }
@@ -106,24 +113,24 @@ const sd_bus_vtable kServiceTable[] = {
 
 }  // namespace
 
-FakeSystemd::FakeSystemd(const std::string& address, std::vector<FakeUnit> units)
-{
+FakeSystemd::FakeSystemd(const std::string& address, std::vector<FakeUnit> units) {
   units.push_back(FakeUnit{.name = "", .load_state = "not-found"});
   for (FakeUnit& unit : units) {
-    units_.push_back({std::move(unit), std::string(kManagerPath) + "/unit/u" + std::to_string(units_.size())});
+    units_.push_back(
+        {std::move(unit), std::string(kManagerPath) + "/unit/u" + std::to_string(units_.size())});
   }
   if (sd_bus_new(&bus_) < 0) return;
   if (sd_bus_set_address(bus_, address.c_str()) < 0 || sd_bus_set_bus_client(bus_, 1) < 0 ||
       sd_bus_start(bus_) < 0 ||
-      sd_bus_add_object_vtable(bus_, nullptr, kManagerPath, "org.freedesktop.systemd1.Manager", kManagerTable,
-                               this) < 0) {
+      sd_bus_add_object_vtable(bus_, nullptr, kManagerPath, "org.freedesktop.systemd1.Manager",
+                               kManagerTable, this) < 0) {
     return;
   }
   for (HeldUnit& held : units_) {
-    if (sd_bus_add_object_vtable(bus_, nullptr, held.path.c_str(), "org.freedesktop.systemd1.Unit", kUnitTable,
-                                 &held) < 0 ||
-        sd_bus_add_object_vtable(bus_, nullptr, held.path.c_str(), "org.freedesktop.systemd1.Service",
-                                 kServiceTable, &held) < 0) {
+    if (sd_bus_add_object_vtable(bus_, nullptr, held.path.c_str(), "org.freedesktop.systemd1.Unit",
+                                 kUnitTable, &held) < 0 ||
+        sd_bus_add_object_vtable(bus_, nullptr, held.path.c_str(),
+                                 "org.freedesktop.systemd1.Service", kServiceTable, &held) < 0) {
       return;
     }
   }

@@ -1,4 +1,5 @@
-// A stand-in for systemd's manager object on a private bus, serving the calls a service manager makes.
+// A stand-in for systemd's manager object on a private bus, serving the calls a service manager
+// makes.
 #pragma once
 
 #include <atomic>
@@ -27,9 +28,9 @@ struct FakeUnit {
 };
 
 // Owns the name "org.freedesktop.systemd1" on the bus at `address` and answers LoadUnit, StartUnit,
-// StopUnit, the units' LoadState, ActiveState and Job and their services' ExecStart on a thread of its
-// own. Any other unit name
-// loads as "not-found". The units are only touched by that thread once the fake runs.
+// StopUnit, the units' LoadState, ActiveState and Job and their services' ExecStart on a thread of
+// its own. Any other unit name loads as "not-found". The units are only touched by that thread once
+// the fake runs.
 class FakeSystemd {
  public:
   FakeSystemd(const std::string& address, std::vector<FakeUnit> units);

@@ -14,7 +14,8 @@ extern char** environ;
 namespace tarv::svcctl::testing {
 
 PrivateBus::PrivateBus() {
-  std::string folder_template = (std::filesystem::temp_directory_path() / "tarv-bus-XXXXXX").string();
+  std::string folder_template =
+      (std::filesystem::temp_directory_path() / "tarv-bus-XXXXXX").string();
   if (mkdtemp(folder_template.data()) == nullptr) return;
   folder_ = folder_template;
 

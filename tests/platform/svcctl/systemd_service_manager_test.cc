@@ -41,7 +41,8 @@ TEST_F(SystemdServiceManagerTest, AServiceExistsWhenSystemdFindsItsUnit) {
   EXPECT_TRUE(manager.Exists("MASKED"));
   EXPECT_TRUE(manager.Exists("BROKEN"));
   EXPECT_FALSE(manager.Exists("OTHER"));
-  EXPECT_FALSE(manager.Exists("API_TARV_QORIN.service"));  // the unit suffix is the manager's to add
+  EXPECT_FALSE(
+      manager.Exists("API_TARV_QORIN.service"));  // the unit suffix is the manager's to add
 }
 
 TEST_F(SystemdServiceManagerTest, ReadsTheStateFromTheUnitsActiveState) {
@@ -50,13 +51,17 @@ TEST_F(SystemdServiceManagerTest, ReadsTheStateFromTheUnitsActiveState) {
     std::optional<ServiceState> state;
   };
   const std::vector<Case> cases = {
-      {"active", ServiceState::kRunning},          {"reloading", ServiceState::kRunning},
-      {"inactive", ServiceState::kStopped},        {"failed", ServiceState::kStopped},
-      {"activating", ServiceState::kStartPending}, {"deactivating", ServiceState::kStopPending},
+      {"active", ServiceState::kRunning},
+      {"reloading", ServiceState::kRunning},
+      {"inactive", ServiceState::kStopped},
+      {"failed", ServiceState::kStopped},
+      {"activating", ServiceState::kStartPending},
+      {"deactivating", ServiceState::kStopPending},
       {"maintenance", std::nullopt},
   };
   std::vector<FakeUnit> units;
-  for (const Case& c : cases) units.push_back({.name = c.active_state + ".service", .active_state = c.active_state});
+  for (const Case& c : cases)
+    units.push_back({.name = c.active_state + ".service", .active_state = c.active_state});
   Serve(units);
 
   SystemdServiceManager manager;
@@ -68,7 +73,8 @@ TEST_F(SystemdServiceManagerTest, ReadsTheStateFromTheUnitsActiveState) {
     EXPECT_EQ(status->checkpoint, 0u) << c.active_state;
     EXPECT_EQ(status->wait_hint, SystemdServiceManager::kPollInterval);
   }
-  EXPECT_EQ(manager.Query("OTHER")->state, ServiceState::kStopped);  // as systemd answers for no unit
+  EXPECT_EQ(manager.Query("OTHER")->state,
+            ServiceState::kStopped);  // as systemd answers for no unit
 }
 
 TEST_F(SystemdServiceManagerTest, TheQueuedJobIsTheCheckpointUntilItEnds) {

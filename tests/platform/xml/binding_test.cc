@@ -31,9 +31,9 @@ TARV_XML_COLLECTION(TXMLHojasType, TXMLHojaType, Hoja)
 
 struct Case {
   const char* name;
-  const char* start;                             // text given to the document
-  std::function<void(TXMLHojasType)> build;      // what the builder does
-  const char* expected;                          // the serialised document
+  const char* start;                         // text given to the document
+  std::function<void(TXMLHojasType)> build;  // what the builder does
+  const char* expected;                      // the serialised document
 };
 
 const std::vector<Case>& Cases() {
@@ -76,7 +76,8 @@ const std::vector<Case>& Cases() {
          EXPECT_EQ(lineas.Get_Linea(1).Get_Id(), 2);
        },
        "<Hojas><Hoja><Lineas><Linea><Id>1</Id></Linea><Linea><Id>2</Id></Linea></Lineas></Hoja></Hojas>"},
-      {"insert at 0 puts the new item first", "<Hojas><Hoja><Lineas><Linea><Id>1</Id></Linea><Linea><Id>2</Id></Linea></Lineas></Hoja></Hojas>",
+      {"insert at 0 puts the new item first",
+       "<Hojas><Hoja><Lineas><Linea><Id>1</Id></Linea><Linea><Id>2</Id></Linea></Lineas></Hoja></Hojas>",
        [](TXMLHojasType hojas) {
          TXMLLineasType lineas = hojas.Get_Hoja(0).Get_Lineas();
          lineas.Insert(0).Set_Id(0);
@@ -144,19 +145,19 @@ TEST(BindingTest, FailsWithThePlatformMessages) {
        [](TXMLHojasType h) { h.Get_Hoja(0).Get_Cabecera().Get_Id(); },
        "Could not convert variant of type (String) into type (Integer)",
        "<Hojas><Hoja><Cabecera><Id>x</Id></Cabecera></Hoja></Hojas>"},
-      {"integer getter beyond 32 bits", "<Hojas><Hoja><Cabecera><Id>2147483648</Id></Cabecera></Hoja></Hojas>",
+      {"integer getter beyond 32 bits",
+       "<Hojas><Hoja><Cabecera><Id>2147483648</Id></Cabecera></Hoja></Hojas>",
        [](TXMLHojasType h) { h.Get_Hoja(0).Get_Cabecera().Get_Id(); },
        "Could not convert variant of type (String) into type (Integer)",
        "<Hojas><Hoja><Cabecera><Id>2147483648</Id></Cabecera></Hoja></Hojas>"},
-      {"text getter on an element holding elements", "<Hojas><Hoja><Cabecera><Nombre><X/></Nombre></Cabecera></Hoja></Hojas>",
+      {"text getter on an element holding elements",
+       "<Hojas><Hoja><Cabecera><Nombre><X/></Nombre></Cabecera></Hoja></Hojas>",
        [](TXMLHojasType h) { h.Get_Hoja(0).Get_Cabecera().Get_Nombre(); },
        "Element \"Nombre\" does not contain a single text node",
        "<Hojas><Hoja><Cabecera><Nombre><X></X></Nombre></Cabecera></Hoja></Hojas>"},
-      {"item getter past the end", "<Hojas><Hoja/></Hojas>",
-       [](TXMLHojasType h) { h.Get_Hoja(1); },
+      {"item getter past the end", "<Hojas><Hoja/></Hojas>", [](TXMLHojasType h) { h.Get_Hoja(1); },
        "List index out of bounds (1)", "<Hojas><Hoja></Hoja></Hojas>"},
-      {"insert past the end", "<Hojas><Hoja/></Hojas>",
-       [](TXMLHojasType h) { h.Insert(3); },
+      {"insert past the end", "<Hojas><Hoja/></Hojas>", [](TXMLHojasType h) { h.Insert(3); },
        "List index out of bounds (3)", "<Hojas><Hoja></Hoja></Hojas>"},
   };
   for (const Failure& f : failures) {

@@ -112,7 +112,8 @@ TEST(DocumentTest, NeverExpandsDeclaredOrExternalEntities) {
       doc.SetText(type + body);
       ADD_FAILURE() << "accepted: " << body;
     } catch (const XmlError& e) {
-      EXPECT_TRUE(std::string(e.what()).starts_with("XML parse error: Reference to an undeclared entity at offset "))
+      EXPECT_TRUE(std::string(e.what()).starts_with(
+          "XML parse error: Reference to an undeclared entity at offset "))
           << e.what();
       EXPECT_EQ(std::string(e.what()).find("EXPANDED"), std::string::npos);
     }
@@ -156,7 +157,8 @@ TEST(DocumentTest, ADocumentOfMoreNodesThanTheBoundIsAParseError) {
     doc.SetText(text);
     FAIL() << "a document over the bound was accepted";
   } catch (const XmlError& e) {
-    EXPECT_EQ(std::string(e.what()), "XML parse error: Too many nodes (more than " + std::to_string(kMaxNodes) + ")");
+    EXPECT_EQ(std::string(e.what()),
+              "XML parse error: Too many nodes (more than " + std::to_string(kMaxNodes) + ")");
   }
   EXPECT_FALSE(doc.HasRoot());
 }

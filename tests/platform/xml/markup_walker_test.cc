@@ -1,4 +1,5 @@
-// The pieces XML text is cut into before any parser sees it, closed or cut short by the end of the text.
+// The pieces XML text is cut into before any parser sees it, closed or cut short by the end of the
+// text.
 
 #include <gtest/gtest.h>
 
@@ -13,19 +14,26 @@ namespace {
 
 char Letter(PieceKind kind) {
   switch (kind) {
-    case PieceKind::kText: return 'T';
-    case PieceKind::kStartTag: return 'S';
-    case PieceKind::kEndTag: return 'E';
-    case PieceKind::kComment: return 'C';
-    case PieceKind::kCData: return 'D';
-    case PieceKind::kProcessingInstruction: return 'P';
-    case PieceKind::kDeclaration: return 'X';
+    case PieceKind::kText:
+      return 'T';
+    case PieceKind::kStartTag:
+      return 'S';
+    case PieceKind::kEndTag:
+      return 'E';
+    case PieceKind::kComment:
+      return 'C';
+    case PieceKind::kCData:
+      return 'D';
+    case PieceKind::kProcessingInstruction:
+      return 'P';
+    case PieceKind::kDeclaration:
+      return 'X';
   }
   return '?';
 }
 
-// The pieces of `text` written one a line: the kind's letter, the text in brackets and, for a start tag,
-// its attributes and "/" when it closes itself.
+// The pieces of `text` written one a line: the kind's letter, the text in brackets and, for a start
+// tag, its attributes and "/" when it closes itself.
 std::string Pieces(std::string_view text) {
   std::string lines;
   MarkupWalker walker(text);
@@ -43,8 +51,8 @@ std::string Pieces(std::string_view text) {
 TEST(MarkupWalkerTest, CutsTextIntoItsPiecesUpToTheEndOfTheText) {
   const struct {
     const char* text;
-    const char* pieces;  // T text, S start tag, E end tag, C comment, D CDATA, P processing instruction,
-                         // X declaration
+    const char* pieces;  // T text, S start tag, E end tag, C comment, D CDATA, P processing
+                         // instruction, X declaration
   } cases[] = {
       {"", ""},
       {"texto", "T[texto]\n"},

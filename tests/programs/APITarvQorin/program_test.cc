@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "fixtures/sorvel/sorvel_sim.h"
+#include "fixtures/sorvel/test_certificate_authority.h"
 #include "fixtures/testing/installable_scratch_parent.h"
 #include "fixtures/testing/loopback_port.h"
-#include "fixtures/sorvel/test_certificate_authority.h"
 #include "fixtures/testing/scratch_folder.h"
 #include "tests/service/support/program_run.h"
 #include "tests/service/support/service_company.h"
@@ -62,14 +62,15 @@ class NotifySocket {
   int fd_ = -1;
 };
 
-// The program copied into the test company's program folder, beside its Conexion.ini and a port file
-// for the REST server that runs in the same process.
+// The program copied into the test company's program folder, beside its Conexion.ini and a port
+// file for the REST server that runs in the same process.
 class ProgramTest : public ::testing::Test {
  protected:
   void SetUp() override {
     program_ = service_.program_folder() / "APITarvQorin";
     std::filesystem::copy_file(TARV_SERVICE_PROGRAM, program_);
-    std::ofstream(service_.program_folder() / "puerto.txt") << fixture::FreeLoopbackPort() << "\r\n";
+    std::ofstream(service_.program_folder() / "puerto.txt")
+        << fixture::FreeLoopbackPort() << "\r\n";
   }
 
   ServiceCompany service_;
@@ -78,7 +79,8 @@ class ProgramTest : public ::testing::Test {
 
 TEST_F(ProgramTest, EachTickConnectsAndChecksTheVersionOnce) {
   sorvel::TestCertificateAuthority authority;
-  sorvel::SorvelSim sim(authority.IssueServerCertificate(sorvel::TestCertificateAuthority::LoopbackNames()));
+  sorvel::SorvelSim sim(
+      authority.IssueServerCertificate(sorvel::TestCertificateAuthority::LoopbackNames()));
   sim.Script("ConsultarVersion", sorvel::MethodScript::Answer(200, "3.1"));
   sim.Start();
   const auto ca_file = service_.program_folder() / "ca.pem";
@@ -105,7 +107,8 @@ TEST_F(ProgramTest, EachTickConnectsAndChecksTheVersionOnce) {
 
 TEST_F(ProgramTest, SigtermDuringAPostInterruptsItAndEndsTheProgramWithoutAnErrorRow) {
   sorvel::TestCertificateAuthority authority;
-  sorvel::SorvelSim sim(authority.IssueServerCertificate(sorvel::TestCertificateAuthority::LoopbackNames()));
+  sorvel::SorvelSim sim(
+      authority.IssueServerCertificate(sorvel::TestCertificateAuthority::LoopbackNames()));
   sorvel::MethodScript slow = sorvel::MethodScript::Answer(200, "3.1");
   slow.delay = milliseconds(30000);
   sim.Script("ConsultarVersion", slow);
@@ -128,7 +131,8 @@ TEST_F(ProgramTest, SigtermDuringAPostInterruptsItAndEndsTheProgramWithoutAnErro
 TEST_F(ProgramTest, ReportsReadinessAndEndsPromptlyOnSigtermWhenIdle) {
   NotifySocket notify(service_.program_folder() / "notify.sock");
   // The default interval: the first tick would come only after ten seconds.
-  ProgramRun run(program_, {}, {"NOTIFY_SOCKET=" + notify.path().string()}, service_.program_folder());
+  ProgramRun run(program_, {}, {"NOTIFY_SOCKET=" + notify.path().string()},
+                 service_.program_folder());
   ASSERT_TRUE(run.started());
   EXPECT_EQ(notify.Receive(), "READY=1");
   run.Terminate();
@@ -137,19 +141,22 @@ TEST_F(ProgramTest, ReportsReadinessAndEndsPromptlyOnSigtermWhenIdle) {
   EXPECT_FALSE(std::filesystem::exists(service_.status_file()));
 }
 
-// Whatever stands in place of Conexion.ini, the tick reads no more than a small file: it ends at once
-// with its status line, tick after tick, and SIGTERM still ends the program promptly.
+// Whatever stands in place of Conexion.ini, the tick reads no more than a small file: it ends at
+// once with its status line, tick after tick, and SIGTERM still ends the program promptly.
 TEST_F(ProgramTest, ConexionIniThatIsNoFileEndsTheTickAtOnce) {
-  const std::string status = "Error al conectar base de datos.\rError: Verifique que exista el archivo Conexion.ini "
-                             "en la siguiente ruta: " + service_.conexion_ini().string() +
-                             " (no es un archivo común, sino una carpeta, una tubería o un dispositivo)\n";
+  const std::string status =
+      "Error al conectar base de datos.\rError: Verifique que exista el archivo Conexion.ini "
+      "en la siguiente ruta: " +
+      service_.conexion_ini().string() +
+      " (no es un archivo común, sino una carpeta, una tubería o un dispositivo)\n";
   struct Case {
     std::string what;
     std::function<void()> arrange;
   };
   const Case cases[] = {
       {"a FIFO", [&] { ASSERT_EQ(mkfifo(service_.conexion_ini().c_str(), 0600), 0); }},
-      {"a link to /dev/zero", [&] { std::filesystem::create_symlink("/dev/zero", service_.conexion_ini()); }},
+      {"a link to /dev/zero",
+       [&] { std::filesystem::create_symlink("/dev/zero", service_.conexion_ini()); }},
   };
   for (const Case& c : cases) {
     std::filesystem::remove(service_.conexion_ini());
@@ -163,7 +170,8 @@ TEST_F(ProgramTest, ConexionIniThatIsNoFileEndsTheTickAtOnce) {
         << c.what << ": " << ReadFile(service_.status_file()) << run.Stderr();
     // Later ticks end as well: the file is rewritten.
     std::filesystem::remove(service_.status_file());
-    EXPECT_TRUE(Eventually([&] { return ReadFile(service_.status_file()) == status; }, seconds(2))) << c.what;
+    EXPECT_TRUE(Eventually([&] { return ReadFile(service_.status_file()) == status; }, seconds(2)))
+        << c.what;
     run.Terminate();
     EXPECT_EQ(run.WaitExit(seconds(5)), 0) << c.what << ": " << run.Stderr();
   }
@@ -184,7 +192,8 @@ TEST_F(ProgramTest, InstallAndUninstallWriteTheUnitAndStartNothing) {
   // The account that runs the test stands in for the service's own, so nothing is created.
   const std::string user = getpwuid(geteuid())->pw_name;
   const std::vector<std::string> environment = {"TARV_SYSTEMCTL=" + systemctl.string(),
-                                                "TARV_UNIT_DIR=" + units.string(), "TARV_SERVICE_USER=" + user};
+                                                "TARV_UNIT_DIR=" + units.string(),
+                                                "TARV_SERVICE_USER=" + user};
 
   ProgramRun install(program, {"/INSTALL"}, environment, service_.program_folder());
   ASSERT_EQ(install.WaitExit(seconds(10)), 0) << install.Stderr();
@@ -219,9 +228,10 @@ TEST_F(ProgramTest, InstallAndUninstallWriteTheUnitAndStartNothing) {
 TEST_F(ProgramTest, InstallFromAFolderHoldingOtherFilesIsRefused) {
   const auto units = service_.program_folder() / "units";
   std::filesystem::create_directory(units);
-  ProgramRun install(program_, {"/INSTALL"},
-                     {"TARV_SYSTEMCTL=/bin/true", "TARV_UNIT_DIR=" + units.string(), "TARV_USERADD=/bin/false"},
-                     service_.program_folder());
+  ProgramRun install(
+      program_, {"/INSTALL"},
+      {"TARV_SYSTEMCTL=/bin/true", "TARV_UNIT_DIR=" + units.string(), "TARV_USERADD=/bin/false"},
+      service_.program_folder());
   EXPECT_EQ(install.WaitExit(seconds(10)), 1);
   EXPECT_NE(install.Stderr().find("No se puede instalar el servicio: La carpeta " +
                                   service_.program_folder().string()),
@@ -231,11 +241,13 @@ TEST_F(ProgramTest, InstallFromAFolderHoldingOtherFilesIsRefused) {
 }
 
 TEST_F(ProgramTest, InstallWithoutSystemdSaysSoAndFails) {
-  if (sd_booted() > 0) GTEST_SKIP() << "systemd runs here: installing would register the unit for real";
+  if (sd_booted() > 0)
+    GTEST_SKIP() << "systemd runs here: installing would register the unit for real";
   ProgramRun install(program_, {"/INSTALL"}, {}, service_.program_folder());
   EXPECT_EQ(install.WaitExit(seconds(10)), 1);
-  EXPECT_EQ(install.Stderr(),
-            "No se puede instalar el servicio API_TARV_QORIN: systemd no está en ejecución en este equipo.\n");
+  EXPECT_EQ(
+      install.Stderr(),
+      "No se puede instalar el servicio API_TARV_QORIN: systemd no está en ejecución en este equipo.\n");
   EXPECT_FALSE(std::filesystem::exists(service_.status_file()));
 }
 

@@ -17,11 +17,13 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(WizardProgramTest, StartsWithTheFilesShippedBesideIt) {
-  if (geteuid() != 0) GTEST_SKIP() << "the wizard runs as root only; without it, it says so and ends";
+  if (geteuid() != 0)
+    GTEST_SKIP() << "the wizard runs as root only; without it, it says so and ends";
   fixture::ScratchFolder folder;
   const fs::path program = folder.path() / "Tarv_Instalador";
   fs::copy_file(TARV_PROGRAM, program);
-  fs::copy_file(fs::path(TARV_PROGRAM).parent_path() / "Servicio.ini", folder.path() / "Servicio.ini");
+  fs::copy_file(fs::path(TARV_PROGRAM).parent_path() / "Servicio.ini",
+                folder.path() / "Servicio.ini");
   const fixture::DesktopProgramRun run = fixture::RunUntilConfigQxIsKept(folder, program);
   ASSERT_TRUE(run.started);
   EXPECT_TRUE(run.still_running);
@@ -29,11 +31,13 @@ TEST(WizardProgramTest, StartsWithTheFilesShippedBesideIt) {
 }
 
 TEST(WizardProgramTest, ATerminationSignalEndsItAtOnceWithoutAQuestion) {
-  if (geteuid() != 0) GTEST_SKIP() << "the wizard runs as root only; without it, it says so and ends";
+  if (geteuid() != 0)
+    GTEST_SKIP() << "the wizard runs as root only; without it, it says so and ends";
   fixture::ScratchFolder folder;
   const fs::path program = folder.path() / "Tarv_Instalador";
   fs::copy_file(TARV_PROGRAM, program);
-  fs::copy_file(fs::path(TARV_PROGRAM).parent_path() / "Servicio.ini", folder.path() / "Servicio.ini");
+  fs::copy_file(fs::path(TARV_PROGRAM).parent_path() / "Servicio.ini",
+                folder.path() / "Servicio.ini");
   EXPECT_EQ(fixture::TerminationSignalFailure(folder, program, std::chrono::seconds(2)), "");
 }
 

@@ -36,10 +36,12 @@ constexpr char kKey[] = "clave-de-prueba";
 class OrderHttpTest : public ::testing::Test {
  protected:
   OrderHttpTest()
-      : server_(RestHost::Options{folder_.path(), folder_.path() / "APITarvQorin", "127.0.0.1"}, clock_) {
+      : server_(RestHost::Options{folder_.path(), folder_.path() / "APITarvQorin", "127.0.0.1"},
+                clock_) {
     fixture::InstallProductSchema(company_);
-    company_.ExecuteSql("INSERT INTO QXTARV_CONFIG (CONFIG_ID, NOMBRE, VALOR) VALUES (-1, 'Key', '" +
-                        std::string(kKey) + "')");
+    company_.ExecuteSql(
+        "INSERT INTO QXTARV_CONFIG (CONFIG_ID, NOMBRE, VALOR) VALUES (-1, 'Key', '" +
+        std::string(kKey) + "')");
     folder_.Write("APITarvQorin", "program");
     folder_.Write("puerto.txt", std::to_string(testing::FreeLoopbackPort()));
     testing::WriteConexionIni(folder_.path(), company_);
@@ -61,7 +63,8 @@ class OrderHttpTest : public ::testing::Test {
     httplib::Client client("127.0.0.1", server_.port());
     client.set_read_timeout(60);
     const nlohmann::json body = {{"_parameters", {xml, kKey}}};
-    httplib::Result reply = client.Post("/qorin/tarv/Metodo/" + method, body.dump(), "application/json");
+    httplib::Result reply =
+        client.Post("/qorin/tarv/Metodo/" + method, body.dump(), "application/json");
     if (!reply) return "<no reply>";
     EXPECT_EQ(reply->status, 200);
     return reply->body;
@@ -74,30 +77,37 @@ class OrderHttpTest : public ::testing::Test {
 };
 
 TEST_F(OrderHttpTest, TwoOrdersWithTheirReplyAndErrorRow) {
-  const std::string reply = Post("REST_NUEVO_PEDIDO", Pedidos(Item(NewCustomer("NUEVO-1", "<RFC></RFC>"), Header(), Line()) +
-                                                              Item(KnownCustomer(), Header(), Line())));
-  EXPECT_EQ(reply,
-            "<Pedidos>\r<Pedido>\r<Folio></Folio>\r<Error>Datos del cliente incorrectos El RFC es incorrecto.</Error>\r"
-            "</Pedido>\r<Pedido>\r<Folio>A00000015</Folio>\r</Pedido>\r</Pedidos>");
+  const std::string reply = Post(
+      "REST_NUEVO_PEDIDO", Pedidos(Item(NewCustomer("NUEVO-1", "<RFC></RFC>"), Header(), Line()) +
+                                   Item(KnownCustomer(), Header(), Line())));
+  EXPECT_EQ(
+      reply,
+      "<Pedidos>\r<Pedido>\r<Folio></Folio>\r<Error>Datos del cliente incorrectos El RFC es incorrecto.</Error>\r"
+      "</Pedido>\r<Pedido>\r<Folio>A00000015</Folio>\r</Pedido>\r</Pedidos>");
   EXPECT_EQ(Value("SELECT LIST(MODULO || ': ' || ERROR, '|') AS V FROM QXTARV_LOGS"),
             "Web Service: REST_NUEVO_PEDIDO: Datos del cliente incorrectos El RFC es incorrecto.");
-  EXPECT_EQ(Value("SELECT USUARIO_CREADOR AS V FROM DOCTOS_VE WHERE FOLIO = 'A00000015'"), "SYSDBA");
+  EXPECT_EQ(Value("SELECT USUARIO_CREADOR AS V FROM DOCTOS_VE WHERE FOLIO = 'A00000015'"),
+            "SYSDBA");
 }
 
 TEST_F(OrderHttpTest, QuotesAnswerInLatin1) {
-  EXPECT_EQ(Post("REST_NUEVO_MODIF_COTIZACION",
-                 Pedidos(Item(KnownCustomer(), Header("<FolioTarvCotizacion>COT-0003</FolioTarvCotizacion>"), Line()))),
-            "<Cotizaciones>\r<Pedido>\r<Folio></Folio>\r<Error>El documento COT-0003 se encuentra entregado.</Error>\r"
-            "</Pedido>\r</Cotizaciones>");
+  EXPECT_EQ(
+      Post("REST_NUEVO_MODIF_COTIZACION",
+           Pedidos(Item(KnownCustomer(),
+                        Header("<FolioTarvCotizacion>COT-0003</FolioTarvCotizacion>"), Line()))),
+      "<Cotizaciones>\r<Pedido>\r<Folio></Folio>\r<Error>El documento COT-0003 se encuentra entregado.</Error>\r"
+      "</Pedido>\r</Cotizaciones>");
   EXPECT_EQ(Post("REST_NUEVO_MODIF_COTIZACION", "<Clientes/>"), "El XML recibido no es v\xe1lido.");
-  // The quote method writes an error row for a failure outside its items only when it is a general error.
-  EXPECT_EQ(Value("SELECT LIST(ERROR, '|') AS V FROM (SELECT ERROR FROM QXTARV_LOGS ORDER BY LOG_ID)"),
-            "REST_NUEVA_COTIZACION: El documento COT-0003 se encuentra entregado.");
+  // The quote method writes an error row for a failure outside its items only when it is a general
+  // error.
+  EXPECT_EQ(
+      Value("SELECT LIST(ERROR, '|') AS V FROM (SELECT ERROR FROM QXTARV_LOGS ORDER BY LOG_ID)"),
+      "REST_NUEVA_COTIZACION: El documento COT-0003 se encuentra entregado.");
 }
 
 TEST_F(OrderHttpTest, EightCopiesOfOnePurchaseOrderAtOnceMakeOneOrder) {
-  const std::string order =
-      Pedidos(Item(KnownCustomer(), Header("<OrdenCompra>OC-CONCURRENTE</OrdenCompra>"), Line() + Line()));
+  const std::string order = Pedidos(
+      Item(KnownCustomer(), Header("<OrdenCompra>OC-CONCURRENTE</OrdenCompra>"), Line() + Line()));
   std::vector<std::string> replies(8);
   std::vector<std::thread> callers;
   for (std::string& reply : replies) {
@@ -113,8 +123,12 @@ TEST_F(OrderHttpTest, EightCopiesOfOnePurchaseOrderAtOnceMakeOneOrder) {
   }
   EXPECT_EQ(folios, std::set<std::string>{"A00000015"}) << replies[0] << "\n" << replies[1];
   EXPECT_EQ(created, 1);
-  EXPECT_EQ(Value("SELECT COUNT(*) AS V FROM QXTARV_PEDIDOS WHERE ORDEN_COMPRA = 'OC-CONCURRENTE'"), "1");
-  EXPECT_EQ(Value("SELECT COUNT(*) AS V FROM DOCTOS_VE WHERE TIPO_DOCTO = 'P' AND FOLIO STARTING WITH 'A0000'"), "1");
+  EXPECT_EQ(Value("SELECT COUNT(*) AS V FROM QXTARV_PEDIDOS WHERE ORDEN_COMPRA = 'OC-CONCURRENTE'"),
+            "1");
+  EXPECT_EQ(
+      Value(
+          "SELECT COUNT(*) AS V FROM DOCTOS_VE WHERE TIPO_DOCTO = 'P' AND FOLIO STARTING WITH 'A0000'"),
+      "1");
   EXPECT_EQ(Value("SELECT COUNT(*) AS V FROM QXTARV_PEDIDOS WHERE PEDIDO_ID < 0"), "0");
 }
 
@@ -140,9 +154,11 @@ TEST_F(OrderHttpTest, ThirtyTwoOrdersOfOneSeriesAtOnceGetConsecutiveFolios) {
   for (int number = 15; number < 15 + kOrders; ++number) expected.insert(FolioText("A", number));
   EXPECT_EQ(folios, expected);
   EXPECT_EQ(Value("SELECT CONSECUTIVO AS V FROM FOLIOS_VENTAS WHERE FOLIO_VENTAS_ID = 1"), "47");
-  EXPECT_EQ(Value("SELECT COUNT(*) AS V FROM DOCTOS_VE D JOIN QXTARV_PEDIDOS P ON P.PEDIDO_ID = D.DOCTO_VE_ID "
-                  "WHERE D.FOLIO = P.FOLIO_MICROSIP AND D.FOLIO BETWEEN 'A00000015' AND 'A00000046'"),
-            "32");
+  EXPECT_EQ(
+      Value(
+          "SELECT COUNT(*) AS V FROM DOCTOS_VE D JOIN QXTARV_PEDIDOS P ON P.PEDIDO_ID = D.DOCTO_VE_ID "
+          "WHERE D.FOLIO = P.FOLIO_MICROSIP AND D.FOLIO BETWEEN 'A00000015' AND 'A00000046'"),
+      "32");
   EXPECT_EQ(Value("SELECT COUNT(*) AS V FROM QXTARV_LOGS"), "0") << "an order was refused";
 }
 

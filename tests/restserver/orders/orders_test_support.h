@@ -46,7 +46,8 @@ inline std::string KnownCustomer(const std::string& clave = "C-0002") {
 
 // A customer that the ERP does not have yet, complete enough to be created.
 inline std::string NewCustomer(const std::string& clave, const std::string& first = "") {
-  return "<Cliente>" + first + "<Nombre>Cliente " + clave + "</Nombre><RFC>XAXX010101000</RFC><Clave>" + clave +
+  return "<Cliente>" + first + "<Nombre>Cliente " + clave +
+         "</Nombre><RFC>XAXX010101000</RFC><Clave>" + clave +
          "</Clave><Estatus>A</Estatus><Moneda>Pesos</Moneda><CondicionPago>Contado</CondicionPago>"
          "<Vendedor>Ana López</Vendedor></Cliente>";
 }
@@ -63,24 +64,29 @@ inline std::string Line(const std::string& first = "") {
          "<Descuento>0</Descuento><Importe>300</Importe><Notas>Mango rojo</Notas></Detalle>";
 }
 
-inline std::string Item(const std::string& cliente, const std::string& encabezado, const std::string& lines) {
-  return "<NuevoPedido>" + cliente + encabezado + "<Detalles>" + lines + "</Detalles></NuevoPedido>";
+inline std::string Item(const std::string& cliente, const std::string& encabezado,
+                        const std::string& lines) {
+  return "<NuevoPedido>" + cliente + encabezado + "<Detalles>" + lines +
+         "</Detalles></NuevoPedido>";
 }
 
 inline std::string Pedidos(const std::string& items) { return "<Pedidos>" + items + "</Pedidos>"; }
 
 // The replies of one item.
 inline std::string RefusedOrder(const std::string& reason) {
-  return "<Pedidos>\r<Pedido>\r<Folio></Folio>\r<Error>" + reason + "</Error>\r</Pedido>\r</Pedidos>";
+  return "<Pedidos>\r<Pedido>\r<Folio></Folio>\r<Error>" + reason +
+         "</Error>\r</Pedido>\r</Pedidos>";
 }
 inline std::string CreatedOrder(const std::string& folio) {
   return "<Pedidos>\r<Pedido>\r<Folio>" + folio + "</Folio>\r</Pedido>\r</Pedidos>";
 }
 inline std::string RefusedQuote(const std::string& reason) {
-  return "<Cotizaciones>\r<Pedido>\r<Folio></Folio>\r<Error>" + reason + "</Error>\r</Pedido>\r</Cotizaciones>";
+  return "<Cotizaciones>\r<Pedido>\r<Folio></Folio>\r<Error>" + reason +
+         "</Error>\r</Pedido>\r</Cotizaciones>";
 }
 inline std::string CreatedQuote(const std::string& folio) {
-  return "<Cotizaciones>\r<Cotizacion>\r<Folio>" + folio + "</Folio>\r</Cotizacion>\r</Cotizaciones>";
+  return "<Cotizaciones>\r<Cotizacion>\r<Folio>" + folio +
+         "</Folio>\r</Cotizacion>\r</Cotizaciones>";
 }
 
 // The folio inside the first <Folio> of a reply; empty without one.
@@ -97,7 +103,9 @@ class SalesCompanyTest : public ::testing::Test {
  protected:
   SalesCompanyTest() : erp_(InstalledCompany(company_)), tx_(erp_) {}
 
-  std::string Order(const std::string& xml) { return updateREST_NUEVO_PEDIDO(tx_, clock_, users_, xml, log_); }
+  std::string Order(const std::string& xml) {
+    return updateREST_NUEVO_PEDIDO(tx_, clock_, users_, xml, log_);
+  }
   std::string Quote(const std::string& xml) {
     return updateREST_NUEVO_MODIF_COTIZACION(tx_, clock_, users_, xml, log_);
   }
@@ -127,8 +135,10 @@ class SalesCompanyTest : public ::testing::Test {
 
   // The server's date "d/m/yyyy" moved by `days`.
   std::string ServerDate(int days) {
-    return Committed("SELECT EXTRACT(DAY FROM D) || '/' || EXTRACT(MONTH FROM D) || '/' || EXTRACT(YEAR FROM D) AS V "
-                     "FROM (SELECT DATEADD(" + std::to_string(days) + " DAY TO FECHA) AS D FROM FECHA_SERVIDOR)");
+    return Committed(
+        "SELECT EXTRACT(DAY FROM D) || '/' || EXTRACT(MONTH FROM D) || '/' || EXTRACT(YEAR FROM D) AS V "
+        "FROM (SELECT DATEADD(" +
+        std::to_string(days) + " DAY TO FECHA) AS D FROM FECHA_SERVIDOR)");
   }
 
   fixture::TestCompany company_;

@@ -33,7 +33,8 @@ TEST(PurchaseOrderGuardTest, CopyWaitsPastTheLockTimeOutUntilTheHolderHasRecorde
   fb::Attachment holder_connection(company.CompanyAsSysdba());
   fb::Transaction holder(holder_connection);
   holder.Start();
-  fb::Statement(holder, "INSERT INTO QXTARV_PEDIDOS (PEDIDO_ID) VALUES (" + lock_row + ")").Execute();
+  fb::Statement(holder, "INSERT INTO QXTARV_PEDIDOS (PEDIDO_ID) VALUES (" + lock_row + ")")
+      .Execute();
 
   // The copy's transaction gives up each single wait after one second.
   std::promise<void> copy_started;
@@ -52,7 +53,8 @@ TEST(PurchaseOrderGuardTest, CopyWaitsPastTheLockTimeOutUntilTheHolderHasRecorde
 
   // The holder works on for more than two of the copy's lock time-outs, then records order 511.
   std::this_thread::sleep_for(std::chrono::milliseconds(2500));
-  EXPECT_EQ(copy.wait_for(std::chrono::seconds(0)), std::future_status::timeout) << "the copy stopped waiting";
+  EXPECT_EQ(copy.wait_for(std::chrono::seconds(0)), std::future_status::timeout)
+      << "the copy stopped waiting";
   fb::Statement record(holder,
                        "INSERT INTO QXTARV_PEDIDOS (PEDIDO_ID, FOLIO_MICROSIP, ORDEN_COMPRA) "
                        "VALUES (511, 'A-12', 'OC-LENTA')");
@@ -141,13 +143,14 @@ TEST(PurchaseOrderGuardTest, ARecordedPurchaseOrderIsFoundWithoutWalkingTheOrder
   fb::Attachment monitor(company.CompanyAsSysdba());
   fb::Transaction read(monitor);
   read.Start();
-  fb::Statement reads(read,
-                      "SELECT TRIM(T.MON$TABLE_NAME) || ' ' || R.MON$RECORD_SEQ_READS || ' ' || R.MON$RECORD_IDX_READS "
-                      "AS V FROM MON$ATTACHMENTS A "
-                      "JOIN MON$TABLE_STATS T ON T.MON$STAT_ID = A.MON$STAT_ID "
-                      "JOIN MON$RECORD_STATS R ON R.MON$STAT_ID = T.MON$RECORD_STAT_ID "
-                      "WHERE A.MON$REMOTE_PID = :PID AND A.MON$ATTACHMENT_ID <> CURRENT_CONNECTION "
-                      "AND T.MON$TABLE_NAME IN ('DOCTOS_VE', 'QXTARV_PEDIDOS') ORDER BY 1");
+  fb::Statement reads(
+      read,
+      "SELECT TRIM(T.MON$TABLE_NAME) || ' ' || R.MON$RECORD_SEQ_READS || ' ' || R.MON$RECORD_IDX_READS "
+      "AS V FROM MON$ATTACHMENTS A "
+      "JOIN MON$TABLE_STATS T ON T.MON$STAT_ID = A.MON$STAT_ID "
+      "JOIN MON$RECORD_STATS R ON R.MON$STAT_ID = T.MON$RECORD_STAT_ID "
+      "WHERE A.MON$REMOTE_PID = :PID AND A.MON$ATTACHMENT_ID <> CURRENT_CONNECTION "
+      "AND T.MON$TABLE_NAME IN ('DOCTOS_VE', 'QXTARV_PEDIDOS') ORDER BY 1");
   reads.SetInt("PID", getpid());
   reads.Open();
   std::vector<std::string> rows;

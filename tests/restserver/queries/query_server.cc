@@ -40,8 +40,9 @@ QueryServerTest::QueryServerTest() {
   Seed("DELETE FROM QXTARV_CONFIG WHERE NOMBRE = 'Key'");
   Seed(std::string("INSERT INTO QXTARV_CONFIG (CONFIG_ID, NOMBRE, VALOR) VALUES (-1, 'Key', '") +
        kAccessKey + "')");
-  Seed("INSERT INTO QXTARV_PEDIDOS (PEDIDO_ID, FOLIO_MICROSIP) "
-       "SELECT DOCTO_VE_ID, FOLIO FROM DOCTOS_VE WHERE DOCTO_VE_ID IN (511, 512, 513, 514)");
+  Seed(
+      "INSERT INTO QXTARV_PEDIDOS (PEDIDO_ID, FOLIO_MICROSIP) "
+      "SELECT DOCTO_VE_ID, FOLIO FROM DOCTOS_VE WHERE DOCTO_VE_ID IN (511, 512, 513, 514)");
 
   WriteConexionIni(program_folder_.path(), company_);
   program_folder_.Write("APITarvQorin", "program");
@@ -90,8 +91,8 @@ std::vector<std::string> QueryServerTest::ErrorRows() const {
   transaction.Start();
   std::vector<std::string> rows;
   {
-    fb::Statement logs(transaction,
-                       "SELECT ERROR FROM QXTARV_LOGS WHERE MODULO = 'Web Service' ORDER BY LOG_ID");
+    fb::Statement logs(
+        transaction, "SELECT ERROR FROM QXTARV_LOGS WHERE MODULO = 'Web Service' ORDER BY LOG_ID");
     logs.Open();
     while (logs.Fetch()) rows.push_back(logs.GetText("ERROR"));
   }

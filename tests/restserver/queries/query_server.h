@@ -26,10 +26,10 @@ std::string CrLines(std::initializer_list<std::string_view> lines);
 
 // One call of a method and what it must give.
 struct QueryCase {
-  std::string name;                        // what the case shows
-  std::vector<nlohmann::json> arguments;   // "_parameters" of the call, in order
-  std::string reply;                       // the whole reply body
-  std::vector<std::string> rows;           // the error rows it writes, prefix included
+  std::string name;                       // what the case shows
+  std::vector<nlohmann::json> arguments;  // "_parameters" of the call, in order
+  std::string reply;                      // the whole reply body
+  std::vector<std::string> rows;          // the error rows it writes, prefix included
 };
 
 class QueryServerTest : public ::testing::Test {
@@ -39,8 +39,9 @@ class QueryServerTest : public ::testing::Test {
   QueryServerTest();
   ~QueryServerTest() override;
 
-  // Posts the method `url_name` with `arguments` as the body's "_parameters" and returns the
-  // reply body, turned from ISO-8859-1 into UTF-8; a failed request or a status other than 200 fails the test and returns "".
+  // Posts the method `url_name` with `arguments` as the body's "_parameters" and returns the reply
+  // body, turned from ISO-8859-1 into UTF-8; a failed request or a status other than 200 fails the
+  // test and returns "".
   std::string Call(const std::string& url_name, const std::vector<nlohmann::json>& arguments);
 
   // Calls `url_name` once per case, in order, and compares the whole reply and the error rows

@@ -28,15 +28,15 @@ struct Stock {
 
 std::string Block(const std::string& key, const std::string& name, const Levels& levels,
                   const Stock& stock, const std::string& last_cost) {
-  return CrLines({"<Existencia>", "<ClaveAlmacen>" + key + "</ClaveAlmacen>",
-                  "<NombreArticulo>" + name + "</NombreArticulo>",
-                  "<Localizacion>" + levels.localizacion + "</Localizacion>",
-                  "<Maximo>" + levels.maximo + "</Maximo>", "<Minimo>" + levels.minimo + "</Minimo>",
-                  "<Reorder>" + levels.reorden + "</Reorder>",
-                  "<Existencia>" + stock.actual + "</Existencia>",
-                  "<Comprometida>" + stock.comprometida + "</Comprometida>",
-                  "<Disponible>" + stock.disponible + "</Disponible>",
-                  "<UltimoCosto>" + last_cost + "</UltimoCosto>", "</Existencia>"});
+  return CrLines(
+      {"<Existencia>", "<ClaveAlmacen>" + key + "</ClaveAlmacen>",
+       "<NombreArticulo>" + name + "</NombreArticulo>",
+       "<Localizacion>" + levels.localizacion + "</Localizacion>",
+       "<Maximo>" + levels.maximo + "</Maximo>", "<Minimo>" + levels.minimo + "</Minimo>",
+       "<Reorder>" + levels.reorden + "</Reorder>", "<Existencia>" + stock.actual + "</Existencia>",
+       "<Comprometida>" + stock.comprometida + "</Comprometida>",
+       "<Disponible>" + stock.disponible + "</Disponible>",
+       "<UltimoCosto>" + last_cost + "</UltimoCosto>", "</Existencia>"});
 }
 
 // The hammer in the keyed warehouses: levels only in warehouse 1 (GRAL); warehouse 2 has two keys.
@@ -55,20 +55,24 @@ class StockQueriesTest : public QueryServerTest {
   StockQueriesTest() {
     // A purchase price of the hammer from a second supplier: older and cheaper than the others,
     // yet the last one entered, so its cost is the last cost.
-    Seed("INSERT INTO PRECIOS_COMPRA (PRECIO_COMPRA_ID, ARTICULO_ID, PROVEEDOR_ID, PRECIO, FECHA) "
-         "VALUES (4, 1, 2, 90.75, '2026-01-15')");
+    Seed(
+        "INSERT INTO PRECIOS_COMPRA (PRECIO_COMPRA_ID, ARTICULO_ID, PROVEEDOR_ID, PRECIO, FECHA) "
+        "VALUES (4, 1, 2, 90.75, '2026-01-15')");
     // An article whose name and key hold the characters that XML gives a meaning to.
-    Seed("INSERT INTO ARTICULOS (ARTICULO_ID, NOMBRE, ESTATUS, ES_JUEGO, ES_ALMACENABLE, "
-         "UNIDAD_VENTA, CONTENIDO_UNIDAD_COMPRA, LINEA_ARTICULO_ID, SEGUIMIENTO) "
-         "VALUES (9, 'Llave <10> & dado', 'A', 'N', 'S', 'PZA', 1, 1, 'N')");
-    Seed("INSERT INTO CLAVES_ARTICULOS (CLAVE_ARTICULO_ID, CLAVE_ARTICULO, ARTICULO_ID, "
-         "ROL_CLAVE_ART_ID) VALUES (10, 'A&B<9>', 9, 17)");
+    Seed(
+        "INSERT INTO ARTICULOS (ARTICULO_ID, NOMBRE, ESTATUS, ES_JUEGO, ES_ALMACENABLE, "
+        "UNIDAD_VENTA, CONTENIDO_UNIDAD_COMPRA, LINEA_ARTICULO_ID, SEGUIMIENTO) "
+        "VALUES (9, 'Llave <10> & dado', 'A', 'N', 'S', 'PZA', 1, 1, 'N')");
+    Seed(
+        "INSERT INTO CLAVES_ARTICULOS (CLAVE_ARTICULO_ID, CLAVE_ARTICULO, ARTICULO_ID, "
+        "ROL_CLAVE_ART_ID) VALUES (10, 'A&B<9>', 9, 17)");
   }
 };
 
 TEST_F(StockQueriesTest, ExistenciaArticulos) {
   const std::string prefix = "REST_EXISTENCIA_ARTICULOS: ";
-  const std::string too_long = "ABCDEFGHIJKLMNOPQRSTU La clave del artículo excede el tamaño permitido.";
+  const std::string too_long =
+      "ABCDEFGHIJKLMNOPQRSTU La clave del artículo excede el tamaño permitido.";
   const std::string unknown = "La clave del artículo no se encuentra registrada en Microsip";
   const std::string twenty_enes = "ÑÑÑÑÑÑÑÑÑÑÑÑÑÑÑÑÑÑÑÑ";
   auto item = [](const std::string& key, const std::string& number) {
@@ -100,7 +104,8 @@ TEST_F(StockQueriesTest, ExistenciaArticulos) {
            {Articulos({twenty_enes}), kAccessKey},
            reply(error_item(twenty_enes, unknown)),
            {prefix + twenty_enes + " - " + unknown}},
-          {"an unknown key", {Articulos({"NADA-99"}), kAccessKey},
+          {"an unknown key",
+           {Articulos({"NADA-99"}), kAccessKey},
            reply(error_item("NADA-99", unknown)),
            {prefix + "NADA-99 - " + unknown}},
           {"an empty and a missing key",
@@ -109,7 +114,8 @@ TEST_F(StockQueriesTest, ExistenciaArticulos) {
                  error_item("", "Ingrese la clave del artículo.")),
            {prefix + "Ingrese la clave del artículo.", prefix + "Ingrese la clave del artículo."}},
           {"a key holding an element",
-           {"<Articulos><Articulo><Clave><b>MART-01</b></Clave></Articulo></Articulos>", kAccessKey},
+           {"<Articulos><Articulo><Clave><b>MART-01</b></Clave></Articulo></Articulos>",
+            kAccessKey},
            reply(error_item("", "La clave del articulo es incorrecta.")),
            {prefix + "La clave del articulo es incorrecta."}},
           {"a comment, stray text and another element among the items",
@@ -139,7 +145,8 @@ TEST_F(StockQueriesTest, ExistenciaArticulos) {
 }
 
 TEST_F(StockQueriesTest, ExistenciaArticulosTextThatIsNotXml) {
-  const std::string reply = Call("REST_EXISTENCIA_ARTICULOS", {"<Articulos><Articulo>", kAccessKey});
+  const std::string reply =
+      Call("REST_EXISTENCIA_ARTICULOS", {"<Articulos><Articulo>", kAccessKey});
   EXPECT_TRUE(reply.starts_with("Error general: ")) << reply;
   EXPECT_GT(reply.size(), std::string("Error general: ").size());
   EXPECT_EQ(ErrorRows(), std::vector<std::string>{"REST_EXISTENCIA_ARTICULOS: " + reply});
@@ -147,7 +154,9 @@ TEST_F(StockQueriesTest, ExistenciaArticulosTextThatIsNotXml) {
 
 TEST_F(StockQueriesTest, ExistenciasMultiples) {
   const std::string prefix = "REST_EXISTENCIAS_MULTIPLES: ";
-  auto article = [](const std::string& blocks) { return "<Articulo>\r" + blocks + "</Articulo>\r"; };
+  auto article = [](const std::string& blocks) {
+    return "<Articulo>\r" + blocks + "</Articulo>\r";
+  };
   auto reply = [](const std::string& articles) {
     return "<Existencias>\r" + articles + "</Existencias>";
   };
@@ -199,7 +208,9 @@ TEST_F(StockQueriesTest, GetExistencias) {
   const std::string unknown_article =
       "El artículo Serrucho identificador 0 no está registrado en Microsip.";
   const std::string unknown_warehouse = "El almacén ZZZ no está registrado en Microsip.";
-  auto reply = [](const std::string& blocks) { return "<Existencias>\r" + blocks + "</Existencias>"; };
+  auto reply = [](const std::string& blocks) {
+    return "<Existencias>\r" + blocks + "</Existencias>";
+  };
   ExpectCases(
       "REST_GET_EXISTENCIAS",
       {
@@ -225,7 +236,9 @@ TEST_F(StockQueriesTest, GetExistencias) {
            {kAccessKey, "", "", -1, 1},
            reply(kEmptyBlock),
            {}},
-          {"an unknown name", {kAccessKey, "", " Serrucho ", 0, 0}, unknown_article,
+          {"an unknown name",
+           {kAccessKey, "", " Serrucho ", 0, 0},
+           unknown_article,
            {prefix + unknown_article}},
           {"a name that differs in case is unknown",
            {kAccessKey, "", "martillo de uña 16 oz", 0, 0},

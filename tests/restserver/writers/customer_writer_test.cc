@@ -60,22 +60,68 @@ TEST_F(CustomerWriterTest, ANewCustomerGetsItsRowAddressAndKey) {
   ASSERT_GT(id, 0) << error_;
   EXPECT_EQ(error_, "");
   const std::string where = " WHERE CLIENTE_ID = " + std::to_string(id);
-  EXPECT_EQ(PendingRow("SELECT NOMBRE, CONTACTO1, CONTACTO2, ESTATUS, COBRAR_IMPUESTOS, GENERAR_INTERESES, "
-                       "EMITIR_EDOCTA, RETIENE_IMPUESTOS, SUJETO_IEPS, LIMITE_CREDITO, MONEDA_ID, COND_PAGO_ID, "
-                       "TIPO_CLIENTE_ID, ZONA_CLIENTE_ID, COBRADOR_ID, VENDEDOR_ID, NOTAS, CUENTA_CXC, RECEPTOR_CFD, "
-                       "USUARIO_CREADOR, FECHA_HORA_CREACION, USUARIO_ULT_MODIF, FECHA_HORA_ULT_MODIF FROM CLIENTES" +
-                       where),
-            (Strings{"Abarrotes La Estrella", "Luis", "", "A", "S", "S", "S", "N", "N", "1500.5", "1", "1", "2", "2",
-                     "1", "1", "<null>", "<null>", "GENERICO", "SYSDBA", "05/03/2024 14:07:09", "SYSDBA",
-                     "05/03/2024 14:07:09"}));
-  EXPECT_EQ(PendingRow("SELECT NOMBRE_CONSIG, CALLE, NOMBRE_CALLE, NUM_EXTERIOR, NUM_INTERIOR, COLONIA, POBLACION, "
-                       "REFERENCIA, CIUDAD_ID, ESTADO_ID, PAIS_ID, CODIGO_POSTAL, TELEFONO1, TELEFONO2, FAX, EMAIL, "
-                       "RFC_CURP, CONTACTO, VIA_EMBARQUE_ID, ES_DIR_PPAL, USAR_PARA_ENVIOS, USAR_PARA_FACTURAR, GLN "
-                       "FROM DIRS_CLIENTES" + where),
-            (Strings{"Dirección principal", "Hidalgo  10\r\nCentro, \r\n\r\n", "Hidalgo", "10", "", "Centro", "", "",
-                     "1", "1", "1", "44100", "331", "", "", "a@b.mx", "AES101010AB1", "", "1", "S", "S", "S",
-                     "<null>"}));
-  EXPECT_EQ(PendingRow("SELECT CLAVE_CLIENTE, ROL_CLAVE_CLI_ID FROM CLAVES_CLIENTES" + where), (Strings{"W-100", "2"}));
+  EXPECT_EQ(
+      PendingRow(
+          "SELECT NOMBRE, CONTACTO1, CONTACTO2, ESTATUS, COBRAR_IMPUESTOS, GENERAR_INTERESES, "
+          "EMITIR_EDOCTA, RETIENE_IMPUESTOS, SUJETO_IEPS, LIMITE_CREDITO, MONEDA_ID, COND_PAGO_ID, "
+          "TIPO_CLIENTE_ID, ZONA_CLIENTE_ID, COBRADOR_ID, VENDEDOR_ID, NOTAS, CUENTA_CXC, RECEPTOR_CFD, "
+          "USUARIO_CREADOR, FECHA_HORA_CREACION, USUARIO_ULT_MODIF, FECHA_HORA_ULT_MODIF FROM CLIENTES" +
+          where),
+      (Strings{"Abarrotes La Estrella",
+               "Luis",
+               "",
+               "A",
+               "S",
+               "S",
+               "S",
+               "N",
+               "N",
+               "1500.5",
+               "1",
+               "1",
+               "2",
+               "2",
+               "1",
+               "1",
+               "<null>",
+               "<null>",
+               "GENERICO",
+               "SYSDBA",
+               "05/03/2024 14:07:09",
+               "SYSDBA",
+               "05/03/2024 14:07:09"}));
+  EXPECT_EQ(
+      PendingRow(
+          "SELECT NOMBRE_CONSIG, CALLE, NOMBRE_CALLE, NUM_EXTERIOR, NUM_INTERIOR, COLONIA, POBLACION, "
+          "REFERENCIA, CIUDAD_ID, ESTADO_ID, PAIS_ID, CODIGO_POSTAL, TELEFONO1, TELEFONO2, FAX, EMAIL, "
+          "RFC_CURP, CONTACTO, VIA_EMBARQUE_ID, ES_DIR_PPAL, USAR_PARA_ENVIOS, USAR_PARA_FACTURAR, GLN "
+          "FROM DIRS_CLIENTES" +
+          where),
+      (Strings{"Dirección principal",
+               "Hidalgo  10\r\nCentro, \r\n\r\n",
+               "Hidalgo",
+               "10",
+               "",
+               "Centro",
+               "",
+               "",
+               "1",
+               "1",
+               "1",
+               "44100",
+               "331",
+               "",
+               "",
+               "a@b.mx",
+               "AES101010AB1",
+               "",
+               "1",
+               "S",
+               "S",
+               "S",
+               "<null>"}));
+  EXPECT_EQ(PendingRow("SELECT CLAVE_CLIENTE, ROL_CLAVE_CLI_ID FROM CLAVES_CLIENTES" + where),
+            (Strings{"W-100", "2"}));
 }
 
 TEST_F(CustomerWriterTest, OptionalCatalogues) {
@@ -90,10 +136,13 @@ TEST_F(CustomerWriterTest, OptionalCatalogues) {
   const int id = Write(values);
   ASSERT_GT(id, 0) << error_;
   const std::string where = " WHERE CLIENTE_ID = " + std::to_string(id);
-  EXPECT_EQ(PendingRow("SELECT TIPO_CLIENTE_ID, ZONA_CLIENTE_ID, VENDEDOR_ID, COBRADOR_ID, LIMITE_CREDITO FROM CLIENTES" +
-                       where),
-            (Strings{"<null>", "<null>", "<null>", "<null>", "0"}));
-  EXPECT_EQ(PendingRow("SELECT VIA_EMBARQUE_ID, CODIGO_POSTAL FROM DIRS_CLIENTES" + where), (Strings{"<null>", "<null>"}));
+  EXPECT_EQ(
+      PendingRow(
+          "SELECT TIPO_CLIENTE_ID, ZONA_CLIENTE_ID, VENDEDOR_ID, COBRADOR_ID, LIMITE_CREDITO FROM CLIENTES" +
+          where),
+      (Strings{"<null>", "<null>", "<null>", "<null>", "0"}));
+  EXPECT_EQ(PendingRow("SELECT VIA_EMBARQUE_ID, CODIGO_POSTAL FROM DIRS_CLIENTES" + where),
+            (Strings{"<null>", "<null>"}));
 }
 
 TEST_F(CustomerWriterTest, IdentityRule) {
@@ -105,10 +154,16 @@ TEST_F(CustomerWriterTest, IdentityRule) {
     Strings keys_after;  // the customer's keys with their roles, by key id
   };
   const Case cases[] = {
-      {"alternate key of customer 2 updates it and leaves its keys", "Nuevo nombre", "ALT-0002", 2,
+      {"alternate key of customer 2 updates it and leaves its keys",
+       "Nuevo nombre",
+       "ALT-0002",
+       2,
        {"C-0002/2", "ALT-0002/3"}},
       {"principal key of customer 3", "Otro nombre", "C-0003", 3, {"C-0003/2"}},
-      {"name in other letters with a new key sets its role-2 key", "FERRETERÍA EL ÁGUILA", "W-200", 2,
+      {"name in other letters with a new key sets its role-2 key",
+       "FERRETERÍA EL ÁGUILA",
+       "W-200",
+       2,
        {"W-200/2", "ALT-0002/3"}},
   };
   for (const Case& c : cases) {
@@ -121,16 +176,20 @@ TEST_F(CustomerWriterTest, IdentityRule) {
     values.vendedor = "";
     EXPECT_EQ(Write(values), c.expected_id) << error_;
     const std::string where = " WHERE CLIENTE_ID = " + std::to_string(c.expected_id);
-    EXPECT_EQ(PendingRow("SELECT NOMBRE, VENDEDOR_ID, ZONA_CLIENTE_ID, LIMITE_CREDITO, USUARIO_ULT_MODIF FROM CLIENTES" +
-                         where),
-              (Strings{c.nombre, "<null>", "2", "1500.5", "SYSDBA"}));
+    EXPECT_EQ(
+        PendingRow(
+            "SELECT NOMBRE, VENDEDOR_ID, ZONA_CLIENTE_ID, LIMITE_CREDITO, USUARIO_ULT_MODIF FROM CLIENTES" +
+            where),
+        (Strings{c.nombre, "<null>", "2", "1500.5", "SYSDBA"}));
     Strings keys;
-    fb::Statement statement(tx_, "SELECT CLAVE_CLIENTE || '/' || ROL_CLAVE_CLI_ID AS V FROM CLAVES_CLIENTES" + where +
-                                     " ORDER BY CLAVE_CLIENTE_ID");
+    fb::Statement statement(
+        tx_, "SELECT CLAVE_CLIENTE || '/' || ROL_CLAVE_CLI_ID AS V FROM CLAVES_CLIENTES" + where +
+                 " ORDER BY CLAVE_CLIENTE_ID");
     statement.Open();
     while (statement.Fetch()) keys.push_back(statement.GetText("V"));
     EXPECT_EQ(keys, c.keys_after);
-    EXPECT_EQ(Pending("SELECT CALLE AS V FROM DIRS_CLIENTES WHERE ES_DIR_PPAL = 'S' AND" + where.substr(6)),
+    EXPECT_EQ(Pending("SELECT CALLE AS V FROM DIRS_CLIENTES WHERE ES_DIR_PPAL = 'S' AND" +
+                      where.substr(6)),
               "Hidalgo  10\r\nCentro, \r\n\r\n");
   }
 }
@@ -139,18 +198,22 @@ TEST_F(CustomerWriterTest, AKeyInUseInOtherLettersIsRefused) {
   CustomerValues values = NewCustomer();
   values.clave = "c-0003";
   EXPECT_EQ(Write(values), 0);
-  EXPECT_EQ(error_,
-            "Error al generar el cliente: \rError al agregar la clave del cliente: \rLa clave asignada ya se encuentra en "
-            "uso");
+  EXPECT_EQ(
+      error_,
+      "Error al generar el cliente: \rError al agregar la clave del cliente: \rLa clave asignada ya se encuentra en "
+      "uso");
   tx_.Rollback();
-  EXPECT_EQ(Committed("SELECT COUNT(*) AS V FROM CLIENTES WHERE NOMBRE = 'Abarrotes La Estrella'"), "0");
+  EXPECT_EQ(Committed("SELECT COUNT(*) AS V FROM CLIENTES WHERE NOMBRE = 'Abarrotes La Estrella'"),
+            "0");
 }
 
 TEST_F(CustomerWriterTest, AnExistingCustomerWithoutAPrincipalAddressGetsOne) {
   CustomerValues values = NewCustomer();
   values.clave = "C-0005";
   EXPECT_EQ(Write(values), 5) << error_;
-  EXPECT_EQ(Pending("SELECT COUNT(*) AS V FROM DIRS_CLIENTES WHERE CLIENTE_ID = 5 AND ES_DIR_PPAL = 'S'"), "1");
+  EXPECT_EQ(
+      Pending("SELECT COUNT(*) AS V FROM DIRS_CLIENTES WHERE CLIENTE_ID = 5 AND ES_DIR_PPAL = 'S'"),
+      "1");
 }
 
 TEST_F(CustomerWriterTest, PlacesAreCreatedByNameWithAbbreviations) {
@@ -160,10 +223,13 @@ TEST_F(CustomerWriterTest, PlacesAreCreatedByNameWithAbbreviations) {
   values.ciudad = "Ciudad Nueva";
   const int first = Write(values);
   ASSERT_GT(first, 0) << error_;
-  EXPECT_EQ(PendingRow("SELECT NOMBRE_ABREV, ES_PREDET, USUARIO_CREADOR FROM PAISES WHERE NOMBRE = 'Bélgica'"),
-            (Strings{"Bélgica", "N", "SYSDBA"}));
+  EXPECT_EQ(
+      PendingRow(
+          "SELECT NOMBRE_ABREV, ES_PREDET, USUARIO_CREADOR FROM PAISES WHERE NOMBRE = 'Bélgica'"),
+      (Strings{"Bélgica", "N", "SYSDBA"}));
   EXPECT_EQ(Pending("SELECT ESTADO_ID AS V FROM CIUDADES WHERE NOMBRE = 'Ciudad Nueva'"), "0");
-  EXPECT_EQ(PendingRow("SELECT ESTADO_ID, CIUDAD_ID FROM DIRS_CLIENTES WHERE CLIENTE_ID = " + std::to_string(first))[0],
+  EXPECT_EQ(PendingRow("SELECT ESTADO_ID, CIUDAD_ID FROM DIRS_CLIENTES WHERE CLIENTE_ID = " +
+                       std::to_string(first))[0],
             "<null>");
 
   values = NewCustomer();
@@ -172,10 +238,13 @@ TEST_F(CustomerWriterTest, PlacesAreCreatedByNameWithAbbreviations) {
   values.pais = "Países Bajos del Norte";
   values.estado = "Holanda Septentrional";
   ASSERT_GT(Write(values), 0) << error_;
-  EXPECT_EQ(Pending("SELECT NOMBRE_ABREV AS V FROM PAISES WHERE NOMBRE = 'Países Bajos del Norte'"), "Países Ba");
-  EXPECT_EQ(PendingRow("SELECT E.NOMBRE_ABREV, IIF(E.PAIS_ID = P.PAIS_ID, 'same', 'other') FROM ESTADOS E, PAISES P "
-                       "WHERE E.NOMBRE = 'Holanda Septentrional' AND P.NOMBRE = 'Países Bajos del Norte'"),
-            (Strings{"Holanda S", "same"}));
+  EXPECT_EQ(Pending("SELECT NOMBRE_ABREV AS V FROM PAISES WHERE NOMBRE = 'Países Bajos del Norte'"),
+            "Países Ba");
+  EXPECT_EQ(
+      PendingRow(
+          "SELECT E.NOMBRE_ABREV, IIF(E.PAIS_ID = P.PAIS_ID, 'same', 'other') FROM ESTADOS E, PAISES P "
+          "WHERE E.NOMBRE = 'Holanda Septentrional' AND P.NOMBRE = 'Países Bajos del Norte'"),
+      (Strings{"Holanda S", "same"}));
   EXPECT_EQ(Pending("SELECT COUNT(*) AS V FROM PAISES WHERE UPPER(NOMBRE) = UPPER('méxico')"), "1");
 }
 
@@ -187,7 +256,8 @@ TEST_F(CustomerWriterTest, RequiredCataloguesMustExist) {
   };
   const Case cases[] = {
       {&CustomerValues::moneda, "Euros", "La moneda no fue encontrada en Microsip."},
-      {&CustomerValues::condicion_pago, "90 días", "La condición de pago no fue encontrada en Microsip."},
+      {&CustomerValues::condicion_pago, "90 días",
+       "La condición de pago no fue encontrada en Microsip."},
       {&CustomerValues::vendedor, "Nadie", "El vendedor no fue encontrado en Microsip."},
       {&CustomerValues::cobrador, "Nadie", "El cobrador no fue encontrada en Microsip."},
   };

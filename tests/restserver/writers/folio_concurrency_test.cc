@@ -37,9 +37,10 @@ class ErpUser {
 
   // Advances the counter and writes the document; its folio. Throws fb::Error.
   std::string TakeFolio() {
-    fb::Statement advance(transaction_,
-                          "UPDATE FOLIOS_VENTAS SET CONSECUTIVO = CONSECUTIVO + 1 WHERE FOLIO_VENTAS_ID = 1 "
-                          "RETURNING CONSECUTIVO");
+    fb::Statement advance(
+        transaction_,
+        "UPDATE FOLIOS_VENTAS SET CONSECUTIVO = CONSECUTIVO + 1 WHERE FOLIO_VENTAS_ID = 1 "
+        "RETURNING CONSECUTIVO");
     advance.Execute();
     const std::string folio = FolioText("A", advance.GetInt("CONSECUTIVO") - 1);
     fb::Statement document(transaction_,
@@ -59,8 +60,9 @@ class ErpUser {
 class FolioConcurrencyTest : public testing::CompanyTest {
  protected:
   std::string CommittedFolios() {
-    return Committed("SELECT LIST(FOLIO, ' ') AS V FROM (SELECT FOLIO FROM DOCTOS_VE "
-                     "WHERE FOLIO STARTING WITH 'A000' ORDER BY FOLIO)");
+    return Committed(
+        "SELECT LIST(FOLIO, ' ') AS V FROM (SELECT FOLIO FROM DOCTOS_VE "
+        "WHERE FOLIO STARTING WITH 'A000' ORDER BY FOLIO)");
   }
 };
 
@@ -96,7 +98,8 @@ TEST_F(FolioConcurrencyTest, WritersOfThisProcessTakeTurnsOnOneSeries) {
   for (int number = 15; number < 15 + kWriters; ++number) expected.insert(FolioText("A", number));
   EXPECT_EQ(distinct, expected);
   EXPECT_EQ(errors, std::vector<std::string>(kWriters, ""));
-  EXPECT_EQ(Committed("SELECT CONSECUTIVO AS V FROM FOLIOS_VENTAS WHERE FOLIO_VENTAS_ID = 1"), "23");
+  EXPECT_EQ(Committed("SELECT CONSECUTIVO AS V FROM FOLIOS_VENTAS WHERE FOLIO_VENTAS_ID = 1"),
+            "23");
 }
 
 TEST_F(FolioConcurrencyTest, AnErpUserTakesAFolioWhileAnOrderIsBeingWritten) {
@@ -113,7 +116,8 @@ TEST_F(FolioConcurrencyTest, AnErpUserTakesAFolioWhileAnOrderIsBeingWritten) {
   tx_.Commit();
   writer.ReleaseFolioTurn();
   EXPECT_EQ(CommittedFolios(), "A00000015 A00000016");
-  EXPECT_EQ(Committed("SELECT CONSECUTIVO AS V FROM FOLIOS_VENTAS WHERE FOLIO_VENTAS_ID = 1"), "17");
+  EXPECT_EQ(Committed("SELECT CONSECUTIVO AS V FROM FOLIOS_VENTAS WHERE FOLIO_VENTAS_ID = 1"),
+            "17");
 }
 
 TEST_F(FolioConcurrencyTest, AnOrderWaitsForAnErpUserWhoHoldsTheSeries) {
@@ -123,7 +127,8 @@ TEST_F(FolioConcurrencyTest, AnOrderWaitsForAnErpUserWhoHoldsTheSeries) {
 
   ErpUser user(company_, fb::TransactionOptions{});
   EXPECT_EQ(user.TakeFolio(), "A00000015");
-  std::future<Result<std::string>> taken = std::async(std::launch::async, [&] { return writer.TakeFolio(); });
+  std::future<Result<std::string>> taken =
+      std::async(std::launch::async, [&] { return writer.TakeFolio(); });
   EXPECT_EQ(taken.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout)
       << "the order did not wait for the user's commit";
   user.Commit();

@@ -22,7 +22,8 @@ TEST(FolioTurnsTest, ASecondWriterOfACounterWaitsForTheFirst) {
   FolioTurns turns;
   FolioTurns::Turn first = turns.Take("empresa.fdb", 1, 10s);
   EXPECT_TRUE(first.Holds("empresa.fdb", 1));
-  std::future<FolioTurns::Turn> second = std::async(std::launch::async, [&] { return turns.Take("empresa.fdb", 1, 10s); });
+  std::future<FolioTurns::Turn> second =
+      std::async(std::launch::async, [&] { return turns.Take("empresa.fdb", 1, 10s); });
   EXPECT_EQ(second.wait_for(200ms), std::future_status::timeout);
   first.Release();
   EXPECT_FALSE(first.Holds("empresa.fdb", 1));
@@ -62,9 +63,11 @@ TEST(FolioTurnsTest, AWriterWaitingInARequestGivesItsPlaceBackAndGivesUpWhenTheS
   });
   // While it waits for the turn, its place is free for others.
   const auto deadline = std::chrono::steady_clock::now() + 5s;
-  while (gate.active() != 0 && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(5ms);
+  while (gate.active() != 0 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(5ms);
   EXPECT_EQ(gate.active(), 0u);
-  // A stopping server ends its wait long before its patience, as a busy series, with its place back.
+  // A stopping server ends its wait long before its patience, as a busy series, with its place
+  // back.
   const auto start = std::chrono::steady_clock::now();
   stopping = true;
   try {

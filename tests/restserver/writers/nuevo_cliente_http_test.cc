@@ -20,9 +20,12 @@ constexpr char kKey[] = "clave-de-prueba";
 
 class NuevoClienteHttpTest : public ::testing::Test {
  protected:
-  NuevoClienteHttpTest() : server_(RestHost::Options{folder_.path(), folder_.path() / "APITarvQorin", "127.0.0.1"}, clock_) {
+  NuevoClienteHttpTest()
+      : server_(RestHost::Options{folder_.path(), folder_.path() / "APITarvQorin", "127.0.0.1"},
+                clock_) {
     fixture::InstallProductSchema(company_);
-    Execute("INSERT INTO QXTARV_CONFIG (CONFIG_ID, NOMBRE, VALOR) VALUES (-1, 'Key', '" + std::string(kKey) + "')");
+    Execute("INSERT INTO QXTARV_CONFIG (CONFIG_ID, NOMBRE, VALOR) VALUES (-1, 'Key', '" +
+            std::string(kKey) + "')");
     folder_.Write("APITarvQorin", "program");
     folder_.Write("puerto.txt", std::to_string(testing::FreeLoopbackPort()));
     testing::WriteConexionIni(folder_.path(), company_);
@@ -51,7 +54,8 @@ class NuevoClienteHttpTest : public ::testing::Test {
   std::string Post(const std::string& xml) {
     httplib::Client client("127.0.0.1", server_.port());
     const nlohmann::json body = {{"_parameters", {xml, kKey}}};
-    httplib::Result reply = client.Post("/qorin/tarv/Metodo/REST_NUEVO_CLIENTE", body.dump(), "application/json");
+    httplib::Result reply =
+        client.Post("/qorin/tarv/Metodo/REST_NUEVO_CLIENTE", body.dump(), "application/json");
     if (!reply) return "<no reply>";
     EXPECT_EQ(reply->status, 200);
     return reply->body;
@@ -68,14 +72,19 @@ TEST_F(NuevoClienteHttpTest, CustomersAreWrittenAndFailuresLogged) {
   const std::string reply = Post(
       "<Clientes><Cliente><Nombre>Abarrotes Peña</Nombre><RFC>AES101010AB1</RFC><Clave>W-1</Clave>"
       "<Estatus>A</Estatus><Moneda>Pesos</Moneda><CondicionPago>Contado</CondicionPago></Cliente>"
-      "<Cliente><Nombre>" + long_name + "</Nombre><RFC>R</RFC><Clave>W-2</Clave><Estatus>A</Estatus></Cliente>"
+      "<Cliente><Nombre>" +
+      long_name +
+      "</Nombre><RFC>R</RFC><Clave>W-2</Clave><Estatus>A</Estatus></Cliente>"
       "</Clientes>");
-  EXPECT_EQ(reply,
-            "<Clientes>\r<Cliente>\r<Clave>W-1</Clave>\r<Clave>Error El nombre excede el tama\xf1o m\xe1ximo (200 "
-            "caracteres).</Clave>\r</Cliente>\r</Clientes>");
-  EXPECT_EQ(Value("SELECT C.NOMBRE AS V FROM CLIENTES C JOIN CLAVES_CLIENTES K ON K.CLIENTE_ID = C.CLIENTE_ID "
-                  "WHERE K.CLAVE_CLIENTE = 'W-1'"),
-            "Abarrotes Peña");
+  EXPECT_EQ(
+      reply,
+      "<Clientes>\r<Cliente>\r<Clave>W-1</Clave>\r<Clave>Error El nombre excede el tama\xf1o m\xe1ximo (200 "
+      "caracteres).</Clave>\r</Cliente>\r</Clientes>");
+  EXPECT_EQ(
+      Value(
+          "SELECT C.NOMBRE AS V FROM CLIENTES C JOIN CLAVES_CLIENTES K ON K.CLIENTE_ID = C.CLIENTE_ID "
+          "WHERE K.CLAVE_CLIENTE = 'W-1'"),
+      "Abarrotes Peña");
   EXPECT_EQ(Value("SELECT LIST(MODULO || ': ' || ERROR, '|') AS V FROM QXTARV_LOGS"),
             "Web Service: REST_NUEVO_CLIENTE: El nombre excede el tamaño máximo (200 caracteres).");
 }
@@ -83,8 +92,9 @@ TEST_F(NuevoClienteHttpTest, CustomersAreWrittenAndFailuresLogged) {
 TEST_F(NuevoClienteHttpTest, DocumentsThatAreNoCustomerList) {
   EXPECT_EQ(Post("<Pedidos/>"), "El XML recibido no es v\xe1lido.");
   EXPECT_EQ(Post(""), "XML Incorrecto.");
-  EXPECT_EQ(Value("SELECT LIST(ERROR, '|') AS V FROM (SELECT ERROR FROM QXTARV_LOGS ORDER BY LOG_ID)"),
-            "REST_NUEVO_CLIENTE: El XML recibido no es válido.|REST_NUEVO_CLIENTE: XML Incorrecto.");
+  EXPECT_EQ(
+      Value("SELECT LIST(ERROR, '|') AS V FROM (SELECT ERROR FROM QXTARV_LOGS ORDER BY LOG_ID)"),
+      "REST_NUEVO_CLIENTE: El XML recibido no es válido.|REST_NUEVO_CLIENTE: XML Incorrecto.");
 }
 
 }  // namespace

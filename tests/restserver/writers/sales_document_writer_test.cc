@@ -58,7 +58,8 @@ class SalesDocumentWriterTest : public testing::CompanyTest {
   }
 
   std::string Counter(int folio_ventas_id) {
-    return Pending("SELECT CONSECUTIVO AS V FROM FOLIOS_VENTAS WHERE FOLIO_VENTAS_ID = " + std::to_string(folio_ventas_id));
+    return Pending("SELECT CONSECUTIVO AS V FROM FOLIOS_VENTAS WHERE FOLIO_VENTAS_ID = " +
+                   std::to_string(folio_ventas_id));
   }
 
   void Restart() {
@@ -77,9 +78,9 @@ TEST_F(SalesDocumentWriterTest, FolioOfEachKindOfSeries) {
     const char* counter_after;
   };
   const Case cases[] = {
-      {"A", "P", 1, "A00000015", 1, "16"},     {"AB", "P", 1, "AB0000007", 2, "8"},
-      {"ABC", "P", 1, "ABC000123", 3, "124"},  {"", "P", 3, "P00000001", 4, "2"},
-      {"", "C", 3, "C00000001", 6, "2"},       {"", "P", 1, "000000100", 8, "101"},
+      {"A", "P", 1, "A00000015", 1, "16"},    {"AB", "P", 1, "AB0000007", 2, "8"},
+      {"ABC", "P", 1, "ABC000123", 3, "124"}, {"", "P", 3, "P00000001", 4, "2"},
+      {"", "C", 3, "C00000001", 6, "2"},      {"", "P", 1, "000000100", 8, "101"},
       {"", "C", 2, "000000200", 11, "201"},
   };
   for (const Case& c : cases) {
@@ -103,22 +104,27 @@ TEST_F(SalesDocumentWriterTest, GoldenHeaderRow) {
   EXPECT_EQ(folio_, "A00000015");
   EXPECT_EQ(Counter(1), "16");
   EXPECT_EQ(
-      PendingRow("SELECT TIPO_DOCTO, SUBTIPO_DOCTO, SUCURSAL_ID, FOLIO, IIF(FECHA = CURRENT_DATE, 'hoy', 'otro') AS HOY, "
-                 "CLAVE_CLIENTE, CLIENTE_ID, DIR_CLI_ID, DIR_CONSIG_ID, ALMACEN_ID, MONEDA_ID, COND_PAGO_ID, "
-                 "FECHA_VIGENCIA_ENTREGA, ORDEN_COMPRA, FECHA_ORDEN_COMPRA, CHAR_LENGTH(DESCRIPCION), VENDEDOR_ID, "
-                 "VIA_EMBARQUE_ID, USUARIO_CREADOR, USUARIO_ULT_MODIF, ESTATUS, TIPO_DSCTO, APLICADO, FORMA_EMITIDA, "
-                 "CONTABILIZADO, ACREDITAR_CXC, ES_CFD, ENVIADO, CFDI_CERTIFICADO, SISTEMA_ORIGEN, CARGAR_SUN, "
-                 "IIF(FECHA_HORA_CREACION IS NULL OR FECHA_HORA_ULT_MODIF IS NULL, 'sin', 'con') AS STAMPS, TIPO_CAMBIO, "
-                 "DSCTO_PCTJE, DSCTO_IMPORTE, IMPORTE_NETO, FLETES, OTROS_CARGOS, TOTAL_IMPUESTOS, TOTAL_RETENCIONES, "
-                 "PESO_EMBARQUE, PCTJE_DSCTO_PPAG, PCTJE_COMIS, IMPORTE_COBRO, "
-                 "COALESCE(FOLIO_RECIBO_MERCANCIA, FECHA_RECIBO_MERCANCIA, FECHA_DSCTO_PPAG, DESCRIPCION_COBRO, "
-                 "IMPUESTO_SUSTITUIDO_ID, IMPUESTO_SUSTITUTO_ID, MODALIDAD_FACTURACION, FECHA_HORA_ENVIO, EMAIL_ENVIO, "
-                 "CFD_ENVIO_ESPECIAL, USUARIO_AUT_CREACION, USUARIO_AUT_MODIF, USUARIO_CANCELACION, "
-                 "FECHA_HORA_CANCELACION, USUARIO_AUT_CANCELACION) FROM DOCTOS_VE WHERE DOCTO_VE_ID = " +
-                 std::to_string(id)),
-      (Strings{"P", "N", "1", "A00000015", "hoy", "C-0002", "2", "2", "2", "1", "1", "2", "24/12/2026", "OC-77",
-               "05/03/2024", "200", "1", "<null>", "TARV_VENTAS", "TARV_VENTAS", "P", "P", "N", "N", "N", "N", "N",
-               "N", "N", "VE", "S", "con", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "<null>"}));
+      PendingRow(
+          "SELECT TIPO_DOCTO, SUBTIPO_DOCTO, SUCURSAL_ID, FOLIO, IIF(FECHA = CURRENT_DATE, 'hoy', 'otro') AS HOY, "
+          "CLAVE_CLIENTE, CLIENTE_ID, DIR_CLI_ID, DIR_CONSIG_ID, ALMACEN_ID, MONEDA_ID, COND_PAGO_ID, "
+          "FECHA_VIGENCIA_ENTREGA, ORDEN_COMPRA, FECHA_ORDEN_COMPRA, CHAR_LENGTH(DESCRIPCION), VENDEDOR_ID, "
+          "VIA_EMBARQUE_ID, USUARIO_CREADOR, USUARIO_ULT_MODIF, ESTATUS, TIPO_DSCTO, APLICADO, FORMA_EMITIDA, "
+          "CONTABILIZADO, ACREDITAR_CXC, ES_CFD, ENVIADO, CFDI_CERTIFICADO, SISTEMA_ORIGEN, CARGAR_SUN, "
+          "IIF(FECHA_HORA_CREACION IS NULL OR FECHA_HORA_ULT_MODIF IS NULL, 'sin', 'con') AS STAMPS, TIPO_CAMBIO, "
+          "DSCTO_PCTJE, DSCTO_IMPORTE, IMPORTE_NETO, FLETES, OTROS_CARGOS, TOTAL_IMPUESTOS, TOTAL_RETENCIONES, "
+          "PESO_EMBARQUE, PCTJE_DSCTO_PPAG, PCTJE_COMIS, IMPORTE_COBRO, "
+          "COALESCE(FOLIO_RECIBO_MERCANCIA, FECHA_RECIBO_MERCANCIA, FECHA_DSCTO_PPAG, DESCRIPCION_COBRO, "
+          "IMPUESTO_SUSTITUIDO_ID, IMPUESTO_SUSTITUTO_ID, MODALIDAD_FACTURACION, FECHA_HORA_ENVIO, EMAIL_ENVIO, "
+          "CFD_ENVIO_ESPECIAL, USUARIO_AUT_CREACION, USUARIO_AUT_MODIF, USUARIO_CANCELACION, "
+          "FECHA_HORA_CANCELACION, USUARIO_AUT_CANCELACION) FROM DOCTOS_VE WHERE DOCTO_VE_ID = " +
+          std::to_string(id)),
+      (Strings{"P",          "N",   "1",     "A00000015", "hoy",         "C-0002",      "2",
+               "2",          "2",   "1",     "1",         "2",           "24/12/2026",  "OC-77",
+               "05/03/2024", "200", "1",     "<null>",    "TARV_VENTAS", "TARV_VENTAS", "P",
+               "P",          "N",   "N",     "N",         "N",           "N",           "N",
+               "N",          "VE",  "S",     "con",       "0",           "0",           "0",
+               "0",          "0",   "0",     "0",         "0",           "0",           "0",
+               "0",          "0",   "<null>"}));
 }
 
 TEST_F(SalesDocumentWriterTest, EmptyDateAndPurchaseOrderAreNull) {
@@ -129,10 +135,12 @@ TEST_F(SalesDocumentWriterTest, EmptyDateAndPurchaseOrderAreNull) {
   h.via_embarque_id = 2;
   const int id = NewHeaderId(h);
   ASSERT_GT(id, 0) << error_;
-  EXPECT_EQ(PendingRow("SELECT SUCURSAL_ID, DIR_CLI_ID, DIR_CONSIG_ID, FECHA_VIGENCIA_ENTREGA, ORDEN_COMPRA, "
-                       "FECHA_ORDEN_COMPRA, VENDEDOR_ID, VIA_EMBARQUE_ID FROM DOCTOS_VE WHERE DOCTO_VE_ID = " +
-                       std::to_string(id)),
-            (Strings{"2", "0", "0", "<null>", "<null>", "<null>", "<null>", "2"}));
+  EXPECT_EQ(
+      PendingRow(
+          "SELECT SUCURSAL_ID, DIR_CLI_ID, DIR_CONSIG_ID, FECHA_VIGENCIA_ENTREGA, ORDEN_COMPRA, "
+          "FECHA_ORDEN_COMPRA, VENDEDOR_ID, VIA_EMBARQUE_ID FROM DOCTOS_VE WHERE DOCTO_VE_ID = " +
+          std::to_string(id)),
+      (Strings{"2", "0", "0", "<null>", "<null>", "<null>", "<null>", "2"}));
 }
 
 TEST_F(SalesDocumentWriterTest, HeaderFailures) {
@@ -158,18 +166,20 @@ TEST_F(SalesDocumentWriterTest, HeaderFailures) {
       {"status", "", discontinued, "El cliente está dado de baja."},
       {"series", "", missing_series, "Serie: No existe la serie ZZ."},
       {"duplicate",
-       "INSERT INTO DOCTOS_VE (DOCTO_VE_ID, TIPO_DOCTO, FOLIO, CLIENTE_ID) VALUES (9001, 'P', 'AB0000007', 2)", duplicate,
-       "Existe Serie: Ya existe un documento con el folio AB0000007"},
+       "INSERT INTO DOCTOS_VE (DOCTO_VE_ID, TIPO_DOCTO, FOLIO, CLIENTE_ID) VALUES (9001, 'P', 'AB0000007', 2)",
+       duplicate, "Existe Serie: Ya existe un documento con el folio AB0000007"},
       {"fallback series", "DELETE FROM FOLIOS_VENTAS WHERE FOLIO_VENTAS_ID = 4", fallback,
        "Serie: No existe la serie P."},
-      {"head office", "UPDATE SUCURSALES SET NOMBRE = 'Central' WHERE SUCURSAL_ID = 1", OrderHeader(),
+      {"head office", "UPDATE SUCURSALES SET NOMBRE = 'Central' WHERE SUCURSAL_ID = 1",
+       OrderHeader(),
        "No es posible generar el documento, no existe la sucursal Matriz en Microsip."},
   };
   // The same failures whether the folio is taken with the header or before the commit.
   for (const Case& c : cases) {
     if (*c.seed != '\0') Seed(c.seed);
     for (const FolioTiming timing : {FolioTiming::kAtHeader, FolioTiming::kBeforeCommit}) {
-      SCOPED_TRACE(std::string(c.what) + (timing == FolioTiming::kAtHeader ? " at the header" : " before the commit"));
+      SCOPED_TRACE(std::string(c.what) +
+                   (timing == FolioTiming::kAtHeader ? " at the header" : " before the commit"));
       Restart();
       SalesHeader h = c.header;
       h.folio_timing = timing;
@@ -186,7 +196,8 @@ TEST_F(SalesDocumentWriterTest, AnOrderTakesItsFolioJustBeforeTheCommit) {
   const int id = NewHeaderId(h);
   ASSERT_GT(id, 0) << error_;
   EXPECT_EQ(folio_, "A00000015") << "the folio the series would give now";
-  const std::string header_folio = "SELECT FOLIO AS V FROM DOCTOS_VE WHERE DOCTO_VE_ID = " + std::to_string(id);
+  const std::string header_folio =
+      "SELECT FOLIO AS V FROM DOCTOS_VE WHERE DOCTO_VE_ID = " + std::to_string(id);
   EXPECT_EQ(Pending(header_folio), StandInFolio(id));
   EXPECT_EQ(Counter(1), "15") << "the counter is not touched yet";
 
@@ -200,7 +211,8 @@ TEST_F(SalesDocumentWriterTest, AFolioTakenMeanwhileWithoutTheCounterFailsTheDoc
   SalesHeader h = OrderHeader();
   h.folio_timing = FolioTiming::kBeforeCommit;
   ASSERT_GT(NewHeaderId(h), 0) << error_;
-  Seed("INSERT INTO DOCTOS_VE (DOCTO_VE_ID, TIPO_DOCTO, FOLIO, CLIENTE_ID) VALUES (9001, 'P', 'A00000015', 2)");
+  Seed(
+      "INSERT INTO DOCTOS_VE (DOCTO_VE_ID, TIPO_DOCTO, FOLIO, CLIENTE_ID) VALUES (9001, 'P', 'A00000015', 2)");
   EXPECT_EQ(TakenFolio(), "");
   EXPECT_EQ(error_, "Existe Serie: Ya existe un documento con el folio A00000015");
 }
@@ -221,12 +233,15 @@ TEST_F(SalesDocumentWriterTest, GoldenLineRowWithNotesAndCommittedUnits) {
   line.notas = "uno[salto_linea]dos";
   const int id = LineId(line);
   ASSERT_GT(id, 0) << error_;
-  EXPECT_EQ(PendingRow("SELECT DOCTO_VE_ID, CLAVE_ARTICULO, ARTICULO_ID, UNIDADES, UNIDADES_COMPROM, UNIDADES_SURT_DEV, "
-                       "UNIDADES_A_SURTIR, PRECIO_UNITARIO, PCTJE_DSCTO, PCTJE_DSCTO_CLI, PCTJE_DSCTO_VOL, "
-                       "PCTJE_DSCTO_PROMO, PRECIO_TOTAL_NETO, PCTJE_COMIS, ROL, NOTAS FROM DOCTOS_VE_DET "
-                       "WHERE DOCTO_VE_DET_ID = " + std::to_string(id)),
-            (Strings{"501", "CINTA-03", "3", "10", "4", "0", "0", "75", "5", "0", "0", "0", "712.5", "0", "N",
-                     "uno\r\ndos\r\n"}));
+  EXPECT_EQ(
+      PendingRow(
+          "SELECT DOCTO_VE_ID, CLAVE_ARTICULO, ARTICULO_ID, UNIDADES, UNIDADES_COMPROM, UNIDADES_SURT_DEV, "
+          "UNIDADES_A_SURTIR, PRECIO_UNITARIO, PCTJE_DSCTO, PCTJE_DSCTO_CLI, PCTJE_DSCTO_VOL, "
+          "PCTJE_DSCTO_PROMO, PRECIO_TOTAL_NETO, PCTJE_COMIS, ROL, NOTAS FROM DOCTOS_VE_DET "
+          "WHERE DOCTO_VE_DET_ID = " +
+          std::to_string(id)),
+      (Strings{"501", "CINTA-03", "3", "10", "4", "0", "0", "75", "5", "0", "0", "0", "712.5", "0",
+               "N", "uno\r\ndos\r\n"}));
 }
 
 TEST_F(SalesDocumentWriterTest, CommittedUnitsFollowThePreferencesAndNeverGoBelowZero) {
@@ -245,7 +260,8 @@ TEST_F(SalesDocumentWriterTest, CommittedUnitsFollowThePreferencesAndNeverGoBelo
        "INSERT INTO DOCTOS_VE_DET (DOCTO_VE_DET_ID, DOCTO_VE_ID, ARTICULO_ID, UNIDADES, UNIDADES_COMPROM, ROL) "
        "VALUES (9101, 511, 2, 5, 5, 'N')",
        2, 1, 1, "0"},
-      {"sales without stock", "UPDATE REGISTRY SET VALOR = 'S' WHERE NOMBRE = 'ACEPTAR_SIN_EXIS'", 3, 2, 10, "10"},
+      {"sales without stock", "UPDATE REGISTRY SET VALOR = 'S' WHERE NOMBRE = 'ACEPTAR_SIN_EXIS'",
+       3, 2, 10, "10"},
       {"no commit preference", "DELETE FROM REGISTRY WHERE ELEMENTO_ID = 3", 3, 2, 10, "0"},
   };
   for (const Case& c : cases) {
@@ -254,7 +270,8 @@ TEST_F(SalesDocumentWriterTest, CommittedUnitsFollowThePreferencesAndNeverGoBelo
     if (*c.seed != '\0') Seed(c.seed);
     const int id = LineId(Line(501, c.articulo_id, c.almacen_id, c.unidades));
     ASSERT_GT(id, 0) << error_;
-    EXPECT_EQ(Pending("SELECT UNIDADES_COMPROM AS V FROM DOCTOS_VE_DET WHERE DOCTO_VE_DET_ID = " + std::to_string(id)),
+    EXPECT_EQ(Pending("SELECT UNIDADES_COMPROM AS V FROM DOCTOS_VE_DET WHERE DOCTO_VE_DET_ID = " +
+                      std::to_string(id)),
               c.committed);
   }
 }
@@ -264,19 +281,26 @@ TEST_F(SalesDocumentWriterTest, KitLinesRegisterTheirComponents) {
   ASSERT_GT(kit, 0) << error_;
   const std::string kit_id = std::to_string(kit);
   EXPECT_EQ(Pending("SELECT ROL AS V FROM DOCTOS_VE_DET WHERE DOCTO_VE_DET_ID = " + kit_id), "J");
-  EXPECT_EQ(Pending("SELECT LIST(D.ARTICULO_ID || 'x' || D.UNIDADES, ',') AS V FROM SUB_MOVTOS_VE S JOIN DOCTOS_VE_DET D "
-                    "ON D.DOCTO_VE_DET_ID = S.SUB_MOVTO_VE_ID WHERE S.DOCTO_VE_DET_ID = " + kit_id),
-            "1x2.00000,2x4.00000");
+  EXPECT_EQ(
+      Pending(
+          "SELECT LIST(D.ARTICULO_ID || 'x' || D.UNIDADES, ',') AS V FROM SUB_MOVTOS_VE S JOIN DOCTOS_VE_DET D "
+          "ON D.DOCTO_VE_DET_ID = S.SUB_MOVTO_VE_ID WHERE S.DOCTO_VE_DET_ID = " +
+          kit_id),
+      "1x2.00000,2x4.00000");
 
   const int stocked_kit = LineId(Line(501, 4, 1, 1));
   ASSERT_GT(stocked_kit, 0) << error_;
-  EXPECT_EQ(Pending("SELECT ROL AS V FROM DOCTOS_VE_DET WHERE DOCTO_VE_DET_ID = " + std::to_string(stocked_kit)), "N");
-  EXPECT_EQ(Pending("SELECT COUNT(*) AS V FROM SUB_MOVTOS_VE WHERE DOCTO_VE_DET_ID = " + std::to_string(stocked_kit)),
+  EXPECT_EQ(Pending("SELECT ROL AS V FROM DOCTOS_VE_DET WHERE DOCTO_VE_DET_ID = " +
+                    std::to_string(stocked_kit)),
+            "N");
+  EXPECT_EQ(Pending("SELECT COUNT(*) AS V FROM SUB_MOVTOS_VE WHERE DOCTO_VE_DET_ID = " +
+                    std::to_string(stocked_kit)),
             "0");
 
   Seed("UPDATE ARTICULOS SET ES_JUEGO = 'S' WHERE ARTICULO_ID = 7");  // a kit without components
   EXPECT_EQ(LineId(Line(501, 7, 1, 1)), 0);
-  EXPECT_NE(error_.find("El artículo no es un juego o no tiene componentes."), std::string::npos) << error_;
+  EXPECT_NE(error_.find("El artículo no es un juego o no tiene componentes."), std::string::npos)
+      << error_;
 }
 
 TEST_F(SalesDocumentWriterTest, TotalsMarkTheDocumentApplied) {
@@ -285,11 +309,13 @@ TEST_F(SalesDocumentWriterTest, TotalsMarkTheDocumentApplied) {
   ASSERT_GT(LineId(Line(id, 3, 2, 2)), 0) << error_;
   ASSERT_GT(LineId(Line(id, 5, 1, 1)), 0) << error_;
   EXPECT_TRUE(writer_.AplicaDoctoVe(id, "N").ok());
-  EXPECT_EQ(PendingRow("SELECT APLICADO, IMPORTE_NETO FROM DOCTOS_VE WHERE DOCTO_VE_ID = " + std::to_string(id)),
+  EXPECT_EQ(PendingRow("SELECT APLICADO, IMPORTE_NETO FROM DOCTOS_VE WHERE DOCTO_VE_ID = " +
+                       std::to_string(id)),
             (Strings{"S", "30"}));
   const Status missing = writer_.AplicaDoctoVe(999999, "N");
   ASSERT_FALSE(missing.ok());
-  EXPECT_NE(missing.message().find("No existe el documento."), std::string::npos) << missing.message();
+  EXPECT_NE(missing.message().find("No existe el documento."), std::string::npos)
+      << missing.message();
 }
 
 TEST_F(SalesDocumentWriterTest, EveryLineOfAThreeLineQuoteIsLinked) {
@@ -309,30 +335,39 @@ TEST_F(SalesDocumentWriterTest, EveryLineOfAThreeLineQuoteIsLinked) {
   LineId(Line(quote, 5, 1, 1));  // an article the order does not have
 
   writer_.Crea_Ligas_Detalles(quote, order);
-  const std::string link = Pending("SELECT DOCTO_VE_LIGA_ID AS V FROM DOCTOS_VE_LIGAS WHERE DOCTO_VE_FTE_ID = " +
-                                   std::to_string(quote) + " AND DOCTO_VE_DEST_ID = " + std::to_string(order));
+  const std::string link =
+      Pending("SELECT DOCTO_VE_LIGA_ID AS V FROM DOCTOS_VE_LIGAS WHERE DOCTO_VE_FTE_ID = " +
+              std::to_string(quote) + " AND DOCTO_VE_DEST_ID = " + std::to_string(order));
   ASSERT_NE(link, "<none>");
   std::string expected;
   for (std::size_t i = 0; i < quote_lines.size(); ++i) {
-    expected += (i ? "," : "") + std::to_string(quote_lines[i]) + ">" + std::to_string(order_lines[i]);
+    expected +=
+        (i ? "," : "") + std::to_string(quote_lines[i]) + ">" + std::to_string(order_lines[i]);
   }
-  EXPECT_EQ(Pending("SELECT LIST(DOCTO_VE_DET_FTE_ID || '>' || DOCTO_VE_DET_DEST_ID, ',') AS V FROM "
-                    "(SELECT * FROM DOCTOS_VE_LIGAS_DET WHERE DOCTO_VE_LIGA_ID = " + link +
-                    " ORDER BY DOCTO_VE_DET_FTE_ID)"),
-            expected);
-  EXPECT_EQ(Pending("SELECT ESTATUS AS V FROM DOCTOS_VE WHERE DOCTO_VE_ID = " + std::to_string(quote)), "E");
+  EXPECT_EQ(
+      Pending("SELECT LIST(DOCTO_VE_DET_FTE_ID || '>' || DOCTO_VE_DET_DEST_ID, ',') AS V FROM "
+              "(SELECT * FROM DOCTOS_VE_LIGAS_DET WHERE DOCTO_VE_LIGA_ID = " +
+              link + " ORDER BY DOCTO_VE_DET_FTE_ID)"),
+      expected);
+  EXPECT_EQ(
+      Pending("SELECT ESTATUS AS V FROM DOCTOS_VE WHERE DOCTO_VE_ID = " + std::to_string(quote)),
+      "E");
 
   writer_.Crea_Ligas(quote, order);
-  EXPECT_EQ(Pending("SELECT COUNT(*) AS V FROM DOCTOS_VE_LIGAS WHERE DOCTO_VE_FTE_ID = " + std::to_string(quote)), "1");
+  EXPECT_EQ(Pending("SELECT COUNT(*) AS V FROM DOCTOS_VE_LIGAS WHERE DOCTO_VE_FTE_ID = " +
+                    std::to_string(quote)),
+            "1");
 }
 
 TEST_F(SalesDocumentWriterTest, HeaderLinkWithoutLines) {
   writer_.Crea_Ligas(0, 511);
   EXPECT_EQ(Pending("SELECT COUNT(*) AS V FROM DOCTOS_VE_LIGAS WHERE DOCTO_VE_DEST_ID = 511"), "0");
   writer_.Crea_Ligas(501, 511);
-  EXPECT_EQ(PendingRow("SELECT IIF(DOCTO_VE_LIGA_ID > 0, 'id', 'sin id'), DOCTO_VE_FTE_ID FROM DOCTOS_VE_LIGAS "
-                       "WHERE DOCTO_VE_DEST_ID = 511"),
-            (Strings{"id", "501"}));
+  EXPECT_EQ(
+      PendingRow(
+          "SELECT IIF(DOCTO_VE_LIGA_ID > 0, 'id', 'sin id'), DOCTO_VE_FTE_ID FROM DOCTOS_VE_LIGAS "
+          "WHERE DOCTO_VE_DEST_ID = 511"),
+      (Strings{"id", "501"}));
   EXPECT_EQ(Pending("SELECT ESTATUS AS V FROM DOCTOS_VE WHERE DOCTO_VE_ID = 501"), "E");
 }
 
@@ -351,11 +386,13 @@ TEST_F(SalesDocumentWriterTest, HeaderUpdateRewritesTheCustomerPart) {
   h.descripcion = "Cotización revisada";
   EXPECT_EQ(UpdatedId(h), 501);
   EXPECT_EQ(error_, "");
-  EXPECT_EQ(PendingRow("SELECT TIPO_DOCTO, FOLIO, CLAVE_CLIENTE, CLIENTE_ID, DIR_CLI_ID, DIR_CONSIG_ID, ALMACEN_ID, "
-                       "MONEDA_ID, COND_PAGO_ID, VENDEDOR_ID, VIA_EMBARQUE_ID, FECHA_VIGENCIA_ENTREGA, ORDEN_COMPRA, "
-                       "FECHA_ORDEN_COMPRA, DESCRIPCION, USUARIO_ULT_MODIF FROM DOCTOS_VE WHERE DOCTO_VE_ID = 501"),
-            (Strings{"C", "COT-0001", "C-0003", "3", "4", "4", "2", "2", "1", "<null>", "1", "01/01/2027", "OC-9",
-                     "05/03/2024", "Cotización revisada", "SYSDBA"}));
+  EXPECT_EQ(
+      PendingRow(
+          "SELECT TIPO_DOCTO, FOLIO, CLAVE_CLIENTE, CLIENTE_ID, DIR_CLI_ID, DIR_CONSIG_ID, ALMACEN_ID, "
+          "MONEDA_ID, COND_PAGO_ID, VENDEDOR_ID, VIA_EMBARQUE_ID, FECHA_VIGENCIA_ENTREGA, ORDEN_COMPRA, "
+          "FECHA_ORDEN_COMPRA, DESCRIPCION, USUARIO_ULT_MODIF FROM DOCTOS_VE WHERE DOCTO_VE_ID = 501"),
+      (Strings{"C", "COT-0001", "C-0003", "3", "4", "4", "2", "2", "1", "<null>", "1", "01/01/2027",
+               "OC-9", "05/03/2024", "Cotización revisada", "SYSDBA"}));
 
   h.id_fol_cot = 999999;
   EXPECT_EQ(UpdatedId(h), 999999) << "no document to update is no failure";

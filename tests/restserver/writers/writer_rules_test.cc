@@ -8,11 +8,11 @@
 #include <gtest/gtest.h>
 
 #include "platform/xml/document.h"
+#include "restserver/call/text_rules.h"
 #include "restserver/writers/customer_checks.h"
 #include "restserver/writers/customer_writer.h"
 #include "restserver/writers/notes_text.h"
 #include "restserver/writers/sales_document_writer.h"
-#include "restserver/call/text_rules.h"
 #include "restserver/writers/value_formats.h"
 
 namespace tarv::rest {
@@ -39,12 +39,24 @@ TEST(TextRules, EscapesMarkupCharacters) {
 }
 
 TEST(ValueFormats, DecimalNumbers) {
-  const std::vector<std::pair<std::string, std::optional<double>>> cases = {
-      {"1500", 1500.0}, {"-2.5", -2.5},          {"+3", 3.0},          {".5", 0.5},
-      {"7.", 7.0},      {"1e3", 1000.0},         {"0.1", 0.1},         {"", std::nullopt},
-      {"abc", std::nullopt}, {"1,5", std::nullopt}, {"nan", std::nullopt}, {"inf", std::nullopt},
-      {"-inf", std::nullopt}, {"1e999", std::nullopt}, {" 1", std::nullopt}, {"1.2.3", std::nullopt},
-      {".", std::nullopt}, {"1e", std::nullopt}};
+  const std::vector<std::pair<std::string, std::optional<double>>> cases = {{"1500", 1500.0},
+                                                                            {"-2.5", -2.5},
+                                                                            {"+3", 3.0},
+                                                                            {".5", 0.5},
+                                                                            {"7.", 7.0},
+                                                                            {"1e3", 1000.0},
+                                                                            {"0.1", 0.1},
+                                                                            {"", std::nullopt},
+                                                                            {"abc", std::nullopt},
+                                                                            {"1,5", std::nullopt},
+                                                                            {"nan", std::nullopt},
+                                                                            {"inf", std::nullopt},
+                                                                            {"-inf", std::nullopt},
+                                                                            {"1e999", std::nullopt},
+                                                                            {" 1", std::nullopt},
+                                                                            {"1.2.3", std::nullopt},
+                                                                            {".", std::nullopt},
+                                                                            {"1e", std::nullopt}};
   for (const auto& [text, expected] : cases) {
     SCOPED_TRACE(text);
     EXPECT_EQ(ParseDecimal(text), expected);
@@ -55,8 +67,8 @@ TEST(ValueFormats, Dates) {
   EXPECT_EQ(ParseDate("24/12/2026"), (fb::Date{2026, 12, 24}));
   EXPECT_EQ(ParseDate("1/2/2026"), (fb::Date{2026, 2, 1}));
   EXPECT_EQ(ParseDate("29/02/2024"), (fb::Date{2024, 2, 29}));
-  for (const char* bad : {"", "29/02/2026", "31/04/2026", "2026-12-24", "24/12/26", "24/13/2026", "0/1/2026",
-                          "24/12/2026 10:00", "a/b/c"}) {
+  for (const char* bad : {"", "29/02/2026", "31/04/2026", "2026-12-24", "24/12/26", "24/13/2026",
+                          "0/1/2026", "24/12/2026 10:00", "a/b/c"}) {
     SCOPED_TRACE(bad);
     EXPECT_FALSE(ParseDate(bad).has_value());
   }
@@ -66,7 +78,8 @@ TEST(ValueFormats, DatesWithTimes) {
   EXPECT_EQ(ParseDateTime("05/03/2024"), (fb::Timestamp{{2024, 3, 5}, {0, 0, 0, 0}}));
   EXPECT_EQ(ParseDateTime("05/03/2024 14:07"), (fb::Timestamp{{2024, 3, 5}, {14, 7, 0, 0}}));
   EXPECT_EQ(ParseDateTime("05/03/2024 9:07:09"), (fb::Timestamp{{2024, 3, 5}, {9, 7, 9, 0}}));
-  for (const char* bad : {"05/03/2024 24:00", "05/03/2024 10", "05/03/2024 10:7", "05/03/2024T10:00", "x"}) {
+  for (const char* bad :
+       {"05/03/2024 24:00", "05/03/2024 10", "05/03/2024 10:7", "05/03/2024T10:00", "x"}) {
     SCOPED_TRACE(bad);
     EXPECT_FALSE(ParseDateTime(bad).has_value());
   }
@@ -123,15 +136,18 @@ CustomerValues ValidCustomer() {
 
 TEST(CustomerValues, BothDocumentsGiveTheSameTrimmedValues) {
   xml::Document clientes;
-  clientes.SetText("<Clientes><Cliente><Nombre> Ana </Nombre><Contacto_uno>\tUno</Contacto_uno>"
-                   "<Contacto_dos>Dos </Contacto_dos><Contacto1>no</Contacto1><Clave> K </Clave>"
-                   "<LimiteCredito> 10 </LimiteCredito><ViaEmbarque>Paquetería</ViaEmbarque></Cliente></Clientes>");
+  clientes.SetText(
+      "<Clientes><Cliente><Nombre> Ana </Nombre><Contacto_uno>\tUno</Contacto_uno>"
+      "<Contacto_dos>Dos </Contacto_dos><Contacto1>no</Contacto1><Clave> K </Clave>"
+      "<LimiteCredito> 10 </LimiteCredito><ViaEmbarque>Paquetería</ViaEmbarque></Cliente></Clientes>");
   xml::Document pedidos;
-  pedidos.SetText("<Pedidos><NuevoPedido><Cliente><Nombre> Ana </Nombre><Contacto1>\tUno</Contacto1>"
-                  "<Contacto2>Dos </Contacto2><Contacto_uno>no</Contacto_uno><Clave> K </Clave>"
-                  "<LimiteCredito> 10 </LimiteCredito><ViaEmbarque>Paquetería</ViaEmbarque></Cliente></NuevoPedido>"
-                  "</Pedidos>");
-  const CustomerValues from_customers = ReadCustomerValues(Cliente_XML::GetClientes(clientes).Get_Cliente(0));
+  pedidos.SetText(
+      "<Pedidos><NuevoPedido><Cliente><Nombre> Ana </Nombre><Contacto1>\tUno</Contacto1>"
+      "<Contacto2>Dos </Contacto2><Contacto_uno>no</Contacto_uno><Clave> K </Clave>"
+      "<LimiteCredito> 10 </LimiteCredito><ViaEmbarque>Paquetería</ViaEmbarque></Cliente></NuevoPedido>"
+      "</Pedidos>");
+  const CustomerValues from_customers =
+      ReadCustomerValues(Cliente_XML::GetClientes(clientes).Get_Cliente(0));
   const CustomerValues from_orders =
       ReadCustomerValues(Pedidos_XML::GetPedidos(pedidos).Get_NuevoPedido(0).Get_Cliente());
   for (const CustomerValues* v : {&from_customers, &from_orders}) {
@@ -159,28 +175,47 @@ TEST(CustomerChecks, EachRuleWithItsMessage) {
       {&CustomerValues::estatus, "", "Estatus incorrecto, valores permitido A, C, V, B."},
       {&CustomerValues::nombre, n200, ""},
       {&CustomerValues::nombre, n200 + "ñ", "El nombre excede el tamaño máximo (200 caracteres)."},
-      {&CustomerValues::rfc, std::string(19, 'R'), "El R.F.C. excede el tamaño máximo (18 caracteres)."},
-      {&CustomerValues::clave, std::string(21, 'K'), "La clave excede el tamaño máximo (20 caracteres)."},
+      {&CustomerValues::rfc, std::string(19, 'R'),
+       "El R.F.C. excede el tamaño máximo (18 caracteres)."},
+      {&CustomerValues::clave, std::string(21, 'K'),
+       "La clave excede el tamaño máximo (20 caracteres)."},
       {&CustomerValues::estatus, "a", "Estatus incorrecto, valores permitido A, C, V, B."},
       {&CustomerValues::estatus, "AB", "Estatus incorrecto, valores permitido A, C, V, B."},
       {&CustomerValues::estatus, "V", ""},
-      {&CustomerValues::tipo_cliente, std::string(51, 't'), "El tipo de cliente excede el tamaño máximo (50 caracteres)."},
-      {&CustomerValues::zona, std::string(51, 'z'), "La zona excede el tamaño máximo (50 caracteres)."},
-      {&CustomerValues::calle, std::string(101, 'c'), "La calle excede el tamaño máximo (100 caracteres)."},
-      {&CustomerValues::colonia, std::string(101, 'c'), "La colonia excede el tamaño máximo (100 caracteres)."},
-      {&CustomerValues::ciudad, std::string(51, 'c'), "La ciudad excede el tamaño máximo (50 caracteres)."},
-      {&CustomerValues::estado, std::string(51, 'e'), "El estado excede el tamaño máximo (50 caracteres)."},
-      {&CustomerValues::pais, std::string(51, 'p'), "El país excede el tamaño máximo (50 caracteres)."},
-      {&CustomerValues::telefono1, std::string(36, '1'), "El teléfono1 excede el tamaño máximo (35 caracteres)."},
-      {&CustomerValues::telefono2, std::string(36, '2'), "El teléfono2 excede el tamaño máximo (35 caracteres)."},
-      {&CustomerValues::fax, std::string(36, 'f'), "El fax excede el tamaño máximo (35 caracteres)."},
-      {&CustomerValues::email, std::string(201, 'e'), "El correo electrónico excede el tamaño máximo (200 caracteres)."},
-      {&CustomerValues::moneda, std::string(31, 'm'), "La moneda excede el tamaño máximo (30 caracteres)."},
-      {&CustomerValues::condicion_pago, std::string(51, 'c'), "La condición de pago excede el tamaño máximo (50 caracteres)."},
-      {&CustomerValues::vendedor, std::string(51, 'v'), "El vendedor excede el tamaño máximo (50 caracteres)."},
-      {&CustomerValues::cobrador, std::string(101, 'c'), "El cobrador excede el tamaño máximo (100 caracteres)."},
-      {&CustomerValues::codigo_postal, std::string(11, '4'), "El código postal excede el tamaño máximo (10 caracteres)."},
-      {&CustomerValues::via_embarque, std::string(51, 'v'), "La vía de embarque excede el tamaño máximo (50 caracteres)."},
+      {&CustomerValues::tipo_cliente, std::string(51, 't'),
+       "El tipo de cliente excede el tamaño máximo (50 caracteres)."},
+      {&CustomerValues::zona, std::string(51, 'z'),
+       "La zona excede el tamaño máximo (50 caracteres)."},
+      {&CustomerValues::calle, std::string(101, 'c'),
+       "La calle excede el tamaño máximo (100 caracteres)."},
+      {&CustomerValues::colonia, std::string(101, 'c'),
+       "La colonia excede el tamaño máximo (100 caracteres)."},
+      {&CustomerValues::ciudad, std::string(51, 'c'),
+       "La ciudad excede el tamaño máximo (50 caracteres)."},
+      {&CustomerValues::estado, std::string(51, 'e'),
+       "El estado excede el tamaño máximo (50 caracteres)."},
+      {&CustomerValues::pais, std::string(51, 'p'),
+       "El país excede el tamaño máximo (50 caracteres)."},
+      {&CustomerValues::telefono1, std::string(36, '1'),
+       "El teléfono1 excede el tamaño máximo (35 caracteres)."},
+      {&CustomerValues::telefono2, std::string(36, '2'),
+       "El teléfono2 excede el tamaño máximo (35 caracteres)."},
+      {&CustomerValues::fax, std::string(36, 'f'),
+       "El fax excede el tamaño máximo (35 caracteres)."},
+      {&CustomerValues::email, std::string(201, 'e'),
+       "El correo electrónico excede el tamaño máximo (200 caracteres)."},
+      {&CustomerValues::moneda, std::string(31, 'm'),
+       "La moneda excede el tamaño máximo (30 caracteres)."},
+      {&CustomerValues::condicion_pago, std::string(51, 'c'),
+       "La condición de pago excede el tamaño máximo (50 caracteres)."},
+      {&CustomerValues::vendedor, std::string(51, 'v'),
+       "El vendedor excede el tamaño máximo (50 caracteres)."},
+      {&CustomerValues::cobrador, std::string(101, 'c'),
+       "El cobrador excede el tamaño máximo (100 caracteres)."},
+      {&CustomerValues::codigo_postal, std::string(11, '4'),
+       "El código postal excede el tamaño máximo (10 caracteres)."},
+      {&CustomerValues::via_embarque, std::string(51, 'v'),
+       "La vía de embarque excede el tamaño máximo (50 caracteres)."},
       {&CustomerValues::num_int, std::string(300, 'n'), ""},
       {&CustomerValues::limite_credito, "letras", ""},
   };

@@ -5,9 +5,7 @@
 namespace tarv::service::builders {
 
 CompanySession::CompanySession(const fixture::TestCompany& company)
-    : attachment_(company.CompanyAsSysdba()),
-      read_(attachment_),
-      builders_(read_, [this] {
+    : attachment_(company.CompanyAsSysdba()), read_(attachment_), builders_(read_, [this] {
         ++restarts_;
         if (read_.IsActive()) read_.Rollback();
         read_.Start();

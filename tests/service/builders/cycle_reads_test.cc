@@ -29,7 +29,8 @@ TEST(CycleCacheTest, LoadsEachKeyOnceUntilCleared) {
 
 TEST(CycleCacheTest, FailedLoadKeepsNothing) {
   CycleCache<int, std::string> cache;
-  EXPECT_THROW(cache.Get(1, []() -> std::string { throw std::runtime_error("read failed"); }), std::runtime_error);
+  EXPECT_THROW(cache.Get(1, []() -> std::string { throw std::runtime_error("read failed"); }),
+               std::runtime_error);
   EXPECT_EQ(cache.Get(1, [] { return std::string("read"); }), "read");
 }
 
@@ -53,14 +54,16 @@ TEST_F(CycleReadsTest, ChangeShowsFromTheNextCycle) {
     const char* shown;  // a part of the customer document after the next cycle starts
   };
   const ChangeCase cases[] = {
-      {"city renamed", "UPDATE CIUDADES SET NOMBRE = 'Zapopan' WHERE CIUDAD_ID = 1", "<Ciudad>Zapopan</Ciudad>"},
+      {"city renamed", "UPDATE CIUDADES SET NOMBRE = 'Zapopan' WHERE CIUDAD_ID = 1",
+       "<Ciudad>Zapopan</Ciudad>"},
       {"seller renamed", "UPDATE VENDEDORES SET NOMBRE = 'Ana Ruiz' WHERE VENDEDOR_ID = 1",
        "<Vendedor>Ana Ruiz</Vendedor>"},
       {"free field added",
        "INSERT INTO ATRIBUTOS (ATRIBUTO_ID, CLAVE_OBJETO, NOMBRE, NOMBRE_COLUMNA, TIPO) "
        "VALUES (9002, 'CLIENTES', 'Giro otra vez', 'GIRO', 'C')",
        "<Campo><Tipo>Texto</Tipo><Nombre>Giro otra vez</Nombre><Valor>Ferretería</Valor></Campo></Campos>"},
-      {"list entry renamed", "UPDATE LISTAS_ATRIBUTOS SET VALOR_DESPLEGADO = 'Mayoreo' WHERE LISTA_ATRIB_ID = 101",
+      {"list entry renamed",
+       "UPDATE LISTAS_ATRIBUTOS SET VALOR_DESPLEGADO = 'Mayoreo' WHERE LISTA_ATRIB_ID = 101",
        "<ValorLista><Atri>Mayoreo</Atri></ValorLista><ValorLista><Atri>Minorista</Atri></ValorLista></Valores>"
        "<Seleccionado>Mayoreo</Seleccionado>"},
   };
@@ -101,12 +104,15 @@ TEST_F(CycleReadsTest, ChosenListEntryFromAnyList) {
   };
   for (const ChosenCase& c : cases) {
     SCOPED_TRACE(c.segmento);
-    session_.Execute(std::string("UPDATE LIBRES_CLIENTES SET SEGMENTO = ") + c.segmento + " WHERE CLIENTE_ID = 2");
+    session_.Execute(std::string("UPDATE LIBRES_CLIENTES SET SEGMENTO = ") + c.segmento +
+                     " WHERE CLIENTE_ID = 2");
     const std::string text = Cliente(2);
-    EXPECT_NE(text.find("<Nombre>Segmento</Nombre><Valores><ValorLista><Atri>Mayorista</Atri></ValorLista>"
-                        "<ValorLista><Atri>Minorista</Atri></ValorLista></Valores><Seleccionado>" +
-                        std::string(c.seleccionado) + "</Seleccionado>"),
-              std::string::npos)
+    EXPECT_NE(
+        text.find(
+            "<Nombre>Segmento</Nombre><Valores><ValorLista><Atri>Mayorista</Atri></ValorLista>"
+            "<ValorLista><Atri>Minorista</Atri></ValorLista></Valores><Seleccionado>" +
+            std::string(c.seleccionado) + "</Seleccionado>"),
+        std::string::npos)
         << text;
   }
 }
@@ -117,7 +123,8 @@ TEST_F(CycleReadsTest, RefusedColumnNameRunsNoStatement) {
   const std::string column = "GEN_ID(TARV_PROBE, 1)";
   session_.Execute(
       "INSERT INTO ATRIBUTOS (ATRIBUTO_ID, CLAVE_OBJETO, NOMBRE, NOMBRE_COLUMNA, TIPO) "
-      "VALUES (9003, 'CLIENTES', 'Sonda', '" + column + "', 'C')");
+      "VALUES (9003, 'CLIENTES', 'Sonda', '" +
+      column + "', 'C')");
   for (int build = 0; build < 2; ++build) {
     std::string error;
     EXPECT_EQ(TextOf(session_.builders().BuildClientes(2), error), "");

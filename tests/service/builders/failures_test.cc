@@ -44,10 +44,12 @@ TEST_F(BuilderFailuresTest, FreeFieldColumnMustBeAColumnOfTheValuesTable) {
     const std::vector<std::string> second = {"TEMPORADA", c.column};
     if (c.accepted) {
       const std::string name(TrimControlAndBlank(c.column));
-      EXPECT_EQ(FreeFieldValuesSql(session_.read(), kArticleFields, alone),
-                "SELECT " + name + " AS V0 FROM LIBRES_ARTICULOS WHERE ARTICULO_ID = :ARTICULO_ID ");
+      EXPECT_EQ(
+          FreeFieldValuesSql(session_.read(), kArticleFields, alone),
+          "SELECT " + name + " AS V0 FROM LIBRES_ARTICULOS WHERE ARTICULO_ID = :ARTICULO_ID ");
       EXPECT_EQ(FreeFieldValuesSql(session_.read(), kArticleFields, second),
-                "SELECT TEMPORADA AS V0, " + name + " AS V1 FROM LIBRES_ARTICULOS WHERE ARTICULO_ID = :ARTICULO_ID ");
+                "SELECT TEMPORADA AS V0, " + name +
+                    " AS V1 FROM LIBRES_ARTICULOS WHERE ARTICULO_ID = :ARTICULO_ID ");
     } else {
       EXPECT_THROW(FreeFieldValuesSql(session_.read(), kArticleFields, alone), std::runtime_error);
       EXPECT_THROW(FreeFieldValuesSql(session_.read(), kArticleFields, second), std::runtime_error);
@@ -67,7 +69,8 @@ TEST_F(BuilderFailuresTest, HostileFreeFieldColumnIsABuilderError) {
     std::string error;
     EXPECT_EQ(TextOf(session_.builders().BuildClientes(2), error), "");
     // Our own refusal, not a failure of a statement made from the text.
-    EXPECT_EQ(error, std::string("La columna del campo libre no existe en LIBRES_CLIENTES: ") + column);
+    EXPECT_EQ(error,
+              std::string("La columna del campo libre no existe en LIBRES_CLIENTES: ") + column);
     EXPECT_EQ(session_.restarts(), restarts + 1);
     EXPECT_TRUE(session_.read().IsActive());
   }
@@ -92,15 +95,18 @@ TEST_F(BuilderFailuresTest, DatabaseFailureIsABuilderErrorWithTheFullMessage) {
 }
 
 TEST_F(BuilderFailuresTest, KitComponentWithoutItsLineGivesEmptyElements) {
-  session_.Execute("INSERT INTO SUB_MOVTOS_VE (SUB_MOVTO_VE_ID, DOCTO_VE_DET_ID) VALUES (9999, 5012)");
+  session_.Execute(
+      "INSERT INTO SUB_MOVTOS_VE (SUB_MOVTO_VE_ID, DOCTO_VE_DET_ID) VALUES (9999, 5012)");
   std::string error;
   const std::string text = TextOf(session_.builders().BuildCotizaciones(501), error);
   EXPECT_EQ(error, "");
-  EXPECT_NE(text.find("<Componente><IdMicrosipArticulo></IdMicrosipArticulo><ClaveArticulo></ClaveArticulo>"
-                      "<NombreArticulo></NombreArticulo><Notas></Notas><UnidadMedida></UnidadMedida>"
-                      "<Unidades></Unidades><Precio></Precio><Descuento></Descuento><Importe></Importe>"
-                      "<Rol></Rol></Componente></Componentes>"),
-            std::string::npos)
+  EXPECT_NE(
+      text.find(
+          "<Componente><IdMicrosipArticulo></IdMicrosipArticulo><ClaveArticulo></ClaveArticulo>"
+          "<NombreArticulo></NombreArticulo><Notas></Notas><UnidadMedida></UnidadMedida>"
+          "<Unidades></Unidades><Precio></Precio><Descuento></Descuento><Importe></Importe>"
+          "<Rol></Rol></Componente></Componentes>"),
+      std::string::npos)
       << text;
 }
 

@@ -19,18 +19,34 @@ struct Golden {
   std::string expected;  // "@IMAGEN@" stands for the Base64 text of stored picture 1
 };
 
-Build Articulo(int id) { return [id](Builders& b, std::string& e) { return TextOf(b.BuildArticulos(id), e); }; }
-Build Cliente(int id) { return [id](Builders& b, std::string& e) { return TextOf(b.BuildClientes(id), e); }; }
-Build Precio(int id) { return [id](Builders& b, std::string& e) { return TextOf(b.BuildPrecios(id), e); }; }
-Build Existencia(int id) { return [id](Builders& b, std::string& e) { return TextOf(b.BuildConsolidados(id), e); }; }
-Build Pedido(int id) { return [id](Builders& b, std::string& e) { return TextOf(b.BuildPedidos(id), e); }; }
-Build Venta(int id) { return [id](Builders& b, std::string& e) { return TextOf(b.BuildVentasMostrador(id), e); }; }
-Build Almacen(int id) { return [id](Builders& b, std::string& e) { return TextOf(b.BuildAlmacenes(id), e); }; }
-Build Cotizacion(int id) { return [id](Builders& b, std::string& e) { return TextOf(b.BuildCotizaciones(id), e); }; }
+Build Articulo(int id) {
+  return [id](Builders& b, std::string& e) { return TextOf(b.BuildArticulos(id), e); };
+}
+Build Cliente(int id) {
+  return [id](Builders& b, std::string& e) { return TextOf(b.BuildClientes(id), e); };
+}
+Build Precio(int id) {
+  return [id](Builders& b, std::string& e) { return TextOf(b.BuildPrecios(id), e); };
+}
+Build Existencia(int id) {
+  return [id](Builders& b, std::string& e) { return TextOf(b.BuildConsolidados(id), e); };
+}
+Build Pedido(int id) {
+  return [id](Builders& b, std::string& e) { return TextOf(b.BuildPedidos(id), e); };
+}
+Build Venta(int id) {
+  return [id](Builders& b, std::string& e) { return TextOf(b.BuildVentasMostrador(id), e); };
+}
+Build Almacen(int id) {
+  return [id](Builders& b, std::string& e) { return TextOf(b.BuildAlmacenes(id), e); };
+}
+Build Cotizacion(int id) {
+  return [id](Builders& b, std::string& e) { return TextOf(b.BuildCotizaciones(id), e); };
+}
 
 // Free fields of the article kind, with the given values.
-std::string ArticleFields(const char* color, const char* peso, const char* fecha, const char* importado,
-                          const char* temporada) {
+std::string ArticleFields(const char* color, const char* peso, const char* fecha,
+                          const char* importado, const char* temporada) {
   return std::string("<Campos><Campo><Tipo>Texto</Tipo><Nombre>Color</Nombre><Valor>") + color +
          "</Valor></Campo><Campo><Tipo>Numerico</Tipo><Nombre>Peso kg</Nombre><Valor>" + peso +
          "</Valor></Campo><Campo><Tipo>Fecha</Tipo><Nombre>Fecha de alta</Nombre><Valor>" + fecha +
@@ -66,7 +82,8 @@ std::vector<Golden> Goldens() {
        R"(<Linea>Herramientas</Linea><UMed>PZA</UMed><Contenido>1</Contenido><Clave>CINTA-03</Clave><Rol>N</Rol>)"
        R"(<Imagen></Imagen><PrecioLista></PrecioLista><Moneda></Moneda><Impuesto></Impuesto>)"
        R"(<Almacenable>S</Almacenable><Notas></Notas><Estatus>A</Estatus>)" +
-           ArticleFields("", "", "", "", "") + R"(<Claves></Claves><Componentes></Componentes></Articulo></Articulos>)"},
+           ArticleFields("", "", "", "", "") +
+           R"(<Claves></Claves><Componentes></Componentes></Articulo></Articulos>)"},
       {"missing article", Articulo(999), "<Articulos></Articulos>"},
       {"customer with seller, collector, alternate key and every free field", Cliente(2),
        R"(<Clientes><Cliente><IdMicrosip>2</IdMicrosip><Nombre>Ferreter\u00EDa El \u00C1guila</Nombre>)"
@@ -86,7 +103,8 @@ std::vector<Golden> Goldens() {
        R"(<Campo><Tipo>Lista</Tipo><Nombre>Segmento</Nombre><Valores><ValorLista><Atri>Mayorista</Atri></ValorLista>)"
        R"(<ValorLista><Atri>Minorista</Atri></ValorLista></Valores><Seleccionado>Mayorista</Seleccionado></Campo>)"
        R"(</Campos></Cliente></Clientes>)"},
-      {"customer without seller or collector, a double quote in the name, list unchosen", Cliente(3),
+      {"customer without seller or collector, a double quote in the name, list unchosen",
+       Cliente(3),
        R"(<Clientes><Cliente><IdMicrosip>3</IdMicrosip><Nombre>Construcciones \"La Roca\"</Nombre>)"
        R"(<Contacto_uno>Pedro Salas</Contacto_uno><Contacto_dos></Contacto_dos><RFC>CLR050505XY2</RFC>)"
        R"(<Clave>C-0003</Clave><Estatus>A</Estatus><TipoCliente>Distribuidores</TipoCliente><Zona>Norte</Zona>)"
@@ -113,7 +131,8 @@ std::vector<Golden> Goldens() {
        R"(<Consolidados><Consolidado><IdMicrosip>1</IdMicrosip><Nombre>Martillo de u\u00F1a 16 oz</Nombre>)"
        R"(<Cantidad>19.5</Cantidad></Consolidado></Consolidados>)"},
       {"stock of a missing article", Existencia(999), "<Consolidados></Consolidados>"},
-      {"order status", Pedido(511), "<Pedidos><Pedido><Folio>A-12</Folio><Estatus>P</Estatus></Pedido></Pedidos>"},
+      {"order status", Pedido(511),
+       "<Pedidos><Pedido><Folio>A-12</Folio><Estatus>P</Estatus></Pedido></Pedidos>"},
       {"missing order", Pedido(999), "<Pedidos></Pedidos>"},
       {"counter sale with a shipping line and a blank interior number", Venta(601),
        R"(<VentasMostrador><VentaMostrador><Encabezado><ClaveCliente>C-0002</ClaveCliente>)"
@@ -170,7 +189,8 @@ std::vector<Golden> Goldens() {
        R"(<Unidades>2</Unidades><Precio>0</Precio><Descuento>0</Descuento><Importe>0</Importe><Rol>C</Rol>)"
        R"(</Componente></Componentes></Detalle><Detalle></Detalle><Detalle></Detalle></Detalles></Cotizacion>)"
        R"(</Cotizaciones>)"},
-      {"quote without seller, shipping or free field values, markup in its description", Cotizacion(502),
+      {"quote without seller, shipping or free field values, markup in its description",
+       Cotizacion(502),
        R"(<Cotizaciones><Cotizacion><Encabezado><IdMicrosipCliente>3</IdMicrosipCliente>)"
        R"(<ClaveCliente>C-0003</ClaveCliente><NombreCliente>Construcciones \"La Roca\"</NombreCliente>)"
        R"(<IdMicrosipAlmacen>1</IdMicrosipAlmacen><NombreAlmacen>Almac\u00E9n General</NombreAlmacen>)"
@@ -231,7 +251,8 @@ TEST_F(GoldenDocumentsTest, PurchaseDatesOneEntryPerArticle) {
   };
   for (const PurchaseCase& c : cases) {
     SCOPED_TRACE(c.docto_cm_id);
-    const UltimasFechasCompras purchase = TextoUltimasFechasCompras(session().read(), c.docto_cm_id);
+    const UltimasFechasCompras purchase =
+        TextoUltimasFechasCompras(session().read(), c.docto_cm_id);
     EXPECT_EQ(purchase.text, c.text);
     EXPECT_EQ(purchase.folio, c.folio);
   }
@@ -247,7 +268,8 @@ class CommaDecimals : public std::numpunct<char> {
 };
 
 TEST_F(GoldenDocumentsTest, NumbersAndDatesIgnoreTheProcessLocale) {
-  const std::locale previous = std::locale::global(std::locale(std::locale::classic(), new CommaDecimals));
+  const std::locale previous =
+      std::locale::global(std::locale(std::locale::classic(), new CommaDecimals));
   std::string error;
   const std::string precio = TextOf(builders().BuildPrecios(3), error);
   const std::string venta = TextOf(builders().BuildVentasMostrador(601), error);
@@ -256,7 +278,8 @@ TEST_F(GoldenDocumentsTest, NumbersAndDatesIgnoreTheProcessLocale) {
   std::locale::global(previous);
   EXPECT_NE(precio.find("<Cantidad>45.5</Cantidad>"), std::string::npos) << precio;
   EXPECT_NE(venta.find("<Unidades>1.5</Unidades>"), std::string::npos) << venta;
-  EXPECT_NE(cotizacion.find("<FechaCotizacion>01/12/2026</FechaCotizacion>"), std::string::npos) << cotizacion;
+  EXPECT_NE(cotizacion.find("<FechaCotizacion>01/12/2026</FechaCotizacion>"), std::string::npos)
+      << cotizacion;
   EXPECT_NE(cliente.find("<LimiteCredito>50000</LimiteCredito>"), std::string::npos) << cliente;
 }
 

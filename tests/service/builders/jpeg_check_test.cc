@@ -18,9 +18,10 @@ namespace {
 using Outcome = JpegCheck::Outcome;
 
 enum class Scans {
-  kBaseline,     // one sequential scan
-  kProgressive,  // libjpeg's usual progression of ten scans
-  kOneCoefficientPerScan,  // every coefficient of every component in three scans of its own: 568 scans
+  kBaseline,               // one sequential scan
+  kProgressive,            // libjpeg's usual progression of ten scans
+  kOneCoefficientPerScan,  // every coefficient of every component in three scans of its own: 568
+                           // scans
 };
 
 // A colour picture of `width` by `height` pixels with some texture, as JPEG bytes.
@@ -55,7 +56,8 @@ std::string Picture(int width, int height, Scans scans) {
   jpeg_start_compress(&cinfo, TRUE);
   std::vector<unsigned char> row(static_cast<size_t>(width) * 3);
   while (cinfo.next_scanline < cinfo.image_height) {
-    for (size_t i = 0; i < row.size(); ++i) row[i] = static_cast<unsigned char>((i * 7 + cinfo.next_scanline * 13) % 251);
+    for (size_t i = 0; i < row.size(); ++i)
+      row[i] = static_cast<unsigned char>((i * 7 + cinfo.next_scanline * 13) % 251);
     JSAMPROW rows[] = {row.data()};
     jpeg_write_scanlines(&cinfo, rows, 1);
   }
@@ -94,14 +96,17 @@ TEST(JpegCheckTest, WholePicturesDecodeAndCutOrDamagedOnesDoNot) {
   } cases[] = {
       {"baseline", baseline, Outcome::kDecodes, ""},
       {"progressive", progressive, Outcome::kDecodes, ""},
-      {"bytes after the end of the picture", baseline + std::string(1000, 'x'), Outcome::kDecodes, ""},
+      {"bytes after the end of the picture", baseline + std::string(1000, 'x'), Outcome::kDecodes,
+       ""},
       {"baseline cut in half", baseline.substr(0, baseline.size() / 2), Outcome::kDamaged,
        "Premature end of JPEG file"},
       {"progressive cut in half", progressive.substr(0, progressive.size() / 2), Outcome::kDamaged,
        "Premature end of JPEG file"},
       {"only the header", baseline.substr(0, 700), Outcome::kDamaged, "Premature end of JPEG file"},
-      {"no end marker", baseline.substr(0, baseline.size() - 2), Outcome::kDamaged, "Premature end of JPEG file"},
-      {"the start marker alone", baseline.substr(0, 2), Outcome::kDamaged, "Premature end of JPEG file"},
+      {"no end marker", baseline.substr(0, baseline.size() - 2), Outcome::kDamaged,
+       "Premature end of JPEG file"},
+      {"the start marker alone", baseline.substr(0, 2), Outcome::kDamaged,
+       "Premature end of JPEG file"},
       {"a frame larger than its data", WithStatedSize(baseline, 640, 4800), Outcome::kDamaged,
        "Corrupt JPEG data: premature end of data segment"},
       {"a GIF", "GIF89a\x01\x00\x01\x00", Outcome::kNotJpeg, ""},

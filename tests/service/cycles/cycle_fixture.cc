@@ -18,7 +18,8 @@ void CycleTest::SetUp() {
     std::lock_guard lock(replies_mutex_);
     auto turn = replies_.find(request.metodo);
     if (turn == replies_.end()) return;
-    sim_->Script(request.metodo, turn->second.empty() ? sorvel::MethodScript{} : turn->second.front());
+    sim_->Script(request.metodo,
+                 turn->second.empty() ? sorvel::MethodScript{} : turn->second.front());
     if (!turn->second.empty()) turn->second.pop_front();
   });
   service_.SetPrefer("UrlWebservice", sim_->base_url());
@@ -48,17 +49,18 @@ void CycleTest::RunCycle(const CycleMember& member) {
 }
 
 void CycleTest::Queue(std::string_view kind, int element_id) {
-  service_.company().ExecuteSql("EXECUTE PROCEDURE QXTARV_INSERTA_EVENTO('" + std::string(kind) + "', 'A', " +
-                                std::to_string(element_id) + ")");
+  service_.company().ExecuteSql("EXECUTE PROCEDURE QXTARV_INSERTA_EVENTO('" + std::string(kind) +
+                                "', 'A', " + std::to_string(element_id) + ")");
 }
 
 std::vector<int> CycleTest::Pending(std::string_view kind) {
   fb::Attachment company(service_.company().CompanyAsSysdba());
   fb::Transaction read(company);
   read.Start();
-  fb::Statement select(read,
-                       "SELECT ELEMENTO_ID FROM QXTARV_GTT_EVENTOS WHERE NOM_TABLA = :K AND PROCESO_ID = 0 "
-                       "ORDER BY QXTARV_GTT_EVENTO_ID");
+  fb::Statement select(
+      read,
+      "SELECT ELEMENTO_ID FROM QXTARV_GTT_EVENTOS WHERE NOM_TABLA = :K AND PROCESO_ID = 0 "
+      "ORDER BY QXTARV_GTT_EVENTO_ID");
   select.SetText("K", kind);
   select.Open();
   std::vector<int> ids;
@@ -70,8 +72,9 @@ int CycleTest::EventCount(std::string_view kind, int element_id) {
   fb::Attachment company(service_.company().CompanyAsSysdba());
   fb::Transaction read(company);
   read.Start();
-  fb::Statement select(read,
-                       "SELECT COUNT(*) AS N FROM QXTARV_GTT_EVENTOS WHERE NOM_TABLA = :K AND ELEMENTO_ID = :E");
+  fb::Statement select(
+      read,
+      "SELECT COUNT(*) AS N FROM QXTARV_GTT_EVENTOS WHERE NOM_TABLA = :K AND ELEMENTO_ID = :E");
   select.SetText("K", kind);
   select.SetInt("E", element_id);
   select.Open();

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <deque>
-#include <map>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -19,8 +19,8 @@
 #include "platform/ini/local_file_system.h"
 #include "service/cycles/cycle_member.h"
 #include "service/cycles/cycle_tools.h"
-#include "service/platform/platform_client.h"
 #include "service/database/service_database.h"
+#include "service/platform/platform_client.h"
 #include "tests/service/support/service_company.h"
 
 namespace tarv::service::cycles {
@@ -28,8 +28,8 @@ namespace tarv::service::cycles {
 inline constexpr const char* kKey = "clave-secreta-8812";
 
 // A connected service database over a fresh test company whose platform address points at a trusted
-// substitute platform. The HTTPS client gives up after one second without a byte, so a reply delayed
-// longer is a transport failure.
+// substitute platform. The HTTPS client gives up after one second without a byte, so a reply
+// delayed longer is a transport failure.
 class CycleTest : public ::testing::Test {
  protected:
   void SetUp() override;
@@ -45,8 +45,8 @@ class CycleTest : public ::testing::Test {
   // The number of events of `kind` for `element_id`, whatever their PROCESO_ID.
   int EventCount(std::string_view kind, int element_id);
 
-  // From now on the platform answers the posts of `metodo` with `replies`, one per post in order; after
-  // the last one it answers as usual.
+  // From now on the platform answers the posts of `metodo` with `replies`, one per post in order;
+  // after the last one it answers as usual.
   void ReplyInTurn(const std::string& metodo, std::vector<sorvel::MethodScript> replies);
 
   // The texts of the log rows, oldest first; checks that no row holds the access key.

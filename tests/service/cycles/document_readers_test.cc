@@ -15,12 +15,14 @@ using DocumentReadersTest = CycleTest;
 TEST_F(DocumentReadersTest, DocumentsComeInTheGivenOrder) {
   DocumentReaders readers(3);
   const std::vector<int> ids{103, 2, 101, 3, 102};
-  readers.Start(kBuscarClientes, database_.connection_params(), database_.attachment().generation(), ids);
+  readers.Start(kBuscarClientes, database_.connection_params(), database_.attachment().generation(),
+                ids);
   for (const int id : ids) {
     PreparedDocument document = readers.Next();
     ASSERT_TRUE(document.display.has_value()) << id;
     ASSERT_TRUE(document.xml.ok()) << document.xml.status().message();
-    EXPECT_NE(document.xml->find("<IdMicrosip>" + std::to_string(id) + "</IdMicrosip>"), std::string::npos)
+    EXPECT_NE(document.xml->find("<IdMicrosip>" + std::to_string(id) + "</IdMicrosip>"),
+              std::string::npos)
         << *document.xml;
   }
   readers.Finish();
@@ -42,7 +44,8 @@ TEST_F(DocumentReadersTest, FinishingEarlyDropsWhatWasNotTaken) {
   EXPECT_NE(readers.Next().xml.value_or("").find("<IdMicrosip>2</IdMicrosip>"), std::string::npos);
   readers.Finish();
   // The same connections read the next cycle.
-  readers.Start(kBuscarClientes, database_.connection_params(), database_.attachment().generation(), {3});
+  readers.Start(kBuscarClientes, database_.connection_params(), database_.attachment().generation(),
+                {3});
   EXPECT_NE(readers.Next().xml.value_or("").find("<IdMicrosip>3</IdMicrosip>"), std::string::npos);
   readers.Finish();
 }

@@ -51,21 +51,27 @@ TEST_F(EventCycleTest, MixedRepliesRemoveKeepAndStopAsTheyMust) {
   const auto logs = LogTexts();
   ASSERT_EQ(logs.size(), 4u);
   EXPECT_EQ(logs[0], "El cliente Ferretería El Águila se envió correctamente.");
-  EXPECT_EQ(logs[1], "Error en envió del cliente Construcciones \"La Roca\".Respuesta:200, Rechazadojson" +
-                         LoggedBody(posts[1]));
-  EXPECT_EQ(logs[2], "Error en conexión, envió del cliente Cliente mayorista 101.Respuesta:404, No encontrado");
+  EXPECT_EQ(logs[1],
+            "Error en envió del cliente Construcciones \"La Roca\".Respuesta:200, Rechazadojson" +
+                LoggedBody(posts[1]));
+  EXPECT_EQ(
+      logs[2],
+      "Error en conexión, envió del cliente Cliente mayorista 101.Respuesta:404, No encontrado");
   EXPECT_EQ(logs[3].rfind("Error general, envió de clientes.\n", 0), 0u) << logs[3];
-  // Both 200s removed their events; the 404, the failed post and the events after it wait, in order.
+  // Both 200s removed their events; the 404, the failed post and the events after it wait, in
+  // order.
   EXPECT_EQ(Pending("CLIENTES"), (std::vector<int>{101, 102, 103, 104}));
   EXPECT_EQ(EventCount("CLIENTES", 2), 0);
   EXPECT_EQ(EventCount("CLIENTES", 3), 0);
 }
 
-// The address and the key of a post are those the database holds at the moment of the post, though the
-// documents are read ahead: a key and an address changed between two posts of one cycle go with the next.
+// The address and the key of a post are those the database holds at the moment of the post, though
+// the documents are read ahead: a key and an address changed between two posts of one cycle go with
+// the next.
 TEST_F(EventCycleTest, TheAddressAndTheKeyOfEachPostAreReadJustBeforeIt) {
   for (const int id : {2, 3, 101}) Queue("CLIENTES", id);
-  sorvel::SorvelSim moved(authority_.IssueServerCertificate(sorvel::TestCertificateAuthority::LoopbackNames()));
+  sorvel::SorvelSim moved(
+      authority_.IssueServerCertificate(sorvel::TestCertificateAuthority::LoopbackNames()));
   moved.Start();
   const std::string new_key = "clave-nueva-3391";
   std::atomic<bool> changed = false;
@@ -94,12 +100,13 @@ TEST_F(EventCycleTest, AReplyThatEchoesTheKeyIsLoggedWithoutIt) {
   RunCycle(kBuscarClientes);
   const auto posts = Posts("Clientes");
   ASSERT_EQ(posts.size(), 2u);
-  EXPECT_EQ(LogTexts(),
-            (std::vector<std::string>{
-                "Error en conexión, envió del cliente Ferretería El Águila.Respuesta:401, clave invalida: ",
-                "Error en envió del cliente Construcciones \"La Roca\".Respuesta:200, rechazado: json" +
-                    LoggedBody(posts[1]),
-            }));
+  EXPECT_EQ(
+      LogTexts(),
+      (std::vector<std::string>{
+          "Error en conexión, envió del cliente Ferretería El Águila.Respuesta:401, clave invalida: ",
+          "Error en envió del cliente Construcciones \"La Roca\".Respuesta:200, rechazado: json" +
+              LoggedBody(posts[1]),
+      }));
 }
 
 // The same general error run after run is logged once; the first run that ends well says so.
@@ -116,7 +123,8 @@ TEST_F(EventCycleTest, AGeneralErrorThatRepeatsIsLoggedOnceAndItsEndSaysSo) {
   logs = LogTexts();
   ASSERT_EQ(logs.size(), 3u);
   EXPECT_EQ(logs[1], "El cliente Ferretería El Águila se envió correctamente.");
-  EXPECT_EQ(logs[2], "Funciona de nuevo tras 3 intentos fallidos: Error general, envió de clientes.");
+  EXPECT_EQ(logs[2],
+            "Funciona de nuevo tras 3 intentos fallidos: Error general, envió de clientes.");
 }
 
 // The company database's size: its pages as the server counts them.
@@ -132,7 +140,8 @@ long long DatabaseBytes(const fixture::TestCompany& company) {
 
 TEST_F(EventCycleTest, AHundredErrorPagesAreStoredCutAndGrowTheDatabaseByLessThanTenMegabytes) {
   // Pages just under the largest reply the client takes.
-  const std::string page = "<html>Servicio no disponible" + std::string(1000 * 1000, '.') + "</html>";
+  const std::string page =
+      "<html>Servicio no disponible" + std::string(1000 * 1000, '.') + "</html>";
   service_.company().ExecuteSql(
       "EXECUTE BLOCK AS DECLARE I INTEGER = 101; BEGIN WHILE (I <= 200) DO BEGIN "
       "EXECUTE PROCEDURE QXTARV_INSERTA_EVENTO('CLIENTES', 'A', :I); I = I + 1; END END");
@@ -145,7 +154,8 @@ TEST_F(EventCycleTest, AHundredErrorPagesAreStoredCutAndGrowTheDatabaseByLessTha
   ASSERT_EQ(Posts("Clientes").size(), 100u);
   const auto logs = LogTexts();
   ASSERT_EQ(logs.size(), 100u);
-  const std::string lead = "Error en conexión, envió del cliente Cliente mayorista 101.Respuesta:503, <html>Servicio";
+  const std::string lead =
+      "Error en conexión, envió del cliente Cliente mayorista 101.Respuesta:503, <html>Servicio";
   EXPECT_EQ(logs[0].rfind(lead, 0), 0u) << logs[0].substr(0, 200);
   for (const std::string& row : logs) {
     EXPECT_LE(row.size(), kLogRowTextLimit);
@@ -159,8 +169,9 @@ TEST_F(EventCycleTest, AReplyPastTheLimitFailsThePostWithASpanishLineAndKeepsThe
   Queue("CLIENTES", 2);
   sim_->Script("Clientes", MethodScript::Answer(503, std::string(10 << 20, 'e')));
   RunCycle(kBuscarClientes);
-  EXPECT_EQ(LogTexts(), std::vector<std::string>{"Error general, envió de clientes.\nLa respuesta de la plataforma es "
-                                                 "demasiado grande; se descartó: más de 1048576 bytes"});
+  EXPECT_EQ(LogTexts(), std::vector<std::string>{
+                            "Error general, envió de clientes.\nLa respuesta de la plataforma es "
+                            "demasiado grande; se descartó: más de 1048576 bytes"});
   EXPECT_EQ(Pending("CLIENTES"), std::vector<int>{2});
 }
 
@@ -175,7 +186,10 @@ TEST_F(EventCycleTest, ALineThatDropsWhileThePlatformAnswersLogsTheLostConnectio
   RunCycle(kBuscarClientes);
   const auto logs = LogTexts();
   ASSERT_EQ(logs.size(), 1u);
-  EXPECT_EQ(logs[0].rfind("Error general, envió de clientes.\nLa conexión de internet se perdió: ", 0), 0u) << logs[0];
+  EXPECT_EQ(
+      logs[0].rfind("Error general, envió de clientes.\nLa conexión de internet se perdió: ", 0),
+      0u)
+      << logs[0];
   EXPECT_EQ(Pending("CLIENTES"), std::vector<int>{2});
 }
 
@@ -224,9 +238,9 @@ TEST_F(EventCycleTest, HundredOldestOnTheFirstTickTheRestOnTheNext) {
   EXPECT_TRUE(Pending("CLIENTES").empty());
 }
 
-// A document that cannot be built holds back no other change of its kind: the others go out, its event
-// waits to be tried again on the next tick, and its error is written when it first fails, not again by the
-// kits pass nor by the ticks of the next hour. Once mended, it goes out.
+// A document that cannot be built holds back no other change of its kind: the others go out, its
+// event waits to be tried again on the next tick, and its error is written when it first fails, not
+// again by the kits pass nor by the ticks of the next hour. Once mended, it goes out.
 TEST_F(EventCycleTest, ADocumentThatCannotBeBuiltHoldsBackNoOtherAndIsLoggedOnce) {
   // Article 5's stored picture is not a JPEG.
   for (const int id : {1, 2, 5, 3, 4}) Queue("ARTICULOS", id);
@@ -255,8 +269,8 @@ TEST_F(EventCycleTest, ADocumentThatCannotBeBuiltHoldsBackNoOtherAndIsLoggedOnce
   EXPECT_TRUE(Pending("ARTICULOS").empty());
 }
 
-// Nor does it take a place among the posts a run may make: with room for one post, the run claims another
-// event in its stead.
+// Nor does it take a place among the posts a run may make: with room for one post, the run claims
+// another event in its stead.
 TEST_F(EventCycleTest, ADocumentThatCannotBeBuiltLeavesItsPlaceAmongTheLimitToAnother) {
   CycleMember one_a_run = kBuscarArticulos;
   one_a_run.limit = 1;
@@ -271,17 +285,19 @@ TEST_F(EventCycleTest, ADocumentThatCannotBeBuiltLeavesItsPlaceAmongTheLimitToAn
 TEST_F(EventCycleTest, KitsPassSendsAgainWhatTheArticlesPassCouldNotDeliver) {
   Queue("ARTICULOS", 2);  // not a kit
   Queue("ARTICULOS", 4);  // a kit
-  ReplyInTurn("Productos", {MethodScript::Answer(503, "Ocupado"), MethodScript::Answer(503, "Ocupado")});
+  ReplyInTurn("Productos",
+              {MethodScript::Answer(503, "Ocupado"), MethodScript::Answer(503, "Ocupado")});
   RunCycle(kBuscarArticulos);
   RunCycle(kBuscarArticulosKits);
 
   EXPECT_EQ(Posts("Productos").size(), 4u);
-  EXPECT_EQ(LogTexts(), (std::vector<std::string>{
-                            "Error en conexión, envió del artículo Desarmador plano 1/4.Respuesta:503, Ocupado",
-                            "Error en conexión, envió del artículo Juego de brocas.Respuesta:503, Ocupado",
-                            "El artículo  se envió correctamente.",
-                            "El artículo Juego de brocas se envió correctamente.",
-                        }));
+  EXPECT_EQ(LogTexts(),
+            (std::vector<std::string>{
+                "Error en conexión, envió del artículo Desarmador plano 1/4.Respuesta:503, Ocupado",
+                "Error en conexión, envió del artículo Juego de brocas.Respuesta:503, Ocupado",
+                "El artículo  se envió correctamente.",
+                "El artículo Juego de brocas se envió correctamente.",
+            }));
   EXPECT_TRUE(Pending("ARTICULOS").empty());
 }
 
@@ -293,7 +309,8 @@ TEST_F(EventCycleTest, CounterSaleWithoutShippingLineIsDroppedSilently) {
   const auto posts = Posts("VentasMostrador");
   ASSERT_EQ(posts.size(), 1u);
   EXPECT_NE(posts[0].xml.find("ENVIO-07"), std::string::npos);
-  EXPECT_EQ(LogTexts(), std::vector<std::string>{"La venta mostrador se envió correctamente folio:V-0001"});
+  EXPECT_EQ(LogTexts(),
+            std::vector<std::string>{"La venta mostrador se envió correctamente folio:V-0001"});
   EXPECT_TRUE(Pending("VENTAS-MOSTRADOR").empty());
   EXPECT_EQ(EventCount("VENTAS-MOSTRADOR", 603), 0);
 }
@@ -325,7 +342,8 @@ TEST_F(EventCycleTest, BuilderErrorOfAFolioMemberNamesTheFolio) {
   RunCycle(kBuscarVentasMostrador);
   const auto logs = LogTexts();
   ASSERT_EQ(logs.size(), 1u);
-  EXPECT_EQ(logs[0].rfind("Error al crear xml de la venta mostrador, folio:V-0001 .Error:", 0), 0u) << logs[0];
+  EXPECT_EQ(logs[0].rfind("Error al crear xml de la venta mostrador, folio:V-0001 .Error:", 0), 0u)
+      << logs[0];
   EXPECT_NE(logs[0].find("DESCRIPCION"), std::string::npos) << logs[0];
   EXPECT_TRUE(Posts("VentasMostrador").empty());
   EXPECT_EQ(Pending("VENTAS-MOSTRADOR"), std::vector<int>{601});
@@ -354,13 +372,17 @@ TEST_F(EventCycleTest, OrdersAndQuotesLogTheBodyBeforeTheOutcome) {
   }
 }
 
-// The quote's text is written by hand: what a user typed arrives as typed, "&%" included, wherever it
-// stands; a value that holds "&amp;%" itself loses it, as the documents the post sends do.
+// The quote's text is written by hand: what a user typed arrives as typed, "&%" included, wherever
+// it stands; a value that holds "&amp;%" itself loses it, as the documents the post sends do.
 TEST_F(EventCycleTest, QuoteTextsArriveAsTypedAmpersandPercentIncluded) {
-  service_.company().ExecuteSql("UPDATE DOCTOS_VE SET DESCRIPCION = 'Tornillos &% tuercas' WHERE DOCTO_VE_ID = 501");
-  service_.company().ExecuteSql("UPDATE DOCTOS_VE_DET SET NOTAS = 'A &% B' WHERE DOCTO_VE_DET_ID = 5011");
-  service_.company().ExecuteSql("UPDATE LIBRES_COT_VE SET PROYECTO = 'Obra &% casa' WHERE DOCTO_VE_ID = 501");
-  service_.company().ExecuteSql("UPDATE VENDEDORES SET NOMBRE = 'Luis &amp;% Ana' WHERE VENDEDOR_ID = 1");
+  service_.company().ExecuteSql(
+      "UPDATE DOCTOS_VE SET DESCRIPCION = 'Tornillos &% tuercas' WHERE DOCTO_VE_ID = 501");
+  service_.company().ExecuteSql(
+      "UPDATE DOCTOS_VE_DET SET NOTAS = 'A &% B' WHERE DOCTO_VE_DET_ID = 5011");
+  service_.company().ExecuteSql(
+      "UPDATE LIBRES_COT_VE SET PROYECTO = 'Obra &% casa' WHERE DOCTO_VE_ID = 501");
+  service_.company().ExecuteSql(
+      "UPDATE VENDEDORES SET NOMBRE = 'Luis &amp;% Ana' WHERE VENDEDOR_ID = 1");
   Queue("COTIZACIONES", 501);
   RunCycle(kBuscarCotizaciones);
 
@@ -391,8 +413,10 @@ TEST_F(EventCycleTest, RejectedRowsShowTheBodyWithoutTheKeyWhereTheMemberSaysSo)
   };
   const Case cases[] = {
       {kBuscarPreciosArt, 1, "Error en envió de precio artículo id 1.Respuesta:200, Error", true},
-      {kBuscarExiConArt, 2, "Error en envió de existencia consolidada del artículo id 2.Respuesta:200, Error", true},
-      {kBuscarArticulos, 3, "Error en envió del artículo Cinta métrica 5 m.Respuesta:200, Error", false},
+      {kBuscarExiConArt, 2,
+       "Error en envió de existencia consolidada del artículo id 2.Respuesta:200, Error", true},
+      {kBuscarArticulos, 3, "Error en envió del artículo Cinta métrica 5 m.Respuesta:200, Error",
+       false},
   };
   for (const auto& c : cases) {
     sim_->Script(std::string(c.member.metodo), MethodScript::Answer(200, "Error"));
@@ -413,8 +437,9 @@ TEST_F(EventCycleTest, ChangeCommittedWhileItsElementIsPostedIsSentOnTheNextRun)
   sim_->Script("Clientes", MethodScript::WithHook([&](const sorvel::RecordedRequest&) {
                  if (changed.exchange(true)) return;
                  // An ERP user saves the customer while the platform is still answering.
-                 service_.company().ExecuteSql("UPDATE CLIENTES SET NOMBRE = 'Ferreteria Aguila Norte' "
-                                               "WHERE CLIENTE_ID = 2");
+                 service_.company().ExecuteSql(
+                     "UPDATE CLIENTES SET NOMBRE = 'Ferreteria Aguila Norte' "
+                     "WHERE CLIENTE_ID = 2");
                }));
   RunCycle(kBuscarClientes);
   ASSERT_TRUE(changed);
@@ -433,11 +458,13 @@ TEST_F(EventCycleTest, ChangeStillUncommittedWhenTheCycleRunsIsSentOnceCommitted
   service_.SetPrefer("OpcClientes", "O");
   Queue("CLIENTES", 2);
   Queue("CLIENTES", 3);
-  // An ERP user saves customer 2 and has not committed yet: the change merged into the pending event.
+  // An ERP user saves customer 2 and has not committed yet: the change merged into the pending
+  // event.
   fb::Attachment erp(service_.company().CompanyAsSysdba());
   fb::Transaction user(erp);
   user.Start();
-  fb::Statement change(user, "UPDATE CLIENTES SET NOMBRE = 'Ferreteria Aguila Sur' WHERE CLIENTE_ID = 2");
+  fb::Statement change(user,
+                       "UPDATE CLIENTES SET NOMBRE = 'Ferreteria Aguila Sur' WHERE CLIENTE_ID = 2");
   change.Execute();
   RunCycle(kBuscarClientes);
   // Customer 2 keeps its place; customer 3 went out.
@@ -455,14 +482,15 @@ TEST_F(EventCycleTest, ChangeStillUncommittedWhenTheCycleRunsIsSentOnceCommitted
 
 TEST_F(EventCycleTest, NewStockRowStillUncommittedWhenTheCycleRunsIsSentOnceCommitted) {
   Queue("EXISTENCIA_ARTICULOS", 1);
-  // An ERP user records a new month of stock for article 1 and has not committed yet: the insert's event
-  // merged into the pending one, and the new row is visible to nobody else.
+  // An ERP user records a new month of stock for article 1 and has not committed yet: the insert's
+  // event merged into the pending one, and the new row is visible to nobody else.
   fb::Attachment erp(service_.company().CompanyAsSysdba());
   fb::Transaction user(erp);
   user.Start();
-  fb::Statement insert(user,
-                       "INSERT INTO SALDOS_IN (ARTICULO_ID, ALMACEN_ID, ANO, MES, ENTRADAS_UNIDADES, "
-                       "SALIDAS_UNIDADES) VALUES (1, 1, 2026, 2, 10, 0)");
+  fb::Statement insert(
+      user,
+      "INSERT INTO SALDOS_IN (ARTICULO_ID, ALMACEN_ID, ANO, MES, ENTRADAS_UNIDADES, "
+      "SALIDAS_UNIDADES) VALUES (1, 1, 2026, 2, 10, 0)");
   insert.Execute();
   RunCycle(kBuscarExiConArt);
   EXPECT_TRUE(Posts("ActualizarConsolidado").empty());
@@ -480,7 +508,8 @@ TEST_F(EventCycleTest, ClaimsLeftByAStoppedServiceAreSentAgain) {
   Queue("CLIENTES", 2);
   Queue("CLIENTES", 3);
   // Both were being sent when the service died; customer 3 changed again meanwhile.
-  service_.company().ExecuteSql("UPDATE QXTARV_GTT_EVENTOS SET PROCESO_ID = -1 WHERE NOM_TABLA = 'CLIENTES'");
+  service_.company().ExecuteSql(
+      "UPDATE QXTARV_GTT_EVENTOS SET PROCESO_ID = -1 WHERE NOM_TABLA = 'CLIENTES'");
   Queue("CLIENTES", 3);
   RunCycle(kBuscarClientes);
 
@@ -501,9 +530,10 @@ TEST_F(EventCycleTest, FailedRemovalIsLoggedAndTheElementIsSentAgain) {
   auto logs = LogTexts();
   ASSERT_EQ(logs.size(), 2u);
   EXPECT_EQ(logs[0], "El cliente Ferretería El Águila se envió correctamente.");
-  EXPECT_EQ(logs[1].rfind("No se pudo eliminar de la cola el evento enviado de CLIENTES id 2; se enviará de "
-                          "nuevo.Error:",
-                          0),
+  EXPECT_EQ(logs[1].rfind(
+                "No se pudo eliminar de la cola el evento enviado de CLIENTES id 2; se enviará de "
+                "nuevo.Error:",
+                0),
             0u)
       << logs[1];
   EXPECT_NE(logs[1].find("borrado bloqueado"), std::string::npos);

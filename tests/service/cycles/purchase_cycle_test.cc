@@ -15,7 +15,8 @@ using sorvel::MethodScript;
 using PurchaseCycleTest = CycleTest;
 
 TEST_F(PurchaseCycleTest, PurchaseStaysUntilTheTwoHundredAndKeepsItsAmpersandPercent) {
-  service_.company().ExecuteSql("UPDATE ARTICULOS SET NOMBRE = 'Martillo &% fino' WHERE ARTICULO_ID = 1");
+  service_.company().ExecuteSql(
+      "UPDATE ARTICULOS SET NOMBRE = 'Martillo &% fino' WHERE ARTICULO_ID = 1");
   service_.company().ExecuteSql("INSERT INTO QXTARV_DOCTOS_CM (DOCTO_CM_ID) VALUES (701)");
   PurchaseCycle cycle(database_, *platform_, tools_->general_failures);
   ReplyInTurn("ActualizarUltimaFechaCompra", {MethodScript::Answer(503, "Ocupado")});
@@ -26,10 +27,11 @@ TEST_F(PurchaseCycleTest, PurchaseStaysUntilTheTwoHundredAndKeepsItsAmpersandPer
   const auto posts = Posts("ActualizarUltimaFechaCompra");
   ASSERT_EQ(posts.size(), 2u);
   EXPECT_NE(posts[1].xml.find("Martillo &amp;% fino"), std::string::npos) << posts[1].xml;
-  EXPECT_EQ(LogTexts(), (std::vector<std::string>{
-                            "Error en conexión, envío de compra folio:CM-0001.Respuesta:503, Ocupado",
-                            "La compra se envió correctamente folio: CM-0001",
-                        }));
+  EXPECT_EQ(LogTexts(),
+            (std::vector<std::string>{
+                "Error en conexión, envío de compra folio:CM-0001.Respuesta:503, Ocupado",
+                "La compra se envió correctamente folio: CM-0001",
+            }));
   cycle.Run(std::stop_source().get_token());
   EXPECT_EQ(Posts("ActualizarUltimaFechaCompra").size(), 2u);
 }
@@ -37,13 +39,15 @@ TEST_F(PurchaseCycleTest, PurchaseStaysUntilTheTwoHundredAndKeepsItsAmpersandPer
 TEST_F(PurchaseCycleTest, TransportFailureLogsTheGeneralErrorAndKeepsThePurchase) {
   service_.company().ExecuteSql("INSERT INTO QXTARV_DOCTOS_CM (DOCTO_CM_ID) VALUES (701)");
   sim_->Script("ActualizarUltimaFechaCompra", MethodScript::Delayed(std::chrono::seconds(3)));
-  PurchaseCycle(database_, *platform_, tools_->general_failures).Run(std::stop_source().get_token());
+  PurchaseCycle(database_, *platform_, tools_->general_failures)
+      .Run(std::stop_source().get_token());
   const auto logs = LogTexts();
   ASSERT_EQ(logs.size(), 1u);
   EXPECT_EQ(logs[0].rfind("Error general, envió de compras.\n", 0), 0u) << logs[0];
 
   sim_->Script("ActualizarUltimaFechaCompra", MethodScript{});
-  PurchaseCycle(database_, *platform_, tools_->general_failures).Run(std::stop_source().get_token());
+  PurchaseCycle(database_, *platform_, tools_->general_failures)
+      .Run(std::stop_source().get_token());
   const auto later = LogTexts();
   ASSERT_EQ(later.size(), 3u);
   EXPECT_EQ(later[1], "La compra se envió correctamente folio: CM-0001");

@@ -32,8 +32,8 @@ struct EntryFacts {
 inline EntryFacts FactsOf(const std::filesystem::path& path) {
   struct stat info {};
   if (lstat(path.c_str(), &info) != 0) return {};
-  return {true, info.st_uid, info.st_gid, static_cast<mode_t>(info.st_mode & 07777), info.st_ino,
-          S_ISLNK(info.st_mode)};
+  return {true,        info.st_uid,          info.st_gid, static_cast<mode_t>(info.st_mode & 07777),
+          info.st_ino, S_ISLNK(info.st_mode)};
 }
 
 // Who owns an entry of a folder, and its mode; the entry "" is the folder itself.
@@ -44,9 +44,10 @@ struct ExpectedEntry {
   mode_t mode;
 };
 
-// Checks the owner, group and mode of each entry of `folder` against `expected`, naming the entry in
-// each failure.
-inline void ExpectEntries(const std::filesystem::path& folder, std::initializer_list<ExpectedEntry> expected) {
+// Checks the owner, group and mode of each entry of `folder` against `expected`, naming the entry
+// in each failure.
+inline void ExpectEntries(const std::filesystem::path& folder,
+                          std::initializer_list<ExpectedEntry> expected) {
   for (const ExpectedEntry& e : expected) {
     const EntryFacts facts = FactsOf(folder / e.entry);
     EXPECT_EQ(facts.owner, e.owner) << e.entry;

@@ -13,8 +13,10 @@ extern char** environ;
 
 namespace tarv::service::testing {
 
-ProgramRun::ProgramRun(const std::filesystem::path& program, const std::vector<std::string>& arguments,
-                       const std::vector<std::string>& extra_environment, const std::filesystem::path& folder)
+ProgramRun::ProgramRun(const std::filesystem::path& program,
+                       const std::vector<std::string>& arguments,
+                       const std::vector<std::string>& extra_environment,
+                       const std::filesystem::path& folder)
     : stdout_(folder / "stdout.txt"), stderr_(folder / "stderr.txt") {
   std::vector<std::string> environment(extra_environment);
   for (char** entry = environ; *entry != nullptr; ++entry) environment.emplace_back(*entry);
@@ -28,9 +30,12 @@ ProgramRun::ProgramRun(const std::filesystem::path& program, const std::vector<s
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, stdout_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_addopen(&actions, 2, stderr_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  const int spawned = posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_addopen(&actions, 1, stdout_.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0600);
+  posix_spawn_file_actions_addopen(&actions, 2, stderr_.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0600);
+  const int spawned =
+      posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   if (spawned != 0) pid_ = 0;
 }

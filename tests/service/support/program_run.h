@@ -1,4 +1,5 @@
-// The service program started as a process of its own, for the tests that stop, kill and restart it.
+// The service program started as a process of its own, for the tests that stop, kill and restart
+// it.
 #ifndef TARV_TESTS_SERVICE_SUPPORT_PROGRAM_RUN_H_
 #define TARV_TESTS_SERVICE_SUPPORT_PROGRAM_RUN_H_
 
@@ -13,12 +14,13 @@
 namespace tarv::service::testing {
 
 // One run of a program with `arguments` and extra environment variables before the test's own; its
-// output goes to stdout.txt and stderr.txt in `folder`. Killed with SIGKILL when it goes out of scope
-// still running.
+// output goes to stdout.txt and stderr.txt in `folder`. Killed with SIGKILL when it goes out of
+// scope still running.
 class ProgramRun {
  public:
   ProgramRun(const std::filesystem::path& program, const std::vector<std::string>& arguments,
-             const std::vector<std::string>& extra_environment, const std::filesystem::path& folder);
+             const std::vector<std::string>& extra_environment,
+             const std::filesystem::path& folder);
   ~ProgramRun();
 
   ProgramRun(const ProgramRun&) = delete;

@@ -33,7 +33,8 @@ ServiceCompany::~ServiceCompany() {
 std::string ServiceCompany::ConexionText(std::string_view servidor, std::string_view empresa,
                                          std::string_view password) const {
   std::string text = "[CONEXION]\n";
-  text += "PASSWD=" + (password.empty() ? company_.sysdba().password : std::string(password)) + "\n";
+  text +=
+      "PASSWD=" + (password.empty() ? company_.sysdba().password : std::string(password)) + "\n";
   text += "Usuario=" + company_.sysdba().user + "\n";
   text += "Servidor=" + std::string(servidor) + "\n";
   text += "Datos=" + company_.data_folder_text() + "\n";
@@ -53,13 +54,15 @@ void ServiceCompany::SetPrefer(std::string_view nombre, std::string_view valor) 
   fb::Attachment company(company_.CompanyAsSysdba());
   fb::Transaction transaction(company);
   transaction.Start();
-  fb::Statement update(transaction, "UPDATE QXTARV_CONFIG SET VALOR = :VALOR WHERE NOMBRE = :NOMBRE");
+  fb::Statement update(transaction,
+                       "UPDATE QXTARV_CONFIG SET VALOR = :VALOR WHERE NOMBRE = :NOMBRE");
   update.SetText("NOMBRE", nombre);
   update.SetText("VALOR", valor);
   update.Execute();
   if (update.AffectedRows() == 0) {
-    fb::Statement insert(transaction,
-                         "INSERT INTO QXTARV_CONFIG (CONFIG_ID, NOMBRE, VALOR) VALUES (-1, :NOMBRE, :VALOR)");
+    fb::Statement insert(
+        transaction,
+        "INSERT INTO QXTARV_CONFIG (CONFIG_ID, NOMBRE, VALOR) VALUES (-1, :NOMBRE, :VALOR)");
     insert.SetText("NOMBRE", nombre);
     insert.SetText("VALOR", valor);
     insert.Execute();
@@ -71,11 +74,13 @@ std::vector<LogRow> ServiceCompany::LogRows() {
   fb::Attachment company(company_.CompanyAsSysdba());
   fb::Transaction transaction(company);
   transaction.Start();
-  fb::Statement select(transaction, "SELECT MODULO, ERROR, FECHA_HORA FROM QXTARV_LOGS ORDER BY LOG_ID");
+  fb::Statement select(transaction,
+                       "SELECT MODULO, ERROR, FECHA_HORA FROM QXTARV_LOGS ORDER BY LOG_ID");
   select.Open();
   std::vector<LogRow> rows;
   while (select.Fetch()) {
-    rows.push_back({select.GetText("MODULO"), select.GetText("ERROR"), select.GetTimestamp("FECHA_HORA")});
+    rows.push_back(
+        {select.GetText("MODULO"), select.GetText("ERROR"), select.GetTimestamp("FECHA_HORA")});
   }
   select.Close();
   transaction.Commit();

@@ -36,7 +36,8 @@ class ServiceCompany {
 
   // The Conexion.ini text that opens the company: LR=R, SERVIDOR `servidor`, DATOS the data folder,
   // EMPRESA `empresa`, USUARIO SYSDBA and PASSWD `password` (SYSDBA's own when empty).
-  std::string ConexionText(std::string_view servidor = "127.0.0.1", std::string_view empresa = "DEMO.fdb",
+  std::string ConexionText(std::string_view servidor = "127.0.0.1",
+                           std::string_view empresa = "DEMO.fdb",
                            std::string_view password = {}) const;
   void WriteConexionIni(const std::string& text) const;
 

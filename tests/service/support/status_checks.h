@@ -18,10 +18,12 @@ inline ::testing::AssertionResult IsOk(const Status& status) {
 
 // A failure of kind kFailed saying exactly `message`; otherwise what it was.
 inline ::testing::AssertionResult FailedWith(const Status& status, std::string_view message) {
-  if (status.kind() == Status::Kind::kFailed && status.message() == message) return ::testing::AssertionSuccess();
+  if (status.kind() == Status::Kind::kFailed && status.message() == message)
+    return ::testing::AssertionSuccess();
   if (status.ok()) return ::testing::AssertionFailure() << "succeeded, expected: " << message;
-  return ::testing::AssertionFailure() << "kind " << static_cast<int>(status.kind()) << ", said: "
-                                       << status.message() << "\nexpected: " << message;
+  return ::testing::AssertionFailure()
+         << "kind " << static_cast<int>(status.kind()) << ", said: " << status.message()
+         << "\nexpected: " << message;
 }
 
 }  // namespace tarv::service::testing

@@ -23,14 +23,15 @@ inline std::string ReadFile(const std::filesystem::path& path) {
   return text.str();
 }
 
-// The value of the setting `key` in the unit text `unit`, as systemd reads our paths back: without the
-// quotes around a word and with "%%" as "%".
+// The value of the setting `key` in the unit text `unit`, as systemd reads our paths back: without
+// the quotes around a word and with "%%" as "%".
 inline std::string Setting(const std::string& unit, const std::string& key) {
   const std::size_t start = unit.find("\n" + key + "=");
   if (start == std::string::npos) return "";
   const std::size_t value_start = start + key.size() + 2;
   std::string value = unit.substr(value_start, unit.find('\n', value_start) - value_start);
-  if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
+  if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+    value = value.substr(1, value.size() - 2);
   std::string read;
   for (std::size_t i = 0; i < value.size(); ++i) {
     read += value[i];
@@ -39,8 +40,8 @@ inline std::string Setting(const std::string& unit, const std::string& key) {
   return read;
 }
 
-// systemd as far as the unit installer sees it: it notes each systemctl call and shows the unit of its
-// folder as systemd would read it back, with `load_state`.
+// systemd as far as the unit installer sees it: it notes each systemctl call and shows the unit of
+// its folder as systemd would read it back, with `load_state`.
 class FakeSystemd : public SystemdManager {
  public:
   explicit FakeSystemd(std::filesystem::path folder) : folder_(std::move(folder)) {}
@@ -94,12 +95,17 @@ class FakeAccounts : public ServiceAccounts {
 // A systemctl program for tests that run the real service program: it notes each call as one line
 // "systemctl ARGUMENTS" in `log`, and "show" tells the unit API_TARV_QORIN.service of the folder
 // `units` as systemd reads it back (the paths quoted in the unit hold no single quote).
-inline std::string SystemctlStandIn(const std::filesystem::path& log, const std::filesystem::path& units) {
+inline std::string SystemctlStandIn(const std::filesystem::path& log,
+                                    const std::filesystem::path& units) {
   const std::string unit = (units / "API_TARV_QORIN.service").string();
   return "#!/bin/sh\n"
-         "echo \"systemctl $*\" >> '" + log.string() + "'\n"
+         "echo \"systemctl $*\" >> '" +
+         log.string() +
+         "'\n"
          "[ \"$1\" = show ] || exit 0\n"
-         "unit='" + unit + "'\n"
+         "unit='" +
+         unit +
+         "'\n"
          "[ -f \"$unit\" ] || { echo LoadState=not-found; exit 0; }\n"
          "echo LoadState=loaded\n"
          "echo \"WorkingDirectory=$(sed -n 's/^WorkingDirectory=//p' \"$unit\" | sed 's/%%/%/g')\"\n"
