@@ -88,6 +88,18 @@ class ProgramStartTest : public ::testing::Test {
     return "<no start log>";
   }
 
+  // The start log once it ends with `line`, or as it stands after kPatience: a program that serves
+  // writes its last start line just after it has begun to listen, so a call may come first.
+  std::string StartLogEndingWith(const std::string& line) const {
+    auto deadline = std::chrono::steady_clock::now() + kPatience;
+    std::string log = StartLog();
+    while (!log.ends_with(line) && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      log = StartLog();
+    }
+    return log;
+  }
+
   ScratchFolder folder_;
   pid_t pid_ = 0;
 };
@@ -179,7 +191,9 @@ TEST_F(ProgramStartTest, ServesUntilSigterm) {
             "Error general: Verifique que exista el archivo Conexion.ini en la siguiente "
             "ruta: " +
                 (folder_.path() / "Conexion.ini").string() + "\\ BD:");
-  EXPECT_TRUE(StartLog().ends_with("El servidor se conect\xC3\xB3 correctamente.\n")) << StartLog();
+  const std::string connected = "El servidor se conect\xC3\xB3 correctamente.\n";
+  const std::string start_log = StartLogEndingWith(connected);
+  EXPECT_TRUE(start_log.ends_with(connected)) << start_log;
 
   kill(pid_, SIGTERM);
   EXPECT_EQ(ExitStatus(), 0);
