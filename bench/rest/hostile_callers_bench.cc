@@ -241,6 +241,23 @@ class Outcomes {
   std::map<std::string, int> counts_;
 };
 
+// Sends `request` on `count` connections at once, from eight addresses in turn (127.0.0.2 to
+// 127.0.0.9), waits for every reply and counts how each connection ended.
+void SendAtOnce(int port, const std::string& request, int count, Outcomes& outcomes) {
+  std::vector<std::thread> callers;
+  for (int i = 0; i < count; ++i) {
+    callers.emplace_back([&, i] {
+      RawConnection connection(port, "127.0.0." + std::to_string(2 + i % 8));
+      const bool sent = connection.Send(request);
+      const auto reply = connection.ReadReply(60s);
+      outcomes.Count(reply  ? std::to_string(reply->status)
+                     : sent ? "no reply"
+                            : "closed while sending");
+    });
+  }
+  for (std::thread& caller : callers) caller.join();
+}
+
 // One figure of the test company: column V of `sql`'s first row.
 std::string CompanyValue(const tarv::bench::ServiceFolder& folder, const std::string& sql) {
   tarv::fb::Attachment erp(folder.company().CompanyAsSysdba());
@@ -290,18 +307,7 @@ void ManyValuedJson(const Service& service) {
     {
       NormalCaller normal(service.port());
       RssPeak rss(service);
-      std::vector<std::thread> callers;
-      for (int i = 0; i < 32; ++i) {
-        callers.emplace_back([&, i] {
-          RawConnection connection(service.port(), "127.0.0." + std::to_string(2 + i % 8));
-          const bool sent = connection.Send(request);
-          const auto reply = connection.ReadReply(60s);
-          outcomes.Count(reply  ? std::to_string(reply->status)
-                         : sent ? "no reply"
-                                : "closed while sending");
-        });
-      }
-      for (std::thread& caller : callers) caller.join();
+      SendAtOnce(service.port(), request, 32, outcomes);
       std::this_thread::sleep_for(10s);
       peak = rss.kb();
       std::printf("  round %d: %s\n", round, outcomes.Text().c_str());
@@ -486,18 +492,7 @@ void LargeBodyRounds(const Service& service) {
   RssPeak rss(service);
   std::vector<long> idle;
   for (int round = 1; round <= 16; ++round) {
-    std::vector<std::thread> callers;
-    for (int i = 0; i < 8; ++i) {
-      callers.emplace_back([&, i] {
-        RawConnection connection(service.port(), "127.0.0." + std::to_string(2 + i));
-        const bool sent = connection.Send(request);
-        const auto reply = connection.ReadReply(60s);
-        outcomes.Count(reply  ? std::to_string(reply->status)
-                       : sent ? "no reply"
-                              : "closed while sending");
-      });
-    }
-    for (std::thread& caller : callers) caller.join();
+    SendAtOnce(service.port(), request, 8, outcomes);
     std::this_thread::sleep_for(2s);
     idle.push_back(service.RssKb());
   }
