@@ -4,7 +4,9 @@ namespace tarv {
 
 Status Status::WithPrefix(std::string_view prefix) const {
   if (ok()) return *this;
-  return Status(kind_, std::string(prefix) + message_);
+  Status prefixed = *this;
+  prefixed.message_ = std::string(prefix) + message_;
+  return prefixed;
 }
 
 }  // namespace tarv

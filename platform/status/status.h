@@ -1,8 +1,11 @@
 #ifndef TARV_PLATFORM_STATUS_STATUS_H_
 #define TARV_PLATFORM_STATUS_STATUS_H_
 
+#include <any>
+#include <cassert>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace tarv {
 
@@ -27,6 +30,9 @@ class [[nodiscard]] Status {
     kWrongDocument,
     // Refused: what the work would create exists already.
     kAlreadyExists,
+    // Its owner asked the work to stop before it ended: no failure to report, and the same work
+    // goes again on a later run.
+    kStopped,
   };
 
   // Success.
@@ -47,6 +53,7 @@ class [[nodiscard]] Status {
   static Status AlreadyExists(std::string_view message) {
     return Status(Kind::kAlreadyExists, message);
   }
+  static Status Stopped(std::string_view message) { return Status(Kind::kStopped, message); }
 
   // A failure of `kind` (which must not be kOk) with `message`.
   Status(Kind kind, std::string_view message) : kind_(kind), message_(message) {}
@@ -61,13 +68,34 @@ class [[nodiscard]] Status {
   bool IsConnectionLost() const { return kind_ == Kind::kConnectionLost; }
   bool IsWrongDocument() const { return kind_ == Kind::kWrongDocument; }
   bool IsAlreadyExists() const { return kind_ == Kind::kAlreadyExists; }
+  bool IsStopped() const { return kind_ == Kind::kStopped; }
 
-  // The same failure with `prefix` before its message; success stays success.
+  // The same failure with `prefix` before its message, and the same detail; success stays
+  // success.
   Status WithPrefix(std::string_view prefix) const;
+
+  // The same failure (which must not be success) carrying `detail`: the data its message is made
+  // of (the step that failed, what is wrong with a file, the kind of a transport failure), kept for
+  // an edge that forms a text of its own from it. A status carries at most one detail; this one
+  // replaces any other. Any copyable type will do; a type of the failure's own names what it is.
+  template <class Detail>
+  Status WithDetail(Detail detail) const {
+    assert(!ok());
+    Status status = *this;
+    status.detail_ = std::move(detail);
+    return status;
+  }
+
+  // The detail when it is a `Detail`; nullptr otherwise, and always for success.
+  template <class Detail>
+  const Detail* detail() const {
+    return std::any_cast<Detail>(&detail_);
+  }
 
  private:
   Kind kind_ = Kind::kOk;
   std::string message_;
+  std::any detail_;
 };
 
 }  // namespace tarv

@@ -32,6 +32,7 @@ TEST(StatusTest, EachFailureKeepsItsKindUnderAPrefix) {
       {Status::ConnectionLost("m"), Status::Kind::kConnectionLost},
       {Status::WrongDocument("m"), Status::Kind::kWrongDocument},
       {Status::AlreadyExists("m"), Status::Kind::kAlreadyExists},
+      {Status::Stopped("m"), Status::Kind::kStopped},
   };
   for (const Case& c : cases) {
     EXPECT_FALSE(c.status.ok());
@@ -42,6 +43,40 @@ TEST(StatusTest, EachFailureKeepsItsKindUnderAPrefix) {
   }
   EXPECT_TRUE(Status::Busy("").IsBusy());
   EXPECT_FALSE(Status::Failed("Busy").IsBusy());  // the text never tells the kind
+  EXPECT_TRUE(Status::Stopped("").IsStopped());
+  EXPECT_FALSE(Status::ConnectionLost("").IsStopped());
+}
+
+// What a detail of the tests' own is: the data a message is made of.
+struct FailedStep {
+  int number = 0;
+};
+
+TEST(StatusTest, ADetailTravelsWithItsFailureAndAnswersOnlyToItsType) {
+  const Status plain = Status::Busy("object in use");
+  EXPECT_EQ(plain.detail<FailedStep>(), nullptr);
+
+  const Status step = plain.WithDetail(FailedStep{1012});
+  ASSERT_NE(step.detail<FailedStep>(), nullptr);
+  EXPECT_EQ(step.detail<FailedStep>()->number, 1012);
+  EXPECT_EQ(step.detail<int>(), nullptr);
+  EXPECT_TRUE(step.IsBusy());
+  EXPECT_EQ(step.message(), "object in use");
+  EXPECT_EQ(plain.detail<FailedStep>(), nullptr);  // the status it came from is unchanged
+
+  const Status prefixed = step.WithPrefix("Paso: ");
+  EXPECT_EQ(prefixed.message(), "Paso: object in use");
+  ASSERT_NE(prefixed.detail<FailedStep>(), nullptr);
+  EXPECT_EQ(prefixed.detail<FailedStep>()->number, 1012);
+
+  const Status replaced = step.WithDetail(7);
+  EXPECT_EQ(replaced.detail<FailedStep>(), nullptr);
+  ASSERT_NE(replaced.detail<int>(), nullptr);
+  EXPECT_EQ(*replaced.detail<int>(), 7);
+
+  const Result<std::string> failure = step;
+  ASSERT_NE(failure.status().detail<FailedStep>(), nullptr);
+  EXPECT_EQ(Status::OK().detail<FailedStep>(), nullptr);
 }
 
 TEST(ResultTest, HoldsAValueOrAFailure) {
@@ -63,6 +98,10 @@ TEST(FailureTest, StatusOfAnExceptionIsTheCarriedOneOrAPlainFailure) {
   EXPECT_STREQ(carried.what(), "Table unknown");
   EXPECT_TRUE(StatusOf(carried).IsMissingTable());
   EXPECT_EQ(StatusOf(carried).message(), "Table unknown");
+
+  const Failure with_detail(Status::Failed("m").WithDetail(FailedStep{3}));
+  ASSERT_NE(StatusOf(with_detail).detail<FailedStep>(), nullptr);
+  EXPECT_EQ(StatusOf(with_detail).detail<FailedStep>()->number, 3);
 
   const std::runtime_error plain("Table unknown");
   const Status status = StatusOf(plain);
