@@ -61,12 +61,9 @@ std::string ConexionFileReason(const ConexionFileError& error) {
 }
 
 ConexionTextRead ReadConexionText(const ini::FileSystem& files, const std::string& path) {
-  ini::SmallFile file;
-  try {
-    file = files.ReadSmallFile(path, kConexionIniMaxBytes);
-  } catch (const std::system_error& failure) {
-    return {std::nullopt, SystemFailure(failure.code())};
-  }
+  const Result<ini::SmallFile> read = files.ReadSmallFile(path, kConexionIniMaxBytes);
+  if (!read.ok()) return {std::nullopt, SystemFailure(ini::ErrorCodeOf(read.status()))};
+  const ini::SmallFile& file = *read;
   switch (file.outcome) {
     case ini::SmallFile::Outcome::kRead:
       break;

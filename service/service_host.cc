@@ -11,6 +11,7 @@
 
 #include "platform/https/curl_https_client.h"
 #include "platform/ini/local_file_system.h"
+#include "platform/status/failure.h"
 #include "service/database/service_database.h"
 #include "service/platform/platform_client.h"
 #include "service/send_cycles.h"
@@ -66,12 +67,14 @@ int ServiceHost::Run(std::stop_token stop) {
 
   SteadyTickClock clock;
   TickLoop loop(clock, tick_interval_, [&tick](std::stop_token tick_stop) {
+    // As an unhandled error of a timer event: reported, and the next tick runs as usual.
+    Status ran;
     try {
-      tick.Run(tick_stop);
+      ran = tick.Run(tick_stop);
     } catch (const std::exception& e) {
-      // As an unhandled error of a timer event: reported, and the next tick runs as usual.
-      std::cerr << "Error en el ciclo del servicio: " << e.what() << std::endl;
+      ran = StatusOf(e);
     }
+    if (!ran.ok()) std::cerr << "Error en el ciclo del servicio: " << ran.message() << std::endl;
   });
   sd_notify(0, "READY=1");
   loop.Run(stop);

@@ -9,18 +9,18 @@ ServiceTick::ServiceTick(ServiceDatabase& database, StatusFile& status, Platform
                          std::vector<SendCycle> cycles)
     : database_(database), status_(status), platform_(platform), cycles_(std::move(cycles)) {}
 
-void ServiceTick::Run(std::stop_token stop) {
+Status ServiceTick::Run(std::stop_token stop) {
   database_.Desconectar();
   if (const Status connected = database_.ConectarDB(); !connected.ok()) {
-    status_.Write(StatusFile::Failure(connected.message()));
-    return;
+    return status_.Write(StatusFile::Failure(connected.message()));
   }
-  status_.Write(StatusFile::Success());
-  if (stop.stop_requested() || !VersionPasses()) return;
+  if (Status written = status_.Write(StatusFile::Success()); !written.ok()) return written;
+  if (stop.stop_requested() || !VersionPasses()) return Status::OK();
   for (const SendCycle& cycle : cycles_) {
-    if (stop.stop_requested()) return;
+    if (stop.stop_requested()) break;
     cycle(stop);
   }
+  return Status::OK();
 }
 
 bool ServiceTick::VersionPasses() {

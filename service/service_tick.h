@@ -26,8 +26,9 @@ class ServiceTick {
   // runs; when it passes, the cycles run in order, each to its end; a stop request ends the tick
   // after the cycle in progress. A version check that fails the same way tick after tick logs its
   // row at the first tick and then at most every few minutes with the number of ticks since; the
-  // first check that passes after it says so. Throws only what the status file's write throws.
-  void Run(std::stop_token stop);
+  // first check that passes after it says so. Fails only when the status file cannot be written,
+  // which ends the tick there.
+  Status Run(std::stop_token stop);
 
  private:
   // RevisarVersion, with its rows kept from repeating.

@@ -13,9 +13,10 @@ std::string StatusFile::Failure(std::string_view error) {
   return "Error al conectar base de datos.\rError: " + std::string(error);
 }
 
-void StatusFile::Write(std::string_view line) {
+Status StatusFile::Write(std::string_view line) {
   // It names the company database and its server: for the service's user alone.
-  files_.WriteFileAtomically(path_, std::string(line) + "\n", ini::FileAccess::kOwnerOnly);
+  return files_.WriteFileAtomically(path_, std::string(line) + "\n", ini::FileAccess::kOwnerOnly)
+      .WithPrefix("No se puede escribir el archivo " + path_ + ": ");
 }
 
 }  // namespace tarv::service

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/ini/file_system.h"
+#include "platform/status/status.h"
 
 namespace tarv::service {
 
@@ -24,8 +25,8 @@ class StatusFile {
   static std::string Failure(std::string_view error);
 
   // Replaces the file with `line` and a line end, readable and writable by the service's user
-  // alone. Throws std::system_error when it cannot be written.
-  void Write(std::string_view line);
+  // alone. A failure's message names the file and the system's reason.
+  Status Write(std::string_view line);
 
   const std::string& path() const { return path_; }
 

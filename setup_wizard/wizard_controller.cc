@@ -2,7 +2,6 @@
 
 #include <functional>
 #include <optional>
-#include <system_error>
 
 #include "common/port_file.h"
 #include "platform/ini/ini_file.h"
@@ -91,11 +90,8 @@ bool WizardController::Create() {
     parts_.boxes.Information(std::string(kServicioIniMissing) + servicio_ini);
     return false;
   }
-  try {
-    program_ = file.ReadString("SERVICIO", "APLICACION");
-  } catch (const std::system_error&) {
-    program_.clear();  // unreadable: no program named
-  }
+  // Unreadable: no program named.
+  program_ = file.ReadString("SERVICIO", "APLICACION").value_or("");
   const std::optional<std::string> service = ServiceNameOf(program_);
   if (!service) {
     parts_.boxes.Information(kUnknownProgram);

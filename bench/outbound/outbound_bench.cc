@@ -162,7 +162,7 @@ int main() {
     tarv::service::ServiceTick tick(database, status, platform, std::move(timed));
     const long peak_before = tarv::bench::PeakKilobytes();
     const Clock::time_point tick_start = Clock::now();
-    tick.Run(std::stop_source().get_token());
+    tarv::bench::RunTick(tick);
     const double tick_seconds = SecondsSince(tick_start);
     const long peak_after = tarv::bench::PeakKilobytes();
     database.Desconectar();

@@ -152,7 +152,7 @@ int main() {
     long long before = DatabaseBytes(service);
     long long rows_before = LogRows(service);
     Clock::time_point start = Clock::now();
-    for (int i = 0; i < 100; ++i) tick.Run(std::stop_source().get_token());
+    for (int i = 0; i < 100; ++i) tarv::bench::RunTick(tick);
     std::printf(
         "100 ticks, each a post answered 503 with a 10 MB page: %.3f s, %lld rows, database grew %.2f MB\n",
         SecondsSince(start), LogRows(service) - rows_before,
@@ -164,7 +164,7 @@ int main() {
     before = DatabaseBytes(service);
     rows_before = LogRows(service);
     start = Clock::now();
-    tick.Run(std::stop_source().get_token());
+    tarv::bench::RunTick(tick);
     std::printf(
         "1 tick of 100 posts answered 503 with a 1,000,000-byte page: %.3f s, %lld rows, database grew "
         "%.2f MB\n",

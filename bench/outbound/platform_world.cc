@@ -1,8 +1,15 @@
 #include "bench/outbound/platform_world.h"
 
 #include <fstream>
+#include <stdexcept>
+#include <stop_token>
 
 namespace tarv::bench {
+
+void RunTick(service::ServiceTick& tick) {
+  const Status ran = tick.Run(std::stop_source().get_token());
+  if (!ran.ok()) throw std::runtime_error(ran.message());
+}
 
 PlatformWorld::PlatformWorld()
     : sim_(authority_.IssueServerCertificate(sorvel::TestCertificateAuthority::LoopbackNames())) {

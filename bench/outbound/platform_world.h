@@ -6,9 +6,14 @@
 #include "fixtures/sorvel/sorvel_sim.h"
 #include "fixtures/sorvel/test_certificate_authority.h"
 #include "platform/https/client_settings.h"
+#include "service/service_tick.h"
 #include "tests/service/support/service_company.h"
 
 namespace tarv::bench {
+
+// Runs one tick of `tick`; throws when its status file could not be written, which leaves no
+// figure to measure.
+void RunTick(service::ServiceTick& tick);
 
 // A fresh test company ready for the service, whose UrlWebservice and Key settings point at the
 // substitute platform serving HTTPS on loopback, and the client settings that trust the platform

@@ -12,27 +12,32 @@ constexpr std::string_view kSection = "CONEXION";
 ConfigQxFile::ConfigQxFile(ini::FileSystem& files, const std::string& program_folder)
     : file_(files, program_folder + "/ConfigQX.ini") {}
 
-std::optional<LastLogin> ConfigQxFile::ReadOrCreate() {
+Status ConfigQxFile::Told(const Status& failure) const {
+  return Status(failure.kind(),
+                "No se puede usar el archivo " + file_.path() + ": " + failure.message() + ".")
+      .WithDetail(ini::ErrorCodeOf(failure));
+}
+
+Result<std::optional<LastLogin>> ConfigQxFile::ReadOrCreate() {
   if (!file_.Exists()) {
-    Write(LastLogin{});
-    return std::nullopt;
+    if (Status written = Write(LastLogin{}); !written.ok()) return written;
+    return std::optional<LastLogin>();
   }
-  const ini::IniDocument document = file_.Read();
+  const Result<ini::IniDocument> document = file_.Read();
+  if (!document.ok()) return Told(document.status());
   const LastLogin defaults;
-  return LastLogin{document.GetString(kSection, "USUARIO", defaults.usuario),
-                   document.GetInteger(kSection, "CONEXION", defaults.conexion)};
+  return std::optional<LastLogin>(
+      LastLogin{document->GetString(kSection, "USUARIO", defaults.usuario),
+                document->GetInteger(kSection, "CONEXION", defaults.conexion)});
 }
 
-void ConfigQxFile::Write(const LastLogin& login) {
-  ini::IniDocument document = file_.Read();
-  document.SetString(kSection, "USUARIO", login.usuario);
-  document.SetInteger(kSection, "CONEXION", login.conexion);
-  file_.Write(document);
-}
-
-std::string ConfigQxFile::FailureMessage(const std::system_error& failure) const {
-  return "No se puede usar el archivo " + file_.path() + ": " + ini::FailureReason(failure.code()) +
-         ".";
+Status ConfigQxFile::Write(const LastLogin& login) {
+  Result<ini::IniDocument> document = file_.Read();
+  if (!document.ok()) return Told(document.status());
+  document.value().SetString(kSection, "USUARIO", login.usuario);
+  document.value().SetInteger(kSection, "CONEXION", login.conexion);
+  if (Status written = file_.Write(*document); !written.ok()) return Told(written);
+  return Status::OK();
 }
 
 }  // namespace tarv::connection

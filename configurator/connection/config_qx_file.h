@@ -2,9 +2,9 @@
 
 #include <optional>
 #include <string>
-#include <system_error>
 
 #include "platform/ini/ini_file.h"
+#include "platform/status/result.h"
 
 namespace tarv::connection {
 
@@ -16,8 +16,9 @@ struct LastLogin {
   bool operator==(const LastLogin&) const = default;
 };
 
-// ConfigQX.ini beside the program, shared by the configurator's and the wizard's login. Failures
-// throw std::system_error (see ini::IniFile), whose code FailureMessage turns into a Spanish text.
+// ConfigQX.ini beside the program, shared by the configurator's and the wizard's login. A failure
+// keeps the file system's kind and error code (ini::FileFailure), and its message is the text a
+// window shows: "No se puede usar el archivo " + the path + ": " + the system's reason + ".".
 class ConfigQxFile {
  public:
   // `files` must outlive this object.
@@ -27,15 +28,15 @@ class ConfigQxFile {
 
   // The last login, each key defaulting as LastLogin does; or nullopt when the file is missing,
   // after creating it with the defaults.
-  std::optional<LastLogin> ReadOrCreate();
+  Result<std::optional<LastLogin>> ReadOrCreate();
 
   // Rewrites both keys.
-  void Write(const LastLogin& login);
-
-  // The message shown when the file cannot be read or written: its path and the system's reason.
-  std::string FailureMessage(const std::system_error& failure) const;
+  Status Write(const LastLogin& login);
 
  private:
+  // `failure` of the file, told with the file's path.
+  Status Told(const Status& failure) const;
+
   ini::IniFile file_;
 };
 

@@ -4,7 +4,6 @@
 
 #include "configurator/connection/microsip_connection.h"
 #include "platform/ini/text_lines.h"
-#include "platform/registry/registry_error.h"
 
 namespace tarv::connection {
 namespace {
@@ -35,26 +34,45 @@ bool ConnectionEditorController::Show(EditorMode mode, std::string name) {
   // which has no connection values: the registry's own error says so. A name with "\" is refused
   // first, for it would reach a key below another connection.
   if (connection_name_.find('\\') != std::string::npos) {
-    boxes_.Information(NameProblem(connection_name_));
+    boxes_.Information(CheckName(connection_name_).message());
     return false;
   }
-  try {
-    const std::string key = ConnectionKey(connection_name_);
-    const std::int32_t type =
-        registry_.GetRegistryData(kMachine, key, "Tipo de acceso").ToInteger();
-    if (type != 0 && type != 1) return true;  // an unknown type leaves the inputs as they were
-    fields_.type = type == 1 ? kLocalType : kRemoteType;
-    fields_.name = connection_name_;
-    fields_.server_enabled = type == 0;
-    fields_.server =
-        type == 0 ? registry_.GetRegistryData(kMachine, key, "Nombre del servidor").ToText() : "";
-    fields_.protocol = registry_.GetRegistryData(kMachine, key, "Protocolo").ToInteger();
-    fields_.folder = registry_.GetRegistryData(kMachine, key, "Directorio de datos").ToText();
-    return true;
-  } catch (const registry::RegistryError& failure) {
-    boxes_.Error(failure.what());
-    return false;
-  }
+  const Status read = Read(ConnectionKey(connection_name_));
+  if (!read.ok()) boxes_.Error(read.message());
+  return read.ok();
+}
+
+Status ConnectionEditorController::Read(const std::string& key) {
+  const auto number = [&](std::string_view value) -> tarv::Result<std::int32_t> {
+    const tarv::Result<registry::RegistryData> data =
+        registry_.GetRegistryData(kMachine, key, value);
+    if (!data.ok()) return data.status();
+    return data->ToInteger();
+  };
+  const auto text = [&](std::string_view value) -> tarv::Result<std::string> {
+    const tarv::Result<registry::RegistryData> data =
+        registry_.GetRegistryData(kMachine, key, value);
+    if (!data.ok()) return data.status();
+    return data->ToText();
+  };
+  const tarv::Result<std::int32_t> type = number("Tipo de acceso");
+  if (!type.ok()) return type.status();
+  if (*type != 0 && *type != 1)
+    return Status::OK();  // an unknown type leaves the inputs as they were
+  // Read whole before any input changes.
+  const tarv::Result<std::string> server = *type == 0 ? text("Nombre del servidor") : std::string();
+  if (!server.ok()) return server.status();
+  const tarv::Result<std::int32_t> protocol = number("Protocolo");
+  if (!protocol.ok()) return protocol.status();
+  const tarv::Result<std::string> folder = text("Directorio de datos");
+  if (!folder.ok()) return folder.status();
+  fields_.type = *type == 1 ? kLocalType : kRemoteType;
+  fields_.name = connection_name_;
+  fields_.server_enabled = *type == 0;
+  fields_.server = *server;
+  fields_.protocol = *protocol;
+  fields_.folder = *folder;
+  return Status::OK();
 }
 
 void ConnectionEditorController::TypeChanged(int position) {
@@ -81,16 +99,16 @@ EditorField ConnectionEditorController::NextField(EditorField field) const {
   return EditorField::kAccept;
 }
 
-std::string ConnectionEditorController::NameProblem(std::string_view name) {
-  if (ini::TrimBlanks(name).empty()) return std::string(kEmptyName);
-  if (name.find('\\') != std::string_view::npos) return std::string(kNameWithSeparator);
-  return {};
+Status ConnectionEditorController::CheckName(std::string_view name) {
+  if (ini::TrimBlanks(name).empty()) return Status::Failed(kEmptyName);
+  if (name.find('\\') != std::string_view::npos) return Status::Failed(kNameWithSeparator);
+  return Status::OK();
 }
 
 ConnectionEditorController::Result ConnectionEditorController::Aceptar() {
   const std::string& name = mode_ == EditorMode::kOpen ? connection_name_ : fields_.name;
-  if (const std::string problem = NameProblem(name); !problem.empty()) {
-    boxes_.Information(problem);
+  if (const Status valid = CheckName(name); !valid.ok()) {
+    boxes_.Information(valid.message());
     return Result::kStay;
   }
   const std::string key = ConnectionKey(name);
@@ -104,25 +122,20 @@ ConnectionEditorController::Result ConnectionEditorController::Aceptar() {
   writes.push_back({"Directorio de datos", RegDataType::kString, fields_.folder});
   writes.push_back(
       {"Nombre del servidor", RegDataType::kString, local ? std::string() : fields_.server});
-  try {
-    registry_.SetRegistryValues(kMachine, key, writes);
-  } catch (const registry::RegistryError& failure) {
-    boxes_.Error(failure.what());
+  if (const Status written = registry_.SetRegistryValues(kMachine, key, writes); !written.ok()) {
+    boxes_.Error(written.message());
     return Result::kStay;
   }
   return mode_ == EditorMode::kNew ? Result::kCloseRefill : Result::kClose;
 }
 
 ConnectionEditorController::Result ConnectionEditorController::Eliminar() {
-  if (const std::string problem = NameProblem(fields_.name); !problem.empty()) {
-    boxes_.Information(problem);
+  if (const Status valid = CheckName(fields_.name); !valid.ok()) {
+    boxes_.Information(valid.message());
     return Result::kStay;
   }
-  try {
-    registry_.DeleteKey(kMachine, ConnectionKey(fields_.name));
-  } catch (const registry::RegistryError&) {
-    // Not reported: the list, read again, shows what is left.
-  }
+  // A failure is not reported: the list, read again, shows what is left.
+  (void)registry_.DeleteKey(kMachine, ConnectionKey(fields_.name));
   return Result::kCloseRefill;
 }
 

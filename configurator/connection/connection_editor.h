@@ -5,6 +5,7 @@
 
 #include "platform/desktop/message_boxes.h"
 #include "platform/registry/registry.h"
+#include "platform/status/status.h"
 
 namespace tarv::connection {
 
@@ -78,8 +79,12 @@ class ConnectionEditorController {
   Result Eliminar();
 
  private:
-  // The message refusing `name` as a connection name; empty when it is a valid one.
-  static std::string NameProblem(std::string_view name);
+  // Whether `name` may name a connection: refused, with the message that says why, when it is
+  // empty or blank or holds "\".
+  static Status CheckName(std::string_view name);
+  // Fills the inputs from the connection key `key` of connection_name_, all of them or, when a
+  // value cannot be read, none.
+  Status Read(const std::string& key);
 
   registry::Registry& registry_;
   desktop::MessageBoxes& boxes_;

@@ -1,8 +1,5 @@
 #include "configurator/connection/login_controller.h"
 
-#include <stdexcept>
-#include <system_error>
-
 #include "common/connect_errors.h"
 #include "platform/firebird/error.h"
 #include "platform/firebird/transaction.h"
@@ -38,13 +35,12 @@ LoginController::LoginController(registry::Registry& registry, ConfigQxFile& con
 
 void LoginController::Create() {
   ObtenerConexiones();
-  try {
-    if (const std::optional<LastLogin> last = config_qx_.ReadOrCreate()) {
-      initial_user_ = last->usuario;
-      Select(last->conexion);
-    }
-  } catch (const std::system_error& failure) {
-    boxes_.Error(config_qx_.FailureMessage(failure));
+  const Result<std::optional<LastLogin>> last = config_qx_.ReadOrCreate();
+  if (!last.ok()) {
+    boxes_.Error(last.status().message());
+  } else if (*last) {
+    initial_user_ = (*last)->usuario;
+    Select((*last)->conexion);
   }
 }
 
@@ -73,21 +69,21 @@ LoginController::Outcome LoginController::Aceptar(const Credentials& login) {
   const Outcome connected = Conectar(login);
   if (company_ == nullptr) return connected;
 
-  std::optional<MicrosipUser> user;
-  try {
-    user = IsSysdba(login.user) ? MicrosipUser{0, "SYSDBA"} : LookUpUser(login);
-  } catch (const fb::Error& failure) {
-    boxes_.Error(failure.what());
+  const Result<std::optional<MicrosipUser>> user =
+      IsSysdba(login.user) ? std::optional<MicrosipUser>(MicrosipUser{0, "SYSDBA"})
+                           : LookUpUser(login);
+  if (!user.ok()) {
+    boxes_.Error(user.status().message());
     return Outcome::kStay;
   }
-  if (!user) {
+  if (!*user) {
     // The company stays connected until the next attempt, which starts by disconnecting it.
     boxes_.Information("El usuario " + login.user + " no existe en la base de datos Microsip.");
     return Outcome::kStay;
   }
   GrabarConexion(login);
   main_window_.TakeOver(OpenedCompany{std::move(company_), company_name_, company_database_name_,
-                                      login.user, user->id, user->name});
+                                      login.user, (*user)->id, (*user)->name});
   return Outcome::kLoggedIn;
 }
 
@@ -95,46 +91,57 @@ LoginController::Outcome LoginController::Conectar(const Credentials& login) {
   // Both databases go first: a company left open by an earlier attempt must never count for this
   // one.
   DisconnectAll();
-  try {
-    if (selected_ < 0) throw std::runtime_error("no connection is selected");
-    const std::string& name = connections_[static_cast<std::size_t>(selected_)];
-    try {
-      users_.Connect(UsersDatabaseParams(ReadMicrosipConnection(registry_, name), login));
-    } catch (const fb::Error& failure) {
-      boxes_.Error(MensajesErrorConexion(failure, MessageVariant::kDesktop));
-      return Outcome::kStayFocusUser;
-    }
-
-    const std::string company = ChooseCompany(login);
-    if (company.empty() || company == kNoCompany) return Outcome::kStay;
-
-    const fb::ConnectionParams params =
-        CompanyDatabaseParams(ReadMicrosipConnection(registry_, name), company, login);
-    auto database = std::make_unique<fb::Attachment>();
-    try {
-      database->Connect(params);
-    } catch (const fb::Error& failure) {
-      boxes_.Error(MensajesErrorConexion(failure, MessageVariant::kDesktop));
-      return Outcome::kStayFocusUser;
-    }
-    company_ = std::move(database);
-    company_name_ = company;
-    company_database_name_ = params.database;
-    return Outcome::kStay;
-  } catch (const std::exception&) {
-    // A connection missing from the registry, a value missing from it, a failed query.
+  // A connection missing from the registry, a value missing from it, a failed query: nothing stays
+  // connected, and one message says so.
+  const auto refuse = [this] {
     DisconnectAll();
     boxes_.Error(kInvalidLogin);
     return Outcome::kStay;
+  };
+  if (selected_ < 0) return refuse();
+  const std::string& name = connections_[static_cast<std::size_t>(selected_)];
+  const Result<MicrosipConnection> users_connection = ReadMicrosipConnection(registry_, name);
+  if (!users_connection.ok()) return refuse();
+  try {
+    users_.Connect(UsersDatabaseParams(*users_connection, login));
+  } catch (const fb::Error& failure) {
+    boxes_.Error(MensajesErrorConexion(failure, MessageVariant::kDesktop));
+    return Outcome::kStayFocusUser;
   }
+
+  const Result<std::string> company = ChooseCompany(login);
+  if (!company.ok()) return refuse();
+  if (company->empty() || *company == kNoCompany) return Outcome::kStay;
+
+  // The registry is read again for the company, as it may have changed meanwhile.
+  const Result<MicrosipConnection> company_connection = ReadMicrosipConnection(registry_, name);
+  if (!company_connection.ok()) return refuse();
+  const fb::ConnectionParams params = CompanyDatabaseParams(*company_connection, *company, login);
+  auto database = std::make_unique<fb::Attachment>();
+  try {
+    database->Connect(params);
+  } catch (const fb::Error& failure) {
+    boxes_.Error(MensajesErrorConexion(failure, MessageVariant::kDesktop));
+    return Outcome::kStayFocusUser;
+  }
+  company_ = std::move(database);
+  company_name_ = *company;
+  company_database_name_ = params.database;
+  return Outcome::kStay;
 }
 
-std::string LoginController::ChooseCompany(const Credentials& login) {
-  fb::Transaction reads(users_, ReadOnly());
-  reads.Start();
-  const std::vector<std::string> companies = CompaniesOf(reads, login.user);
-  const bool may_choose = !companies.empty() || MayOpenEveryCompanyOnRecheck(reads, login.user);
-  reads.Commit();
+Result<std::string> LoginController::ChooseCompany(const Credentials& login) {
+  std::vector<std::string> companies;
+  bool may_choose = false;
+  try {
+    fb::Transaction reads(users_, ReadOnly());
+    reads.Start();
+    companies = CompaniesOf(reads, login.user);
+    may_choose = !companies.empty() || MayOpenEveryCompanyOnRecheck(reads, login.user);
+    reads.Commit();
+  } catch (const fb::Error& failure) {
+    return failure.status();
+  }
   if (!may_choose) {
     boxes_.Information(kNoCompanies);
     users_.Disconnect();
@@ -143,20 +150,22 @@ std::string LoginController::ChooseCompany(const Credentials& login) {
   return chooser_.Choose(companies);
 }
 
-std::optional<MicrosipUser> LoginController::LookUpUser(const Credentials& login) {
-  fb::Transaction reads(users_, ReadOnly());
-  reads.Start();
-  std::optional<MicrosipUser> user = FindMicrosipUser(reads, login.user);
-  reads.Commit();
-  return user;
+Result<std::optional<MicrosipUser>> LoginController::LookUpUser(const Credentials& login) {
+  try {
+    fb::Transaction reads(users_, ReadOnly());
+    reads.Start();
+    std::optional<MicrosipUser> user = FindMicrosipUser(reads, login.user);
+    reads.Commit();
+    return user;
+  } catch (const fb::Error& failure) {
+    return failure.status();
+  }
 }
 
 void LoginController::GrabarConexion(const Credentials& login) {
-  try {
-    config_qx_.Write(LastLogin{login.user, selected_});
-  } catch (const std::system_error& failure) {
-    // The login stands; only the next start's defaults are lost.
-    boxes_.Error(config_qx_.FailureMessage(failure));
+  // The login stands; only the next start's defaults are lost.
+  if (const Status written = config_qx_.Write(LastLogin{login.user, selected_}); !written.ok()) {
+    boxes_.Error(written.message());
   }
 }
 

@@ -14,6 +14,7 @@
 #include "platform/desktop/message_boxes.h"
 #include "platform/firebird/attachment.h"
 #include "platform/registry/registry.h"
+#include "platform/status/result.h"
 
 namespace tarv::connection {
 
@@ -66,10 +67,11 @@ class LoginController {
   // Conectar: leaves the chosen company connected in company_ (or nothing connected).
   Outcome Conectar(const Credentials& login);
   // The chooser's answer for the companies the user may open; kNoCompany when the user may open
-  // none (after saying so).
-  std::string ChooseCompany(const Credentials& login);
-  // The user's USUARIOS row, looked up once the company is connected.
-  std::optional<MicrosipUser> LookUpUser(const Credentials& login);
+  // none (after saying so). Fails when the users database cannot be read.
+  Result<std::string> ChooseCompany(const Credentials& login);
+  // The user's USUARIOS row, looked up once the company is connected; nullopt when there is none.
+  // Fails when the users database cannot be read.
+  Result<std::optional<MicrosipUser>> LookUpUser(const Credentials& login);
   // GrabarConexion.
   void GrabarConexion(const Credentials& login);
   void DisconnectAll();

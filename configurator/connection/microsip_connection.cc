@@ -2,7 +2,6 @@
 
 #include "common/database_name.h"
 #include "platform/firebird/ascii_case.h"
-#include "platform/registry/registry_error.h"
 
 namespace tarv::connection {
 namespace {
@@ -29,23 +28,31 @@ std::string ConnectionKey(std::string_view name) {
 }
 
 std::vector<std::string> ConnectionNames(const registry::Registry& registry) {
-  try {
-    return registry.SubkeyNames(kMachine, kConnectionListKey);
-  } catch (const registry::RegistryError&) {
-    return {};
-  }
+  return registry.SubkeyNames(kMachine, kConnectionListKey).value_or({});
 }
 
 bool IsSysdba(std::string_view user) { return fb::AsciiUpper(user) == "SYSDBA"; }
 
-MicrosipConnection ReadMicrosipConnection(const registry::Registry& registry,
-                                          std::string_view name) {
+Result<MicrosipConnection> ReadMicrosipConnection(const registry::Registry& registry,
+                                                  std::string_view name) {
   const std::string key = ConnectionKey(name);
+  const auto text = [&](std::string_view value) -> Result<std::string> {
+    const Result<registry::RegistryData> data = registry.GetRegistryData(kMachine, key, value);
+    if (!data.ok()) return data.status();
+    return data->ToText();
+  };
   MicrosipConnection connection;
-  connection.remote = registry.GetRegistryData(kMachine, key, "Tipo de Acceso").ToText() == "0";
-  if (connection.remote)
-    connection.server = registry.GetRegistryData(kMachine, key, "Nombre del servidor").ToText();
-  connection.data_folder = registry.GetRegistryData(kMachine, key, "Directorio de Datos").ToText();
+  const Result<std::string> access = text("Tipo de Acceso");
+  if (!access.ok()) return access.status();
+  connection.remote = *access == "0";
+  if (connection.remote) {
+    const Result<std::string> server = text("Nombre del servidor");
+    if (!server.ok()) return server.status();
+    connection.server = *server;
+  }
+  const Result<std::string> folder = text("Directorio de Datos");
+  if (!folder.ok()) return folder.status();
+  connection.data_folder = *folder;
   return connection;
 }
 

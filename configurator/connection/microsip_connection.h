@@ -6,6 +6,7 @@
 
 #include "platform/firebird/connection_params.h"
 #include "platform/registry/registry.h"
+#include "platform/status/result.h"
 
 namespace tarv::connection {
 
@@ -36,10 +37,10 @@ struct MicrosipConnection {
   std::string data_folder;  // "Directorio de Datos", joined to file names as it is
 };
 
-// Reads the connection `name` from the registry. Throws registry::RegistryError when its key or a
-// value it needs is missing.
-MicrosipConnection ReadMicrosipConnection(const registry::Registry& registry,
-                                          std::string_view name);
+// Reads the connection `name` from the registry. Fails, with the registry's failure, when its key
+// or a value it needs is missing.
+Result<MicrosipConnection> ReadMicrosipConnection(const registry::Registry& registry,
+                                                  std::string_view name);
 
 // The users database "System/Config.fdb" of the connection's data folder: the user name and
 // password, and the role USUARIO_MICROSIP for users other than SYSDBA.

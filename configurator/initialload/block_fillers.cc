@@ -1,13 +1,13 @@
 #include "configurator/initialload/block_fillers.h"
 
 #include <algorithm>
-#include <stdexcept>
 
 #include "configurator/initialload/load_dialect.h"
 #include "documents/catalogues/articulos.h"
 #include "documents/catalogues/articulos_kit.h"
 #include "documents/catalogues/clientes.h"
 #include "platform/firebird/statement.h"
+#include "platform/status/failure.h"
 #include "service/builders/value_forms.h"
 
 namespace tarv::configurator::initialload {
@@ -34,7 +34,7 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
-std::string TwoDecimals(std::string_view decimal) {
+Result<std::string> TwoDecimals(std::string_view decimal) {
   const std::string_view original = decimal;
   const bool negative = !decimal.empty() && decimal.front() == '-';
   if (negative) decimal.remove_prefix(1);
@@ -44,8 +44,7 @@ std::string TwoDecimals(std::string_view decimal) {
                                                        : decimal.substr(point + 1));
   if (whole.empty() || !std::all_of(whole.begin(), whole.end(), IsDigit) ||
       !std::all_of(fraction.begin(), fraction.end(), IsDigit)) {
-    throw std::invalid_argument("'" + std::string(original) +
-                                "' is not a valid floating point value");
+    return Status::Failed("'" + std::string(original) + "' is not a valid floating point value");
   }
   fraction.resize(std::max<std::size_t>(fraction.size(), 3), '0');
   // The digits to keep, as one number of hundredths, rounded on the third decimal.
@@ -102,8 +101,11 @@ void BlockFillers::ArticuloKit(int articulo_id, xml::Document& doc) {
       Articulos_kit::TXMLComponenteType componente = componentes.Add();
       componente.Set_ArticuloID(static_cast<int>(components.GetInt("COMPONENTE_ID")));
       // No units read as none.
-      componente.Set_Unidades(
-          components.IsNull("UNIDADES") ? "0.00" : TwoDecimals(components.GetText("UNIDADES")));
+      const Result<std::string> unidades = components.IsNull("UNIDADES")
+                                               ? Result<std::string>("0.00")
+                                               : TwoDecimals(components.GetText("UNIDADES"));
+      if (!unidades.ok()) throw Failure(unidades.status());
+      componente.Set_Unidades(*unidades);
     }
   }
 }

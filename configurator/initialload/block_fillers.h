@@ -7,6 +7,7 @@
 
 #include "configurator/initialload/block_lookups.h"
 #include "platform/firebird/transaction.h"
+#include "platform/status/result.h"
 #include "platform/xml/document.h"
 #include "service/builders/article_customer_items.h"
 #include "service/builders/catalogue_texts.h"
@@ -18,8 +19,8 @@ namespace tarv::configurator::initialload {
 // block's document, reading in the upload's read transaction. The customers
 // and articles of a block are read for the whole block first (ReadCustomers,
 // ReadArticles); names of related catalogue rows and free-field definitions
-// are read once per upload. Every member throws on failure; what a filler
-// appended before stays.
+// are read once per upload. Every member throws a Failure on failure; what a
+// filler appended before stays.
 class BlockFillers {
  public:
   // `read` must outlive this object and be active whenever a filler runs.
@@ -49,9 +50,9 @@ class BlockFillers {
 };
 
 // A decimal number as text ("2", "-1.005", "0.33333") written with exactly
-// two decimals, rounded half away from zero ("2.00", "-1.01", "0.33"). Throws
-// std::invalid_argument for any other text.
-std::string TwoDecimals(std::string_view decimal);
+// two decimals, rounded half away from zero ("2.00", "-1.01", "0.33"). Any
+// other text fails, saying it is no number.
+Result<std::string> TwoDecimals(std::string_view decimal);
 
 }  // namespace tarv::configurator::initialload
 

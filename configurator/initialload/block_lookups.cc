@@ -160,7 +160,7 @@ std::string BlockLookups::ArticleKey(int articulo_id) {
   return FirstText(keys_, articulo_id, "CLAVE_ARTICULO");
 }
 
-std::optional<std::string> BlockLookups::ArticlePicture(int articulo_id) {
+Result<std::optional<std::string>> BlockLookups::ArticlePicture(int articulo_id) {
   const auto found = pictures_.find(articulo_id);
   return service::builders::PictureBase64(
       articulo_id,

@@ -29,7 +29,7 @@ class BlockLookups : public service::builders::ItemLookups {
 
   std::vector<service::builders::TextRow> ArticleRows(int articulo_id) override;
   std::string ArticleKey(int articulo_id) override;
-  std::optional<std::string> ArticlePicture(int articulo_id) override;
+  Result<std::optional<std::string>> ArticlePicture(int articulo_id) override;
   service::builders::ListPrice ArticleListPrice(int articulo_id) override;
   std::string ArticleTax(int articulo_id) override;
   std::vector<service::builders::AlternateKey> ArticleAlternateKeys(int articulo_id) override;

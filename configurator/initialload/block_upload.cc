@@ -1,7 +1,6 @@
 #include "configurator/initialload/block_upload.h"
 
 #include <algorithm>
-#include <exception>
 #include <future>
 #include <memory>
 #include <optional>
@@ -10,6 +9,7 @@
 
 #include "platform/firebird/first_row.h"
 #include "platform/firebird/statement.h"
+#include "platform/status/failure.h"
 #include "service/builders/article_picture.h"
 #include "service/platform/platform_envelope.h"
 
@@ -53,35 +53,37 @@ class BlockPass {
  private:
   // A block's post that is out, and what its outcome needs.
   struct PendingPost {
-    std::future<service::PostedDocument> reply;
+    std::future<Result<service::PostedDocument>> reply;
     int last_id = 0;    // the block's last id
     long new_rows = 0;  // its rows not sent by an earlier block
   };
 
-  // The blocks of the pass, with the closing lines of a complete pass.
-  void SendBlocks();
+  // The blocks of the pass, with the closing lines of a complete pass. Fails with the failure of
+  // a post that got no reply; throws the database's failures.
+  Status SendBlocks();
   // The ids of the next block, starting at `start`.
   std::vector<int> ReadBlock(fb::Statement& block, int start);
-  // Fills the document of `ids`. False on a stop request, or after a filler
-  // failure with its line in `filler_error` and the upload stopped at its row:
-  // the upload ends there.
-  bool Fill(const std::vector<int>& ids, xml::Document& doc, std::string& filler_error);
+  // Fills the document of `ids`. Fails with kStopped on a stop request, or with the failure of a
+  // filler, after which the upload stops at its row (Stop) and its read transaction is restarted:
+  // either way the upload ends there.
+  Status Fill(const std::vector<int>& ids, xml::Document& doc);
   // The upload ends before its last row, at `row` when known.
   void Stop(std::optional<int> row);
   // The line that closes a complete pass.
   std::string ClosingLine() const;
-  // The error text of a filler failure on row `id`, as its line shows it after the kind's lead.
-  std::string FillerError(const std::exception& failure, int id) const;
+  // The error text of the filler's `failure` on row `id`, as its line shows it after the kind's
+  // lead.
+  std::string FillerError(const Status& failure, int id) const;
   // Starts the post of a block's document.
   void StartPost(std::string text, long new_rows);
-  // Takes the outcome of the post that is out, if any, and logs it. Throws
-  // service::PlatformTransportError when it got no reply.
-  void FinishPost();
+  // Takes the outcome of the post that is out, if any, and logs it. Fails when it got no reply.
+  Status FinishPost();
 
   const BlockKind& kind_;
   LoadSession& session_;
   BlockFillers fillers_;
   int last_ = 0;           // the last id read
+  int filling_ = 0;        // the row whose item is being filled
   long rows_ = 0;          // the rows filled, repeats included
   long sent_ = 0;          // the rows posted, repeats not included
   long to_send_ = 0;       // the rows there were to send when the pass began
@@ -93,27 +95,19 @@ class BlockPass {
 };
 
 UploadOutcome BlockPass::Run() {
-  try {
-    SendBlocks();
-  } catch (const std::exception& e) {
-    std::string message = e.what();
-    bool lost = service::IsConnectionLost(e);
-    bool stopped = service::IsStopRequest(e);
+  if (Status failure = CatchingFailures([this] { return SendBlocks(); }); !failure.ok()) {
     // A post still out went out before this failure: its outcome comes first,
     // and a failure of its own is the first failure.
-    try {
-      FinishPost();
-    } catch (const std::exception& post_failure) {
-      message = post_failure.what();
-      lost = service::IsConnectionLost(post_failure);
-      stopped = service::IsStopRequest(post_failure);
+    if (Status post = CatchingFailures([this] { return FinishPost(); }); !post.ok()) {
+      failure = std::move(post);
     }
     session_.RestartAfterFailure();
     // A post that the run's stop ended is no failure: the block goes again on the next run.
-    if (stopped) return outcome_;
+    if (failure.IsStopped()) return outcome_;
     Stop(std::nullopt);
     std::string line =
-        std::string(kind_.general) + "\n" + (lost ? std::string(kind_.general_lost) : message);
+        std::string(kind_.general) + "\n" +
+        (failure.IsConnectionLost() ? std::string(kind_.general_lost) : failure.message());
     if (kind_.general_shows_body) {
       line +=
           ".Json:" + (last_document_ ? LoggedBody(*last_document_, kind_.metodo) : std::string());
@@ -135,7 +129,7 @@ std::string BlockPass::ClosingLine() const {
   return "El proceso terminó con errores: " + FailureClause(outcome_) + ".";
 }
 
-void BlockPass::SendBlocks() {
+Status BlockPass::SendBlocks() {
   session_.IniciarTrans();
   const LoadSettings& settings = session_.settings();
   fb::Transaction& read = session_.read_transaction();
@@ -161,26 +155,29 @@ void BlockPass::SendBlocks() {
     }
     xml::Document doc;
     doc.SetText(kind_.empty_document);
-    std::string filler_error;
-    const bool filled = Fill(ids, doc, filler_error);
-    FinishPost();
-    if (!filled) {
-      if (!filler_error.empty()) session_.RegistraLog(filler_error);
-      return;
+    const Status filled = Fill(ids, doc);
+    if (Status posted = FinishPost(); !posted.ok()) return posted;
+    if (!filled.ok()) {
+      if (!filled.IsStopped()) {
+        session_.RegistraLog(std::string(kind_.messages.filler_error_logged) +
+                             FillerError(filled, filling_));
+      }
+      return Status::OK();
     }
-    if (session_.stop_requested()) return;
+    if (session_.stop_requested()) return Status::OK();
     long new_rows = 0;
     for (const int id : ids) new_rows += first || id > before ? 1 : 0;
     StartPost(doc.Text(), new_rows);
     at_end = last_ == highest;
   }
-  FinishPost();
+  if (Status posted = FinishPost(); !posted.ok()) return posted;
   if (at_end) {
     session_.RegistraUltId(0, kind_.catalogo);
     session_.RegistraLog(std::string(kind_.total) + std::to_string(rows_));
     session_.RegistraLog(ClosingLine());
   }
   session_.CerrarTrans();
+  return Status::OK();
 }
 
 std::vector<int> BlockPass::ReadBlock(fb::Statement& block, int start) {
@@ -191,32 +188,31 @@ std::vector<int> BlockPass::ReadBlock(fb::Statement& block, int start) {
   return ids;
 }
 
-bool BlockPass::Fill(const std::vector<int>& ids, xml::Document& doc, std::string& filler_error) {
+Status BlockPass::Fill(const std::vector<int>& ids, xml::Document& doc) {
   // A failure to read the block counts as one of its first row.
-  int current = ids.front();
-  try {
+  filling_ = ids.front();
+  const Status filled = CatchingFailures([&] {
     if (kind_.read_block != nullptr) (fillers_.*kind_.read_block)(ids);
     for (const int id : ids) {
-      if (session_.stop_requested()) return false;
-      current = last_ = id;
+      if (session_.stop_requested()) return Status::Stopped("Se pidió detener la carga inicial.");
+      filling_ = last_ = id;
       (fillers_.*kind_.fill)(id, doc);
       ++rows_;
     }
-    return true;
-  } catch (const std::exception& e) {
+    return Status::OK();
+  });
+  if (!filled.ok() && !filled.IsStopped()) {
     session_.RestartAfterFailure();
-    filler_error = std::string(kind_.messages.filler_error_logged) + FillerError(e, current);
-    Stop(current);
-    return false;
+    Stop(filling_);
   }
+  return filled;
 }
 
-std::string BlockPass::FillerError(const std::exception& failure, int id) const {
+std::string BlockPass::FillerError(const Status& failure, int id) const {
   // A picture's own message is the whole error: it names the article already.
-  if (dynamic_cast<const service::builders::PictureError*>(&failure) != nullptr)
-    return failure.what();
-  if (service::IsConnectionLost(failure)) return std::string(kind_.messages.filler_lost);
-  std::string error = std::string(kind_.messages.filler_prefix) + failure.what();
+  if (failure.detail<service::builders::PictureProblem>() != nullptr) return failure.message();
+  if (failure.IsConnectionLost()) return std::string(kind_.messages.filler_lost);
+  std::string error = std::string(kind_.messages.filler_prefix) + failure.message();
   if (kind_.messages.filler_error_shows_id) error += std::to_string(id);
   return error;
 }
@@ -231,11 +227,13 @@ void BlockPass::StartPost(std::string text, long new_rows) {
   });
 }
 
-void BlockPass::FinishPost() {
-  if (!pending_) return;
+Status BlockPass::FinishPost() {
+  if (!pending_) return Status::OK();
   PendingPost post = std::move(*pending_);
   pending_.reset();
-  const service::PostedDocument posted = post.reply.get();
+  const Result<service::PostedDocument> reply = post.reply.get();
+  if (!reply.ok()) return reply.status();
+  const service::PostedDocument& posted = *reply;
   ++outcome_.blocks;
   sent_ += post.new_rows;
   session_.report().Progress(kind_.upload, std::min(sent_, to_send_), to_send_);
@@ -259,6 +257,7 @@ void BlockPass::FinishPost() {
                            ".Json:" + posted.logged_body);
       break;
   }
+  return Status::OK();
 }
 
 }  // namespace

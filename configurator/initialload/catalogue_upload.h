@@ -25,12 +25,14 @@ struct CatalogueMember {
   std::string_view rejected;
   std::string_view not_delivered;
   // A failure of the filler: logged as `filler_error_logged` + its error, which
-  // is `filler_prefix` + the message, or `filler_lost` when the connection dropped.
+  // is `filler_prefix` + the message, or `filler_lost` when the connection
+  // dropped (a failure of kind kConnectionLost).
   std::string_view filler_error_logged;
   std::string_view filler_prefix;
   std::string_view filler_lost;
   // Any other failure: `general` + "\n" + the message, or `general_lost` in
-  // place of the message when the connection dropped.
+  // place of the message when the connection dropped (to the database or to the
+  // platform: a failure of kind kConnectionLost).
   std::string_view general;
   std::string_view general_lost;
 };

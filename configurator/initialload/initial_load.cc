@@ -1,7 +1,5 @@
 #include "configurator/initialload/initial_load.h"
 
-#include <exception>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,6 +7,7 @@
 #include "configurator/initialload/catalogue_members.h"
 #include "configurator/initialload/load_session.h"
 #include "configurator/initialload/upload_outcome.h"
+#include "platform/status/failure.h"
 
 namespace tarv::configurator::initialload {
 namespace {
@@ -30,22 +29,28 @@ const Upload kUploads[] = {
 // BuscarPGenerales: the run's settings, or false when the run must not go on
 // (the reason logged).
 bool BuscarPGenerales(LoadSession& session) {
-  try {
+  Result<LoadSettings> settings = LoadSettings();
+  const Status read = CatchingFailures([&] {
     session.IniciarTrans();
-    std::optional<LoadSettings> settings =
-        ReadLoadSettings(session.preferences(), session.report());
-    if (!settings) return false;
-    session.set_settings(std::move(*settings));
-    session.CerrarTrans();
-    return true;
-  } catch (const std::exception& e) {
+    settings = ReadLoadSettings(session.preferences());
+    if (settings.ok()) session.CerrarTrans();
+    return Status::OK();
+  });
+  if (!read.ok()) {
     session.RestartAfterFailure();
     session.RegistraLog(
-        service::IsConnectionLost(e)
+        read.IsConnectionLost()
             ? std::string("La conexión de internet se perdió, parámetros generales.")
-            : "Parámetros generales, " + std::string(e.what()));
+            : "Parámetros generales, " + read.message());
     return false;
   }
+  // A setting missing: its line says which.
+  if (!settings.ok()) {
+    session.RegistraLog(settings.status().message());
+    return false;
+  }
+  session.set_settings(std::move(settings).value());
+  return true;
 }
 
 }  // namespace

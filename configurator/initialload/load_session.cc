@@ -1,9 +1,9 @@
 #include "configurator/initialload/load_session.h"
 
-#include <exception>
 #include <utility>
 
 #include "configurator/initialload/resume_point.h"
+#include "platform/status/failure.h"
 #include "service/platform/post_settings.h"
 
 namespace tarv::configurator::initialload {
@@ -26,18 +26,19 @@ void LoadSession::CerrarTrans() {
 }
 
 void LoadSession::RestartAfterFailure() {
-  try {
+  // See the header: the failure is dropped on purpose.
+  static_cast<void>(CatchingFailures([this] {
     IniciarTrans();
-  } catch (const std::exception&) {
-    // See the header.
-  }
+    return Status::OK();
+  }));
 }
 
 void LoadSession::RegistraUltId(int id, std::string_view catalogo) {
-  initialload::RegistraUltId(resume_point_transaction_, id, catalogo);
+  // See the header: the failure is dropped on purpose.
+  static_cast<void>(initialload::RegistraUltId(resume_point_transaction_, id, catalogo));
 }
 
-service::PostedDocument LoadSession::Post(std::string_view xml, std::string_view metodo) {
+Result<service::PostedDocument> LoadSession::Post(std::string_view xml, std::string_view metodo) {
   service::PostSettings run_settings(settings_.url, settings_.key);
   return platform_.PostDocument(xml, metodo, run_settings);
 }

@@ -46,12 +46,13 @@ class LoadSession {
   void set_settings(LoadSettings settings) { settings_ = std::move(settings); }
 
   // RegistraUltId in the resume points' transaction, committed at once (see
-  // resume_point.h).
+  // resume_point.h). A point that cannot be stored stays as it was, and the
+  // upload goes on: nothing is logged.
   void RegistraUltId(int id, std::string_view catalogo);
 
   // Posts the document `xml` with method `metodo` to the run's address with its
-  // key. Throws service::PlatformTransportError when no reply came.
-  service::PostedDocument Post(std::string_view xml, std::string_view metodo);
+  // key. Fails with the platform client's TransportFailure when no reply came.
+  Result<service::PostedDocument> Post(std::string_view xml, std::string_view metodo);
 
   // The platform version check, reading the address and the key again; a
   // failure is written to the report. Never throws.

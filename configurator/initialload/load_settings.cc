@@ -14,30 +14,24 @@ int BlockSizeOf(std::string_view num_reg) {
   return value;
 }
 
-std::optional<LoadSettings> ReadLoadSettings(service::Preferences& preferences,
-                                             service::ServiceLog& log) {
+Result<LoadSettings> ReadLoadSettings(service::Preferences& preferences) {
   LoadSettings settings;
   std::string opc_cli = preferences.GetPrefer("OpcClientes");
   settings.opc_cli = opc_cli.empty() ? std::string("T") : std::move(opc_cli);
 
   const std::string url = preferences.GetPrefer("UrlWebservice");
-  if (url.empty()) {
-    log.RegistraLog("En el configurador, NO se ha indicado la url del servicio de Sorvel.");
-    return std::nullopt;
-  }
+  if (url.empty())
+    return Status::Failed("En el configurador, NO se ha indicado la url del servicio de Sorvel.");
   settings.url = service::PlatformAddress(url);
 
   settings.key = preferences.GetPrefer("Key");
-  if (settings.key.empty()) {
-    log.RegistraLog("En el configurador, NO se ha indicado el key del servicio de Sorvel.");
-    return std::nullopt;
-  }
+  if (settings.key.empty())
+    return Status::Failed("En el configurador, NO se ha indicado el key del servicio de Sorvel.");
 
   settings.num_reg = BlockSizeOf(preferences.GetPrefer("Num_Reg"));
   if (settings.num_reg == 0) {
-    log.RegistraLog(
+    return Status::Failed(
         "En el configurador, NO se ha indicado número de registros a enviar en carga inicial.");
-    return std::nullopt;
   }
   return settings;
 }

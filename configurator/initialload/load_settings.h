@@ -1,12 +1,11 @@
 #ifndef TARV_CONFIGURATOR_INITIALLOAD_LOAD_SETTINGS_H_
 #define TARV_CONFIGURATOR_INITIALLOAD_LOAD_SETTINGS_H_
 
-#include <optional>
 #include <string>
 #include <string_view>
 
+#include "platform/status/result.h"
 #include "service/platform/preferences.h"
-#include "service/platform/service_log.h"
 
 namespace tarv::configurator::initialload {
 
@@ -19,11 +18,10 @@ struct LoadSettings {
 };
 
 // Reads the run's settings as stored (nothing trimmed). When one is missing it
-// writes the reason to `log` and gives nullopt: the run must not go on. A
-// Num_Reg of 0 or one that is not a whole number is missing; a negative one
+// fails, and its message is the line that says which: the run must not go on.
+// A Num_Reg of 0 or one that is not a whole number is missing; a negative one
 // is accepted. Throws what `preferences` throws.
-std::optional<LoadSettings> ReadLoadSettings(service::Preferences& preferences,
-                                             service::ServiceLog& log);
+Result<LoadSettings> ReadLoadSettings(service::Preferences& preferences);
 
 // `num_reg` as a 32-bit integer: an optional sign and decimal digits; any
 // other text, and a number out of range, counts as 0.

@@ -1,16 +1,16 @@
 #include "configurator/initialload/resume_point.h"
 
 #include <cstdint>
-#include <exception>
 #include <optional>
 
 #include "platform/firebird/first_row.h"
 #include "platform/firebird/statement.h"
+#include "platform/status/failure.h"
 
 namespace tarv::configurator::initialload {
 
-void RegistraUltId(fb::Transaction& write, int id, std::string_view catalogo) {
-  try {
+Status RegistraUltId(fb::Transaction& write, int id, std::string_view catalogo) {
+  const Status stored = CatchingFailures([&] {
     if (write.IsActive()) write.Rollback();
     write.Start();
     fb::Statement find(
@@ -42,13 +42,17 @@ void RegistraUltId(fb::Transaction& write, int id, std::string_view catalogo) {
       insert.Execute();
     }
     write.Commit();
-  } catch (const std::exception&) {
-    try {
+    return Status::OK();
+  });
+  if (!stored.ok()) {
+    // The point stays as it was either way: a rollback that fails too leaves the first failure to
+    // tell.
+    static_cast<void>(CatchingFailures([&] {
       if (write.IsActive()) write.Rollback();
-    } catch (const std::exception&) {
-      // The point stays as it was either way.
-    }
+      return Status::OK();
+    }));
   }
+  return stored;
 }
 
 }  // namespace tarv::configurator::initialload

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "platform/firebird/transaction.h"
+#include "platform/status/status.h"
 
 namespace tarv::configurator::initialload {
 
@@ -12,9 +13,9 @@ namespace tarv::configurator::initialload {
 // its QXTARV_ULT_REG row with PROCESO_ID 0, inserted with an id from
 // GEN_CATALOGO_ID when there is none. Runs in `write`, which it rolls back
 // when active, starts, and commits, so the point holds at once whatever
-// happens to the upload's reading. A failure rolls `write` back and is
-// otherwise ignored: the point stays as it was.
-void RegistraUltId(fb::Transaction& write, int id, std::string_view catalogo);
+// happens to the upload's reading. A failure rolls `write` back, leaving the
+// point as it was, and comes back with the database's kind.
+Status RegistraUltId(fb::Transaction& write, int id, std::string_view catalogo);
 
 }  // namespace tarv::configurator::initialload
 

@@ -14,7 +14,6 @@
 #include "configurator/log/message_window.h"
 #include "configurator/log/wrapping_text_delegate.h"
 #include "platform/desktop/message_boxes.h"
-#include "platform/firebird/error.h"
 
 namespace tarv::configurator {
 namespace {
@@ -73,13 +72,8 @@ TfmLog::TfmLog(fb::Attachment& company, desktop::MessageBoxes& boxes, QWidget* p
   setTabOrder(grid_, refresh);
 }
 
-template <typename Read>
-void TfmLog::Refresh(Read read) {
-  try {
-    read();
-  } catch (const fb::Error& error) {
-    boxes_.Error(error.what());
-  }
+void TfmLog::Refresh(const Status& read) {
+  if (!read.ok()) boxes_.Error(read.message());
   model_->SetRows(viewer_.entries());
 }
 
@@ -87,7 +81,7 @@ void TfmLog::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   // A window brought back from the task bar shows its pages again; only a real show reads the rows.
   if (event->spontaneous()) return;
-  Refresh([this] { viewer_.Abrir(); });
+  Refresh(viewer_.Abrir());
 }
 
 void TfmLog::closeEvent(QCloseEvent* event) {
@@ -95,20 +89,16 @@ void TfmLog::closeEvent(QCloseEvent* event) {
   event->accept();
 }
 
-void TfmLog::ActualizarEventos() {
-  Refresh([this] { viewer_.Actualizar(); });
-}
+void TfmLog::ActualizarEventos() { Refresh(viewer_.Actualizar()); }
 
 void TfmLog::MostrarMensajeCompleto(int row) {
-  std::string text;
-  try {
-    text = viewer_.TextoCompleto(static_cast<std::size_t>(row));
-  } catch (const fb::Error& error) {
-    boxes_.Error(error.what());
+  const Result<std::string> text = viewer_.TextoCompleto(static_cast<std::size_t>(row));
+  if (!text.ok()) {
+    boxes_.Error(text.status().message());
     return;
   }
   MessageWindow window(this);
-  window.MostrarTexto(text);
+  window.MostrarTexto(*text);
   window.exec();
 }
 

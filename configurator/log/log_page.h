@@ -34,9 +34,8 @@ class TfmLog : public QWidget {
   void ActualizarEventos();
   // wwdbgRegistrosDblClick: the whole text of `row` in the window "Mensaje ", modally.
   void MostrarMensajeCompleto(int row);
-  // Runs a read of `viewer_` and shows its rows; a database failure becomes an error box.
-  template <typename Read>
-  void Refresh(Read read);
+  // Shows the rows of `viewer_` after a read of them; a failed `read` becomes an error box.
+  void Refresh(const Status& read);
 
   LogViewer viewer_;
   desktop::MessageBoxes& boxes_;

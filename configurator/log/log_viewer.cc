@@ -3,9 +3,9 @@
 #include <string_view>
 
 #include "platform/firebird/attachment.h"
-#include "platform/firebird/error.h"
 #include "platform/firebird/first_row.h"
 #include "platform/firebird/statement.h"
+#include "platform/status/failure.h"
 
 namespace tarv::configurator {
 namespace {
@@ -24,15 +24,21 @@ constexpr std::string_view kWholeTextSql =
 
 LogViewer::LogViewer(fb::Attachment& company) : transaction_(company) {}
 
-void LogViewer::Abrir() {
-  if (transaction_.IsActive()) transaction_.Rollback();
-  transaction_.Start();
-  Read();
+Status LogViewer::Abrir() {
+  return CatchingFailures([this] {
+    if (transaction_.IsActive()) transaction_.Rollback();
+    transaction_.Start();
+    Read();
+    return Status::OK();
+  });
 }
 
-void LogViewer::Actualizar() {
-  if (!transaction_.IsActive()) transaction_.Start();
-  Read();
+Status LogViewer::Actualizar() {
+  return CatchingFailures([this] {
+    if (!transaction_.IsActive()) transaction_.Start();
+    Read();
+    return Status::OK();
+  });
 }
 
 void LogViewer::Read() {
@@ -48,22 +54,24 @@ void LogViewer::Read() {
   entries_ = std::move(rows);
 }
 
-std::string LogViewer::TextoCompleto(std::size_t index) {
+Result<std::string> LogViewer::TextoCompleto(std::size_t index) {
   const std::int64_t log_id = entries_.at(index).log_id;
-  if (!transaction_.IsActive()) transaction_.Start();
-  fb::Statement query(transaction_, kWholeTextSql);
-  query.SetInt("LOG_ID", log_id);
-  std::string text;
-  fb::ReadFirstRow(query, [&](const fb::Statement& row) { text = row.GetText("ERROR"); });
-  return text;
+  return CatchingFailures([&]() -> Result<std::string> {
+    if (!transaction_.IsActive()) transaction_.Start();
+    fb::Statement query(transaction_, kWholeTextSql);
+    query.SetInt("LOG_ID", log_id);
+    std::string text;
+    fb::ReadFirstRow(query, [&](const fb::Statement& row) { text = row.GetText("ERROR"); });
+    return text;
+  });
 }
 
 void LogViewer::Cerrar() {
-  try {
+  // A transaction the server can no longer end goes with its connection: nothing to report.
+  static_cast<void>(CatchingFailures([this] {
     if (transaction_.IsActive()) transaction_.Rollback();
-  } catch (const fb::Error&) {
-    // A transaction the server can no longer end goes with its connection.
-  }
+    return Status::OK();
+  }));
 }
 
 }  // namespace tarv::configurator

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/firebird/transaction.h"
+#include "platform/status/result.h"
 
 namespace tarv::fb {
 class Attachment;
@@ -33,17 +34,18 @@ class LogViewer {
   // `company` must be connected while rows are read and must outlive the viewer.
   explicit LogViewer(fb::Attachment& company);
 
-  // Starts the transaction afresh (rolling back one still active) and reads every row. Throws
-  // fb::Error; the rows read before stay.
-  void Abrir();
+  // Starts the transaction afresh (rolling back one still active) and reads every row. A failure
+  // is the database's; the rows read before stay.
+  Status Abrir();
 
-  // Reads every row again in the running transaction (starting one when none runs). Throws
-  // fb::Error; the rows read before stay.
-  void Actualizar();
+  // Reads every row again in the running transaction (starting one when none runs). A failure is
+  // the database's; the rows read before stay.
+  Status Actualizar();
 
   // The whole text of the row at `index` of entries(), as stored now; empty when the row has no
-  // text or is gone. Throws fb::Error, and std::out_of_range for an index beyond the rows.
-  std::string TextoCompleto(std::size_t index);
+  // text or is gone. A failure is the database's. Throws std::out_of_range for an index beyond the
+  // rows.
+  Result<std::string> TextoCompleto(std::size_t index);
 
   // Ends the transaction (rolls it back); the rows read stay. Never throws.
   void Cerrar();

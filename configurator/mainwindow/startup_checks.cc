@@ -84,9 +84,9 @@ StartupOutcome StartupChecks::CheckVersionAndInstall() {
 }
 
 bool StartupChecks::VerificaTabla() {
-  const schema::SchemaCheckResult result = schema::SchemaInstaller(company_, plan_).VerificaTabla();
-  if (result.ok) return true;
-  boxes_.Error(result.message);
+  const Status installed = schema::SchemaInstaller(company_, plan_).VerificaTabla();
+  if (installed.ok()) return true;
+  boxes_.Error(schema::StepFailureMessage(schema::FailedStepOf(installed)));
   boxes_.Error(kMetadataError);
   return false;
 }

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "platform/registry/registry_error.h"
-
 namespace tarv::reports {
 namespace {
 
@@ -19,15 +17,14 @@ PrinterChooser::PrinterChooser(const PrinterList& printers, registry::Registry& 
 PrinterChoice PrinterChooser::FormShow() {
   printers_ = printer_list_.Names();
   PrinterChoice choice{printers_, -1, {}};
-  try {
-    const std::string stored =
-        registry_.GetRegistryData(registry::RootKey::kLocalMachine, kPrinterKey, kPrinterValue)
-            .ToText();
-    const auto found = std::find(printers_.begin(), printers_.end(), stored);
-    if (found != printers_.end()) choice.selected = static_cast<int>(found - printers_.begin());
-  } catch (const registry::RegistryError&) {
+  const Result<registry::RegistryData> stored =
+      registry_.GetRegistryData(registry::RootKey::kLocalMachine, kPrinterKey, kPrinterValue);
+  if (!stored.ok()) {
     choice.prompt = "Seleccione una impresora";
+    return choice;
   }
+  const auto found = std::find(printers_.begin(), printers_.end(), stored->ToText());
+  if (found != printers_.end()) choice.selected = static_cast<int>(found - printers_.begin());
   return choice;
 }
 
@@ -36,14 +33,11 @@ bool PrinterChooser::Aceptar(std::string_view text) {
     boxes_.Information("Seleccione una impresora válida.");
     return false;
   }
-  try {
-    registry_.SetRegistryData(registry::RootKey::kLocalMachine, kPrinterKey, kPrinterValue,
-                              registry::RegDataType::kString, std::string(text));
-  } catch (const registry::RegistryError& failure) {
-    boxes_.Error(failure.what());
-    return false;
-  }
-  return true;
+  const Status stored =
+      registry_.SetRegistryData(registry::RootKey::kLocalMachine, kPrinterKey, kPrinterValue,
+                                registry::RegDataType::kString, std::string(text));
+  if (!stored.ok()) boxes_.Error(stored.message());
+  return stored.ok();
 }
 
 }  // namespace tarv::reports

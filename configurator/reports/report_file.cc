@@ -18,20 +18,15 @@ constexpr const char* kNotXml = "el archivo no es XML válido";
 }  // namespace
 
 Result<std::vector<std::string>> ReadReportDescription(const std::filesystem::path& path) {
-  std::optional<std::string> contents;
-  try {
-    contents = ini::LocalFileSystem().ReadFile(path.string());
-  } catch (const std::system_error& failure) {
-    return Status::Failed(ini::FailureReason(failure.code()));
-  }
-  if (!contents) {
-    return Status::Failed(
-        ini::FailureReason(std::make_error_code(std::errc::no_such_file_or_directory)));
-  }
+  const Result<std::optional<std::string>> contents =
+      ini::LocalFileSystem().ReadFile(path.string());
+  if (!contents.ok()) return contents.status();
+  if (!*contents)
+    return ini::FileFailure(std::make_error_code(std::errc::no_such_file_or_directory));
 
   xml::Document report;
   try {
-    report.SetText(*contents);
+    report.SetText(**contents);
   } catch (const xml::XmlError&) {
     return Status::Failed(kNotXml);
   }

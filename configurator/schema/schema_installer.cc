@@ -87,12 +87,16 @@ void ApplyStep(fb::Transaction& transaction, const SchemaStep& step) {
   transaction.Commit();
 }
 
-SchemaCheckResult Failure(int step, const fb::Error& error) {
-  return {
-      .ok = false, .failed_step = step, .message = StepFailureMessage(step), .cause = error.what()};
+Status StepFailure(int step, const fb::Error& error) {
+  return error.status().WithDetail(FailedStep{step});
 }
 
 }  // namespace
+
+int FailedStepOf(const Status& failure) {
+  const FailedStep* step = failure.detail<FailedStep>();
+  return step != nullptr ? step->number : 0;
+}
 
 std::string StepFailureMessage(int step) {
   return "Error al actualizar al Paso " + std::to_string(step) +
@@ -102,7 +106,7 @@ std::string StepFailureMessage(int step) {
 SchemaInstaller::SchemaInstaller(fb::Attachment& company, const SchemaPlan& plan)
     : company_(company), plan_(plan) {}
 
-SchemaCheckResult SchemaInstaller::VerificaTabla() {
+Status SchemaInstaller::VerificaTabla() {
   fb::Transaction metadata(company_);
   try {
     EnsureStarted(metadata);
@@ -112,7 +116,7 @@ SchemaCheckResult SchemaInstaller::VerificaTabla() {
     }
   } catch (const fb::Error& error) {
     Undo(metadata);
-    return Failure(kVersionTableStep, error);
+    return StepFailure(kVersionTableStep, error);
   }
 
   for (const SchemaStep& step : plan_.steps) {
@@ -121,10 +125,10 @@ SchemaCheckResult SchemaInstaller::VerificaTabla() {
       if (CurrentVersion(metadata) == step.applies_at) ApplyStep(metadata, step);
     } catch (const fb::Error& error) {
       Undo(metadata);
-      return Failure(step.number, error);
+      return StepFailure(step.number, error);
     }
   }
-  return {};
+  return Status::OK();
 }
 
 }  // namespace tarv::schema

@@ -4,6 +4,7 @@
 
 #include "configurator/schema/product_schema.h"
 #include "configurator/schema/schema_step.h"
+#include "platform/status/status.h"
 
 namespace tarv::fb {
 class Attachment;
@@ -11,20 +12,17 @@ class Attachment;
 
 namespace tarv::schema {
 
-// What VerificaTabla() did.
-struct SchemaCheckResult {
-  // True when every step either ran or was not due.
-  bool ok = true;
-  // The step that failed (1, or 1000 onwards); 0 when ok.
-  int failed_step = 0;
-  // For the user: "Error al actualizar al Paso <n>. Verifique que no haya usuarios conectados y
-  // vuelva a intentarlo."; empty when ok.
-  std::string message;
-  // The database's own error text, for a log; empty when ok.
-  std::string cause;
+// The detail of a failure of VerificaTabla(): the step that failed (1, or 1000 onwards).
+struct FailedStep {
+  int number = 0;
 };
 
-// The user's message for a failure of `step`.
+// The number of the step that `failure`, a failure of VerificaTabla(), names; 0 for any other
+// status.
+int FailedStepOf(const Status& failure);
+
+// The user's message for a failure of `step`: "Error al actualizar al Paso <n>. Verifique que no
+// haya usuarios conectados y vuelva a intentarlo.".
 std::string StepFailureMessage(int step);
 
 // Brings the product's objects in a company database up to the last step of a schema plan.
@@ -41,8 +39,10 @@ class SchemaInstaller {
   // Runs step 1 when the version cannot be read, then each step whose precondition is the version
   // found at that moment, in ascending order. Stops at the first failing step, whose work is rolled
   // back, and reports it; the later steps are not tried. A database at the last version, or at a
-  // version that is no step number, is left unchanged. Never throws for a database failure.
-  SchemaCheckResult VerificaTabla();
+  // version that is no step number, is left unchanged. OK when every step either ran or was not
+  // due; else the failure of the step that failed, with the database's kind and own error text
+  // (for a log) and FailedStep as its detail. Never throws for a database failure.
+  Status VerificaTabla();
 
  private:
   fb::Attachment& company_;

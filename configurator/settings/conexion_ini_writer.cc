@@ -1,8 +1,9 @@
 #include "configurator/settings/conexion_ini_writer.h"
 
 #include <filesystem>
-#include <stdexcept>
 #include <system_error>
+
+#include "platform/ini/failure_reason.h"
 
 #include "platform/text/utf8.h"
 
@@ -17,26 +18,31 @@ std::string LocalOrRemote(const std::string& text) {
   return text.substr(0, end);
 }
 
-void MakeFolder(const std::string& folder) {
-  std::error_code error;
-  if (std::filesystem::is_directory(folder, error)) return;
-  if (!std::filesystem::create_directory(folder, error) || error) {
-    throw std::runtime_error("No existe y no se puede crear la siguiente ruta \r" + folder);
-  }
+}  // namespace
+
+Status ConexionFileFailure(const connection::ConexionFileError& error) {
+  return Status::Failed(connection::ConexionFileReason(error)).WithDetail(error);
 }
 
-}  // namespace
+Status CrearCarpeta(const std::string& folder) {
+  std::error_code error;
+  if (std::filesystem::is_directory(folder, error)) return Status::OK();
+  if (!std::filesystem::create_directory(folder, error) || error) {
+    return Status::Failed("No existe y no se puede crear la siguiente ruta \r" + folder);
+  }
+  return Status::OK();
+}
 
 std::string ConexionIniPath(const std::string& folder) {
   return (std::filesystem::path(folder) / "Conexion.ini").string();
 }
 
-std::variant<ConexionIniChange, connection::ConexionFileError> PrepareConexionIni(
-    const ini::FileSystem& files, const std::string& folder,
-    const ServiceConnectionFields& fields) {
+Result<ConexionIniChange> PrepareConexionIni(const ini::FileSystem& files,
+                                             const std::string& folder,
+                                             const ServiceConnectionFields& fields) {
   connection::ConexionTextRead read = connection::ReadConexionText(files, ConexionIniPath(folder));
   if (!read.text && read.error.problem != connection::ConexionFileProblem::kMissing)
-    return read.error;
+    return ConexionFileFailure(read.error);
   connection::ConexionText text = read.text.value_or(connection::ConexionText());
   const std::pair<const char*, std::string> keys[] = {
       {"PASSWD", fields.password},
@@ -49,23 +55,19 @@ std::variant<ConexionIniChange, connection::ConexionFileError> PrepareConexionIn
   };
   connection::ConexionFileError error;
   for (const auto& [key, value] : keys) {
-    if (!connection::SetConexionKey(text, key, value, error)) return error;
+    if (!connection::SetConexionKey(text, key, value, error)) return ConexionFileFailure(error);
   }
   connection::ConexionBytes bytes = connection::EncodeConexionText(text);
-  if (!bytes.bytes) return bytes.error;
+  if (!bytes.bytes) return ConexionFileFailure(bytes.error);
   return ConexionIniChange{std::move(*bytes.bytes)};
 }
 
-std::optional<connection::ConexionFileError> GrabaIni(ini::FileSystem& files,
-                                                      const std::string& folder,
-                                                      const ConexionIniChange& change) {
-  MakeFolder(folder);
-  try {
-    files.WriteFileAtomically(ConexionIniPath(folder), change.bytes, ini::FileAccess::kOwnerOnly);
-    return std::nullopt;
-  } catch (const std::system_error& failure) {
-    return connection::SystemFailure(failure.code());
-  }
+Status GrabaIni(ini::FileSystem& files, const std::string& folder,
+                const ConexionIniChange& change) {
+  const Status written =
+      files.WriteFileAtomically(ConexionIniPath(folder), change.bytes, ini::FileAccess::kOwnerOnly);
+  if (written.ok()) return written;
+  return ConexionFileFailure(connection::SystemFailure(ini::ErrorCodeOf(written)));
 }
 
 }  // namespace tarv::settings

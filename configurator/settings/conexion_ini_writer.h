@@ -1,12 +1,11 @@
 // Conexion.ini as the configurator writes it for the service.
 #pragma once
 
-#include <optional>
 #include <string>
-#include <variant>
 
 #include "common/conexion_ini.h"
 #include "platform/ini/file_system.h"
+#include "platform/status/result.h"
 
 namespace tarv::settings {
 
@@ -36,19 +35,24 @@ struct ConexionIniChange {
 // yet) holds just that section, in UTF-8; an existing one keeps every other line and its own
 // encoding and line ends, gets the values of its keys (matched without regard to case) replaced in
 // place and the missing keys added at the end of the section. Reads the existing file through
-// connection::ReadConexionText, with its bound. The error says why the file cannot take the change:
-// what keeps it from being read, a value its encoding cannot hold, or a result beyond the bound.
-// Writes nothing.
-std::variant<ConexionIniChange, connection::ConexionFileError> PrepareConexionIni(
-    const ini::FileSystem& files, const std::string& folder, const ServiceConnectionFields& fields);
+// connection::ReadConexionText, with its bound. Writes nothing. A ConexionFileFailure (below) says
+// why the file cannot take the change: what keeps it from being read, a value its encoding cannot
+// hold, or a result beyond the bound.
+Result<ConexionIniChange> PrepareConexionIni(const ini::FileSystem& files,
+                                             const std::string& folder,
+                                             const ServiceConnectionFields& fields);
 
-// GrabaIni: writes `change` as the Conexion.ini in `folder`, creating the folder (one level) when
-// it does not exist, in one atomic replace; the file ends up readable by its owner only, since it
-// holds the password. Throws std::runtime_error "No existe y no se puede crear la siguiente ruta
-// \r" + `folder` when the folder cannot be made; returns the system's failure when the file cannot
-// be written.
-std::optional<connection::ConexionFileError> GrabaIni(ini::FileSystem& files,
-                                                      const std::string& folder,
-                                                      const ConexionIniChange& change);
+// Makes `folder`, the folder of Conexion.ini, when it does not exist (one level). Fails with the
+// message "No existe y no se puede crear la siguiente ruta \r" + `folder`.
+Status CrearCarpeta(const std::string& folder);
+
+// GrabaIni: writes `change` as the Conexion.ini in `folder`, which must exist, in one atomic
+// replace; the file ends up readable by its owner only, since it holds the password. Fails with a
+// ConexionFileFailure carrying the system's failure.
+Status GrabaIni(ini::FileSystem& files, const std::string& folder, const ConexionIniChange& change);
+
+// Why Conexion.ini cannot be read or written, as a failure: kind kFailed, ConexionFileReason(error)
+// as its message and `error` as its detail.
+Status ConexionFileFailure(const connection::ConexionFileError& error);
 
 }  // namespace tarv::settings

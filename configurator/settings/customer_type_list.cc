@@ -6,6 +6,7 @@
 #include "platform/firebird/error.h"
 #include "platform/firebird/first_row.h"
 #include "platform/firebird/statement.h"
+#include "platform/status/failure.h"
 
 namespace tarv::settings {
 namespace {
@@ -34,25 +35,28 @@ void SetOptionalInt(fb::Statement& statement, std::string_view name,
 
 }  // namespace
 
-CustomerTypeList::CustomerTypeList(fb::Transaction& transaction, desktop::MessageBoxes& boxes)
-    : transaction_(transaction), boxes_(boxes) {}
+CustomerTypeList::CustomerTypeList(fb::Transaction& transaction) : transaction_(transaction) {}
 
-void CustomerTypeList::Open() {
+Status CustomerTypeList::Open() {
   std::vector<CustomerTypeRow> rows;
-  fb::Statement select(transaction_, std::string(kSelect) + "ORDER BY  A.QXTARV_TIPO_CLIENTE_ID");
-  select.Open();
-  while (select.Fetch()) rows.push_back(RowOf(select));
-
   std::vector<std::string> names;
-  fb::Statement types(transaction_, "SELECT A.*\nFROM TIPOS_CLIENTES A\nORDER BY A.NOMBRE");
-  types.Open();
-  while (types.Fetch()) names.push_back(types.GetText("NOMBRE"));
+  const Status read = CatchingFailures([&] {
+    fb::Statement select(transaction_, std::string(kSelect) + "ORDER BY  A.QXTARV_TIPO_CLIENTE_ID");
+    select.Open();
+    while (select.Fetch()) rows.push_back(RowOf(select));
+    fb::Statement types(transaction_, "SELECT A.*\nFROM TIPOS_CLIENTES A\nORDER BY A.NOMBRE");
+    types.Open();
+    while (types.Fetch()) names.push_back(types.GetText("NOMBRE"));
+    return Status::OK();
+  });
+  if (!read.ok()) return read;
 
   rows_ = std::move(rows);
   type_names_ = std::move(names);
   current_ = rows_.empty() ? std::nullopt : std::optional<std::size_t>(0);
   editing_ = false;
   before_edit_.reset();
+  return Status::OK();
 }
 
 void CustomerTypeList::SetCurrent(std::size_t position) {
@@ -80,38 +84,41 @@ void CustomerTypeList::SetNombre(std::string nombre) {
   rows_[*current_].nombre = std::move(nombre);
 }
 
-bool CustomerTypeList::Post() {
-  if (!editing_) return true;
+Status CustomerTypeList::Post() {
+  if (!editing_) return Status::OK();
   CustomerTypeRow& row = rows_[*current_];
-  if (!row.id) row.id = NewId();
-  if (!row.nombre.empty()) row.tipo_cliente_id = TypeIdOf(row.nombre);
-  const bool inserting = !before_edit_;
   try {
-    if (inserting) {
-      fb::Statement insert(
-          transaction_,
-          "INSERT INTO QXTARV_TIPOS_CLIENTES (QXTARV_TIPO_CLIENTE_ID, TIPO_CLIENTE_ID)\n"
-          "VALUES (:QXTARV_TIPO_CLIENTE_ID, :TIPO_CLIENTE_ID)");
-      insert.SetInt("QXTARV_TIPO_CLIENTE_ID", *row.id);
-      SetOptionalInt(insert, "TIPO_CLIENTE_ID", row.tipo_cliente_id);
-      insert.Execute();
-    } else {
-      fb::Statement update(transaction_,
-                           "UPDATE QXTARV_TIPOS_CLIENTES SET TIPO_CLIENTE_ID = :TIPO_CLIENTE_ID\n"
-                           "WHERE QXTARV_TIPO_CLIENTE_ID = :OLD_QXTARV_TIPO_CLIENTE_ID");
-      SetOptionalInt(update, "TIPO_CLIENTE_ID", row.tipo_cliente_id);
-      update.SetInt("OLD_QXTARV_TIPO_CLIENTE_ID", *before_edit_->id);
-      update.Execute();
-    }
+    Write(row);
   } catch (const fb::Error& e) {
-    if (e.unique_index() != "QXTARV_TIPOS_CLIENTES_IDX1") throw;
-    boxes_.Information("Este tipo de cliente ya se encuentra registrado.");
-    return false;
+    // The list's own unique index: the type is listed already.
+    if (e.unique_index() == "QXTARV_TIPOS_CLIENTES_IDX1") return Status::AlreadyExists(e.what());
+    return e.status();
   }
-  row = ReadRow(*row.id);
   editing_ = false;
   before_edit_.reset();
-  return true;
+  return Status::OK();
+}
+
+void CustomerTypeList::Write(CustomerTypeRow& row) {
+  if (!row.id) row.id = NewId();
+  if (!row.nombre.empty()) row.tipo_cliente_id = TypeIdOf(row.nombre);
+  if (!before_edit_) {
+    fb::Statement insert(
+        transaction_,
+        "INSERT INTO QXTARV_TIPOS_CLIENTES (QXTARV_TIPO_CLIENTE_ID, TIPO_CLIENTE_ID)\n"
+        "VALUES (:QXTARV_TIPO_CLIENTE_ID, :TIPO_CLIENTE_ID)");
+    insert.SetInt("QXTARV_TIPO_CLIENTE_ID", *row.id);
+    SetOptionalInt(insert, "TIPO_CLIENTE_ID", row.tipo_cliente_id);
+    insert.Execute();
+  } else {
+    fb::Statement update(transaction_,
+                         "UPDATE QXTARV_TIPOS_CLIENTES SET TIPO_CLIENTE_ID = :TIPO_CLIENTE_ID\n"
+                         "WHERE QXTARV_TIPO_CLIENTE_ID = :OLD_QXTARV_TIPO_CLIENTE_ID");
+    SetOptionalInt(update, "TIPO_CLIENTE_ID", row.tipo_cliente_id);
+    update.SetInt("OLD_QXTARV_TIPO_CLIENTE_ID", *before_edit_->id);
+    update.Execute();
+  }
+  row = ReadRow(*row.id);
 }
 
 void CustomerTypeList::Cancel() {
@@ -126,24 +133,29 @@ void CustomerTypeList::Cancel() {
   before_edit_.reset();
 }
 
-void CustomerTypeList::Delete() {
-  if (!current_) return;
+Status CustomerTypeList::Delete() {
+  if (!current_) return Status::OK();
   if (editing_ && !before_edit_) {
     Cancel();
-    return;
+    return Status::OK();
   }
   Cancel();
-  fb::Statement remove(
-      transaction_,
-      "DELETE FROM QXTARV_TIPOS_CLIENTES\nWHERE QXTARV_TIPO_CLIENTE_ID = :OLD_QXTARV_TIPO_CLIENTE_ID");
-  remove.SetInt("OLD_QXTARV_TIPO_CLIENTE_ID", *rows_[*current_].id);
-  remove.Execute();
+  const Status deleted = CatchingFailures([&] {
+    fb::Statement remove(
+        transaction_,
+        "DELETE FROM QXTARV_TIPOS_CLIENTES\nWHERE QXTARV_TIPO_CLIENTE_ID = :OLD_QXTARV_TIPO_CLIENTE_ID");
+    remove.SetInt("OLD_QXTARV_TIPO_CLIENTE_ID", *rows_[*current_].id);
+    remove.Execute();
+    return Status::OK();
+  });
+  if (!deleted.ok()) return deleted;
   rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(*current_));
   if (rows_.empty()) {
     current_.reset();
   } else if (*current_ >= rows_.size()) {
     current_ = rows_.size() - 1;
   }
+  return Status::OK();
 }
 
 std::int64_t CustomerTypeList::NewId() {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/desktop/message_boxes.h"
 #include "platform/firebird/transaction.h"
+#include "platform/status/status.h"
 
 namespace tarv::settings {
 
@@ -23,15 +23,16 @@ struct CustomerTypeRow {
 
 // QXTARV_TIPOS_CLIENTES as an editable list with a current row, like a data set: rows are appended
 // or changed in an edit that Post() writes or Cancel() drops, and deleted one at a time. Every
-// statement runs in the caller's transaction, which must be active; nothing here commits.
+// statement runs in the caller's transaction, which must be active; nothing here commits. A failure
+// is the database's, with its kind and text.
 class CustomerTypeList {
  public:
-  // Both must outlive this object.
-  CustomerTypeList(fb::Transaction& transaction, desktop::MessageBoxes& boxes);
+  // `transaction` must outlive this object.
+  explicit CustomerTypeList(fb::Transaction& transaction);
 
   // (Re)reads the rows, oldest id first, and the ERP's type names for the chooser; the first row
-  // becomes current and any edit is dropped. Throws fb::Error.
-  void Open();
+  // becomes current and any edit is dropped. A failure leaves the list as it was.
+  Status Open();
 
   const std::vector<CustomerTypeRow>& rows() const { return rows_; }
   // TIPOS_CLIENTES.NOMBRE of every ERP type, by name: what the grid's chooser offers.
@@ -54,18 +55,17 @@ class CustomerTypeList {
 
   // Writes the current row's edit: a row without an id first gets one from GEN_CATALOGO_ID; a row
   // with a name gets the TIPO_CLIENTE_ID of the ERP type of that name, 0 when there is none; then
-  // the row is inserted or updated and read back. True when written or when nothing was in edit. A
-  // type that is already listed (the unique index QXTARV_TIPOS_CLIENTES_IDX1) shows "Este tipo de
-  // cliente ya se encuentra registrado." and answers false, leaving the row in edit. Throws
-  // fb::Error on any other failure, leaving the row in edit.
-  bool Post();
+  // the row is inserted or updated and read back. OK when written or when nothing was in edit. A
+  // type that is already listed (the unique index QXTARV_TIPOS_CLIENTES_IDX1) fails with kind
+  // kAlreadyExists. Any failure leaves the row in edit.
+  Status Post();
 
   // Drops the current row's edit: an appended row goes away, a changed one gets its values back.
   void Cancel();
 
   // Deletes the current row: an appended row is dropped, a written one deleted by its id. The row
-  // after it (or else the one before) becomes current. Throws fb::Error.
-  void Delete();
+  // after it (or else the one before) becomes current. A failure leaves the row in the list.
+  Status Delete();
 
  private:
   // A new id from the ERP's catalogue sequence procedure.
@@ -75,8 +75,10 @@ class CustomerTypeList {
   // Reads row `id` back as the list's select gives it.
   CustomerTypeRow ReadRow(std::int64_t id);
 
+  // Post's writing of `row`, the current row in edit. Throws fb::Error.
+  void Write(CustomerTypeRow& row);
+
   fb::Transaction& transaction_;
-  desktop::MessageBoxes& boxes_;
   std::vector<CustomerTypeRow> rows_;
   std::vector<std::string> type_names_;
   std::optional<std::size_t> current_;

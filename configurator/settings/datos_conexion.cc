@@ -1,12 +1,11 @@
 #include "configurator/settings/datos_conexion.h"
 
-#include <exception>
 #include <utility>
-#include <variant>
 
 #include "common/connect_errors.h"
 #include "platform/firebird/attachment.h"
 #include "platform/firebird/error.h"
+#include "platform/status/failure.h"
 
 namespace tarv::settings {
 
@@ -15,7 +14,7 @@ DatosConexion::DatosConexion(SettingsRows& settings, desktop::MessageBoxes& boxe
     : settings_(settings), boxes_(boxes), path_conexion_(std::move(path_conexion)) {}
 
 void DatosConexion::FormShow() {
-  try {
+  const Status read = CatchingFailures([&] {
     const std::string tipo = settings_.GetPrefer("TipoCon");
     if (!tipo.empty() && tipo != kLocal) {
       fields_.conexion = kRemota;
@@ -33,9 +32,9 @@ void DatosConexion::FormShow() {
     fields_.usuario = settings_.GetPrefer("UsuarioCon");
     if (fields_.usuario.empty()) fields_.usuario = "SYSDBA";
     fields_.password = settings_.GetPrefer("PassCon");
-  } catch (const std::exception& e) {
-    boxes_.Error(e.what());
-  }
+    return Status::OK();
+  });
+  if (!read.ok()) boxes_.Error(read.message());
 }
 
 void DatosConexion::cConexionChange() {
@@ -74,30 +73,33 @@ bool DatosConexion::ProbarYGuardar() {
     Conectar();
     // The file is checked whole before any row is saved: a file that cannot take the connection
     // leaves the rows and the file as they were.
-    const auto change = PrepareConexionIni(files_, path_conexion_, fields_);
-    if (const auto* refused = std::get_if<connection::ConexionFileError>(&change)) {
-      boxes_.Error(FileMessage(*refused));
+    const Result<ConexionIniChange> change = PrepareConexionIni(files_, path_conexion_, fields_);
+    if (!change.ok()) {
+      boxes_.Error(FileMessage(change.status()));
       return false;
     }
     GuardarFilas();
-    if (const auto failed = GrabaIni(files_, path_conexion_, std::get<ConexionIniChange>(change))) {
-      boxes_.Error(FileMessage(*failed));
+    // A folder that cannot be made is told as any failure of the connection is.
+    if (const Status folder = CrearCarpeta(path_conexion_); !folder.ok()) {
+      boxes_.Error(connection::MensajesErrorConexion(folder.message(),
+                                                     connection::MessageVariant::kDesktop));
+      return false;
+    }
+    if (const Status written = GrabaIni(files_, path_conexion_, *change); !written.ok()) {
+      boxes_.Error(FileMessage(written));
       return false;
     }
   } catch (const fb::Error& e) {
     boxes_.Error(connection::MensajesErrorConexion(e, connection::MessageVariant::kDesktop));
-    return false;
-  } catch (const std::exception& e) {
-    boxes_.Error(connection::MensajesErrorConexion(e.what(), connection::MessageVariant::kDesktop));
     return false;
   }
   boxes_.Information("Se ha generado correctamente el archivo.");
   return true;
 }
 
-std::string DatosConexion::FileMessage(const connection::ConexionFileError& error) const {
+std::string DatosConexion::FileMessage(const Status& failure) const {
   return "No se puede generar el archivo " + ConexionIniPath(path_conexion_) + ": " +
-         connection::ConexionFileReason(error) + ".";
+         failure.message() + ".";
 }
 
 void DatosConexion::Conectar() {

@@ -59,8 +59,8 @@ class DatosConexion {
   // Conectar: opens the test connection and closes it again. Throws fb::Error.
   void Conectar();
   void GuardarFilas();
-  // The error box's text for a Conexion.ini that cannot be written.
-  std::string FileMessage(const connection::ConexionFileError& error) const;
+  // The error box's text for a Conexion.ini that cannot take the change (see ConexionFileFailure).
+  std::string FileMessage(const Status& failure) const;
 
   SettingsRows& settings_;
   desktop::MessageBoxes& boxes_;

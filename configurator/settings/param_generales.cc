@@ -1,12 +1,12 @@
 #include "configurator/settings/param_generales.h"
 
-#include <exception>
 #include <string>
 #include <utility>
 
 #include "configurator/settings/platform_probe.h"
 #include "platform/firebird/statement.h"
 #include "platform/ini/local_file_system.h"
+#include "platform/status/failure.h"
 #include "service/platform/platform_envelope.h"
 
 namespace tarv::settings {
@@ -47,14 +47,9 @@ ParamGenerales::ParamGenerales(fb::Attachment& company, desktop::MessageBoxes& b
       platform_(platform),
       program_folder_(std::move(program_folder)) {}
 
-bool ParamGenerales::Guarded(const std::function<void()>& work) {
-  try {
-    work();
-    return true;
-  } catch (const std::exception& e) {
-    boxes_.Error(e.what());
-    return false;
-  }
+bool ParamGenerales::Shown(const Status& done) {
+  if (!done.ok()) boxes_.Error(done.message());
+  return done.ok();
 }
 
 void ParamGenerales::FormShow() {
@@ -63,7 +58,7 @@ void ParamGenerales::FormShow() {
 }
 
 void ParamGenerales::Abrir() {
-  Guarded([&] {
+  Shown(CatchingFailures([&] {
     if (transaction_.IsActive()) transaction_.Rollback();
     transaction_.Start();
 
@@ -82,7 +77,7 @@ void ParamGenerales::Abrir() {
 
     const std::string opcion = settings_.GetPrefer("OpcClientes");
     fields_.todos_los_clientes = opcion.empty() || opcion == "O";
-    tipos_.Open();
+    if (Status opened = tipos_.Open(); !opened.ok()) return opened;
 
     fields_.key = settings_.GetPrefer("Key");
     fields_.url_webservice = settings_.GetPrefer("UrlWebservice");
@@ -90,7 +85,8 @@ void ParamGenerales::Abrir() {
     fields_.num_reg = settings_.GetPrefer("Num_Reg");
     if (fields_.num_reg.empty()) fields_.num_reg = "100";
     fields_.path_conexion = WithTrailingSeparator(program_folder_);
-  });
+    return Status::OK();
+  }));
 }
 
 std::string ParamGenerales::SerieText() const {
@@ -99,12 +95,11 @@ std::string ParamGenerales::SerieText() const {
 }
 
 bool ParamGenerales::Guardar() {
-  bool saved = false;
-  Guarded([&] { saved = GuardarTodo(); });
-  return saved;
+  const Result<bool> saved = CatchingFailures([this] { return GuardarTodo(); });
+  return Shown(saved.status()) && *saved;
 }
 
-bool ParamGenerales::GuardarTodo() {
+Result<bool> ParamGenerales::GuardarTodo() {
   settings_.GuardaPrefer("Serie", SerieText());
   const std::optional<std::size_t> current = tipos_.current();
   std::string tipo_cliente_id;
@@ -113,7 +108,8 @@ bool ParamGenerales::GuardarTodo() {
   }
   settings_.GuardaPrefer("TipoClienteId", tipo_cliente_id);
   settings_.GuardaPrefer("OpcClientes", fields_.todos_los_clientes ? "O" : "T");
-  if (!GuardarTipoActual()) return false;
+  const Result<bool> tipo_guardado = GuardarTipoActual();
+  if (!tipo_guardado.ok() || !*tipo_guardado) return tipo_guardado;
   settings_.GuardaPrefer("Key", Trimmed(fields_.key));
   settings_.GuardaPrefer("UrlWebservice", Trimmed(fields_.url_webservice));
   settings_.GuardaPrefer("KeyQorin", Trimmed(fields_.key_qorin));
@@ -131,11 +127,24 @@ bool ParamGenerales::GuardarTodo() {
   return true;
 }
 
-bool ParamGenerales::GuardarTipoActual() {
+Result<bool> ParamGenerales::GuardarTipoActual() {
   if (fields_.todos_los_clientes || tipos_.rows().empty()) return true;
   tipos_.Edit();
-  if (!tipos_.Post()) return false;
-  if (tipos_.rows()[*tipos_.current()].tipo_cliente_id.value_or(0) == 0) tipos_.Delete();
+  const Result<bool> posted = PostTipo();
+  if (!posted.ok() || !*posted) return posted;
+  if (tipos_.rows()[*tipos_.current()].tipo_cliente_id.value_or(0) == 0) {
+    if (Status deleted = tipos_.Delete(); !deleted.ok()) return deleted;
+  }
+  return true;
+}
+
+Result<bool> ParamGenerales::PostTipo() {
+  const Status posted = tipos_.Post();
+  if (posted.IsAlreadyExists()) {
+    boxes_.Information("Este tipo de cliente ya se encuentra registrado.");
+    return false;
+  }
+  if (!posted.ok()) return posted;
   return true;
 }
 
@@ -156,7 +165,10 @@ std::string ParamGenerales::VerifConfigOk() {
 }
 
 void ParamGenerales::ProbarConexion() {
-  Guarded([&] { ProbarConexionSorvel(platform_, settings_, boxes_); });
+  Shown(CatchingFailures([&] {
+    ProbarConexionSorvel(platform_, settings_, boxes_);
+    return Status::OK();
+  }));
 }
 
 void ParamGenerales::GuardarArchivo() {
@@ -164,45 +176,45 @@ void ParamGenerales::GuardarArchivo() {
     boxes_.Information("Indique el url del webservice.");
     return;
   }
-  const bool written = Guarded([&] {
-    ini::LocalFileSystem files;
-    files.WriteFileAtomically((program_folder_ / "qrnUrl.txt").string(),
-                              Trimmed(fields_.url_webservice) + "\r\n", ini::FileAccess::kShared);
-  });
-  if (written) boxes_.Information("Archivo guardado correctamente.");
+  const std::string path = (program_folder_ / "qrnUrl.txt").string();
+  const Status written = ini::LocalFileSystem().WriteFileAtomically(
+      path, Trimmed(fields_.url_webservice) + "\r\n", ini::FileAccess::kShared);
+  if (!written.ok()) {
+    boxes_.Error("No se puede guardar el archivo " + path + ": " + written.message() + ".");
+    return;
+  }
+  boxes_.Information("Archivo guardado correctamente.");
 }
 
 void ParamGenerales::VerifSiCambio(std::string_view nombre, std::string_view valor_actual) {
-  Guarded([&] {
+  Shown(CatchingFailures([&] {
     if (cerrar_sin_preguntar_ && settings_.GetPrefer(nombre) != valor_actual)
       cerrar_sin_preguntar_ = false;
-  });
+    return Status::OK();
+  }));
 }
 
 bool ParamGenerales::FormCloseQuery() {
   if (!cerrar_sin_preguntar_ && !boxes_.Confirm("¿Desea ignorar los cambios realizados?"))
     return false;
-  Guarded([&] {
+  Shown(CatchingFailures([&] {
     if (transaction_.IsActive()) transaction_.Rollback();
-  });
+    return Status::OK();
+  }));
   return true;
 }
 
 void ParamGenerales::AgregarTipo() { tipos_.Append(); }
 
 void ParamGenerales::ElegirTipo(std::size_t position, std::string nombre) {
-  Guarded([&] {
-    tipos_.SetCurrent(position);
-    tipos_.SetNombre(std::move(nombre));
-    tipos_.Post();
-  });
+  tipos_.SetCurrent(position);
+  tipos_.SetNombre(std::move(nombre));
+  Shown(PostTipo().status());
 }
 
 void ParamGenerales::CancelarTipo() { tipos_.Cancel(); }
 
-void ParamGenerales::EliminarTipo() {
-  Guarded([&] { tipos_.Delete(); });
-}
+void ParamGenerales::EliminarTipo() { Shown(tipos_.Delete()); }
 
 void ParamGenerales::SeleccionarTipo(std::size_t position) { tipos_.SetCurrent(position); }
 

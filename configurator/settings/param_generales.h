@@ -2,7 +2,6 @@
 #pragma once
 
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +12,7 @@
 #include "platform/firebird/attachment.h"
 #include "platform/firebird/transaction.h"
 #include "platform/https/https_client.h"
+#include "platform/status/result.h"
 
 namespace tarv::settings {
 
@@ -30,7 +30,8 @@ struct ParamGeneralesFields {
 // TfmParamGenerales's logic. All its database work runs in one transaction of its own on the
 // company connection, started by Abrir(), committed only by a successful Guardar(), rolled back by
 // Abrir() and by an agreed close; everything runs on the caller's thread. Every failure ends in a
-// message box: database and file errors in an error box with their text.
+// message box: database and file failures in an error box with their text, a type listed twice
+// (kAlreadyExists) in an information box of its own.
 class ParamGenerales {
  public:
   // All must outlive this object. `platform` carries the connection test; `program_folder` is where
@@ -88,22 +89,27 @@ class ParamGenerales {
   SettingsRows& settings() { return settings_; }
 
  private:
-  // Runs `work`; a failure shows its text in an error box. True when it ran to its end.
-  bool Guarded(const std::function<void()>& work);
+  // Shows the failure of a user's action in an error box; true when `done` is OK.
+  bool Shown(const Status& done);
   // VerifConfigOk: the missing required settings, read back through the page's transaction, as the
-  // message lists them ("Serie de pedidos, Key."); empty when nothing is missing.
+  // message lists them ("Serie de pedidos, Key."); empty when nothing is missing. Throws the
+  // database's failures.
   std::string VerifConfigOk();
-  // Guardar's work; true when everything was saved and committed.
-  bool GuardarTodo();
-  // Save step for the type list; false when the current row could not be posted.
-  bool GuardarTipoActual();
+  // Guardar's work: true when everything was saved and committed; false when it stopped after
+  // saying why. Throws the database's failures.
+  Result<bool> GuardarTodo();
+  // Save step for the type list: false when the current row could not be posted, after saying why.
+  Result<bool> GuardarTipoActual();
+  // Posts the type row in edit: true when written; false when its type is listed already, after
+  // saying so (the row stays in edit).
+  Result<bool> PostTipo();
 
   fb::Transaction transaction_;
   desktop::MessageBoxes& boxes_;
   https::HttpsClient& platform_;
   std::filesystem::path program_folder_;
   SettingsRows settings_{transaction_};
-  CustomerTypeList tipos_{transaction_, boxes_};
+  CustomerTypeList tipos_{transaction_};
   ParamGeneralesFields fields_;
   std::vector<std::string> series_;
   bool cerrar_sin_preguntar_ = true;

@@ -26,17 +26,14 @@ void ProbarConexionSorvel(https::HttpsClient& platform, service::Preferences& se
   static constexpr std::string_view kEmptyCatalogue =
       "<ViasEmbarque><ViaEmbarque><Nombre></Nombre></ViaEmbarque></ViasEmbarque>";
   service::PlatformClient client(platform, settings);
-  service::PostedDocument posted;
-  try {
-    posted = client.PostDocument(kEmptyCatalogue, "CargaInicial");
-  } catch (const service::PlatformTransportError& e) {
-    boxes.Error(e.what());
-    return;
-  }
-  if (posted.outcome == service::ReplyOutcome::kAccepted) {
+  const Result<service::PostedDocument> posted =
+      client.PostDocument(kEmptyCatalogue, "CargaInicial");
+  if (!posted.ok()) {
+    boxes.Error(posted.status().message());
+  } else if (posted->outcome == service::ReplyOutcome::kAccepted) {
     boxes.Information("Conexión exitosa.");
   } else {
-    boxes.Information("No es posible conectar con WebService de Sorvel.\rError:" + posted.reply);
+    boxes.Information("No es posible conectar con WebService de Sorvel.\rError:" + posted->reply);
   }
 }
 

@@ -63,4 +63,13 @@ std::string FailureReason(const std::error_code& code) {
   }
 }
 
+Status FileFailure(const std::error_code& code) {
+  return Status::Failed(FailureReason(code)).WithDetail(code);
+}
+
+std::error_code ErrorCodeOf(const Status& failure) {
+  const std::error_code* code = failure.detail<std::error_code>();
+  return code != nullptr ? *code : std::make_error_code(std::errc::io_error);
+}
+
 }  // namespace tarv::ini

@@ -3,6 +3,8 @@
 #include <string>
 #include <system_error>
 
+#include "platform/status/status.h"
+
 namespace tarv::ini {
 
 // What is wrong with a file that the system itself would read: reasons of this layer's own to
@@ -17,6 +19,14 @@ std::error_code make_error_code(FileProblem problem);
 // the process locale. `code` is a system error (errno value) or a FileProblem, as FileSystem
 // reports it.
 std::string FailureReason(const std::error_code& code);
+
+// The failure of a file operation that ended with `code` (a system error or a FileProblem): kind
+// kFailed, FailureReason(code) as its message and `code` as its detail. The message names no path
+// (the caller names the file) and never holds a file's contents.
+Status FileFailure(const std::error_code& code);
+
+// The error code that the FileFailure `failure` carries; an I/O error for any other failure.
+std::error_code ErrorCodeOf(const Status& failure);
 
 }  // namespace tarv::ini
 

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/status/result.h"
+
 namespace tarv::ini {
 
 // Who may read a file once it is written.
@@ -27,8 +29,9 @@ struct SmallFile {
 };
 
 // The few disk operations that INI files need, so that tests can stand in for the disk.
-// Failures other than a missing file throw std::system_error whose text names the path, never the
-// contents.
+// A missing file is no failure. Every other failure is a FileFailure (failure_reason.h): its
+// message is the reason in Spanish words, its detail the system's error code; the caller names the
+// path.
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
@@ -36,19 +39,20 @@ class FileSystem {
   // True when `path` names an existing file (not a folder).
   virtual bool Exists(const std::string& path) const = 0;
 
-  // Returns the whole contents of the file at `path`, or nullopt when there is no such file.
-  virtual std::optional<std::string> ReadFile(const std::string& path) const = 0;
+  // The whole contents of the file at `path`, or nullopt when there is no such file.
+  virtual Result<std::optional<std::string>> ReadFile(const std::string& path) const = 0;
 
   // The contents of the regular file at `path` when it holds at most `limit` bytes. For a file that
   // something outside the system puts in place: whatever else stands there (a FIFO that would
   // block, a device that never ends) is reported without being waited on, and no more than `limit`
-  // + 1 bytes are ever read. Other failures throw as ReadFile does.
-  virtual SmallFile ReadSmallFile(const std::string& path, std::size_t limit) const = 0;
+  // + 1 bytes are ever read. Other failures fail as ReadFile does.
+  virtual Result<SmallFile> ReadSmallFile(const std::string& path, std::size_t limit) const = 0;
 
   // Replaces the file at `path` by `contents` atomically: readers see either the old file or the
-  // whole new one, never a part. Creates the file when missing; its folder must exist.
-  virtual void WriteFileAtomically(const std::string& path, std::string_view contents,
-                                   FileAccess access) = 0;
+  // whole new one, never a part. Creates the file when missing; its folder must exist. A failure
+  // leaves the file as it was.
+  virtual Status WriteFileAtomically(const std::string& path, std::string_view contents,
+                                     FileAccess access) = 0;
 };
 
 }  // namespace tarv::ini

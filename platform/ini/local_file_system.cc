@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <utility>
 
 #include "platform/ini/failure_reason.h"
 
@@ -19,8 +20,9 @@ namespace {
 constexpr mode_t kOwnerOnlyMode = 0600;
 constexpr mode_t kNewSharedMode = 0666;  // narrowed by the umask on creation
 
-[[noreturn]] void ThrowErrno(int error, const std::string& what) {
-  throw std::system_error(error, std::generic_category(), what);
+// The failure of a system call that set `error` (an errno value).
+Status SystemFailure(int error) {
+  return FileFailure(std::error_code(error, std::generic_category()));
 }
 
 // Closes a descriptor when it goes out of scope, unless released.
@@ -44,28 +46,48 @@ class FileDescriptor {
   int fd_;
 };
 
-// Creates a fresh temporary file beside `path` and returns its name and descriptor.
-std::pair<std::string, int> CreateTemporaryBeside(const std::string& path, mode_t mode) {
+// A fresh temporary file beside a target: its name and its open descriptor.
+struct Temporary {
+  std::string name;
+  int fd = -1;
+};
+
+// Creates a fresh temporary file beside `path`.
+Result<Temporary> CreateTemporaryBeside(const std::string& path, mode_t mode) {
   static std::atomic<unsigned> counter{0};
   for (int attempt = 0; attempt < 100; ++attempt) {
     std::string name =
         path + ".tmp." + std::to_string(::getpid()) + "." + std::to_string(counter++);
     const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
-    if (fd >= 0) return {std::move(name), fd};
-    if (errno != EEXIST) ThrowErrno(errno, "cannot write " + path);
+    if (fd >= 0) return Temporary{std::move(name), fd};
+    if (errno != EEXIST) return SystemFailure(errno);
   }
-  ThrowErrno(EEXIST, "cannot write " + path);
+  return SystemFailure(EEXIST);
 }
 
-void WriteAll(int fd, std::string_view contents, const std::string& path) {
+// Writes all of `contents`; 0, or the errno of the failed write.
+int WriteAll(int fd, std::string_view contents) {
   while (!contents.empty()) {
     const ssize_t written = ::write(fd, contents.data(), contents.size());
     if (written < 0) {
       if (errno == EINTR) continue;
-      ThrowErrno(errno, "cannot write " + path);
+      return errno;
     }
     contents.remove_prefix(static_cast<std::size_t>(written));
   }
+  return 0;
+}
+
+// Fills the temporary file `fd` with `contents` in `mode` (when given), makes it durable and puts
+// it in the place of `path`; 0, or the errno of the step that failed.
+int FillAndRename(FileDescriptor& fd, const std::string& temporary, const std::string& path,
+                  std::string_view contents, std::optional<mode_t> mode) {
+  if (mode && ::fchmod(fd.get(), *mode) != 0) return errno;
+  if (const int error = WriteAll(fd.get(), contents); error != 0) return error;
+  if (::fsync(fd.get()) != 0) return errno;
+  if (const int error = fd.Close(); error != 0) return error;
+  if (::rename(temporary.c_str(), path.c_str()) != 0) return errno;
+  return 0;
 }
 
 // The permission bits the written file must carry, or nullopt to keep those it was created with.
@@ -96,8 +118,8 @@ struct Reading {
 
 // Reads the regular file at `path`, refusing one of more than `limit` bytes when a limit is given.
 // Whatever else stands there (a folder, a FIFO that would block, a device that never ends) is
-// reported without being read or waited on. Other failures throw std::system_error naming the path.
-Reading ReadRegularFile(const std::string& path, std::optional<std::size_t> limit) {
+// reported without being read or waited on. Other failures are the system's.
+Result<Reading> ReadRegularFile(const std::string& path, std::optional<std::size_t> limit) {
   const auto kind_of = [](const struct stat& info) {
     return S_ISDIR(info.st_mode) ? Found::kFolder : Found::kNotRegular;
   };
@@ -105,20 +127,20 @@ Reading ReadRegularFile(const std::string& path, std::optional<std::size_t> limi
   // at again, in case something else was put in place meanwhile.
   struct stat info {};
   if (::stat(path.c_str(), &info) != 0) {
-    if (errno == ENOENT || errno == ENOTDIR) return {};
-    ThrowErrno(errno, "cannot read " + path);
+    if (errno == ENOENT || errno == ENOTDIR) return Reading{};
+    return SystemFailure(errno);
   }
-  if (!S_ISREG(info.st_mode)) return {kind_of(info), ""};
+  if (!S_ISREG(info.st_mode)) return Reading{kind_of(info), ""};
   // Without O_NONBLOCK, opening a FIFO would wait for a writer; a regular file reads the same.
   FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
   if (fd.get() < 0) {
-    if (errno == ENOENT || errno == ENOTDIR) return {};
-    ThrowErrno(errno, "cannot read " + path);
+    if (errno == ENOENT || errno == ENOTDIR) return Reading{};
+    return SystemFailure(errno);
   }
-  if (::fstat(fd.get(), &info) != 0) ThrowErrno(errno, "cannot read " + path);
-  if (!S_ISREG(info.st_mode)) return {kind_of(info), ""};
+  if (::fstat(fd.get(), &info) != 0) return SystemFailure(errno);
+  if (!S_ISREG(info.st_mode)) return Reading{kind_of(info), ""};
   const auto too_large = [&](std::size_t size) { return limit && size > *limit; };
-  if (too_large(static_cast<std::size_t>(info.st_size))) return {Found::kTooLarge, ""};
+  if (too_large(static_cast<std::size_t>(info.st_size))) return Reading{Found::kTooLarge, ""};
   std::string contents;
   char buffer[8192];
   for (;;) {
@@ -126,13 +148,13 @@ Reading ReadRegularFile(const std::string& path, std::optional<std::size_t> limi
     if (got == 0) break;
     if (got < 0) {
       if (errno == EINTR) continue;
-      ThrowErrno(errno, "cannot read " + path);
+      return SystemFailure(errno);
     }
     contents.append(buffer, static_cast<std::size_t>(got));
     // The file may grow while it is read.
-    if (too_large(contents.size())) return {Found::kTooLarge, ""};
+    if (too_large(contents.size())) return Reading{Found::kTooLarge, ""};
   }
-  return {Found::kRead, std::move(contents)};
+  return Reading{Found::kRead, std::move(contents)};
 }
 
 }  // namespace
@@ -142,55 +164,53 @@ bool LocalFileSystem::Exists(const std::string& path) const {
   return ::stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
 }
 
-std::optional<std::string> LocalFileSystem::ReadFile(const std::string& path) const {
-  Reading reading = ReadRegularFile(path, max_read_bytes_);
-  switch (reading.found) {
+Result<std::optional<std::string>> LocalFileSystem::ReadFile(const std::string& path) const {
+  Result<Reading> reading = ReadRegularFile(path, max_read_bytes_);
+  if (!reading.ok()) return reading.status();
+  switch (reading->found) {
     case Found::kRead:
-      return std::move(reading.contents);
+      return std::optional<std::string>(std::move(reading.value().contents));
     case Found::kMissing:
-      return std::nullopt;
+      return std::optional<std::string>();
     case Found::kFolder:
-      ThrowErrno(EISDIR, "cannot read " + path);
+      return SystemFailure(EISDIR);
     case Found::kNotRegular:
-      throw std::system_error(FileProblem::kNotRegular, "cannot read " + path);
+      return FileFailure(FileProblem::kNotRegular);
     case Found::kTooLarge:
       break;
   }
-  throw std::system_error(FileProblem::kTooLarge, "cannot read " + path);
+  return FileFailure(FileProblem::kTooLarge);
 }
 
-SmallFile LocalFileSystem::ReadSmallFile(const std::string& path, std::size_t limit) const {
-  Reading reading = ReadRegularFile(path, limit);
-  switch (reading.found) {
+Result<SmallFile> LocalFileSystem::ReadSmallFile(const std::string& path, std::size_t limit) const {
+  Result<Reading> reading = ReadRegularFile(path, limit);
+  if (!reading.ok()) return reading.status();
+  switch (reading->found) {
     case Found::kRead:
-      return {SmallFile::Outcome::kRead, std::move(reading.contents)};
+      return SmallFile{SmallFile::Outcome::kRead, std::move(reading.value().contents)};
     case Found::kMissing:
-      return {};
+      return SmallFile{};
     case Found::kFolder:
     case Found::kNotRegular:
-      return {SmallFile::Outcome::kNotRegular, ""};
+      return SmallFile{SmallFile::Outcome::kNotRegular, ""};
     case Found::kTooLarge:
       break;
   }
-  return {SmallFile::Outcome::kTooLarge, ""};
+  return SmallFile{SmallFile::Outcome::kTooLarge, ""};
 }
 
-void LocalFileSystem::WriteFileAtomically(const std::string& path, std::string_view contents,
-                                          FileAccess access) {
+Status LocalFileSystem::WriteFileAtomically(const std::string& path, std::string_view contents,
+                                            FileAccess access) {
   const std::optional<mode_t> mode = TargetMode(path, access);
-  auto [temporary, raw_fd] = CreateTemporaryBeside(path, mode.value_or(kNewSharedMode));
-  FileDescriptor fd(raw_fd);
-  try {
-    if (mode && ::fchmod(fd.get(), *mode) != 0) ThrowErrno(errno, "cannot write " + path);
-    WriteAll(fd.get(), contents, path);
-    if (::fsync(fd.get()) != 0) ThrowErrno(errno, "cannot write " + path);
-    if (const int error = fd.Close(); error != 0) ThrowErrno(error, "cannot write " + path);
-    if (::rename(temporary.c_str(), path.c_str()) != 0) ThrowErrno(errno, "cannot write " + path);
-  } catch (...) {
-    ::unlink(temporary.c_str());
-    throw;
+  Result<Temporary> temporary = CreateTemporaryBeside(path, mode.value_or(kNewSharedMode));
+  if (!temporary.ok()) return temporary.status();
+  FileDescriptor fd(temporary->fd);
+  if (const int error = FillAndRename(fd, temporary->name, path, contents, mode); error != 0) {
+    ::unlink(temporary->name.c_str());
+    return SystemFailure(error);
   }
   SyncFolderOf(path);
+  return Status::OK();
 }
 
 }  // namespace tarv::ini

@@ -23,10 +23,10 @@ class LocalFileSystem : public FileSystem {
   explicit LocalFileSystem(std::size_t max_read_bytes) : max_read_bytes_(max_read_bytes) {}
 
   bool Exists(const std::string& path) const override;
-  std::optional<std::string> ReadFile(const std::string& path) const override;
-  SmallFile ReadSmallFile(const std::string& path, std::size_t limit) const override;
-  void WriteFileAtomically(const std::string& path, std::string_view contents,
-                           FileAccess access) override;
+  Result<std::optional<std::string>> ReadFile(const std::string& path) const override;
+  Result<SmallFile> ReadSmallFile(const std::string& path, std::size_t limit) const override;
+  Status WriteFileAtomically(const std::string& path, std::string_view contents,
+                             FileAccess access) override;
 
  private:
   std::optional<std::size_t> max_read_bytes_;

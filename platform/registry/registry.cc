@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
-#include <stdexcept>
 #include <system_error>
 
 #include "platform/ini/failure_reason.h"
@@ -12,7 +11,6 @@
 #include "platform/ini/local_file_system.h"
 #include "platform/ini/text_lines.h"
 #include "platform/registry/registry_document.h"
-#include "platform/registry/registry_error.h"
 
 namespace tarv::registry {
 namespace {
@@ -48,17 +46,18 @@ std::string CannotWrite(std::string_view key, std::string_view value) {
   return WriteOf(key, value) + ".";
 }
 
-std::string CannotSave(std::string_view path, const std::error_code& code) {
+std::string CannotSave(std::string_view path, std::string_view reason) {
   return "No se puede guardar el archivo del registro " + std::string(path) + ": " +
-         ini::FailureReason(code) + ".";
+         std::string(reason) + ".";
 }
 
 // The whole path of `key` below `root`, as the file names it.
-std::string KeyPath(RootKey root, std::string_view key) {
+Result<std::string> KeyPath(RootKey root, std::string_view key) {
   const std::optional<std::string> below = NormalizeKeyPath(key);
-  if (!below)
-    throw RegistryError(
+  if (!below) {
+    return Status::Failed(
         CannotOpen(RootName(root) + "\\" + std::string(key), "el nombre no es válido"));
+  }
   return below->empty() ? RootName(root) : RootName(root) + "\\" + *below;
 }
 
@@ -84,46 +83,38 @@ bool LooksLikeARegistryFile(std::string_view text) {
   return true;
 }
 
-// Why the registry file cannot be read, in Spanish words.
-class FileUnreadable : public std::runtime_error {
- public:
-  explicit FileUnreadable(const std::string& reason) : std::runtime_error(reason) {}
-};
-
-// The file at `path`; nullopt when there is none. Throws FileUnreadable when it cannot be read as a
-// registry file: not a regular file, too large, no registry text, or the system's reason.
-std::optional<LoadedFile> ReadRegistryFile(const std::string& path) {
-  std::optional<std::string> bytes;
-  try {
-    bytes = ini::LocalFileSystem(kRegistryFileMaxBytes).ReadFile(path);
-  } catch (const std::system_error& failure) {
-    throw FileUnreadable(ini::FailureReason(failure.code()));
-  }
-  if (!bytes) return std::nullopt;
-  const ini::Decoding decoding = ini::DecodeFile(*bytes);
-  if (!decoding.file) throw FileUnreadable(ini::TextProblemReason(decoding));
+// The file at `path`; nullopt when there is none. A failure's message says, in Spanish words, why
+// it cannot be read as a registry file: not a regular file, too large, no registry text, or the
+// system's reason.
+Result<std::optional<LoadedFile>> ReadRegistryFile(const std::string& path) {
+  const Result<std::optional<std::string>> bytes =
+      ini::LocalFileSystem(kRegistryFileMaxBytes).ReadFile(path);
+  if (!bytes.ok()) return bytes.status();
+  if (!*bytes) return std::optional<LoadedFile>();
+  const ini::Decoding decoding = ini::DecodeFile(**bytes);
+  if (!decoding.file) return Status::Failed(ini::TextProblemReason(decoding));
   const ini::DecodedFile& decoded = *decoding.file;
   if (!LooksLikeARegistryFile(decoded.text))
-    throw FileUnreadable("no tiene el formato de un archivo del registro");
-  return LoadedFile{RegistryDocument::Parse(decoded.text), decoded.encoding};
+    return Status::Failed("no tiene el formato de un archivo del registro");
+  return std::optional<LoadedFile>(
+      LoadedFile{RegistryDocument::Parse(decoded.text), decoded.encoding});
 }
 
 // The registry file; nullopt when there is none. `key` names the key being opened in the message
 // when the file cannot be read.
-std::optional<LoadedFile> Load(const std::string& path, std::string_view key) {
-  try {
-    return ReadRegistryFile(path);
-  } catch (const FileUnreadable& failure) {
-    throw RegistryError(
-        CannotOpen(key, "no se puede leer el archivo " + path + " (" + failure.what() + ")"));
-  }
+Result<std::optional<LoadedFile>> Load(const std::string& path, std::string_view key) {
+  Result<std::optional<LoadedFile>> file = ReadRegistryFile(path);
+  if (file.ok()) return file;
+  return Status::Failed(CannotOpen(
+      key, "no se puede leer el archivo " + path + " (" + file.status().message() + ")"));
 }
 
 // The file of `key`, which must exist.
-LoadedFile LoadWithKey(const std::string& path, std::string_view key) {
-  std::optional<LoadedFile> file = Load(path, key);
-  if (!file || !file->document.HasKey(key)) throw RegistryError(CannotOpen(key, "no existe"));
-  return std::move(*file);
+Result<LoadedFile> LoadWithKey(const std::string& path, std::string_view key) {
+  Result<std::optional<LoadedFile>> file = Load(path, key);
+  if (!file.ok()) return file.status();
+  if (!*file || !(*file)->document.HasKey(key)) return Status::Failed(CannotOpen(key, "no existe"));
+  return std::move(*file.value());
 }
 
 // Why `what` cannot go into the file at `path`, whose encoding lacks some of its characters.
@@ -134,22 +125,22 @@ std::string Unencodable(std::string_view what, const std::string& path,
 }
 
 // Writes `document` back in the encoding the file had.
-void Store(const std::string& path, const RegistryDocument& document, ini::FileEncoding encoding) {
+Status Store(const std::string& path, const RegistryDocument& document,
+             ini::FileEncoding encoding) {
   const std::optional<std::string> bytes = ini::EncodeFile(document.ToText(), encoding);
   if (!bytes) {
-    throw RegistryError("No se puede guardar el archivo del registro " + path +
-                        ": su codificación (" + std::string(ini::EncodingName(encoding)) +
-                        ") no admite todos los caracteres del texto.");
+    return Status::Failed("No se puede guardar el archivo del registro " + path +
+                          ": su codificación (" + std::string(ini::EncodingName(encoding)) +
+                          ") no admite todos los caracteres del texto.");
   }
   std::error_code failure;
   const std::filesystem::path folder = std::filesystem::path(path).parent_path();
   if (!folder.empty()) std::filesystem::create_directories(folder, failure);
-  if (failure) throw RegistryError(CannotSave(path, failure));
-  try {
-    ini::LocalFileSystem().WriteFileAtomically(path, *bytes, ini::FileAccess::kShared);
-  } catch (const std::system_error& write_failure) {
-    throw RegistryError(CannotSave(path, write_failure.code()));
-  }
+  if (failure) return Status::Failed(CannotSave(path, ini::FailureReason(failure)));
+  const Status written =
+      ini::LocalFileSystem().WriteFileAtomically(path, *bytes, ini::FileAccess::kShared);
+  if (!written.ok()) return Status::Failed(CannotSave(path, written.message()));
+  return Status::OK();
 }
 
 // The type that SetRegistryData stores: `type`, or for kUnknown the type `present` has.
@@ -174,93 +165,103 @@ std::optional<ValueType> TypeToStore(RegDataType type, const std::optional<Store
 
 Registry::Registry(std::string path) : path_(std::move(path)) {}
 
-RegistryData Registry::GetRegistryData(RootKey root, std::string_view key,
-                                       std::string_view value) const {
-  const std::string key_path = KeyPath(root, key);
-  const std::optional<StoredValue> stored =
-      LoadWithKey(path_, key_path).document.GetValue(key_path, value);
-  if (!stored) throw RegistryError(CannotRead(key_path, value));
-  switch (stored->type) {
-    case ValueType::kString:
-    case ValueType::kExpandString:
-    case ValueType::kBinary:
-      return RegistryData(stored->content);
-    case ValueType::kDword:
-      return RegistryData(static_cast<std::int32_t>(stored->dword));
-    case ValueType::kOther:
-      break;
+Result<RegistryData> Registry::GetRegistryData(RootKey root, std::string_view key,
+                                               std::string_view value) const {
+  const Result<std::string> key_path = KeyPath(root, key);
+  if (!key_path.ok()) return key_path.status();
+  const Result<LoadedFile> file = LoadWithKey(path_, *key_path);
+  if (!file.ok()) return file.status();
+  const std::optional<StoredValue> stored = file->document.GetValue(*key_path, value);
+  if (stored) {
+    switch (stored->type) {
+      case ValueType::kString:
+      case ValueType::kExpandString:
+      case ValueType::kBinary:
+        return RegistryData(stored->content);
+      case ValueType::kDword:
+        return RegistryData(static_cast<std::int32_t>(stored->dword));
+      case ValueType::kOther:
+        break;
+    }
   }
-  throw RegistryError(CannotRead(key_path, value));
+  return Status::Failed(CannotRead(*key_path, value));
 }
 
-void Registry::SetRegistryData(RootKey root, std::string_view key, std::string_view value,
-                               RegDataType type, const RegistryData& data) {
-  SetRegistryValues(root, key, {{std::string(value), type, data}});
+Status Registry::SetRegistryData(RootKey root, std::string_view key, std::string_view value,
+                                 RegDataType type, const RegistryData& data) {
+  return SetRegistryValues(root, key, {{std::string(value), type, data}});
 }
 
-void Registry::SetRegistryValues(RootKey root, std::string_view key,
-                                 const std::vector<RegistryWrite>& writes) {
-  const std::string key_path = KeyPath(root, key);
-  LoadedFile file = Load(path_, key_path).value_or(LoadedFile());
+Status Registry::SetRegistryValues(RootKey root, std::string_view key,
+                                   const std::vector<RegistryWrite>& writes) {
+  const Result<std::string> key_path = KeyPath(root, key);
+  if (!key_path.ok()) return key_path.status();
+  Result<std::optional<LoadedFile>> loaded = Load(path_, *key_path);
+  if (!loaded.ok()) return loaded.status();
+  LoadedFile file = std::move(loaded.value()).value_or(LoadedFile());
   RegistryDocument& document = file.document;
-  if (!document.HasKey(key_path) && !ini::CanEncode(key_path, file.encoding)) {
-    throw RegistryError(Unencodable("No se puede crear la clave del registro \"" + key_path + "\"",
-                                    path_, file.encoding));
+  if (!document.HasKey(*key_path) && !ini::CanEncode(*key_path, file.encoding)) {
+    return Status::Failed(Unencodable(
+        "No se puede crear la clave del registro \"" + *key_path + "\"", path_, file.encoding));
   }
   // Every value is checked before the file changes: a refusal leaves it as it was.
   for (const RegistryWrite& write : writes) {
     const std::optional<ValueType> stored_type =
-        TypeToStore(write.type, document.GetValue(key_path, write.value));
-    if (!stored_type || !IsWritableValueName(write.value) || key_path == RootName(root)) {
-      throw RegistryError(CannotWrite(key_path, write.value));
+        TypeToStore(write.type, document.GetValue(*key_path, write.value));
+    if (!stored_type || !IsWritableValueName(write.value) || *key_path == RootName(root)) {
+      return Status::Failed(CannotWrite(*key_path, write.value));
     }
     StoredValue stored{*stored_type, {}, 0};
     if (*stored_type == ValueType::kDword) {
-      try {
-        stored.dword = static_cast<std::uint32_t>(write.data.ToInteger());
-      } catch (const RegistryError&) {
-        throw RegistryError(CannotWrite(key_path, write.value));
-      }
+      const Result<std::int32_t> number = write.data.ToInteger();
+      if (!number.ok()) return Status::Failed(CannotWrite(*key_path, write.value));
+      stored.dword = static_cast<std::uint32_t>(*number);
     } else {
       stored.content = write.data.ToText();
     }
     if (!ini::CanEncode(FormatValueLine(write.value, stored), file.encoding)) {
-      throw RegistryError(Unencodable(WriteOf(key_path, write.value), path_, file.encoding));
+      return Status::Failed(Unencodable(WriteOf(*key_path, write.value), path_, file.encoding));
     }
-    document.SetValue(key_path, write.value, stored);
+    document.SetValue(*key_path, write.value, stored);
   }
-  Store(path_, document, file.encoding);
+  return Store(path_, document, file.encoding);
 }
 
-std::vector<std::string> Registry::SubkeyNames(RootKey root, std::string_view key) const {
-  const std::string key_path = KeyPath(root, key);
-  const std::optional<LoadedFile> file = Load(path_, key_path);
+Result<std::vector<std::string>> Registry::SubkeyNames(RootKey root, std::string_view key) const {
+  const Result<std::string> key_path = KeyPath(root, key);
+  if (!key_path.ok()) return key_path.status();
+  const Result<std::optional<LoadedFile>> file = Load(path_, *key_path);
+  if (!file.ok()) return file.status();
   std::vector<std::string> names =
-      file ? file->document.SubkeyNames(key_path) : std::vector<std::string>();
+      *file ? (*file)->document.SubkeyNames(*key_path) : std::vector<std::string>();
   // A key with subkeys exists; only one without needs the look for a section of its own.
-  if (names.empty() && (!file || !file->document.HasKey(key_path)))
-    throw RegistryError(CannotOpen(key_path, "no existe"));
+  if (names.empty() && (!*file || !(*file)->document.HasKey(*key_path)))
+    return Status::Failed(CannotOpen(*key_path, "no existe"));
   return names;
 }
 
 Status Registry::CheckReadable() const {
-  try {
-    if (ReadRegistryFile(path_)) return Status::OK();
-    return Status::Failed("No se puede leer el archivo del registro " + path_ + ": no existe.");
-  } catch (const FileUnreadable& failure) {
+  const Result<std::optional<LoadedFile>> file = ReadRegistryFile(path_);
+  if (!file.ok()) {
     return Status::Failed("No se puede leer el archivo del registro " + path_ + ": " +
-                          failure.what() + ".");
+                          file.status().message() + ".");
   }
+  if (!*file) {
+    return Status::Failed("No se puede leer el archivo del registro " + path_ + ": no existe.");
+  }
+  return Status::OK();
 }
 
-void Registry::DeleteKey(RootKey root, std::string_view key) {
-  const std::string key_path = KeyPath(root, key);
-  if (key_path == RootName(root)) {
-    throw RegistryError("No se puede eliminar la clave raíz del registro \"" + key_path + "\".");
+Status Registry::DeleteKey(RootKey root, std::string_view key) {
+  const Result<std::string> key_path = KeyPath(root, key);
+  if (!key_path.ok()) return key_path.status();
+  if (*key_path == RootName(root)) {
+    return Status::Failed("No se puede eliminar la clave raíz del registro \"" + *key_path + "\".");
   }
-  LoadedFile file = LoadWithKey(path_, key_path);
-  file.document.DeleteKey(key_path);
-  Store(path_, file.document, file.encoding);
+  Result<LoadedFile> file = LoadWithKey(path_, *key_path);
+  if (!file.ok()) return file.status();
+  file.value().document.DeleteKey(*key_path);
+  return Store(path_, file->document, file->encoding);
 }
 
 std::string RegistryPathFromEnvironment() {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/registry/registry_data.h"
-#include "platform/status/status.h"
+#include "platform/status/result.h"
 
 namespace tarv::registry {
 
@@ -45,7 +45,9 @@ struct RegistryWrite {
 //
 // Keys are given below their root ("\SOFTWARE\Microsip\Conexiones\Local"; the "\" at either end is
 // optional); key and value names match without regard to case. Reading needs only read access to
-// the file; changes need write access to it and to its folder. Every failure throws RegistryError.
+// the file; changes need write access to it and to its folder. Every failure is of kind kFailed,
+// with a message in Spanish for the person at the window: it names the key, the value and the
+// reason, never a value's data.
 class Registry {
  public:
   explicit Registry(std::string path);
@@ -54,30 +56,31 @@ class Registry {
   const std::string& path() const { return path_; }
 
   // GetRegistryData: the value `value` of `key`. REG_SZ and REG_EXPAND_SZ come as text, REG_DWORD
-  // as a number (a signed 32-bit one, as stored), REG_BINARY as a text of its raw bytes. Throws
+  // as a number (a signed 32-bit one, as stored), REG_BINARY as a text of its raw bytes. Fails
   // when the key cannot be opened (missing, or the file cannot be read), and when the value is
   // missing or of another type (the registry's "cannot read" failure).
-  RegistryData GetRegistryData(RootKey root, std::string_view key, std::string_view value) const;
+  Result<RegistryData> GetRegistryData(RootKey root, std::string_view key,
+                                       std::string_view value) const;
 
   // SetRegistryData: stores `data` as `value` of `key`, creating the key when missing. kUnknown
   // keeps the value's present type. A number is stored as text for the string types; a text is
-  // converted for kInteger. Throws when the file cannot be read or written (with the system's
+  // converted for kInteger. Fails when the file cannot be read or written (with the system's
   // reason); with the registry's "cannot write" failure when the type is kUnknown and the value is
   // missing or of another type, when the data does not convert, or when the name holds a line
   // break; and, naming the value and the file, when the file's encoding (Windows-1252) lacks a
-  // character of its name or data.
-  void SetRegistryData(RootKey root, std::string_view key, std::string_view value, RegDataType type,
-                       const RegistryData& data);
+  // character of its name or data. A failure leaves the file as it was.
+  Status SetRegistryData(RootKey root, std::string_view key, std::string_view value,
+                         RegDataType type, const RegistryData& data);
 
   // SetRegistryData for every write of `writes`, in their order, in one change of the file: every
-  // value (and a new key's name) is checked first, and the first that cannot be stored throws as
+  // value (and a new key's name) is checked first, and the first that cannot be stored fails as
   // above, leaving the file as it was.
-  void SetRegistryValues(RootKey root, std::string_view key,
-                         const std::vector<RegistryWrite>& writes);
+  Status SetRegistryValues(RootKey root, std::string_view key,
+                           const std::vector<RegistryWrite>& writes);
 
-  // The names of the keys right below `key`, sorted without regard to case. Throws when the key
+  // The names of the keys right below `key`, sorted without regard to case. Fails when the key
   // cannot be opened (missing, or the file cannot be read).
-  std::vector<std::string> SubkeyNames(RootKey root, std::string_view key) const;
+  Result<std::vector<std::string>> SubkeyNames(RootKey root, std::string_view key) const;
 
   // OK when the file can be read; else a failure of kind kFailed whose message is a Spanish
   // sentence that names the file and why it cannot be read (missing, not a regular file, larger
@@ -85,9 +88,9 @@ class Registry {
   // Every other call reads a missing file as an empty registry.
   Status CheckReadable() const;
 
-  // Deletes `key` with every key and value below it. Throws when the key is missing, when it is a
+  // Deletes `key` with every key and value below it. Fails when the key is missing, when it is a
   // root key, or when the file cannot be read or written.
-  void DeleteKey(RootKey root, std::string_view key);
+  Status DeleteKey(RootKey root, std::string_view key);
 
  private:
   std::string path_;

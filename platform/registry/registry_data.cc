@@ -2,8 +2,6 @@
 
 #include <charconv>
 
-#include "platform/registry/registry_error.h"
-
 namespace tarv::registry {
 
 std::string RegistryData::ToText() const {
@@ -11,14 +9,14 @@ std::string RegistryData::ToText() const {
   return std::to_string(std::get<std::int32_t>(data_));
 }
 
-std::int32_t RegistryData::ToInteger() const {
+Result<std::int32_t> RegistryData::ToInteger() const {
   const auto* text = std::get_if<std::string>(&data_);
   if (text == nullptr) return std::get<std::int32_t>(data_);
   std::int32_t number = 0;
   const char* end = text->data() + text->size();
   const auto [stop, error] = std::from_chars(text->data(), end, number);
   if (text->empty() || error != std::errc() || stop != end) {
-    throw RegistryError("El dato \"" + *text + "\" del registro no es un número entero.");
+    return Status::Failed("El dato \"" + *text + "\" del registro no es un número entero.");
   }
   return number;
 }

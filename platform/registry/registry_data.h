@@ -4,6 +4,8 @@
 #include <string>
 #include <variant>
 
+#include "platform/status/result.h"
+
 namespace tarv::registry {
 
 // A value read from or written to the registry, as a text or as a whole number (Delphi's Variant in
@@ -20,8 +22,8 @@ class RegistryData {
   std::string ToText() const;
 
   // The number; a text holding a whole decimal number that fits (e.g. "1", "-3") as that number.
-  // Throws RegistryError for any other text.
-  std::int32_t ToInteger() const;
+  // Any other text is a failure whose message says so in Spanish.
+  Result<std::int32_t> ToInteger() const;
 
   bool operator==(const RegistryData&) const = default;
 

@@ -26,6 +26,18 @@ class Failure : public std::runtime_error {
 // failure of kind kFailed with its what().
 Status StatusOf(const std::exception& failure);
 
+// Runs `work`, whose calls into the layers below may throw Failures, at the edge that owns the
+// action: returns what `work` returns (a Status or a Result), or the Status of the Failure it
+// throws, kind and detail kept. Any other exception (a fault of the program) passes on.
+template <class Work>
+auto CatchingFailures(Work&& work) -> decltype(work()) {
+  try {
+    return work();
+  } catch (const Failure& failure) {
+    return failure.status();
+  }
+}
+
 }  // namespace tarv
 
 #endif  // TARV_PLATFORM_STATUS_FAILURE_H_

@@ -6,6 +6,7 @@
 
 #include "documents/catalogues/articulos.h"
 #include "documents/catalogues/clientes.h"
+#include "platform/status/failure.h"
 #include "service/builders/value_forms.h"
 #include "service/platform/platform_envelope.h"
 
@@ -89,12 +90,14 @@ void ArticleCustomerItems::AddArticulo(int articulo_id, Articulos::TXMLArticulos
     articulo.Set_Contenido(Trimmed(main.Text("CONTENIDO_UNIDAD_COMPRA")));
     articulo.Set_Clave(escaped(lookups_.ArticleKey(id)));
     articulo.Set_Rol(TrimControlAndBlank(main.Text("ES_JUEGO")) == "S" ? "J" : "N");
-    // No picture row: an empty Imagen; a row without a picture: no Imagen.
-    const std::optional<std::string> imagen = lookups_.ArticlePicture(id);
-    if (!imagen) {
+    // No picture row: an empty Imagen; a row without a picture: no Imagen. A picture that cannot
+    // go out ends the document as the database's failures do.
+    const Result<std::optional<std::string>> imagen = lookups_.ArticlePicture(id);
+    if (!imagen.ok()) throw Failure(imagen.status());
+    if (!*imagen) {
       articulo.Set_Imagen("");
-    } else if (!imagen->empty()) {
-      articulo.Set_Imagen(*imagen);
+    } else if (!(*imagen)->empty()) {
+      articulo.Set_Imagen(**imagen);
     }
     const ListPrice price = lookups_.ArticleListPrice(id);
     articulo.Set_PrecioLista(Trimmed(price.precio));

@@ -20,7 +20,7 @@ constexpr std::string_view kFirstPictureSql =
 
 }  // namespace
 
-std::optional<std::string> GuardarImagen(fb::Transaction& read, int articulo_id) {
+Result<std::optional<std::string>> GuardarImagen(fb::Transaction& read, int articulo_id) {
   fb::Statement picture(read, kFirstPictureSql);
   picture.SetInt("ARTICULO_ID", articulo_id);
   std::optional<std::string> stored;
@@ -28,21 +28,23 @@ std::optional<std::string> GuardarImagen(fb::Transaction& read, int articulo_id)
   return PictureBase64(articulo_id, stored);
 }
 
-std::optional<std::string> PictureBase64(int articulo_id,
-                                         const std::optional<std::string>& stored) {
-  if (!stored) return std::nullopt;
-  if (stored->empty()) return std::string();
+Result<std::optional<std::string>> PictureBase64(int articulo_id,
+                                                 const std::optional<std::string>& stored) {
+  if (!stored) return std::optional<std::string>();
+  if (stored->empty()) return std::optional<std::string>("");
   const JpegCheck check = CheckJpeg(*stored);
   const std::string picture = "La imagen del artículo " + std::to_string(articulo_id);
   switch (check.outcome) {
     case JpegCheck::Outcome::kNotJpeg:
-      throw PictureError(picture + " no es una imagen JPEG.");
+      return Status::Failed(picture + " no es una imagen JPEG.")
+          .WithDetail(PictureProblem{articulo_id});
     case JpegCheck::Outcome::kDamaged:
-      throw PictureError(picture + " no se puede leer como imagen JPEG (" + check.detail + ").");
+      return Status::Failed(picture + " no se puede leer como imagen JPEG (" + check.detail + ").")
+          .WithDetail(PictureProblem{articulo_id});
     case JpegCheck::Outcome::kDecodes:
       break;
   }
-  return base64::BinToStr(*stored);
+  return std::optional<std::string>(base64::BinToStr(*stored));
 }
 
 }  // namespace tarv::service::builders

@@ -101,7 +101,7 @@ std::string ElementLookups::ArticleKey(int articulo_id) {
   return FirstText(read_, kArticleKeySql, "ARTICULO_ID", articulo_id);
 }
 
-std::optional<std::string> ElementLookups::ArticlePicture(int articulo_id) {
+Result<std::optional<std::string>> ElementLookups::ArticlePicture(int articulo_id) {
   return GuardarImagen(read_, articulo_id);
 }
 

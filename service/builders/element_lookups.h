@@ -24,7 +24,7 @@ class ElementLookups : public ItemLookups {
 
   std::vector<TextRow> ArticleRows(int articulo_id) override;
   std::string ArticleKey(int articulo_id) override;
-  std::optional<std::string> ArticlePicture(int articulo_id) override;
+  Result<std::optional<std::string>> ArticlePicture(int articulo_id) override;
   ListPrice ArticleListPrice(int articulo_id) override;
   std::string ArticleTax(int articulo_id) override;
   std::vector<AlternateKey> ArticleAlternateKeys(int articulo_id) override;

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <set>
-#include <stdexcept>
 
 #include "platform/firebird/ascii_case.h"
 #include "platform/firebird/first_row.h"
 #include "platform/firebird/statement.h"
+#include "platform/status/failure.h"
 #include "service/builders/lookup.h"
 #include "service/platform/platform_envelope.h"
 
@@ -71,8 +71,8 @@ std::string CheckedValueColumns(fb::Transaction& read, const FreeFieldOwner& own
   for (std::size_t i = 0; i < columns.size(); ++i) {
     const std::string_view name = TrimControlAndBlank(columns[i]);
     if (!IsPlainIdentifier(name) || !known.contains(fb::AsciiUpper(name))) {
-      throw std::runtime_error("La columna del campo libre no existe en " +
-                               std::string(owner.values_table) + ": " + columns[i]);
+      throw Failure(Status::Failed("La columna del campo libre no existe en " +
+                                   std::string(owner.values_table) + ": " + columns[i]));
     }
     if (i > 0) selected += ", ";
     selected += std::string(name) + " AS " + ValueAlias(i);

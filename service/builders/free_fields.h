@@ -44,9 +44,9 @@ std::string TipoCampo(std::string_view tipo_letter);
 // least one) for one element:
 // "SELECT <column 0> AS V0, <column 1> AS V1 ... FROM <table> WHERE <key> = :<key> ".
 // Each column must be a plain identifier naming a column of the owner's
-// values table (checked in the catalogue within `read`); else it throws
-// std::runtime_error naming the first column refused, and no statement
-// holding any of them is ever built.
+// values table (checked in the catalogue within `read`); else it throws a
+// Failure naming the first column refused, and no statement holding any of
+// them is ever built.
 std::string FreeFieldValuesSql(fb::Transaction& read, const FreeFieldOwner& owner,
                                const std::vector<std::string>& columns);
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/status/result.h"
 #include "service/builders/free_fields.h"
 #include "service/builders/text_row.h"
 
@@ -43,8 +44,8 @@ class ItemLookups {
   // The key of role 17 (the first one).
   virtual std::string ArticleKey(int articulo_id) = 0;
   // The first picture as Base64 (see PictureBase64): nullopt without a picture row, "" for an empty
-  // one. Throws std::runtime_error for a stored picture that is not a JPEG.
-  virtual std::optional<std::string> ArticlePicture(int articulo_id) = 0;
+  // one. Fails, with a PictureProblem, for a stored picture that is not a JPEG.
+  virtual Result<std::optional<std::string>> ArticlePicture(int articulo_id) = 0;
   virtual ListPrice ArticleListPrice(int articulo_id) = 0;
   // The name of the article's first tax.
   virtual std::string ArticleTax(int articulo_id) = 0;

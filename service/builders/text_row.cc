@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "platform/firebird/ascii_case.h"
+#include "platform/status/failure.h"
 
 namespace tarv::service::builders {
 
@@ -36,7 +37,7 @@ std::int64_t TextRow::Int(std::string_view name) const {
   std::int64_t number = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
   if (error != std::errc() || end != text.data() + text.size()) {
-    throw std::invalid_argument("'" + text + "' is not a valid integer value");
+    throw Failure(Status::Failed("'" + text + "' is not a valid integer value"));
   }
   return number;
 }

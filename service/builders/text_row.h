@@ -21,7 +21,8 @@ class TextRow {
   // The text of the first column named `name` (without regard to letter case); "" for NULL. Throws
   // std::out_of_range for a name the row does not have.
   std::string Text(std::string_view name) const;
-  // The same column as a whole number; 0 for NULL. Throws std::invalid_argument for other text.
+  // The same column as a whole number; 0 for NULL. Throws a Failure for other text, as the
+  // database's conversion does.
   std::int64_t Int(std::string_view name) const;
   bool IsNull(std::string_view name) const;
 

@@ -5,6 +5,8 @@
 #include <set>
 #include <string_view>
 
+#include "platform/status/failure.h"
+
 namespace tarv::service::cycles {
 namespace {
 
@@ -30,6 +32,7 @@ void EventCycle::Run(std::stop_token stop) {
   database_.BeginLogBatch();
   tools_.post_settings.Follow(database_.connection_params(), database_.attachment().generation());
   bool ended_well = false;
+  Status failure;
   try {
     // Room for posts; a document that cannot be built leaves its room to another element.
     int room = member_.limit;
@@ -40,17 +43,24 @@ void EventCycle::Run(std::stop_token stop) {
         ended_well = true;
         break;
       }
-      const Round round = SendAll(claimed, stop);
-      ended_well = !round.stopped;
+      const Result<Round> round = SendAll(claimed, stop);
+      if (!round.ok()) {
+        failure = round.status();
+        break;
+      }
+      ended_well = !round->stopped;
       claims_left -= static_cast<int>(claimed.size());
-      if (round.stopped || round.unbuilt == 0 || member_.limit == 0 || claims_left <= 0) break;
-      room = std::min(static_cast<int>(round.unbuilt), claims_left);
+      if (round->stopped || round->unbuilt == 0 || member_.limit == 0 || claims_left <= 0) break;
+      room = std::min(static_cast<int>(round->unbuilt), claims_left);
     }
   } catch (const std::exception& error) {
-    ended_well = false;
     tools_.readers.Finish();
+    failure = StatusOf(error);
+  }
+  if (!failure.ok()) {
+    ended_well = false;
     // A stop request is no failure: the element's events stay queued for the next run.
-    if (!IsStopRequest(error)) LogGeneralFailure(error);
+    if (!failure.IsStopped()) LogGeneralFailure(failure);
   }
   if (ended_well) {
     if (const auto row = tools_.general_failures.WorksAgain(std::string(member_.name)))
@@ -74,8 +84,10 @@ std::vector<int> EventCycle::ClaimElements(int limit, bool first) {
   return claimed;
 }
 
-EventCycle::Round EventCycle::SendAll(const std::vector<int>& claimed, std::stop_token stop) {
+Result<EventCycle::Round> EventCycle::SendAll(const std::vector<int>& claimed,
+                                              std::stop_token stop) {
   Round round;
+  Status failure;
   tools_.readers.Start(member_, database_.connection_params(), database_.attachment().generation(),
                        claimed);
   {
@@ -85,14 +97,20 @@ EventCycle::Round EventCycle::SendAll(const std::vector<int>& claimed, std::stop
         round.stopped = true;
         break;
       }
-      if (!Send(element_id, tools_.readers.Next(), writer)) ++round.unbuilt;
+      const Result<bool> built = Send(element_id, tools_.readers.Next(), writer);
+      if (!built.ok()) {
+        failure = built.status();
+        break;
+      }
+      if (!*built) ++round.unbuilt;
     }
   }
   tools_.readers.Finish();
+  if (!failure.ok()) return failure;
   return round;
 }
 
-bool EventCycle::Send(int element_id, PreparedDocument prepared, OutcomeWriter& writer) {
+Result<bool> EventCycle::Send(int element_id, PreparedDocument prepared, OutcomeWriter& writer) {
   const CycleMessages& messages = member_.messages;
   if (!prepared.display) {
     writer.Remove(element_id);
@@ -113,8 +131,10 @@ bool EventCycle::Send(int element_id, PreparedDocument prepared, OutcomeWriter& 
   if (member_.logs_body_before_post) {
     writer.Log(PlatformClient::LoggedBody(*prepared.xml, member_.metodo, member_.amp_percent));
   }
-  const PostedDocument posted = platform_.PostDocument(*prepared.xml, member_.metodo,
-                                                       tools_.post_settings, member_.amp_percent);
+  const Result<PostedDocument> post = platform_.PostDocument(
+      *prepared.xml, member_.metodo, tools_.post_settings, member_.amp_percent);
+  if (!post.ok()) return post.status();
+  const PostedDocument& posted = *post;
   switch (posted.outcome) {
     case ReplyOutcome::kAccepted:
       writer.Log(Concat({messages.accepted_lead, display, messages.accepted_tail}));
@@ -134,11 +154,11 @@ bool EventCycle::Send(int element_id, PreparedDocument prepared, OutcomeWriter& 
   return true;
 }
 
-void EventCycle::LogGeneralFailure(const std::exception& error) {
+void EventCycle::LogGeneralFailure(const Status& failure) {
   const std::string_view lead = member_.messages.general_error;
-  const std::string row = Concat({lead, "\n", error.what()});
-  const auto written =
-      tools_.general_failures.Failed(std::string(member_.name), FailureIdentity(error), lead, row);
+  const std::string row = Concat({lead, "\n", failure.message()});
+  const auto written = tools_.general_failures.Failed(std::string(member_.name),
+                                                      FailureIdentity(failure), lead, row);
   if (written) database_.RegistraLog(*written);
 }
 

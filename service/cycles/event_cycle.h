@@ -3,11 +3,11 @@
 #define TARV_SERVICE_CYCLES_EVENT_CYCLE_H_
 
 #include <cstddef>
-#include <exception>
 #include <stop_token>
 #include <string>
 #include <vector>
 
+#include "platform/status/result.h"
 #include "service/cycles/cycle_member.h"
 #include "service/cycles/cycle_tools.h"
 #include "service/cycles/outcome_writer.h"
@@ -62,14 +62,14 @@ class EventCycle {
   // Claims up to `limit` elements to send, oldest first, leaving out those an ERP user's
   // transaction is changing; the first claim of a run gives back what an earlier run left claimed.
   std::vector<int> ClaimElements(int limit, bool first);
-  // Reads, posts and logs the claimed elements in order. Throws on a transport failure or any other
-  // general error, after the rows of the elements before it are written.
-  Round SendAll(const std::vector<int>& claimed, std::stop_token stop);
+  // Reads, posts and logs the claimed elements in order. Fails on a transport failure, and throws
+  // any other general error, after the rows of the elements before it are written.
+  Result<Round> SendAll(const std::vector<int>& claimed, std::stop_token stop);
   // Sends one claimed element whose document `prepared` holds. False when its document could not be
-  // built. Throws on a transport failure.
-  bool Send(int element_id, PreparedDocument prepared, OutcomeWriter& writer);
-  // Writes the general error `error`, unless the same was written a moment ago.
-  void LogGeneralFailure(const std::exception& error);
+  // built; fails on a transport failure.
+  Result<bool> Send(int element_id, PreparedDocument prepared, OutcomeWriter& writer);
+  // Writes the general error `failure`, unless the same was written a moment ago.
+  void LogGeneralFailure(const Status& failure);
 
   const CycleMember& member_;
   ServiceDatabase& database_;

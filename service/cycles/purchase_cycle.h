@@ -30,6 +30,9 @@ class PurchaseCycle {
   void Run(std::stop_token stop);
 
  private:
+  // Posts the queued purchases and logs each outcome: OK, or the transport failure that ended the
+  // posts. Throws the database's failures.
+  Status SendQueued(std::stop_token stop);
   // EliminaCM: removes one purchase from the queue in the write transaction, where it waits for the
   // commit of the cycle's log rows (no trigger queues a purchase id twice, so the held row stops
   // nobody). On failure the purchase stays queued; the status has the kind the database's error

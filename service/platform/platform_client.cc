@@ -3,6 +3,8 @@
 #include <exception>
 #include <utility>
 
+#include "platform/status/failure.h"
+
 #include "service/platform/escape_string.h"
 #include "service/platform/platform_address.h"
 #include "service/platform/platform_envelope.h"
@@ -16,26 +18,19 @@ std::string DocumentText(std::string_view xml, AmpPercent amp_percent) {
   return amp_percent == AmpPercent::kRemove ? RemoveAmpPercent(xml) : std::string(xml);
 }
 
-bool IsTransportError(const std::exception& error, https::TransportError kind) {
-  const auto* transport = dynamic_cast<const PlatformTransportError*>(&error);
-  return transport != nullptr && transport->kind() == kind;
-}
-
 }  // namespace
 
-bool IsStopRequest(const std::exception& error) {
-  return IsTransportError(error, https::TransportError::kInterrupted);
+Status TransportFailure(https::TransportError error, std::string_view message) {
+  Status::Kind kind = Status::Kind::kFailed;
+  if (error == https::TransportError::kInterrupted) kind = Status::Kind::kStopped;
+  if (error == https::TransportError::kConnectionLost) kind = Status::Kind::kConnectionLost;
+  return Status(kind, message).WithDetail(error);
 }
 
-bool IsConnectionLost(const std::exception& error) {
-  return IsTransportError(error, https::TransportError::kConnectionLost);
-}
-
-std::string FailureIdentity(const std::exception& error) {
-  const auto* transport = dynamic_cast<const PlatformTransportError*>(&error);
-  if (transport != nullptr)
-    return "transporte " + std::to_string(static_cast<int>(transport->kind()));
-  return error.what();
+std::string FailureIdentity(const Status& failure) {
+  if (const auto* transport = failure.detail<https::TransportError>())
+    return "transporte " + std::to_string(static_cast<int>(*transport));
+  return failure.message();
 }
 
 PlatformClient::PlatformClient(https::HttpsClient& transport, Preferences& preferences,
@@ -56,28 +51,29 @@ std::string PlatformClient::Address(Preferences& settings) {
   return PlatformAddress(settings.GetPrefer("UrlWebservice"));
 }
 
-https::PostOutcome PlatformClient::PostOrThrow(const std::string& address,
-                                               const std::string& body) {
+Result<https::PostOutcome> PlatformClient::PostBody(const std::string& address,
+                                                    const std::string& body) {
   https::PostOutcome answer = transport_.Post(address, body);
-  if (!answer.replied()) throw PlatformTransportError(answer.error(), answer.message());
+  if (!answer.replied()) return TransportFailure(answer.error(), answer.message());
   return answer;
 }
 
-PostedDocument PlatformClient::PostDocument(std::string_view xml, std::string_view metodo,
-                                            AmpPercent amp_percent) {
+Result<PostedDocument> PlatformClient::PostDocument(std::string_view xml, std::string_view metodo,
+                                                    AmpPercent amp_percent) {
   return PostDocument(xml, metodo, preferences_, amp_percent);
 }
 
-PostedDocument PlatformClient::PostDocument(std::string_view xml, std::string_view metodo,
-                                            Preferences& settings, AmpPercent amp_percent) {
+Result<PostedDocument> PlatformClient::PostDocument(std::string_view xml, std::string_view metodo,
+                                                    Preferences& settings, AmpPercent amp_percent) {
   const std::string address = Address(settings);
   const std::string key = Key(settings);
   const auto envelope =
       PlatformEnvelope::ForDocument(DocumentText(xml, amp_percent), key, std::string(metodo));
-  const https::PostOutcome answer = PostOrThrow(address, envelope.Body());
+  const Result<https::PostOutcome> answer = PostBody(address, envelope.Body());
+  if (!answer.ok()) return answer.status();
   PostedDocument posted;
-  posted.status = static_cast<int>(answer.status());
-  posted.reply = answer.body();
+  posted.status = static_cast<int>(answer->status());
+  posted.reply = answer->body();
   posted.logged_body = envelope.LoggedBody();
   posted.outcome = ClassifyReply(posted.status, posted.reply);
   return posted;
@@ -95,28 +91,30 @@ VersionCheck PlatformClient::CheckVersion() {
       "La versión de Sorvel es diferente al valor de la constante:";
   static constexpr std::string_view kOtherStatus = "Error en conexión, al consultar versión.";
   static constexpr std::string_view kGeneral = "Error general, al consultar versión Sorvel.";
-  try {
+  // The settings rows' reads throw the database's failures.
+  const Result<https::PostOutcome> answer = CatchingFailures([&]() -> Result<https::PostOutcome> {
     const std::string address = Address(preferences_);
     const auto envelope = PlatformEnvelope::ForVersionQuery(Key(preferences_));
-    const https::PostOutcome answer = PostOrThrow(address, envelope.Body());
-    if (answer.status() == 200) {
-      if (answer.body().find(kVersion) != std::string::npos) {
-        return {.passed = true, .row = {}, .failure = {}, .lead = {}};
-      }
-      return {.row = std::string(kMismatch) + std::string(kVersion) + ", " + answer.body(),
-              .failure = "versión",
-              .lead = kMismatch};
-    }
-    const std::string status = std::to_string(answer.status());
-    return {.row = std::string(kOtherStatus) + "Respuesta:" + status + ", " + answer.body(),
-            .failure = "estado " + status,
-            .lead = kOtherStatus};
-  } catch (const std::exception& e) {
-    if (IsStopRequest(e)) return {};
-    return {.row = std::string(kGeneral) + "\n" + e.what(),
-            .failure = FailureIdentity(e),
+    return PostBody(address, envelope.Body());
+  });
+  if (!answer.ok()) {
+    if (answer.status().IsStopped()) return {};
+    return {.row = std::string(kGeneral) + "\n" + answer.status().message(),
+            .failure = FailureIdentity(answer.status()),
             .lead = kGeneral};
   }
+  if (answer->status() == 200) {
+    if (answer->body().find(kVersion) != std::string::npos) {
+      return {.passed = true, .row = {}, .failure = {}, .lead = {}};
+    }
+    return {.row = std::string(kMismatch) + std::string(kVersion) + ", " + answer->body(),
+            .failure = "versión",
+            .lead = kMismatch};
+  }
+  const std::string status = std::to_string(answer->status());
+  return {.row = std::string(kOtherStatus) + "Respuesta:" + status + ", " + answer->body(),
+          .failure = "estado " + status,
+          .lead = kOtherStatus};
 }
 
 bool PlatformClient::RevisarVersion(ServiceLog& log) {

@@ -2,42 +2,28 @@
 #ifndef TARV_SERVICE_PLATFORM_PLATFORM_CLIENT_H_
 #define TARV_SERVICE_PLATFORM_PLATFORM_CLIENT_H_
 
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
 #include "platform/https/https_client.h"
+#include "platform/status/result.h"
 #include "service/platform/preferences.h"
 #include "service/platform/reply_outcome.h"
 #include "service/platform/service_log.h"
 
 namespace tarv::service {
 
-// A post that got no reply (no connection, time-out, TLS or certificate failure, a reply past its
-// size limit, a stop request). Its message names the failure in Spanish and never holds the request
-// body.
-class PlatformTransportError : public std::runtime_error {
- public:
-  PlatformTransportError(https::TransportError kind, const std::string& message)
-      : std::runtime_error(message), kind_(kind) {}
+// The failure of a post that got no reply (no connection, time-out, TLS or certificate failure, a
+// reply past its size limit, a stop request): its message names the failure in Spanish and never
+// holds the request body; its detail is the https::TransportError. Its kind is kStopped when the
+// post's owner asked it to stop (no failure to log: the change stays queued for the next run),
+// kConnectionLost when the connection dropped on the way, and kFailed otherwise.
+Status TransportFailure(https::TransportError error, std::string_view message);
 
-  https::TransportError kind() const { return kind_; }
-
- private:
-  https::TransportError kind_;
-};
-
-// True when `error` is a post that its owner's stop request ended: no failure to log, the change
-// stays queued for the next run.
-bool IsStopRequest(const std::exception& error);
-
-// True when `error` is a post whose connection dropped on the way.
-bool IsConnectionLost(const std::exception& error);
-
-// What tells the failure `error` from another for RepeatedFailures: the kind of a transport
+// What tells the failure `failure` from another for RepeatedFailures: the kind of a transport
 // failure, whose message holds details that vary from one attempt to the next (a time in
 // milliseconds), else the message. Never shown.
-std::string FailureIdentity(const std::exception& error);
+std::string FailureIdentity(const Status& failure);
 
 // What the platform answered to one document.
 struct PostedDocument {
@@ -77,13 +63,14 @@ class PlatformClient {
 
   // Posts the document `xml` with method `metodo`: address from "UrlWebservice" with the address
   // rule, key from "Key", "&amp;%" removed unless `amp_percent` keeps it, the envelope, the POST.
-  // Returns the status, the reply and its outcome. Throws PlatformTransportError when no reply
-  // came, and whatever the settings read throws.
-  PostedDocument PostDocument(std::string_view xml, std::string_view metodo,
-                              AmpPercent amp_percent = AmpPercent::kRemove);
+  // Returns the status, the reply and its outcome; fails with a TransportFailure when no reply
+  // came. Throws whatever the settings read throws.
+  Result<PostedDocument> PostDocument(std::string_view xml, std::string_view metodo,
+                                      AmpPercent amp_percent = AmpPercent::kRemove);
   // The same, with "UrlWebservice" and "Key" read from `settings` (which must outlive the call).
-  PostedDocument PostDocument(std::string_view xml, std::string_view metodo, Preferences& settings,
-                              AmpPercent amp_percent = AmpPercent::kRemove);
+  Result<PostedDocument> PostDocument(std::string_view xml, std::string_view metodo,
+                                      Preferences& settings,
+                                      AmpPercent amp_percent = AmpPercent::kRemove);
 
   // The body that PostDocument posts for `xml` with method `metodo`, with an empty access key: the
   // only form of it fit for a log.
@@ -103,8 +90,8 @@ class PlatformClient {
   std::string Key(Preferences& settings);
   // The address of every request: "UrlWebservice" of `settings` under the address rule.
   static std::string Address(Preferences& settings);
-  // POSTs `body`; throws PlatformTransportError when no reply came.
-  https::PostOutcome PostOrThrow(const std::string& address, const std::string& body);
+  // POSTs `body`: the reply, or a TransportFailure when none came.
+  Result<https::PostOutcome> PostBody(const std::string& address, const std::string& body);
 
   https::HttpsClient& transport_;
   Preferences& preferences_;

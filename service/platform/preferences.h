@@ -13,8 +13,8 @@ class Preferences {
  public:
   virtual ~Preferences() = default;
 
-  // The VALOR of the row named `nombre`, untrimmed; empty when there is no such row. Throws when
-  // the database cannot be read.
+  // The VALOR of the row named `nombre`, untrimmed; empty when there is no such row. Throws the
+  // database's Failure (fb::Error) when it cannot be read.
   virtual std::string GetPrefer(std::string_view nombre) = 0;
 };
 

@@ -152,8 +152,8 @@ TEST(TraceFolderTest, OnAFullFileSystemTracesMakeRoomAndTheStatusLineIsAlwaysWri
                                             "Valor entrada: ", std::string(c.trace_bytes, 'c')};
     for (int i = 0; i < 300; ++i) {
       SaveTrace(disk.path(), {slots.Claim(), TraceName(i), lines}, slots, &traces);
-      ASSERT_NO_THROW(
-          files.WriteFileAtomically(status, "Conexion exitosa.\n", ini::FileAccess::kShared))
+      ASSERT_TRUE(
+          files.WriteFileAtomically(status, "Conexion exitosa.\n", ini::FileAccess::kShared).ok())
           << i;
     }
     // Every trace left is whole, counted, and the newest is among them.
@@ -172,8 +172,8 @@ TEST(TraceFolderTest, OnAFullFileSystemTracesMakeRoomAndTheStatusLineIsAlwaysWri
     Fill(disk.path(), c.files < 100);
     SaveTrace(disk.path(), {slots.Claim(), TraceName(300), lines}, slots, &traces);
     EXPECT_LT(traces.count(), static_cast<std::size_t>(left));
-    EXPECT_NO_THROW(
-        files.WriteFileAtomically(status, "Conexion exitosa.\n", ini::FileAccess::kShared));
+    EXPECT_TRUE(
+        files.WriteFileAtomically(status, "Conexion exitosa.\n", ini::FileAccess::kShared).ok());
     for (const auto& entry : fs::directory_iterator(disk.path())) {
       const std::string name = entry.path().filename().string();
       if (name.starts_with("Log_metodo_")) {

@@ -13,6 +13,7 @@
 #include <system_error>
 
 #include "fixtures/testing/scratch_folder.h"
+#include "platform/ini/failure_reason.h"
 #include "platform/ini/local_file_system.h"
 
 namespace tarv::service {
@@ -22,8 +23,8 @@ namespace {
 class FailingDisk : public ini::LocalFileSystem {
  public:
   explicit FailingDisk(int error) : error_(error) {}
-  ini::SmallFile ReadSmallFile(const std::string& path, std::size_t) const override {
-    throw std::system_error(error_, std::generic_category(), "cannot read " + path);
+  Result<ini::SmallFile> ReadSmallFile(const std::string&, std::size_t) const override {
+    return ini::FileFailure(std::error_code(error_, std::generic_category()));
   }
 
  private:

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/status/failure.h"
+
 namespace tarv::service {
 namespace {
 
@@ -38,6 +40,12 @@ class RecordingLog : public ServiceLog {
   void KeepOutOfRows(std::string_view secret) override { secrets.emplace_back(secret); }
 };
 
+// The reply of a post that must get one.
+PostedDocument Posted(const Result<PostedDocument>& posted) {
+  EXPECT_TRUE(posted.ok()) << posted.status().message();
+  return posted.value_or(PostedDocument());
+}
+
 class PlatformClientTest : public testing::Test {
  protected:
   PlatformClientTest() {
@@ -50,9 +58,9 @@ class PlatformClientTest : public testing::Test {
 };
 
 TEST_F(PlatformClientTest, PostsTheEnvelopeToTheAddressReadBeforeEveryPost) {
-  const PostedDocument posted = client_.PostDocument(" <a>1&amp;%</a>\r\n", "Clientes");
+  const PostedDocument posted = Posted(client_.PostDocument(" <a>1&amp;%</a>\r\n", "Clientes"));
   preferences_.rows["UrlWebservice"] = "https://otro.example/x/api/api.php";
-  client_.PostDocument("<b/>", "Productos");
+  Posted(client_.PostDocument("<b/>", "Productos"));
 
   ASSERT_EQ(transport_.posts.size(), 2u);
   EXPECT_EQ(transport_.posts[0].first, "https://sorvel.example/api/api.php");
@@ -69,7 +77,7 @@ TEST_F(PlatformClientTest, PostsTheEnvelopeToTheAddressReadBeforeEveryPost) {
 }
 
 TEST_F(PlatformClientTest, LastPurchaseDatePostKeepsAmpPercent) {
-  client_.PostDocument("<a>&amp;%</a>", "UltimaFechaCompra", AmpPercent::kKeep);
+  Posted(client_.PostDocument("<a>&amp;%</a>", "UltimaFechaCompra", AmpPercent::kKeep));
   EXPECT_EQ(
       transport_.posts.at(0).second,
       "{\"xml\":\"<a>&amp;%</a>\",\"accesskey\":\"clave-7\",\"metodo\":\"UltimaFechaCompra\"}");
@@ -77,22 +85,45 @@ TEST_F(PlatformClientTest, LastPurchaseDatePostKeepsAmpPercent) {
 
 TEST_F(PlatformClientTest, ReplyDecidesTheOutcome) {
   transport_.answer = https::PostOutcome::Reply(200, "rechazado");
-  EXPECT_EQ(client_.PostDocument("<a/>", "Clientes").outcome, ReplyOutcome::kRejected);
+  EXPECT_EQ(Posted(client_.PostDocument("<a/>", "Clientes")).outcome, ReplyOutcome::kRejected);
   transport_.answer = https::PostOutcome::Reply(500, "OK");
-  const PostedDocument posted = client_.PostDocument("<a/>", "Clientes");
+  const PostedDocument posted = Posted(client_.PostDocument("<a/>", "Clientes"));
   EXPECT_EQ(posted.outcome, ReplyOutcome::kNotDelivered);
   EXPECT_EQ(posted.status, 500);
 }
 
-TEST_F(PlatformClientTest, TransportFailureThrowsWithoutTheBody) {
-  transport_.answer =
-      https::PostOutcome::Failure(https::TransportError::kConnectionFailed, "Connection refused");
-  try {
-    client_.PostDocument("<a/>", "Clientes");
-    FAIL() << "no error";
-  } catch (const PlatformTransportError& e) {
-    EXPECT_STREQ(e.what(), "Connection refused");
+// Every kind of transport failure, row by row: the kind the post's failure has, its message
+// (never the body) and its detail.
+TEST_F(PlatformClientTest, EachTransportFailureHasItsKind) {
+  using https::TransportError;
+  const struct {
+    TransportError error;
+    Status::Kind kind;
+  } rows[] = {
+      {TransportError::kConnectionFailed, Status::Kind::kFailed},
+      {TransportError::kHostNotFound, Status::Kind::kFailed},
+      {TransportError::kConnectionLost, Status::Kind::kConnectionLost},
+      {TransportError::kTlsFailure, Status::Kind::kFailed},
+      {TransportError::kUntrustedCertificate, Status::Kind::kFailed},
+      {TransportError::kHostNameMismatch, Status::Kind::kFailed},
+      {TransportError::kTimeout, Status::Kind::kFailed},
+      {TransportError::kReplyTooLarge, Status::Kind::kFailed},
+      {TransportError::kInterrupted, Status::Kind::kStopped},
+      {TransportError::kInvalidAddress, Status::Kind::kFailed},
+      {TransportError::kOther, Status::Kind::kFailed},
+  };
+  for (const auto& row : rows) {
+    const int number = static_cast<int>(row.error);
+    transport_.answer = https::PostOutcome::Failure(row.error, "sin respuesta");
+    const Result<PostedDocument> posted = client_.PostDocument("<a>secreto</a>", "Clientes");
+    ASSERT_FALSE(posted.ok()) << number;
+    EXPECT_EQ(posted.status().kind(), row.kind) << number;
+    EXPECT_EQ(posted.status().message(), "sin respuesta") << number;
+    ASSERT_NE(posted.status().detail<TransportError>(), nullptr) << number;
+    EXPECT_EQ(*posted.status().detail<TransportError>(), row.error);
+    EXPECT_EQ(FailureIdentity(posted.status()), "transporte " + std::to_string(number));
   }
+  EXPECT_EQ(FailureIdentity(Status::Busy("lock conflict")), "lock conflict");
 }
 
 TEST_F(PlatformClientTest, MissingAddressGoesToTheBareScript) {
@@ -133,7 +164,7 @@ TEST_F(PlatformClientTest, VersionCheckOutcomesAndTheirLogRows) {
 TEST_F(PlatformClientTest, VersionCheckTurnsASettingsFailureIntoTheGeneralRow) {
   class BrokenPreferences : public Preferences {
     std::string GetPrefer(std::string_view) override {
-      throw std::runtime_error("lectura fallida");
+      throw Failure(Status::ConnectionLost("lectura fallida"));
     }
   } broken;
   PlatformClient client(transport_, broken);
@@ -146,7 +177,7 @@ TEST_F(PlatformClientTest, VersionCheckTurnsASettingsFailureIntoTheGeneralRow) {
 TEST_F(PlatformClientTest, EveryKeySentIsKeptOutOfTheRowsAsStoredAndAsTheBodyCarriesIt) {
   preferences_.rows["Key"] = "cla\"ve-7";
   PlatformClient client(transport_, preferences_, &log_);
-  client.PostDocument("<a/>", "Clientes");
+  Posted(client.PostDocument("<a/>", "Clientes"));
   client.CheckVersion();
   EXPECT_EQ(log_.secrets,
             (std::vector<std::string>{"cla\"ve-7", "cla\\\"ve-7", "cla\"ve-7", "cla\\\"ve-7"}));

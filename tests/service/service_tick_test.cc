@@ -62,7 +62,7 @@ class ServiceTickTest : public ::testing::Test {
         authority_.IssueServerCertificate(TestCertificateAuthority::LoopbackNames()));
   }
 
-  void Tick() { tick_->Run(std::stop_source().get_token()); }
+  void Tick() { EXPECT_TRUE(tick_->Run(std::stop_source().get_token()).ok()); }
 
   std::vector<std::string> LogTexts() {
     std::vector<std::string> texts;
@@ -254,7 +254,7 @@ TEST_F(ServiceTickTest, StopRequestedBeforeTheCyclesRunsNone) {
   StartTrustedPlatform();
   std::stop_source stop;
   stop.request_stop();
-  tick_->Run(stop.get_token());
+  EXPECT_TRUE(tick_->Run(stop.get_token()).ok());
   EXPECT_EQ(ReadFile(service_.status_file()), "Conexion exitosa.\n");
   EXPECT_EQ(cycle_runs_, 0);
 }

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <system_error>
-
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -20,12 +18,13 @@ TEST(StatusFileTest, EachWriteReplacesTheFileWithOneLine) {
   StatusFile status(files, "/srv/tarv");
   EXPECT_EQ(status.path(), "/srv/tarv/log_conexion.txt");
 
-  status.Write(StatusFile::Failure("No se puede hacer contacto con el servidor BD."));
+  EXPECT_TRUE(
+      status.Write(StatusFile::Failure("No se puede hacer contacto con el servidor BD.")).ok());
   EXPECT_EQ(
-      files.ReadFile(status.path()),
+      files.Contents(status.path()),
       "Error al conectar base de datos.\rError: No se puede hacer contacto con el servidor BD.\n");
-  status.Write(StatusFile::Success());
-  EXPECT_EQ(files.ReadFile(status.path()), "Conexion exitosa.\n");
+  EXPECT_TRUE(status.Write(StatusFile::Success()).ok());
+  EXPECT_EQ(files.Contents(status.path()), "Conexion exitosa.\n");
 }
 
 // The line names the company database and its server: whatever the umask, and whatever mode a file
@@ -35,19 +34,23 @@ TEST(StatusFileTest, TheFileIsReadableByTheServicesUserAlone) {
   ini::LocalFileSystem files;
   StatusFile status(files, folder.path().string());
   const mode_t umask_before = umask(0);
-  status.Write(StatusFile::Success());
+  EXPECT_TRUE(status.Write(StatusFile::Success()).ok());
   umask(umask_before);
   EXPECT_EQ(std::filesystem::status(status.path()).permissions(), std::filesystem::perms(0600));
   std::filesystem::permissions(status.path(), std::filesystem::perms(0644));
-  status.Write(StatusFile::Success());
+  EXPECT_TRUE(status.Write(StatusFile::Success()).ok());
   EXPECT_EQ(std::filesystem::status(status.path()).permissions(), std::filesystem::perms(0600));
 }
 
-TEST(StatusFileTest, UnwritableFolderThrows) {
+TEST(StatusFileTest, AnUnwritableFolderFailsNamingTheFileAndWhy) {
   ini::MemoryFileSystem files;
   files.FailWrites(true);
   StatusFile status(files, "/srv/tarv");
-  EXPECT_THROW(status.Write(StatusFile::Success()), std::system_error);
+  const Status written = status.Write(StatusFile::Success());
+  ASSERT_FALSE(written.ok());
+  EXPECT_EQ(written.message(),
+            "No se puede escribir el archivo /srv/tarv/log_conexion.txt: permiso denegado");
+  EXPECT_FALSE(files.Exists(status.path()));
 }
 
 }  // namespace

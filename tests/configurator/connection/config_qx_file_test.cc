@@ -10,12 +10,19 @@ namespace {
 
 constexpr const char* kPath = "/programa/ConfigQX.ini";
 
+// What a read that must succeed gave.
+std::optional<LastLogin> Read(ConfigQxFile& file) {
+  const Result<std::optional<LastLogin>> read = file.ReadOrCreate();
+  EXPECT_TRUE(read.ok()) << read.status().message();
+  return read.value_or(std::nullopt);
+}
+
 TEST(ConfigQxFileTest, AMissingFileIsCreatedWithTheDefaults) {
   ini::MemoryFileSystem files;
   ConfigQxFile file(files, "/programa");
-  EXPECT_EQ(file.ReadOrCreate(), std::nullopt);
-  EXPECT_EQ(files.ReadFile(kPath), "[CONEXION]\nUSUARIO=SYSDBA\nCONEXION=0\n");
-  EXPECT_EQ(file.ReadOrCreate(), (LastLogin{"SYSDBA", 0}));
+  EXPECT_EQ(Read(file), std::nullopt);
+  EXPECT_EQ(files.Contents(kPath), "[CONEXION]\nUSUARIO=SYSDBA\nCONEXION=0\n");
+  EXPECT_EQ(Read(file), (LastLogin{"SYSDBA", 0}));
 }
 
 TEST(ConfigQxFileTest, KeysReadWithoutRegardToCaseAndDefaultWhenMissing) {
@@ -31,7 +38,8 @@ TEST(ConfigQxFileTest, KeysReadWithoutRegardToCaseAndDefaultWhenMissing) {
   for (const auto& c : cases) {
     ini::MemoryFileSystem files;
     files.AddFile(kPath, c.text);
-    EXPECT_EQ(ConfigQxFile(files, "/programa").ReadOrCreate(), c.expected) << c.text;
+    ConfigQxFile file(files, "/programa");
+    EXPECT_EQ(Read(file), c.expected) << c.text;
   }
 }
 
@@ -39,8 +47,8 @@ TEST(ConfigQxFileTest, WritingRewritesBothKeysAndKeepsTheRest) {
   ini::MemoryFileSystem files;
   files.AddFile(kPath, "; nota\r\n[CONEXION]\r\nUSUARIO=SYSDBA\r\nOTRA=1\r\n");
   ConfigQxFile file(files, "/programa");
-  file.Write({"tarv_Ventas", 2});
-  EXPECT_EQ(files.ReadFile(kPath),
+  EXPECT_TRUE(file.Write({"tarv_Ventas", 2}).ok());
+  EXPECT_EQ(files.Contents(kPath),
             "; nota\r\n[CONEXION]\r\nUSUARIO=tarv_Ventas\r\nOTRA=1\r\nCONEXION=2\r\n");
 }
 
@@ -48,13 +56,14 @@ TEST(ConfigQxFileTest, FailuresAreToldWithThePathAndTheReason) {
   ini::MemoryFileSystem files;
   files.FailWrites(true);
   ConfigQxFile file(files, "/programa");
-  try {
-    file.Write({"SYSDBA", 0});
-    FAIL() << "the write should fail";
-  } catch (const std::system_error& failure) {
-    EXPECT_EQ(file.FailureMessage(failure),
+  for (const Status& failure : {file.Write({"SYSDBA", 0}), file.ReadOrCreate().status()}) {
+    ASSERT_FALSE(failure.ok());
+    EXPECT_EQ(failure.message(),
               "No se puede usar el archivo /programa/ConfigQX.ini: permiso denegado.");
+    ASSERT_NE(failure.detail<std::error_code>(), nullptr);
+    EXPECT_EQ(*failure.detail<std::error_code>(), std::errc::permission_denied);
   }
+  EXPECT_FALSE(files.Exists(kPath));
 }
 
 }  // namespace

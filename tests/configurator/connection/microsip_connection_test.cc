@@ -5,7 +5,6 @@
 
 #include "configurator/connection/microsip_connection.h"
 #include "fixtures/testing/scratch_folder.h"
-#include "platform/registry/registry_error.h"
 
 namespace tarv::connection {
 namespace {
@@ -54,7 +53,9 @@ TEST_F(MicrosipConnectionTest, DatabaseNamesJoinServerFolderAndFileAsTheyAre) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const Credentials login{c.user, "clave"};
-    const MicrosipConnection connection = ReadMicrosipConnection(registry_, c.name);
+    const tarv::Result<MicrosipConnection> read = ReadMicrosipConnection(registry_, c.name);
+    ASSERT_TRUE(read.ok()) << c.name << ": " << read.status().message();
+    const MicrosipConnection& connection = *read;
     const fb::ConnectionParams users = UsersDatabaseParams(connection, login);
     const fb::ConnectionParams company = CompanyDatabaseParams(connection, "DEMO", login);
     EXPECT_EQ(users.database, c.users_database);
@@ -75,10 +76,28 @@ TEST_F(MicrosipConnectionTest, AValueTheLoginNeedsMissingFailsTheRead) {
   Register("Local sin servidor",
            "\"Tipo de acceso\"=dword:00000001\n\"Directorio de datos\"=\"/d/\"\n");
   Register("Sin carpeta", "\"Tipo de acceso\"=dword:00000001\n");
-  EXPECT_THROW(ReadMicrosipConnection(registry_, "Sin servidor"), registry::RegistryError);
-  EXPECT_EQ(ReadMicrosipConnection(registry_, "Local sin servidor").data_folder, "/d/");
-  EXPECT_THROW(ReadMicrosipConnection(registry_, "Sin carpeta"), registry::RegistryError);
-  EXPECT_THROW(ReadMicrosipConnection(registry_, "Ninguna"), registry::RegistryError);
+  const std::string key = "\"HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsip\\Conexiones\\";
+  const struct {
+    const char* name;
+    std::string failure;  // empty: read
+  } cases[] = {
+      {"Sin servidor",
+       "No se puede leer el valor \"Nombre del servidor\" de la clave del registro " + key +
+           "Sin servidor\"."},
+      {"Local sin servidor", ""},
+      {"Sin carpeta",
+       "No se puede leer el valor \"Directorio de Datos\" de la clave del registro " + key +
+           "Sin carpeta\"."},
+      {"Ninguna", "No se puede abrir la clave del registro " + key + "Ninguna\": no existe."},
+  };
+  for (const auto& c : cases) {
+    const tarv::Result<MicrosipConnection> read = ReadMicrosipConnection(registry_, c.name);
+    EXPECT_EQ(read.status().message(), c.failure) << c.name;
+    if (c.failure.empty()) {
+      ASSERT_TRUE(read.ok()) << c.name;
+      EXPECT_EQ(read->data_folder, "/d/");
+    }
+  }
 }
 
 TEST_F(MicrosipConnectionTest, TheListIsEmptyWhenItCannotBeRead) {

@@ -1,9 +1,7 @@
 #include "configurator/initialload/load_settings.h"
 
 #include <map>
-#include <optional>
 #include <string>
-#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -23,11 +21,12 @@ class MemoryPreferences : public service::Preferences {
   std::map<std::string, std::string> rows_;
 };
 
-class RecordingLog : public service::ServiceLog {
- public:
-  void RegistraLog(std::string_view log) override { lines.emplace_back(log); }
-  std::vector<std::string> lines;
-};
+// The settings of a read that must succeed.
+LoadSettings Read(MemoryPreferences& preferences) {
+  const Result<LoadSettings> settings = ReadLoadSettings(preferences);
+  EXPECT_TRUE(settings.ok()) << settings.status().message();
+  return settings.value_or(LoadSettings());
+}
 
 std::map<std::string, std::string> Complete() {
   return {{"UrlWebservice", "https://sorvel.example/"},
@@ -38,14 +37,11 @@ std::map<std::string, std::string> Complete() {
 
 TEST(LoadSettingsTest, ReadsTheSettingsOfARun) {
   MemoryPreferences preferences(Complete());
-  RecordingLog log;
-  const std::optional<LoadSettings> settings = ReadLoadSettings(preferences, log);
-  ASSERT_TRUE(settings);
-  EXPECT_EQ(settings->url, "https://sorvel.example/api/api.php");
-  EXPECT_EQ(settings->key, "k1");
-  EXPECT_EQ(settings->opc_cli, "O");
-  EXPECT_EQ(settings->num_reg, 100);
-  EXPECT_TRUE(log.lines.empty());
+  const LoadSettings settings = Read(preferences);
+  EXPECT_EQ(settings.url, "https://sorvel.example/api/api.php");
+  EXPECT_EQ(settings.key, "k1");
+  EXPECT_EQ(settings.opc_cli, "O");
+  EXPECT_EQ(settings.num_reg, 100);
 }
 
 TEST(LoadSettingsTest, AppendsTheScriptToTheAddressOnlyWhenMissing) {
@@ -62,10 +58,7 @@ TEST(LoadSettingsTest, AppendsTheScriptToTheAddressOnlyWhenMissing) {
     auto rows = Complete();
     rows["UrlWebservice"] = c.stored;
     MemoryPreferences preferences(rows);
-    RecordingLog log;
-    const std::optional<LoadSettings> settings = ReadLoadSettings(preferences, log);
-    ASSERT_TRUE(settings) << c.stored;
-    EXPECT_EQ(settings->url, c.url);
+    EXPECT_EQ(Read(preferences).url, c.url) << c.stored;
   }
 }
 
@@ -73,8 +66,7 @@ TEST(LoadSettingsTest, AnEmptyCustomerOptionMeansTheListedTypes) {
   auto rows = Complete();
   rows.erase("OpcClientes");
   MemoryPreferences preferences(rows);
-  RecordingLog log;
-  EXPECT_EQ(ReadLoadSettings(preferences, log)->opc_cli, "T");
+  EXPECT_EQ(Read(preferences).opc_cli, "T");
 }
 
 TEST(LoadSettingsTest, AMissingSettingStopsTheRunWithItsMessage) {
@@ -98,9 +90,9 @@ TEST(LoadSettingsTest, AMissingSettingStopsTheRunWithItsMessage) {
     auto rows = Complete();
     rows[c.name] = c.value;
     MemoryPreferences preferences(rows);
-    RecordingLog log;
-    EXPECT_FALSE(ReadLoadSettings(preferences, log)) << c.name << "=" << c.value;
-    EXPECT_EQ(log.lines, std::vector<std::string>{c.message}) << c.name << "=" << c.value;
+    const Result<LoadSettings> settings = ReadLoadSettings(preferences);
+    ASSERT_FALSE(settings.ok()) << c.name << "=" << c.value;
+    EXPECT_EQ(settings.status().message(), c.message) << c.name << "=" << c.value;
   }
 }
 
@@ -108,14 +100,23 @@ TEST(LoadSettingsTest, ANumberOfRowsIsAWholeNumberAsWritten) {
   struct Case {
     std::string stored;
     int value;
-  } cases[] = {{"-5", -5}, {"007", 7}, {"+12", 12}, {"1", 1},
-               {"12a", 0}, {" 12", 0}, {"+-3", 0},  {"1.5", 0}};
+  } cases[] = {{"-5", -5},
+               {"007", 7},
+               {"+12", 12},
+               {"1", 1},
+               {"12a", 0},
+               {" 12", 0},
+               {"+-3", 0},
+               {"1.5", 0},
+               {"2147483647", 2147483647},
+               {"2147483648", 0},
+               {"-2147483648", -2147483647 - 1},
+               {"-2147483649", 0}};
   for (const Case& c : cases) EXPECT_EQ(BlockSizeOf(c.stored), c.value) << c.stored;
   auto rows = Complete();
   rows["Num_Reg"] = "-5";
   MemoryPreferences preferences(rows);
-  RecordingLog log;
-  EXPECT_EQ(ReadLoadSettings(preferences, log)->num_reg, -5);
+  EXPECT_EQ(Read(preferences).num_reg, -5);
 }
 
 }  // namespace

@@ -37,12 +37,12 @@ class ResumePointTest : public ::testing::Test {
 TEST_F(ResumePointTest, InsertsTheRowOnceAndThenMovesIt) {
   fb::Attachment attachment(company_.CompanyAs(fixture::kErpAdmin));
   fb::Transaction write(attachment);
-  RegistraUltId(write, 17, "ARTICULOS");
+  EXPECT_TRUE(RegistraUltId(write, 17, "ARTICULOS").ok());
   EXPECT_FALSE(write.IsActive());
   EXPECT_THAT(Rows(attachment),
               ::testing::ElementsAre("1001 ARTICULOS 0 17"));  // GEN_CATALOGO_ID's first id
-  RegistraUltId(write, 42, "ARTICULOS");
-  RegistraUltId(write, 5, "CLIENTES");
+  EXPECT_TRUE(RegistraUltId(write, 42, "ARTICULOS").ok());
+  EXPECT_TRUE(RegistraUltId(write, 5, "CLIENTES").ok());
   EXPECT_THAT(Rows(attachment), ::testing::ElementsAre("1001 ARTICULOS 0 42", "1002 CLIENTES 0 5"));
 }
 
@@ -51,17 +51,18 @@ TEST_F(ResumePointTest, CommitsAtOnceBesideARollBackOfTheReading) {
   fb::Transaction read(attachment);
   fb::Transaction write(attachment);
   read.Start();
-  RegistraUltId(write, 9, "CLIENTES");
+  EXPECT_TRUE(RegistraUltId(write, 9, "CLIENTES").ok());
   read.Rollback();
   fb::Attachment other(company_.CompanyAsSysdba());
   EXPECT_THAT(Rows(other), ::testing::ElementsAre("1001 CLIENTES 0 9"));
 }
 
-TEST_F(ResumePointTest, AFailureIsSwallowedAndLeavesNoTransactionOpen) {
+TEST_F(ResumePointTest, AFailureKeepsTheDatabasesKindAndLeavesNoTransactionOpen) {
   company_.ExecuteSql("DROP TABLE QXTARV_ULT_REG");
   fb::Attachment attachment(company_.CompanyAsSysdba());
   fb::Transaction write(attachment);
-  EXPECT_NO_THROW(RegistraUltId(write, 3, "ARTICULOS"));
+  const Status stored = RegistraUltId(write, 3, "ARTICULOS");
+  EXPECT_TRUE(stored.IsMissingTable()) << stored.message();
   EXPECT_FALSE(write.IsActive());
 }
 

@@ -64,15 +64,20 @@ TEST(CadenaValidaTest, RemovesUnitAndRecordSeparators) {
 
 TEST(TwoDecimalsTest, WritesTwoDecimalsRoundingHalfAwayFromZero) {
   const Case cases[] = {
-      {"2", "2.00"},       {"1.5", "1.50"},
-      {"0.33333", "0.33"}, {"0.125", "0.13"},
-      {"9.995", "10.00"},  {"99.999", "100.00"},
-      {"-1.005", "-1.01"}, {"-0.001", "0.00"},
-      {"0", "0.00"},       {"1234567.4", "1234567.40"},
+      {"2", "2.00"},       {"1.5", "1.50"},    {"0.33333", "0.33"}, {"0.125", "0.13"},
+      {"0.1249", "0.12"},  {"9.994", "9.99"},  {"9.995", "10.00"},  {"99.999", "100.00"},
+      {"-1.005", "-1.01"}, {"-0.001", "0.00"}, {"0", "0.00"},       {"1234567.4", "1234567.40"},
   };
-  for (const Case& c : cases) EXPECT_EQ(TwoDecimals(c.in), c.out) << c.in;
-  for (const char* bad : {"", "-", "1.2.3", "abc", ".5"})
-    EXPECT_THROW(TwoDecimals(bad), std::invalid_argument) << bad;
+  for (const Case& c : cases) {
+    const Result<std::string> written = TwoDecimals(c.in);
+    ASSERT_TRUE(written.ok()) << c.in << ": " << written.status().message();
+    EXPECT_EQ(*written, c.out) << c.in;
+  }
+  for (const std::string bad : {"", "-", "1.2.3", "abc", ".5"}) {
+    const Result<std::string> written = TwoDecimals(bad);
+    ASSERT_FALSE(written.ok()) << bad;
+    EXPECT_EQ(written.status().message(), "'" + bad + "' is not a valid floating point value");
+  }
 }
 
 }  // namespace

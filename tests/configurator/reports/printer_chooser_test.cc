@@ -48,9 +48,10 @@ TEST_F(PrinterChooserTest, AStoredPrinterThatIsNotInstalledLeavesNoSelectionAndI
   EXPECT_FALSE(chooser_.Aceptar("Impresora de la oficina vieja"));
   const RecordedMessage invalid{MessageKind::kInformation, "Seleccione una impresora válida."};
   EXPECT_EQ(boxes_.messages(), (std::vector<RecordedMessage>{invalid, invalid}));
-  EXPECT_EQ(registry_.GetRegistryData(registry::RootKey::kLocalMachine, "\\SOFTWARE\\Velmorant",
-                                      "Impresora"),
-            registry::RegistryData("Impresora de la oficina vieja"));
+  const Result<registry::RegistryData> stored = registry_.GetRegistryData(
+      registry::RootKey::kLocalMachine, "\\SOFTWARE\\Velmorant", "Impresora");
+  ASSERT_TRUE(stored.ok()) << stored.status().message();
+  EXPECT_EQ(*stored, registry::RegistryData("Impresora de la oficina vieja"));
 }
 
 TEST_F(PrinterChooserTest, AValueThatCannotBeReadPromptsForAPrinter) {

@@ -24,12 +24,9 @@ class PrintersDialogTest : public ::testing::Test {
  protected:
   // The stored printer; empty when none can be read.
   std::string StoredPrinter() {
-    try {
-      return registry_.GetRegistryData(registry::RootKey::kLocalMachine, kKey, "Impresora")
-          .ToText();
-    } catch (const std::exception&) {
-      return {};
-    }
+    const Result<registry::RegistryData> stored =
+        registry_.GetRegistryData(registry::RootKey::kLocalMachine, kKey, "Impresora");
+    return stored.ok() ? stored->ToText() : std::string();
   }
 
   QComboBox* List() { return window_.findChild<QComboBox*>("ComboBox1"); }
@@ -72,8 +69,10 @@ TEST_F(PrintersDialogTest, ShowsThePrintersWithThePromptWhenNoneIsStored) {
 }
 
 TEST_F(PrintersDialogTest, AcceptingAChoiceStoresItAndCloses) {
-  registry_.SetRegistryData(registry::RootKey::kLocalMachine, kKey, "Impresora",
-                            registry::RegDataType::kString, "PDF");
+  ASSERT_TRUE(registry_
+                  .SetRegistryData(registry::RootKey::kLocalMachine, kKey, "Impresora",
+                                   registry::RegDataType::kString, "PDF")
+                  .ok());
   window_.show();
   EXPECT_EQ(List()->currentText(), "PDF");
   EXPECT_EQ(List()->placeholderText(), "");

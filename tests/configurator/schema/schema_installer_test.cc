@@ -53,10 +53,9 @@ bool Exists(SchemaTestCompany& company, const std::string& sql) {
 
 TEST(SchemaInstallerTest, EmptyCompanyEndsAtTheLastVersionWithEveryObject) {
   SchemaTestCompany company;
-  SchemaCheckResult result = SchemaInstaller(company.sysdba()).VerificaTabla();
-  ASSERT_TRUE(result.ok) << result.message << "\n" << result.cause;
-  EXPECT_EQ(result.failed_step, 0);
-  EXPECT_EQ(result.message, "");
+  const Status result = SchemaInstaller(company.sysdba()).VerificaTabla();
+  ASSERT_TRUE(result.ok()) << result.message();
+  EXPECT_EQ(FailedStepOf(result), 0);
 
   EXPECT_EQ(RecordedVersions(company), StepsFrom(1000, 1016));
   EXPECT_EQ(company.QueryInt("SELECT COUNT(*) FROM QXTARV_VERSION_DB"), 17);
@@ -170,13 +169,13 @@ TEST(SchemaInstallerTest, EmptyCompanyEndsAtTheLastVersionWithEveryObject) {
 TEST(SchemaInstallerTest, CompanyAt1009RunsOnlyTheLaterSteps) {
   SchemaTestCompany company;
   ASSERT_TRUE(
-      SchemaInstaller(company.sysdba(), testing::ProductSchemaUpTo(1009)).VerificaTabla().ok);
+      SchemaInstaller(company.sysdba(), testing::ProductSchemaUpTo(1009)).VerificaTabla().ok());
   ASSERT_EQ(RecordedVersions(company), StepsFrom(1000, 1009));
 
   // Steps up to 1009 would fail if they ran again.
   const SchemaPlan plan = PlanWithFailingStepsUpTo(1009);
-  SchemaCheckResult result = SchemaInstaller(company.sysdba(), plan).VerificaTabla();
-  ASSERT_TRUE(result.ok) << result.message << "\n" << result.cause;
+  const Status result = SchemaInstaller(company.sysdba(), plan).VerificaTabla();
+  ASSERT_TRUE(result.ok()) << result.message();
   EXPECT_EQ(RecordedVersions(company), StepsFrom(1000, 1016));
   EXPECT_TRUE(Exists(
       company, "SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'QXTARV_DOCTOS_CM'"));
@@ -184,15 +183,15 @@ TEST(SchemaInstallerTest, CompanyAt1009RunsOnlyTheLaterSteps) {
 
 TEST(SchemaInstallerTest, CompanyAtTheLastVersionIsLeftUnchanged) {
   SchemaTestCompany company;
-  ASSERT_TRUE(SchemaInstaller(company.sysdba()).VerificaTabla().ok);
+  ASSERT_TRUE(SchemaInstaller(company.sysdba()).VerificaTabla().ok());
   const auto last_row_id = company.QueryInt("SELECT MAX(VERSION_ID) FROM QXTARV_VERSION_DB");
 
   const SchemaPlan plan = PlanWithFailingStepsUpTo(kCurrentSchemaVersion);
-  SchemaCheckResult result = SchemaInstaller(company.sysdba(), plan).VerificaTabla();
-  EXPECT_TRUE(result.ok) << result.message << "\n" << result.cause;
+  Status result = SchemaInstaller(company.sysdba(), plan).VerificaTabla();
+  EXPECT_TRUE(result.ok()) << result.message();
 
   result = SchemaInstaller(company.sysdba()).VerificaTabla();
-  EXPECT_TRUE(result.ok) << result.message << "\n" << result.cause;
+  EXPECT_TRUE(result.ok()) << result.message();
   EXPECT_EQ(company.QueryInt("SELECT COUNT(*) FROM QXTARV_VERSION_DB"), 17);
   EXPECT_EQ(company.QueryInt("SELECT MAX(VERSION_ID) FROM QXTARV_VERSION_DB"), last_row_id);
 }
@@ -200,9 +199,9 @@ TEST(SchemaInstallerTest, CompanyAtTheLastVersionIsLeftUnchanged) {
 TEST(SchemaInstallerTest, CompanyFromTheSchemaTemplateIsAtTheLastVersion) {
   SchemaTestCompany company(SchemaTestCompany::Start::kCurrentSchema);
   EXPECT_EQ(RecordedVersions(company), StepsFrom(1000, 1016));
-  const SchemaCheckResult result =
+  const Status result =
       SchemaInstaller(company.sysdba(), PlanWithFailingStepsUpTo(1016)).VerificaTabla();
-  EXPECT_TRUE(result.ok) << result.message << "\n" << result.cause;
+  EXPECT_TRUE(result.ok()) << result.message();
 }
 
 TEST(SchemaInstallerTest, VersionThatIsNoStepNumberSkipsEveryStep) {
@@ -210,8 +209,8 @@ TEST(SchemaInstallerTest, VersionThatIsNoStepNumberSkipsEveryStep) {
   testing::InstallSchema(company, testing::ProductSchemaUpTo(0));
   company.Execute("INSERT INTO QXTARV_VERSION_DB (VERSION_ID, VERSION) VALUES (1, 2000)");
 
-  const SchemaCheckResult result = SchemaInstaller(company.sysdba()).VerificaTabla();
-  EXPECT_TRUE(result.ok) << result.message << "\n" << result.cause;
+  const Status result = SchemaInstaller(company.sysdba()).VerificaTabla();
+  EXPECT_TRUE(result.ok()) << result.message();
   EXPECT_EQ(company.QueryInt("SELECT COUNT(*) FROM QXTARV_VERSION_DB"), 1);
   EXPECT_FALSE(Exists(
       company, "SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'QXTARV_CONFIG'"));
@@ -225,19 +224,18 @@ TEST(SchemaInstallerTest, FailedStepIsRolledBackReportedAndResumedOnTheNextRun) 
     if (step.number == 1012) step.script += "\n" + std::string(kFailingStatement) + ";\n";
   }
 
-  SchemaCheckResult result = SchemaInstaller(company.sysdba(), plan).VerificaTabla();
-  EXPECT_FALSE(result.ok);
-  EXPECT_EQ(result.failed_step, 1012);
-  EXPECT_EQ(
-      result.message,
-      "Error al actualizar al Paso 1012. Verifique que no haya usuarios conectados y vuelva a intentarlo.");
-  EXPECT_NE(result.cause.find("QXTARV_TABLA_INEXISTENTE"), std::string::npos) << result.cause;
+  Status result = SchemaInstaller(company.sysdba(), plan).VerificaTabla();
+  EXPECT_FALSE(result.ok());
+  EXPECT_EQ(FailedStepOf(result), 1012);
+  EXPECT_TRUE(result.IsMissingTable()) << result.message();
+  EXPECT_NE(result.message().find("QXTARV_TABLA_INEXISTENTE"), std::string::npos)
+      << result.message();
   EXPECT_EQ(RecordedVersions(company), StepsFrom(1000, 1011));
   EXPECT_FALSE(Exists(
       company, "SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'QXTARV_DOCTOS_CM'"));
 
   result = SchemaInstaller(company.sysdba()).VerificaTabla();
-  ASSERT_TRUE(result.ok) << result.message << "\n" << result.cause;
+  ASSERT_TRUE(result.ok()) << result.message();
   EXPECT_EQ(RecordedVersions(company), StepsFrom(1000, 1016));
 }
 
@@ -246,12 +244,10 @@ TEST(SchemaInstallerTest, FailureToCreateTheVersionTableIsStepOne) {
   SchemaPlan plan = ProductSchema();
   plan.version_table_statements.push_back(kFailingStatement);
 
-  SchemaCheckResult result = SchemaInstaller(company.sysdba(), plan).VerificaTabla();
-  EXPECT_FALSE(result.ok);
-  EXPECT_EQ(result.failed_step, 1);
-  EXPECT_EQ(
-      result.message,
-      "Error al actualizar al Paso 1. Verifique que no haya usuarios conectados y vuelva a intentarlo.");
+  const Status result = SchemaInstaller(company.sysdba(), plan).VerificaTabla();
+  EXPECT_FALSE(result.ok());
+  EXPECT_EQ(FailedStepOf(result), 1);
+  EXPECT_TRUE(result.IsMissingTable()) << result.message();
   EXPECT_FALSE(Exists(
       company, "SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'QXTARV_VERSION_DB'"));
 }

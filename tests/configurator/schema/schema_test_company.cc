@@ -77,8 +77,11 @@ SchemaPlan ProductSchemaUpTo(int last) {
 }
 
 void InstallSchema(SchemaTestCompany& company, const SchemaPlan& plan) {
-  const SchemaCheckResult result = SchemaInstaller(company.sysdba(), plan).VerificaTabla();
-  if (!result.ok) throw std::runtime_error(result.message + "\n" + result.cause);
+  const Status installed = SchemaInstaller(company.sysdba(), plan).VerificaTabla();
+  if (!installed.ok()) {
+    throw std::runtime_error(StepFailureMessage(FailedStepOf(installed)) + "\n" +
+                             installed.message());
+  }
 }
 
 }  // namespace tarv::schema::testing

@@ -95,7 +95,7 @@ std::vector<std::int64_t> SettingsCompany::CommittedTypes() {
 }
 
 std::string ReadFile(const std::filesystem::path& path) {
-  return ini::LocalFileSystem().ReadFile(path.string()).value_or("");
+  return ini::LocalFileSystem().ReadFile(path.string()).value_or(std::nullopt).value_or("");
 }
 
 }  // namespace tarv::settings::testing

@@ -54,6 +54,20 @@ class LocalFileSystemTest : public ::testing::Test {
     return names;
   }
 
+  // What a read that must succeed found.
+  std::optional<std::string> Read(const std::string& path) const {
+    const Result<std::optional<std::string>> read = disk_.ReadFile(path);
+    EXPECT_TRUE(read.ok()) << path << ": " << read.status().message();
+    return read.value_or(std::nullopt);
+  }
+
+  // The system's error of a failure, as its detail carries it.
+  static std::error_code CodeOf(const Status& failure) {
+    EXPECT_NE(failure.detail<std::error_code>(), nullptr) << failure.message();
+    return failure.detail<std::error_code>() ? *failure.detail<std::error_code>()
+                                             : std::error_code();
+  }
+
   LocalFileSystem disk_;
   fs::path folder_;
   mode_t old_umask_ = 0;
@@ -61,14 +75,17 @@ class LocalFileSystemTest : public ::testing::Test {
 
 TEST_F(LocalFileSystemTest, MissingFileReadsAsNone) {
   EXPECT_FALSE(disk_.Exists(PathOf("Conexion.ini")));
-  EXPECT_EQ(disk_.ReadFile(PathOf("Conexion.ini")), std::nullopt);
-  EXPECT_EQ(disk_.ReadFile(PathOf("no-folder/Conexion.ini")), std::nullopt);
+  EXPECT_EQ(Read(PathOf("Conexion.ini")), std::nullopt);
+  EXPECT_EQ(Read(PathOf("no-folder/Conexion.ini")), std::nullopt);
 }
 
 TEST_F(LocalFileSystemTest, FolderIsNoFileAndCannotBeRead) {
   fs::create_directory(PathOf("sub"));
   EXPECT_FALSE(disk_.Exists(PathOf("sub")));
-  EXPECT_THROW(disk_.ReadFile(PathOf("sub")), std::system_error);
+  const Result<std::optional<std::string>> read = disk_.ReadFile(PathOf("sub"));
+  ASSERT_FALSE(read.ok());
+  EXPECT_EQ(CodeOf(read.status()), std::errc::is_a_directory);
+  EXPECT_EQ(read.status().message(), "la ruta es una carpeta");
 }
 
 TEST_F(LocalFileSystemTest, OnlyRegularFilesAreReadAndASettingsReaderOnlySmallOnes) {
@@ -93,13 +110,13 @@ TEST_F(LocalFileSystemTest, OnlyRegularFilesAreReadAndASettingsReaderOnlySmallOn
   };
   for (const auto& c : cases) {
     const auto started = std::chrono::steady_clock::now();
-    try {
-      const std::optional<std::string> read = c.reader.ReadFile(c.path);
+    const Result<std::optional<std::string>> read = c.reader.ReadFile(c.path);
+    if (read.ok()) {
       EXPECT_EQ(std::string(c.reason), "") << c.what << ": read";
-      EXPECT_TRUE(read.has_value()) << c.what;
-    } catch (const std::system_error& failure) {
-      EXPECT_EQ(FailureReason(failure.code()), c.reason) << c.what;
-      EXPECT_NE(std::string(failure.what()).find(c.path), std::string::npos) << c.what;
+      EXPECT_TRUE(read->has_value()) << c.what;
+    } else {
+      EXPECT_EQ(read.status().message(), c.reason) << c.what;
+      EXPECT_EQ(FailureReason(CodeOf(read.status())), c.reason) << c.what;
     }
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1)) << c.what;
   }
@@ -107,9 +124,10 @@ TEST_F(LocalFileSystemTest, OnlyRegularFilesAreReadAndASettingsReaderOnlySmallOn
 
 TEST_F(LocalFileSystemTest, NewSharedFileFollowsTheUmask) {
   const std::string path = PathOf("ConfigQX.ini");
-  disk_.WriteFileAtomically(path, "[CONEXION]\nUSUARIO=SYSDBA\n", FileAccess::kShared);
+  EXPECT_TRUE(
+      disk_.WriteFileAtomically(path, "[CONEXION]\nUSUARIO=SYSDBA\n", FileAccess::kShared).ok());
   EXPECT_TRUE(disk_.Exists(path));
-  EXPECT_EQ(disk_.ReadFile(path), "[CONEXION]\nUSUARIO=SYSDBA\n");
+  EXPECT_EQ(Read(path), "[CONEXION]\nUSUARIO=SYSDBA\n");
   EXPECT_EQ(ModeOf(path), 0644u);
   EXPECT_EQ(Names(), std::vector<std::string>{"ConfigQX.ini"});
 }
@@ -117,40 +135,40 @@ TEST_F(LocalFileSystemTest, NewSharedFileFollowsTheUmask) {
 TEST_F(LocalFileSystemTest, ReplacedSharedFileKeepsItsMode) {
   const std::string path = PathOf("ConfigQX.ini");
   Put(path, "old", 0640);
-  disk_.WriteFileAtomically(path, "new", FileAccess::kShared);
-  EXPECT_EQ(disk_.ReadFile(path), "new");
+  EXPECT_TRUE(disk_.WriteFileAtomically(path, "new", FileAccess::kShared).ok());
+  EXPECT_EQ(Read(path), "new");
   EXPECT_EQ(ModeOf(path), 0640u);
 }
 
 TEST_F(LocalFileSystemTest, OwnerOnlyFileIsPrivateWhetherNewOrReplaced) {
   const std::string fresh = PathOf("Conexion.ini");
-  disk_.WriteFileAtomically(fresh, "[CONEXION]\nPASSWD=x\n", FileAccess::kOwnerOnly);
+  EXPECT_TRUE(
+      disk_.WriteFileAtomically(fresh, "[CONEXION]\nPASSWD=x\n", FileAccess::kOwnerOnly).ok());
   EXPECT_EQ(ModeOf(fresh), 0600u);
 
   const std::string open = PathOf("Abierto.ini");
   Put(open, "[CONEXION]\n", 0644);
-  disk_.WriteFileAtomically(open, "[CONEXION]\nPASSWD=x\n", FileAccess::kOwnerOnly);
+  EXPECT_TRUE(
+      disk_.WriteFileAtomically(open, "[CONEXION]\nPASSWD=x\n", FileAccess::kOwnerOnly).ok());
   EXPECT_EQ(ModeOf(open), 0600u);
-  EXPECT_EQ(disk_.ReadFile(open), "[CONEXION]\nPASSWD=x\n");
+  EXPECT_EQ(Read(open), "[CONEXION]\nPASSWD=x\n");
 }
 
 TEST_F(LocalFileSystemTest, BinaryContentsPassUnchanged) {
   const std::string path = PathOf("bytes.ini");
   const std::string contents("\xEF\xBB\xBF[A]\r\nk=\xC3\xB1\0z\r\n", 16);
-  disk_.WriteFileAtomically(path, contents, FileAccess::kShared);
-  EXPECT_EQ(disk_.ReadFile(path), contents);
+  EXPECT_TRUE(disk_.WriteFileAtomically(path, contents, FileAccess::kShared).ok());
+  EXPECT_EQ(Read(path), contents);
 }
 
-TEST_F(LocalFileSystemTest, WriteIntoMissingFolderNamesThePathButNotTheContents) {
+TEST_F(LocalFileSystemTest, WriteIntoMissingFolderGivesTheReasonButNotTheContents) {
   const std::string path = PathOf("no-folder/Conexion.ini");
-  try {
-    disk_.WriteFileAtomically(path, "PASSWD=clave-secreta", FileAccess::kOwnerOnly);
-    FAIL() << "write succeeded";
-  } catch (const std::system_error& error) {
-    EXPECT_EQ(error.code(), std::errc::no_such_file_or_directory);
-    EXPECT_NE(std::string(error.what()).find(path), std::string::npos);
-    EXPECT_EQ(std::string(error.what()).find("clave-secreta"), std::string::npos);
-  }
+  const Status written =
+      disk_.WriteFileAtomically(path, "PASSWD=clave-secreta", FileAccess::kOwnerOnly);
+  ASSERT_FALSE(written.ok());
+  EXPECT_EQ(written.kind(), Status::Kind::kFailed);
+  EXPECT_EQ(CodeOf(written), std::errc::no_such_file_or_directory);
+  EXPECT_EQ(written.message(), "la carpeta o el archivo no existe");
   EXPECT_TRUE(Names().empty());
 }
 
@@ -159,7 +177,9 @@ TEST_F(LocalFileSystemTest, FailedRenameLeavesNoTemporaryFile) {
   // folder.
   const std::string path = PathOf("taken");
   fs::create_directories(PathOf("taken/inside"));
-  EXPECT_THROW(disk_.WriteFileAtomically(path, "x", FileAccess::kShared), std::system_error);
+  const Status written = disk_.WriteFileAtomically(path, "x", FileAccess::kShared);
+  ASSERT_FALSE(written.ok());
+  EXPECT_EQ(CodeOf(written), std::errc::is_a_directory);
   EXPECT_EQ(Names(), std::vector<std::string>{"taken"});
 }
 
@@ -188,9 +208,10 @@ TEST_F(LocalFileSystemTest, SmallFileIsReadOnlyWhenARegularFileWithinTheLimit) {
       {"no-folder/missing.ini", SmallFile::Outcome::kMissing, ""},
   };
   for (const Case& c : cases) {
-    const SmallFile file = disk_.ReadSmallFile(PathOf(c.name), 8);
-    EXPECT_EQ(file.outcome, c.outcome) << c.name;
-    EXPECT_EQ(file.contents, c.contents) << c.name;
+    const Result<SmallFile> file = disk_.ReadSmallFile(PathOf(c.name), 8);
+    ASSERT_TRUE(file.ok()) << c.name << ": " << file.status().message();
+    EXPECT_EQ(file->outcome, c.outcome) << c.name;
+    EXPECT_EQ(file->contents, c.contents) << c.name;
   }
 }
 

@@ -21,6 +21,8 @@ using tarv::testing::Utf16LeBytes;
 
 using testing::FailureOf;
 using testing::kMachine;
+using testing::Ok;
+using testing::ValueOf;
 constexpr const char* kList = "\\SOFTWARE\\Microsip\\Conexiones";
 constexpr const char* kCompany = "\\SOFTWARE\\Microsip\\Conexiones\\Compañía España";
 
@@ -68,16 +70,17 @@ TEST_F(RegistryFileTest, EachEncodingOfTheExportsIsReadAndWrittenBackAsItWas) {
   for (const auto& c : cases) {
     folder_.Write("registry.reg", c.before);
     EXPECT_TRUE(registry_.CheckReadable().ok()) << c.encoding;
-    EXPECT_EQ(registry_.SubkeyNames(kMachine, kList), std::vector<std::string>{"Compañía España"})
+    EXPECT_EQ(ValueOf(registry_.SubkeyNames(kMachine, kList)),
+              std::vector<std::string>{"Compañía España"})
         << c.encoding;
-    EXPECT_EQ(registry_.GetRegistryData(kMachine, kCompany, "Directorio de datos"),
+    EXPECT_EQ(ValueOf(registry_.GetRegistryData(kMachine, kCompany, "Directorio de datos")),
               RegistryData("C:\\Microsip datos\\Año 2024\\"))
         << c.encoding;
-    registry_.SetRegistryData(kMachine, kCompany, "Protocolo", RegDataType::kInteger, 2);
-    registry_.SetRegistryData(kMachine, kCompany, "Nombre del servidor", RegDataType::kString,
-                              "Señor €");
+    Ok(registry_.SetRegistryData(kMachine, kCompany, "Protocolo", RegDataType::kInteger, 2));
+    Ok(registry_.SetRegistryData(kMachine, kCompany, "Nombre del servidor", RegDataType::kString,
+                                 "Señor €"));
     EXPECT_EQ(folder_.Read("registry.reg"), c.after) << c.encoding;
-    EXPECT_EQ(registry_.GetRegistryData(kMachine, kCompany, "Nombre del servidor"),
+    EXPECT_EQ(ValueOf(registry_.GetRegistryData(kMachine, kCompany, "Nombre del servidor")),
               RegistryData("Señor €"))
         << c.encoding;
   }
@@ -91,28 +94,23 @@ TEST_F(RegistryFileTest, AWindows1252FileRefusesATextItCannotHoldAndStaysAsItWas
       "\"Protocolo\"=dword:00000000\n";
   folder_.Write("registry.reg", before);
   EXPECT_EQ(
-      FailureOf([&] {
-        registry_.SetRegistryData(kMachine, kCompany, "Nombre del servidor", RegDataType::kString,
-                                  "Ωmega");
-      }),
+      FailureOf(registry_.SetRegistryData(kMachine, kCompany, "Nombre del servidor",
+                                          RegDataType::kString, "Ωmega")),
       "No se puede escribir el valor \"Nombre del servidor\" en la clave del registro "
       "\"HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsip\\Conexiones\\Compañía España\": lleva caracteres que la "
       "codificación del archivo del registro " +
           file_ + " (Windows-1252) no admite.");
   EXPECT_EQ(
-      FailureOf([&] {
-        registry_.SetRegistryData(kMachine, "\\SOFTWARE\\Microsip\\Conexiones\\Ωmega", "Protocolo",
-                                  RegDataType::kInteger, 0);
-      }),
+      FailureOf(registry_.SetRegistryData(kMachine, "\\SOFTWARE\\Microsip\\Conexiones\\Ωmega",
+                                          "Protocolo", RegDataType::kInteger, 0)),
       "No se puede crear la clave del registro \"HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsip\\Conexiones\\Ωmega\": "
       "lleva caracteres que la codificación del archivo del registro " +
           file_ + " (Windows-1252) no admite.");
   // Several values go in together or not at all.
-  EXPECT_NE(FailureOf([&] {
-              registry_.SetRegistryValues(kMachine, kCompany,
-                                          {{"Protocolo", RegDataType::kInteger, 2},
-                                           {"Nombre del servidor", RegDataType::kString, "Ωmega"}});
-            }),
+  EXPECT_NE(FailureOf(registry_.SetRegistryValues(
+                kMachine, kCompany,
+                {{"Protocolo", RegDataType::kInteger, 2},
+                 {"Nombre del servidor", RegDataType::kString, "Ωmega"}})),
             "");
   EXPECT_EQ(folder_.Read("registry.reg"), before);
 }
@@ -128,7 +126,7 @@ TEST_F(RegistryFileTest, AUtf8FileWithAStrayByteIsRefusedNamingItsLineNotReadAsW
   EXPECT_EQ(readable.message(), "No se puede leer el archivo del registro " + file_ +
                                     ": mezcla UTF-8 con otra codificación en la línea 4.");
   EXPECT_EQ(
-      FailureOf([&] { registry_.SubkeyNames(kMachine, kList); }),
+      FailureOf(registry_.SubkeyNames(kMachine, kList)),
       "No se puede abrir la clave del registro \"HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsip\\Conexiones\": "
       "no se puede leer el archivo " +
           file_ + " (mezcla UTF-8 con otra codificación en la línea 4).");
@@ -136,7 +134,7 @@ TEST_F(RegistryFileTest, AUtf8FileWithAStrayByteIsRefusedNamingItsLineNotReadAsW
   folder_.Write("registry.reg",
                 "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsip\\Conexiones\\Compa\xF1\xED"
                 "a]\n");
-  EXPECT_EQ(registry_.SubkeyNames(kMachine, kList), std::vector<std::string>{"Compañía"});
+  EXPECT_EQ(ValueOf(registry_.SubkeyNames(kMachine, kList)), std::vector<std::string>{"Compañía"});
 }
 
 TEST_F(RegistryFileTest, AFileThatIsNoRegistryFileIsRefusedAtOnceNamingItAndWhy) {
@@ -173,7 +171,7 @@ TEST_F(RegistryFileTest, AFileThatIsNoRegistryFileIsRefusedAtOnceNamingItAndWhy)
               "No se puede leer el archivo del registro " + c.path + ": " + c.reason + ".");
     if (std::string(c.reason) != "no existe") {
       EXPECT_EQ(
-          FailureOf([&] { registry.SubkeyNames(kMachine, kList); }),
+          FailureOf(registry.SubkeyNames(kMachine, kList)),
           "No se puede abrir la clave del registro \"HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsip\\Conexiones\": "
           "no se puede leer el archivo " +
               c.path + " (" + c.reason + ").");

@@ -3,25 +3,40 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
+#include <utility>
 
 #include "fixtures/testing/scratch_folder.h"
 #include "platform/registry/registry.h"
-#include "platform/registry/registry_error.h"
+#include "platform/status/result.h"
 
 namespace tarv::registry::testing {
 
 inline constexpr RootKey kMachine = RootKey::kLocalMachine;
 
-// The message of the RegistryError that `action` throws; empty when it throws none.
-inline std::string FailureOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const RegistryError& failure) {
-    return failure.what();
+// The message of `status`, a failure of the registry's one kind; empty for success.
+inline std::string FailureOf(const Status& status) {
+  if (!status.ok()) {
+    EXPECT_EQ(status.kind(), Status::Kind::kFailed) << status.message();
   }
-  return {};
+  return status.message();
+}
+template <class T>
+std::string FailureOf(const Result<T>& result) {
+  return FailureOf(result.status());
+}
+
+// A change that must succeed.
+inline void Ok(const Status& status) { EXPECT_TRUE(status.ok()) << status.message(); }
+
+// The value of a read that must succeed; `otherwise` when it failed.
+template <class T>
+T ValueOf(Result<T> result, T otherwise = T()) {
+  EXPECT_TRUE(result.ok()) << result.status().message();
+  return result.ok() ? std::move(result).value() : std::move(otherwise);
+}
+inline RegistryData ValueOf(Result<RegistryData> result) {
+  return ValueOf<RegistryData>(std::move(result), RegistryData("(falló)"));
 }
 
 // A registry kept in "registry.reg" of a scratch folder, which goes away with the test.

@@ -104,6 +104,12 @@ TEST(FailureTest, StatusOfAnExceptionIsTheCarriedOneOrAPlainFailure) {
   EXPECT_EQ(StatusOf(with_detail).detail<FailedStep>()->number, 3);
 
   const std::runtime_error plain("Table unknown");
+  EXPECT_THROW(CatchingFailures([&]() -> Status { throw plain; }), std::runtime_error);
+  EXPECT_TRUE(CatchingFailures([&]() -> Status { throw carried; }).IsMissingTable());
+  const Result<int> caught = CatchingFailures([&]() -> Result<int> { throw with_detail; });
+  ASSERT_NE(caught.status().detail<FailedStep>(), nullptr);
+  EXPECT_EQ(*CatchingFailures([]() -> Result<int> { return 4; }), 4);
+
   const Status status = StatusOf(plain);
   EXPECT_EQ(status.kind(), Status::Kind::kFailed);
   EXPECT_EQ(status.message(), "Table unknown");

@@ -8,6 +8,8 @@
 
 #include "fixtures/testing/test_company.h"
 #include "platform/firebird/statement.h"
+#include "platform/status/failure.h"
+#include "service/builders/article_picture.h"
 #include "service/builders/free_fields.h"
 #include "service/platform/platform_envelope.h"
 #include "tests/service/builders/company_session.h"
@@ -51,8 +53,8 @@ TEST_F(BuilderFailuresTest, FreeFieldColumnMustBeAColumnOfTheValuesTable) {
                 "SELECT TEMPORADA AS V0, " + name +
                     " AS V1 FROM LIBRES_ARTICULOS WHERE ARTICULO_ID = :ARTICULO_ID ");
     } else {
-      EXPECT_THROW(FreeFieldValuesSql(session_.read(), kArticleFields, alone), std::runtime_error);
-      EXPECT_THROW(FreeFieldValuesSql(session_.read(), kArticleFields, second), std::runtime_error);
+      EXPECT_THROW(FreeFieldValuesSql(session_.read(), kArticleFields, alone), Failure);
+      EXPECT_THROW(FreeFieldValuesSql(session_.read(), kArticleFields, second), Failure);
     }
   }
 }
@@ -77,10 +79,13 @@ TEST_F(BuilderFailuresTest, HostileFreeFieldColumnIsABuilderError) {
 }
 
 TEST_F(BuilderFailuresTest, PictureThatIsNotAJpegIsABuilderError) {
-  std::string error;
-  EXPECT_EQ(TextOf(session_.builders().BuildArticulos(5), error), "");
-  EXPECT_EQ(error, "La imagen del artículo 5 no es una imagen JPEG.");
+  const Result<std::string> built = session_.builders().BuildArticulos(5);
+  ASSERT_FALSE(built.ok());
+  EXPECT_EQ(built.status().message(), "La imagen del artículo 5 no es una imagen JPEG.");
+  ASSERT_NE(built.status().detail<PictureProblem>(), nullptr);
+  EXPECT_EQ(built.status().detail<PictureProblem>()->articulo_id, 5);
   EXPECT_EQ(session_.restarts(), 1);
+  std::string error;
   // The next build works on the restarted read transaction.
   EXPECT_NE(TextOf(session_.builders().BuildArticulos(2), error), "");
   EXPECT_EQ(error, "");

@@ -4,8 +4,12 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "common/base64.h"
+#include "service/builders/article_picture.h"
 
 // jpeglib.h needs size_t and FILE declared before it.
 #include <jpeglib.h>
@@ -127,6 +131,35 @@ TEST(JpegCheckTest, PicturesBeyondTheDecodersBoundsAreRefusedBeforeTheyAreDecode
   const JpegCheck many_scans = CheckJpeg(Picture(64, 64, Scans::kOneCoefficientPerScan));
   EXPECT_EQ(many_scans.outcome, Outcome::kDamaged);
   EXPECT_EQ(many_scans.detail, "Progressive JPEG image has more than 500 scans");
+}
+
+// What an article's document carries for its first stored picture, case by case.
+TEST(PictureBase64Test, APictureGoesOutAsBase64OrFailsNamingTheArticle) {
+  const std::string baseline = Picture(64, 48, Scans::kBaseline);
+  const struct {
+    const char* name;
+    std::optional<std::string> stored;
+    std::optional<std::string> imagen;  // when it goes out
+    const char* failure;                // else
+  } cases[] = {
+      {"no picture row", std::nullopt, std::nullopt, ""},
+      {"a row without a picture", "", "", ""},
+      {"a JPEG", baseline, base64::BinToStr(baseline), ""},
+      {"no JPEG", "GIF89a", std::nullopt, "La imagen del artículo 7 no es una imagen JPEG."},
+      {"a JPEG cut short", baseline.substr(0, baseline.size() / 2), std::nullopt,
+       "La imagen del artículo 7 no se puede leer como imagen JPEG (Premature end of JPEG file)."},
+  };
+  for (const auto& c : cases) {
+    const Result<std::optional<std::string>> picture = PictureBase64(7, c.stored);
+    EXPECT_EQ(picture.status().message(), c.failure) << c.name;
+    if (std::string(c.failure).empty()) {
+      ASSERT_TRUE(picture.ok()) << c.name;
+      EXPECT_EQ(*picture, c.imagen) << c.name;
+    } else {
+      ASSERT_NE(picture.status().detail<PictureProblem>(), nullptr) << c.name;
+      EXPECT_EQ(picture.status().detail<PictureProblem>()->articulo_id, 7) << c.name;
+    }
+  }
 }
 
 }  // namespace

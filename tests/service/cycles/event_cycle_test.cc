@@ -217,7 +217,7 @@ TEST_F(EventCycleTest, HundredOldestOnTheFirstTickTheRestOnTheNext) {
   StatusFile status(files_, service_.program_folder().string());
   ServiceTick tick(database_, status, *platform_, SendCyclesInOrder(database_, *platform_));
 
-  tick.Run(std::stop_source().get_token());
+  EXPECT_TRUE(tick.Run(std::stop_source().get_token()).ok());
   auto posts = Posts("Clientes");
   ASSERT_EQ(posts.size(), 100u);
   // Read ahead on several connections, posted and logged in the events' order all the same.
@@ -231,7 +231,7 @@ TEST_F(EventCycleTest, HundredOldestOnTheFirstTickTheRestOnTheNext) {
   EXPECT_EQ(Pending("CLIENTES").size(), 50u);
   EXPECT_EQ(Pending("CLIENTES").front(), 201);
 
-  tick.Run(std::stop_source().get_token());
+  EXPECT_TRUE(tick.Run(std::stop_source().get_token()).ok());
   posts = Posts("Clientes");
   ASSERT_EQ(posts.size(), 150u);
   EXPECT_NE(posts.back().xml.find("Cliente mayorista 250"), std::string::npos);

@@ -16,8 +16,8 @@ namespace tarv::service::testing {
 ServiceCompany::ServiceCompany() {
   {
     fb::Attachment company(company_.CompanyAsSysdba());
-    const schema::SchemaCheckResult result = schema::SchemaInstaller(company).VerificaTabla();
-    if (!result.ok) throw std::runtime_error("schema: " + result.message + " " + result.cause);
+    const Status installed = schema::SchemaInstaller(company).VerificaTabla();
+    if (!installed.ok()) throw std::runtime_error("schema: " + installed.message());
   }
   char pattern[] = "/tmp/tarv-service-XXXXXX";
   if (mkdtemp(pattern) == nullptr) throw std::runtime_error("no temporary program folder");
