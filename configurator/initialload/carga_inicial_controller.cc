@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "configurator/initialload/initial_load.h"
+#include "platform/status/failure.h"
 
 namespace tarv::configurator::initialload {
 
@@ -23,12 +24,15 @@ bool CargaInicialController::Enviar() {
   WaitForRunEnd();  // the thread of the last run, which has ended
   running_ = true;
   run_ = std::jthread([this](std::stop_token stop) {
+    // The run tells its own failures. What else escapes it (no client could be made, a fault of the
+    // program) must not end the program from the run's thread: it is told as a failure of the run's
+    // start, and the page gets its button back.
     try {
       const std::unique_ptr<https::HttpsClient> client = make_client_(stop);
       RunInitialLoad(company_, *client, listener_, std::move(stop));
     } catch (const std::exception& e) {
-      listener_.RegistraLog(std::string("Error general, al consultar versión Sorvel.\n") +
-                            e.what());
+      listener_.RegistraLog("Error general, al consultar versión Sorvel.\n" +
+                            StatusOf(e).message());
     }
     running_ = false;
     listener_.RunEnded();

@@ -75,7 +75,7 @@ TEST_F(ConnectionEditorTest, AConnectionWithoutItsTypeCannotBeOpened) {
                  "\"HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsip\\Conexiones\\Rota\"."}}));
 }
 
-TEST_F(ConnectionEditorTest, ANewRemoteConnectionIsWrittenUnderItsTypedNameAndListedAtOnce) {
+TEST_F(ConnectionEditorTest, ANewConnectionIsListedAtOnce) {
   ASSERT_TRUE(editor_.Show(EditorMode::kNew, ""));
   editor_.TypeChanged(kRemoteType);
   EXPECT_TRUE(editor_.fields().server_enabled);
@@ -85,14 +85,61 @@ TEST_F(ConnectionEditorTest, ANewRemoteConnectionIsWrittenUnderItsTypedNameAndLi
   fields.protocol = 2;  // SPX
   fields.folder = "/srv/norte/";
   EXPECT_EQ(editor_.Aceptar(), Result::kCloseRefill);
-  EXPECT_NE(RegistryText().find(
-                std::string(kKey) +
-                "Sucursal Norte]\n\"Tipo de acceso\"=dword:00000000\n\"Protocolo\"=dword:00000002\n"
-                "\"Directorio de datos\"=\"/srv/norte/\"\n\"Nombre del servidor\"=\"srv-norte\"\n"),
-            std::string::npos)
-      << RegistryText();
   EXPECT_EQ(Names(),
             (std::vector<std::string>{"Extraña", "Local", "Matriz", "Rota", "Sucursal Norte"}));
+  EXPECT_TRUE(boxes_.messages().empty());
+}
+
+// Every value the editor writes, from its own input, compared with the whole file: a new connection
+// (remote or local) is appended whole, an opened one rewritten in place.
+TEST_F(ConnectionEditorTest, AceptarWritesTheFourValuesOfTheConnectionFromItsInputs) {
+  const std::string before = RegistryText();
+  const std::string local_values =
+      "\"Tipo de acceso\"=dword:00000001\n\"Protocolo\"=dword:00000000\n"
+      "\"Directorio de datos\"=\"/srv/datos/\"\n\"Nombre del servidor\"=\"\"\n";
+  const struct {
+    const char* what;
+    EditorMode mode;
+    const char* opened;
+    EditorFields fields;
+    std::string expected;
+  } cases[] = {
+      {"a new remote connection",
+       EditorMode::kNew,
+       "",
+       {kRemoteType, "Sucursal Ñuñoa", true, "srv-ñuñoa", true, 2, "/srv/Compañía/"},
+       before + "\n" + kKey +
+           "Sucursal Ñuñoa]\n\"Tipo de acceso\"=dword:00000000\n\"Protocolo\"=dword:00000002\n"
+           "\"Directorio de datos\"=\"/srv/Compañía/\"\n\"Nombre del servidor\"=\"srv-ñuñoa\"\n"},
+      {"a new local connection, whose server is not kept",
+       EditorMode::kNew,
+       "",
+       {kLocalType, "Almacén", true, "no se guarda", false, 1, "/srv/almacén/"},
+       before + "\n" + kKey +
+           "Almacén]\n\"Tipo de acceso\"=dword:00000001\n\"Protocolo\"=dword:00000001\n"
+           "\"Directorio de datos\"=\"/srv/almacén/\"\n\"Nombre del servidor\"=\"\"\n"},
+      {"a local connection opened and made remote",
+       EditorMode::kOpen,
+       "Local",
+       {kRemoteType, "Local", false, "srv-local", true, 2, "/srv/otra/"},
+       [&] {
+         std::string text = before;
+         text.replace(text.find(local_values), local_values.size(),
+                      "\"Tipo de acceso\"=dword:00000000\n\"Protocolo\"=dword:00000002\n"
+                      "\"Directorio de datos\"=\"/srv/otra/\"\n"
+                      "\"Nombre del servidor\"=\"srv-local\"\n");
+         return text;
+       }()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    folder_.Write("registry.reg", before);
+    ASSERT_TRUE(editor_.Show(c.mode, c.opened));
+    editor_.fields() = c.fields;
+    EXPECT_EQ(editor_.Aceptar(),
+              c.mode == EditorMode::kNew ? Result::kCloseRefill : Result::kClose);
+    EXPECT_EQ(RegistryText(), c.expected);
+  }
   EXPECT_TRUE(boxes_.messages().empty());
 }
 
@@ -137,6 +184,10 @@ TEST_F(ConnectionEditorTest, NamesThatAreNoConnectionNameAreRefusedAndNothingIsW
        "Escriba el nombre de la conexión.",
        {MessageKind::kError,
         "No se puede abrir la clave del registro " + list_key + "\\   \": no existe."}},
+      {"\t",
+       "Escriba el nombre de la conexión.",
+       {MessageKind::kError,
+        "No se puede abrir la clave del registro " + list_key + "\\\t\": no existe."}},
       {"Local\\Otra",
        "El nombre de la conexión no puede llevar el carácter \"\\\".",
        {MessageKind::kInformation, "El nombre de la conexión no puede llevar el carácter \"\\\"."}},

@@ -1,12 +1,15 @@
 // The block uploads of customers, articles and kits against the substitute platform.
 #include <atomic>
+#include <chrono>
 #include <stop_token>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "fixtures/sorvel/line_relay.h"
 #include "tests/configurator/initialload/load_fixture.h"
 
 namespace tarv::configurator::initialload {
@@ -292,6 +295,64 @@ TEST_F(BlockUploadTest, RejectedAndUndeliveredBlocksAreLoggedWithTheirBodyAndKee
       last_run().back(),
       "La carga inicial terminó con errores: Sorvel no aceptó 1 de 1 bloque de clientes; Sorvel no aceptó 1 de "
       "1 bloque de artículos; Sorvel no aceptó 1 de 1 bloque de artículos kits.");
+}
+
+// The words of every block kind for a block the platform refused, one it did not take, and one
+// whose line dropped, row by row of the table of kinds.
+TEST_F(BlockUploadTest, EachKindTellsABlockThatDidNotGoThroughWithItsOwnWords) {
+  SetPrefer("Num_Reg", "1000");
+  const char* const metodos[] = {"Clientes", "Productos", "Productos_kit"};
+  const auto without_key = [](std::string body) {
+    const std::string key = "\"accesskey\":\"" + std::string(kKey) + "\"";
+    return body.replace(body.find(key), key.size(), "\"accesskey\":\"\"");
+  };
+  const struct {
+    MethodScript answer;
+    const char* leads[3];  // customers, articles, kits
+  } cases[] = {
+      {MethodScript::Answer(200, "rechazado"),
+       {"Error en envió de clientes: 200, rechazado", "Error en envió de artículos: rechazado",
+        "Error en envió de artículos: rechazado"}},
+      {MethodScript::Answer(503, "ocupado"),
+       {"Error en conexión de clientes: 503, ocupado",
+        "Error en conexión de artículos: 503,ocupado",
+        "Error en conexión de artículos: 503,ocupado"}},
+  };
+  for (const auto& c : cases) {
+    for (const char* metodo : metodos) platform().Script(metodo, c.answer);
+    const std::size_t before = platform().Requests().size();
+    Run();
+    std::vector<std::string> expected;
+    for (std::size_t i = 0; i < std::size(metodos); ++i) {
+      const std::vector<sorvel::RecordedRequest> posts = Requests(metodos[i]);
+      ASSERT_FALSE(posts.empty());
+      expected.push_back(std::string(c.leads[i]) + ".Json:" + without_key(posts.back().raw_body));
+    }
+    EXPECT_EQ(LinesWith(".Json:"), expected) << c.leads[0];
+    EXPECT_EQ(platform().Requests().size() - before, 13u);
+  }
+
+  sorvel::LineRelay line(platform().port(), {});
+  SetPrefer("UrlWebservice", line.base_url());
+  for (const char* metodo : metodos) {
+    platform().Script(metodo, MethodScript::WithHook([&](const sorvel::RecordedRequest&) {
+                        line.CutNow();
+                        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                      }));
+  }
+  Run();
+  const std::vector<std::string> lost = LinesWith("se perdió");
+  ASSERT_EQ(lost.size(), 3u);
+  EXPECT_EQ(lost[0],
+            "Error general, envió de clientes.\nLa conexión de internet se perdió, envió de "
+            "clientes..Json:" +
+                without_key(Requests("Clientes").back().raw_body));
+  EXPECT_EQ(lost[1],
+            "Error general, envió de artículos.\nLa conexión de internet se perdió, envió de "
+            "artículos.");
+  EXPECT_EQ(lost[2],
+            "Error general, envió de artículos kits.\nLa conexión de internet se perdió, envió de "
+            "artículos kits.");
 }
 
 TEST_F(BlockUploadTest, ANegativeBlockSizePassesTheCheckAndFailsEachBlockUpload) {

@@ -8,6 +8,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "fixtures/erp_accounts.h"
 #include "fixtures/sorvel/line_relay.h"
 #include "tests/configurator/initialload/load_fixture.h"
 
@@ -16,6 +17,7 @@ namespace {
 
 using sorvel::MethodScript;
 using ::testing::ElementsAre;
+using ::testing::EndsWith;
 using ::testing::HasSubstr;
 using ::testing::IsSupersetOf;
 using ::testing::Not;
@@ -239,6 +241,129 @@ TEST_F(RunTest, ACatalogueAnsweredWithoutOkIsLoggedWithTheReply) {
                           "Error en envió de zonas de clientes: 200, rechazado",
                           "Error en envió de tipos de clientes: 200, rechazado",
                           "Error en envió de almacenes: 200, rechazado"));
+}
+
+// What each small catalogue's lines say of its own failures, row by row of the table of members.
+struct CatalogueWords {
+  const char* table;  // the ERP table its document reads
+  const char* filler_error;
+  const char* general;
+  const char* general_lost;
+};
+const CatalogueWords kCatalogueWords[] = {
+    {"PRECIOS_EMPRESA", "Error al crear xml de listas de precio:XML listas de precio, ",
+     "Error general, envió de listas de precio.",
+     "La conexión de internet se perdió, envió de listas de precio."},
+    {"MONEDAS", "Error al crear xml de monedas:XML monedas, ", "Error general, envió de monedas.",
+     "La conexión de internet se perdió, envió de monedas."},
+    {"VIAS_EMBARQUE", "Error al crear xml de vías de embarque:XML vías de embarque, ",
+     "Error general, envió de vías de embarque.",
+     "La conexión de internet se perdió, envió de vías de embarque."},
+    {"VENDEDORES", "Error al crear xml de vendedores:XML vendedores, ",
+     "Error general, envió de vendedores.",
+     "La conexión de internet se perdió, envió de vendedores."},
+    {"COBRADORES", "Error al crear xml de cobradores:XML de cobradores, ",
+     "Error general, envió de cobradores.",
+     "La conexión de internet se perdió, envió de cobradores."},
+    {"CONDICIONES_PAGO", "Error al crear xml de condiciones de pago:XML condiciones de pago, ",
+     "Error general, envió de condiciones de pago.",
+     "La conexión de internet se perdió, envió de condiciones de pago."},
+    {"ZONAS_CLIENTES", "Error al crear xml de zonas de clientes:XML zonas clientes, ",
+     "Error general, envió de zonas de clientes.",
+     "La conexión de internet se perdió, envió de zonas de clientes."},
+    {"TIPOS_CLIENTES", "Error al crear xml de tipo de clientes:XML tipos clientes, ",
+     "Error general, envió de tipos de clientes.",
+     "La conexión de internet se perdió, envió de tipos de clientes."},
+    {"ALMACENES", "Error al crear xml de almacenes:XML almacenes, ",
+     "Error general, envió de almacenes.",
+     "La conexión de internet se perdió, envió de almacenes."},
+};
+
+// A document that cannot be read is told by each upload with its own words and the database's
+// message (and, for articles and kits, the id of the row it stopped at); the run goes on.
+TEST_F(RunTest, EachUploadTellsAFillerFailureWithItsOwnWords) {
+  for (const CatalogueWords& words : kCatalogueWords)
+    company().ExecuteSql(std::string("REVOKE ALL ON ") + words.table +
+                         " FROM ROLE USUARIO_MICROSIP");
+  company().ExecuteSql("REVOKE ALL ON DIRS_CLIENTES FROM ROLE USUARIO_MICROSIP");
+  company().ExecuteSql("REVOKE ALL ON LINEAS_ARTICULOS FROM ROLE USUARIO_MICROSIP");
+  Run({}, company().CompanyAs(fixture::kErpAdmin));
+  const std::vector<std::string> lines = LinesWith("Error al crear xml");
+  ASSERT_EQ(lines.size(), std::size(kCatalogueWords) + 3);
+  // In the run's order: eight catalogues, the customers, the warehouses, the articles, the kits.
+  const std::size_t customers = std::size(kCatalogueWords) - 1;
+  for (std::size_t i = 0; i < std::size(kCatalogueWords); ++i) {
+    const std::string& line = lines[i < customers ? i : i + 1];
+    EXPECT_THAT(line, StartsWith(kCatalogueWords[i].filler_error)) << i;
+    EXPECT_THAT(line, EndsWith(std::string("TABLE ") + kCatalogueWords[i].table)) << i;
+  }
+  // The customers' words have no blank after their comma, and name no row.
+  EXPECT_EQ(lines[customers],
+            "Error al crear xml de clientes:XML clientes,no permission for SELECT access to TABLE "
+            "TIPOS_CLIENTES");
+  // Articles and kits name the row they stopped at (the first of its block) right after the
+  // message.
+  const std::string articles =
+      "Error al crear xml de articulos:XML de artículos, no permission for SELECT access to TABLE "
+      "LINEAS_ARTICULOS";
+  EXPECT_EQ(lines[customers + 2], articles + "1");
+  EXPECT_EQ(lines[customers + 3], articles + "4");
+  EXPECT_EQ(Requests("Productos_kit").size(), 0u);
+}
+
+// The run's connection to the company database, ended by the server once the version check went
+// out: every upload tells the lost connection with its own words, as it tells a line to the
+// platform that drops.
+TEST_F(RunTest, AConnectionToTheCompanyThatTheServerEndsIsToldAsLostByEveryUpload) {
+  platform().Script("ConsultarVersion", MethodScript::WithHook([&](const sorvel::RecordedRequest&) {
+                      company().ExecuteSql(
+                          "DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID <> "
+                          "CURRENT_CONNECTION AND MON$SYSTEM_FLAG = 0");
+                    }));
+  const std::vector<std::string> lines = Run();
+  std::vector<std::string> expected;
+  for (std::size_t i = 0; i < std::size(kCatalogueWords) - 1; ++i)
+    expected.push_back(std::string(kCatalogueWords[i].general) + "\n" +
+                       kCatalogueWords[i].general_lost);
+  expected.push_back(
+      "Error general, envió de clientes.\nLa conexión de internet se perdió, envió de clientes..Json:");
+  expected.push_back(std::string(kCatalogueWords[8].general) + "\n" +
+                     kCatalogueWords[8].general_lost);
+  expected.push_back(
+      "Error general, envió de artículos.\nLa conexión de internet se perdió, envió de artículos.");
+  expected.push_back(
+      "Error general, envió de artículos kits.\nLa conexión de internet se perdió, envió de "
+      "artículos kits.");
+  ASSERT_EQ(lines.size(), expected.size() + 1);
+  EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.end() - 1), expected);
+  EXPECT_THAT(lines.back(), StartsWith("La carga inicial terminó con errores: "));
+  EXPECT_EQ(platform().Requests().size(), 1u);
+}
+
+// A line that drops during each small catalogue's post is told with that catalogue's words for a
+// lost connection; any other failure of the post, with its general words and the client's message.
+TEST_F(RunTest, EachCatalogueTellsAFailedPostWithItsOwnWords) {
+  sorvel::LineRelay line(platform().port(), {});
+  SetPrefer("UrlWebservice", line.base_url());
+  platform().Script("CargaInicial", MethodScript::WithHook([&](const sorvel::RecordedRequest&) {
+                      line.CutNow();
+                      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                    }));
+  Run();
+  std::vector<std::string> lost;
+  for (const CatalogueWords& words : kCatalogueWords)
+    lost.push_back(std::string(words.general) + "\n" + words.general_lost);
+  EXPECT_EQ(LinesWith("se perdió, envió de"), lost);
+
+  platform().Script("CargaInicial", MethodScript::Endless(200));
+  Run();
+  const std::vector<std::string> general = LinesWith("Error general");
+  ASSERT_EQ(general.size(), std::size(kCatalogueWords));
+  for (std::size_t i = 0; i < general.size(); ++i) {
+    EXPECT_THAT(general[i], StartsWith(std::string(kCatalogueWords[i].general) + "\n")) << i;
+    EXPECT_THAT(general[i], Not(HasSubstr("se perdió"))) << i;
+    EXPECT_EQ(general[i].substr(general[i].find('\n')), general[0].substr(general[0].find('\n')));
+  }
 }
 
 }  // namespace

@@ -324,6 +324,38 @@ TEST_F(DatosConexionTest, AFileThatCannotTakeTheConnectionIsRefusedBeforeAnyRowI
   }
 }
 
+// A file that the connection's keys would bring to the bound every reader keeps is written; one
+// byte more is refused, and the file stays as it was.
+TEST_F(DatosConexionTest, TheRewrittenFileMayReachTheReadersBoundAndNotPassIt) {
+  const std::string keys =
+      "PASSWD=" + company_.company().sysdba().password +
+      "\nUsuario=SYSDBA\nServidor=LOCALHOST\nDatos=" + company_.company().data_folder_text() +
+      "\nTipoConexion=TCP\nEmpresa=DEMO.fdb\nLR=L\n";
+  const std::string section = "[CONEXION]\n";
+  const std::size_t filler =
+      connection::kConexionIniMaxBytes - keys.size() - section.size() - std::string(";\n").size();
+  std::filesystem::create_directory(Folder());
+  for (const std::size_t extra : {0, 1}) {
+    SCOPED_TRACE(extra);
+    const std::string before = ";" + std::string(filler + extra, '-') + "\n" + section;
+    WriteBytes(IniPath(), before);
+    boxes_.Clear();
+    const bool written = LocalDialog().ProbarYGuardar();
+    EXPECT_EQ(written, extra == 0);
+    if (extra == 0) {
+      EXPECT_TRUE(testing::ReadFile(IniPath()) == before + keys) << "not the file expected";
+      EXPECT_EQ(testing::ReadFile(IniPath()).size(), connection::kConexionIniMaxBytes);
+    } else {
+      EXPECT_EQ(
+          boxes_.messages(),
+          Shown({{MessageKind::kInformation, "Conexión exitosa."},
+                 {MessageKind::kError, "No se puede generar el archivo " + IniPath().string() +
+                                           ": el archivo mide más de 65536 bytes."}}));
+      EXPECT_TRUE(testing::ReadFile(IniPath()) == before) << "the file changed";
+    }
+  }
+}
+
 TEST_F(DatosConexionTest, AFolderThatCannotBeCreatedGetsTheCatchAllTextAndLeavesTheRowsPending) {
   std::ofstream(company_.program_folder() / "un-archivo") << "x";
   const std::string folder = (company_.program_folder() / "un-archivo" / "conexion").string() + "/";
@@ -343,14 +375,52 @@ TEST_F(DatosConexionTest, AFolderThatCannotBeCreatedGetsTheCatchAllTextAndLeaves
   EXPECT_EQ(company_.CommittedRowCount(), 0);
 }
 
+// The dialog's seven rows, every one from its own field, made permanent by the page's save with
+// the page's own rows; a second test of another connection rewrites them in place.
 TEST_F(DatosConexionTest, ThePagesSaveMakesTheRowsPermanent) {
   EXPECT_TRUE(LocalDialog().ProbarYGuardar());
   page_.fields().serie = 2;
   page_.fields().key = "k";
   page_.fields().url_webservice = "https://sorvel.example/";
-  page_.Guardar();
-  EXPECT_EQ(company_.CommittedValues("EmpresaCon"), std::vector<std::string>{"DEMO.fdb"});
-  EXPECT_EQ(company_.CommittedValues("PassCon"), std::vector<std::string>{""});
+  ASSERT_TRUE(page_.Guardar());
+  const std::string datos = company_.company().data_folder_text();
+  std::vector<std::pair<std::string, std::string>> expected = {
+      {"TipoCon", "L (LOCAL)"},
+      {"ServidorCon", "LOCALHOST"},
+      {"ProtocoloCon", "TCP"},
+      {"CarpetaDatosCon", datos},
+      {"EmpresaCon", "DEMO.fdb"},
+      {"UsuarioCon", "SYSDBA"},
+      {"PassCon", ""},
+      {"Serie", "A"},
+      {"TipoClienteId", ""},
+      {"OpcClientes", "O"},
+      {"Key", "k"},
+      {"UrlWebservice", "https://sorvel.example/"},
+      {"KeyQorin", ""},
+      {"Num_Reg", "100"}};
+  const auto named = [&] {
+    std::vector<std::pair<std::string, std::string>> rows;
+    for (const auto& row : company_.CommittedConfig()) rows.emplace_back(row.nombre, row.valor);
+    return rows;
+  };
+  EXPECT_EQ(named(), expected);
+
+  const std::vector<testing::SettingsCompany::ConfigRow> before = company_.CommittedConfig();
+  DatosConexionFields& fields = LocalDialog().fields();
+  fields.conexion = "R (REMOTA)";
+  dialog_.cConexionChange();
+  fields.servidor = "127.0.0.1";
+  fields.protocolo = "TCP/IP";
+  EXPECT_TRUE(dialog_.ProbarYGuardar());
+  ASSERT_TRUE(page_.Guardar());
+  expected[0].second = "R (REMOTA)";
+  expected[1].second = "127.0.0.1";
+  expected[2].second = "TCP/IP";
+  EXPECT_EQ(named(), expected);
+  const std::vector<testing::SettingsCompany::ConfigRow> after = company_.CommittedConfig();
+  ASSERT_EQ(after.size(), before.size());
+  for (std::size_t i = 0; i < after.size(); ++i) EXPECT_EQ(after[i].config_id, before[i].config_id);
 }
 
 }  // namespace

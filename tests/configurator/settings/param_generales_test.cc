@@ -182,6 +182,59 @@ TEST_F(ParamGeneralesTest, ASuccessfulSaveCommitsTrimmedValuesAndReloads) {
   EXPECT_TRUE(page_.cerrar_sin_preguntar());
 }
 
+// The settings rows as "Guardar" leaves them, without their ids: name and value, in the order of
+// their ids.
+std::vector<std::pair<std::string, std::string>> Named(
+    const std::vector<testing::SettingsCompany::ConfigRow>& rows) {
+  std::vector<std::pair<std::string, std::string>> named;
+  for (const auto& row : rows) named.emplace_back(row.nombre, row.valor);
+  return named;
+}
+
+// "Guardar" writes the page's seven rows and nothing else, each from its own field; saving again
+// rewrites each row in place (its id kept) and leaves a row of another name as it was. The listed
+// types keep their ids and types.
+TEST_F(ParamGeneralesTest, SavingWritesEveryRowWholeOnInsertAndOnUpdate) {
+  company_.ListType(900, 1);
+  company_.ListType(901, 2);
+  page_.FormShow();
+  page_.fields().serie = 3;  // "AB"
+  page_.fields().todos_los_clientes = false;
+  page_.SeleccionarTipo(1);  // Distribuidores, type 2
+  page_.fields().key = " clave-año ";
+  page_.fields().url_webservice = " https://sorvel.example/compañía/ ";
+  page_.fields().key_qorin = " llave-qorin ";
+  page_.fields().num_reg = " 40 ";
+  ASSERT_TRUE(page_.Guardar());
+  EXPECT_EQ(Named(company_.CommittedConfig()),
+            (std::vector<std::pair<std::string, std::string>>{
+                {"Serie", "AB"},
+                {"TipoClienteId", "2"},
+                {"OpcClientes", "T"},
+                {"Key", "clave-año"},
+                {"UrlWebservice", "https://sorvel.example/compañía/"},
+                {"KeyQorin", "llave-qorin"},
+                {"Num_Reg", "40"}}));
+  const std::vector<std::pair<std::int64_t, std::int64_t>> types = {{900, 1}, {901, 2}};
+  EXPECT_EQ(company_.CommittedTypeRows(), types);
+
+  company_.InsertRow("Otra", "se queda");
+  std::vector<testing::SettingsCompany::ConfigRow> expected = company_.CommittedConfig();
+  ASSERT_EQ(expected.size(), 8u);
+  const char* updated[] = {"Sin serie", "1", "O", "otra-clave", "https://otra.example/", "", "7"};
+  for (std::size_t i = 0; i < std::size(updated); ++i) expected[i].valor = updated[i];
+  page_.fields().serie = 6;  // "Sin serie"
+  page_.fields().todos_los_clientes = true;
+  page_.SeleccionarTipo(0);  // Mostrador, type 1
+  page_.fields().key = "otra-clave";
+  page_.fields().url_webservice = "https://otra.example/";
+  page_.fields().key_qorin = "";
+  page_.fields().num_reg = "7";
+  ASSERT_TRUE(page_.Guardar());
+  EXPECT_EQ(company_.CommittedConfig(), expected);
+  EXPECT_EQ(company_.CommittedTypeRows(), types);
+}
+
 TEST_F(ParamGeneralesTest, SavingUpdatesEveryRowOfAName) {
   company_.InsertRow("Key", "vieja-1");
   company_.InsertRow("Key", "vieja-2");
@@ -242,17 +295,18 @@ TEST_F(ParamGeneralesTest, ChoosingTypesWritesThemInThePagesTransaction) {
 
   page_.ElegirTipo(0, "Mostrador");  // an update of the same row
   EXPECT_EQ(page_.tipos().rows()[0], (CustomerTypeRow{first.id, 1, "Mostrador"}));
-  EXPECT_TRUE(company_.CommittedTypes().empty());
+  EXPECT_TRUE(company_.CommittedTypeRows().empty());
 
   FillRequired();
   page_.fields().todos_los_clientes = false;
   page_.Guardar();
-  EXPECT_EQ(company_.CommittedTypes(), std::vector<std::int64_t>{1});
+  const std::vector<std::pair<std::int64_t, std::int64_t>> written = {{*first.id, 1}};
+  EXPECT_EQ(company_.CommittedTypeRows(), written);
   EXPECT_EQ(company_.CommittedValues("TipoClienteId"), std::vector<std::string>{"1"});
 
   page_.EliminarTipo();
   EXPECT_TRUE(page_.tipos().rows().empty());
-  EXPECT_EQ(company_.CommittedTypes(), std::vector<std::int64_t>{1});
+  EXPECT_EQ(company_.CommittedTypeRows(), written);
   EXPECT_EQ(boxes_.messages().size(), 1u);
 }
 

@@ -77,6 +77,26 @@ std::int64_t SettingsCompany::CommittedRowCount() {
   return count;
 }
 
+std::vector<SettingsCompany::ConfigRow> SettingsCompany::CommittedConfig() {
+  std::vector<ConfigRow> rows;
+  Run(
+      "SELECT CONFIG_ID, NOMBRE, VALOR FROM QXTARV_CONFIG ORDER BY CONFIG_ID",
+      [](fb::Statement&) {},
+      [&](const fb::Statement& row) {
+        rows.push_back({row.GetInt("CONFIG_ID"), row.GetText("NOMBRE"), row.GetText("VALOR")});
+      });
+  return rows;
+}
+
+std::vector<std::pair<std::int64_t, std::int64_t>> SettingsCompany::CommittedTypeRows() {
+  std::vector<std::pair<std::int64_t, std::int64_t>> rows;
+  Run(
+      "SELECT QXTARV_TIPO_CLIENTE_ID AS ID, COALESCE(TIPO_CLIENTE_ID, -1) AS TIPO FROM QXTARV_TIPOS_CLIENTES ORDER BY QXTARV_TIPO_CLIENTE_ID",
+      [](fb::Statement&) {},
+      [&](const fb::Statement& row) { rows.emplace_back(row.GetInt("ID"), row.GetInt("TIPO")); });
+  return rows;
+}
+
 void SettingsCompany::ListType(std::int64_t id, std::int64_t tipo_cliente_id) {
   Run("INSERT INTO QXTARV_TIPOS_CLIENTES (QXTARV_TIPO_CLIENTE_ID, TIPO_CLIENTE_ID) VALUES (:ID, :TIPO)",
       [&](fb::Statement& insert) {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "fixtures/testing/test_company.h"
@@ -36,10 +37,23 @@ class SettingsCompany {
   // Number of committed settings rows.
   std::int64_t CommittedRowCount();
 
+  // One committed row of QXTARV_CONFIG, every column.
+  struct ConfigRow {
+    std::int64_t config_id = 0;
+    std::string nombre;
+    std::string valor;
+    bool operator==(const ConfigRow&) const = default;
+  };
+  // Every committed settings row, in CONFIG_ID order.
+  std::vector<ConfigRow> CommittedConfig();
+
   // Lists the ERP type `tipo_cliente_id` in QXTARV_TIPOS_CLIENTES with id `id`, committed.
   void ListType(std::int64_t id, std::int64_t tipo_cliente_id);
   // TIPO_CLIENTE_ID of every committed row of QXTARV_TIPOS_CLIENTES, by id (NULL as -1).
   std::vector<std::int64_t> CommittedTypes();
+  // Every committed row of QXTARV_TIPOS_CLIENTES, every column, by id: {QXTARV_TIPO_CLIENTE_ID,
+  // TIPO_CLIENTE_ID (NULL as -1)}.
+  std::vector<std::pair<std::int64_t, std::int64_t>> CommittedTypeRows();
 
  private:
   // Runs `sql` on a SYSDBA connection of its own with the parameters `bind` sets, passes each row

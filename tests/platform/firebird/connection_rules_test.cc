@@ -106,6 +106,28 @@ TEST_F(ConnectErrorsTest, OtherFailuresCarryTheWholeMessage) {
           error.what());
 }
 
+// The code column of the table, row by row: a Firebird error of that code takes its row whatever
+// its message says, before any substring is looked at.
+TEST(ConnectErrorsByCodeTest, EachCodeChoosesItsRowBeforeAnySubstring) {
+  const struct {
+    std::int64_t code;
+    const Texts& texts;
+  } rows[] = {
+      {fb::error_code::kLogin, kLogin},
+      {fb::error_code::kNetworkError, kNetwork},
+      {fb::error_code::kIoError, kDataFolder},
+  };
+  for (const auto& row : rows) {
+    // The message names another row: the code still decides.
+    const fb::Error error("Can't load library fbclient; I/O error for file", {row.code});
+    for (const MessageVariant variant : kVariants) {
+      EXPECT_EQ(MensajesErrorConexion(error, variant), row.texts.For(variant)) << row.code;
+    }
+  }
+  const fb::Error without_code("Can't load library fbclient", {fb::error_code::kDeadlock});
+  EXPECT_EQ(MensajesErrorConexion(without_code, MessageVariant::kDesktop), kLibrary.desktop);
+}
+
 TEST(ConnectErrorsByTextTest, SubstringsChooseInOrder) {
   const struct {
     const char* message;
