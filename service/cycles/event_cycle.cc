@@ -31,40 +31,19 @@ EventCycle::EventCycle(const CycleMember& member, ServiceDatabase& database, Cyc
 void EventCycle::Run(std::stop_token stop) {
   database_.BeginLogBatch();
   tools_.post_settings.Follow(database_.connection_params(), database_.attachment().generation());
-  bool ended_well = false;
-  Status failure;
+  Status ended;
   try {
-    // Room for posts; a document that cannot be built leaves its room to another element.
-    int room = member_.limit;
-    int claims_left = member_.limit * kClaimsPerPost;
-    for (bool first = true;; first = false) {
-      const std::vector<int> claimed = ClaimElements(room, first);
-      if (claimed.empty()) {
-        ended_well = true;
-        break;
-      }
-      const Result<Round> round = SendAll(claimed, stop);
-      if (!round.ok()) {
-        failure = round.status();
-        break;
-      }
-      ended_well = !round->stopped;
-      claims_left -= static_cast<int>(claimed.size());
-      if (round->stopped || round->unbuilt == 0 || member_.limit == 0 || claims_left <= 0) break;
-      room = std::min(static_cast<int>(round->unbuilt), claims_left);
-    }
+    ended = SendRounds(stop);
   } catch (const std::exception& error) {
     tools_.readers.Finish();
-    failure = StatusOf(error);
+    ended = StatusOf(error);
   }
-  if (!failure.ok()) {
-    ended_well = false;
-    // A stop request is no failure: the element's events stay queued for the next run.
-    if (!failure.IsStopped()) LogGeneralFailure(failure);
-  }
-  if (ended_well) {
+  if (ended.ok()) {
     if (const auto row = tools_.general_failures.WorksAgain(std::string(member_.name)))
       database_.RegistraLog(*row);
+  } else if (!ended.IsStopped()) {
+    // A stop request is no failure: the element's events stay queued for the next run.
+    LogGeneralFailure(ended);
   }
   tools_.post_settings.Pause();
   try {
@@ -73,6 +52,21 @@ void EventCycle::Run(std::stop_token stop) {
     // The claims stay; the next claim of this kind gives them back.
   }
   database_.EndLogBatch();
+}
+
+Status EventCycle::SendRounds(std::stop_token stop) {
+  // Room for posts; a document that cannot be built leaves its room to another element.
+  int room = member_.limit;
+  int claims_left = member_.limit * kClaimsPerPost;
+  for (bool first = true;; first = false) {
+    const std::vector<int> claimed = ClaimElements(room, first);
+    if (claimed.empty()) return Status::OK();
+    const Result<std::size_t> unbuilt = SendAll(claimed, stop);
+    if (!unbuilt.ok()) return unbuilt.status();
+    claims_left -= static_cast<int>(claimed.size());
+    if (*unbuilt == 0 || member_.limit == 0 || claims_left <= 0) return Status::OK();
+    room = std::min(static_cast<int>(*unbuilt), claims_left);
+  }
 }
 
 std::vector<int> EventCycle::ClaimElements(int limit, bool first) {
@@ -84,9 +78,8 @@ std::vector<int> EventCycle::ClaimElements(int limit, bool first) {
   return claimed;
 }
 
-Result<EventCycle::Round> EventCycle::SendAll(const std::vector<int>& claimed,
-                                              std::stop_token stop) {
-  Round round;
+Result<std::size_t> EventCycle::SendAll(const std::vector<int>& claimed, std::stop_token stop) {
+  std::size_t unbuilt = 0;
   Status failure;
   tools_.readers.Start(member_, database_.connection_params(), database_.attachment().generation(),
                        claimed);
@@ -94,7 +87,7 @@ Result<EventCycle::Round> EventCycle::SendAll(const std::vector<int>& claimed,
     OutcomeWriter writer(database_, tools_.claims, member_.kind);
     for (const int element_id : claimed) {
       if (stop.stop_requested()) {
-        round.stopped = true;
+        failure = Status::Stopped("Se pidió detener el servicio.");
         break;
       }
       const Result<bool> built = Send(element_id, tools_.readers.Next(), writer);
@@ -102,12 +95,12 @@ Result<EventCycle::Round> EventCycle::SendAll(const std::vector<int>& claimed,
         failure = built.status();
         break;
       }
-      if (!*built) ++round.unbuilt;
+      if (!*built) ++unbuilt;
     }
   }
   tools_.readers.Finish();
   if (!failure.ok()) return failure;
-  return round;
+  return unbuilt;
 }
 
 Result<bool> EventCycle::Send(int element_id, PreparedDocument prepared, OutcomeWriter& writer) {

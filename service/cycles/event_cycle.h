@@ -53,18 +53,17 @@ class EventCycle {
   void Run(std::stop_token stop);
 
  private:
-  // How a round of claimed elements ended.
-  struct Round {
-    std::size_t unbuilt = 0;  // elements whose documents could not be built
-    bool stopped = false;     // by a stop request
-  };
-
   // Claims up to `limit` elements to send, oldest first, leaving out those an ERP user's
   // transaction is changing; the first claim of a run gives back what an earlier run left claimed.
   std::vector<int> ClaimElements(int limit, bool first);
-  // Reads, posts and logs the claimed elements in order. Fails on a transport failure, and throws
-  // any other general error, after the rows of the elements before it are written.
-  Result<Round> SendAll(const std::vector<int>& claimed, std::stop_token stop);
+  // Claims and sends rounds of elements until none is left or the member's room for posts is used
+  // up. OK when the run ended well; kStopped when `stop` ended it; else the transport failure that
+  // ended it. Throws any other general error.
+  Status SendRounds(std::stop_token stop);
+  // Reads, posts and logs the claimed elements in order: the number of elements whose documents
+  // could not be built. Fails with kStopped when `stop` ends it, and on a transport failure; throws
+  // any other general error; either way after the rows of the elements before it are written.
+  Result<std::size_t> SendAll(const std::vector<int>& claimed, std::stop_token stop);
   // Sends one claimed element whose document `prepared` holds. False when its document could not be
   // built; fails on a transport failure.
   Result<bool> Send(int element_id, PreparedDocument prepared, OutcomeWriter& writer);

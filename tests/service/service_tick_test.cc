@@ -250,6 +250,19 @@ TEST_F(ServiceTickTest, FailedConnectWritesTheStatusFileAndNothingElse) {
   EXPECT_EQ(cycle_runs_, 1);
 }
 
+// A status file that cannot be written fails the tick, which then asks nothing of the platform and
+// runs no cycle; its failure names the file and why.
+TEST_F(ServiceTickTest, AStatusFileThatCannotBeWrittenEndsTheTick) {
+  SorvelSim& sim = StartTrustedPlatform();
+  std::filesystem::remove(service_.status_file());
+  std::filesystem::create_directory(service_.status_file());
+  const Status ran = tick_->Run(std::stop_source().get_token());
+  EXPECT_EQ(ran.message(), "No se puede escribir el archivo " + service_.status_file().string() +
+                               ": la ruta es una carpeta");
+  EXPECT_TRUE(sim.Requests().empty());
+  EXPECT_EQ(cycle_runs_, 0);
+}
+
 TEST_F(ServiceTickTest, StopRequestedBeforeTheCyclesRunsNone) {
   StartTrustedPlatform();
   std::stop_source stop;

@@ -238,6 +238,27 @@ TEST_F(LoginControllerTest, FailedLoginsSayWhyAndOpenNothing) {
   }
 }
 
+// A query of the users database that fails (here the list of companies, which the ERP's role may
+// not read) refuses the login with the one message for it, and leaves nothing connected.
+TEST_F(LoginControllerTest, AUsersDatabaseThatCannotBeReadRefusesTheLoginAndOpensNothing) {
+  {
+    fb::Attachment config(world_.company.ConfigAsSysdba());
+    fb::Transaction transaction(config);
+    transaction.Start();
+    transaction.ExecuteAsGiven("REVOKE SELECT ON EMPRESAS FROM ROLE USUARIO_MICROSIP");
+    transaction.Commit();
+  }
+  Create(testing::kLocal);
+  EXPECT_EQ(login_.Aceptar({"TARV_ADMIN", world_.erp_password()}), Outcome::kStay);
+  EXPECT_EQ(
+      Messages(),
+      (std::vector<RecordedMessage>{
+          {MessageKind::kError, "El usuario ó la contraseña no son válidos, verifiquelos."}}));
+  EXPECT_TRUE(chooser_.offered.empty());
+  EXPECT_TRUE(main_window_.taken.empty());
+  EXPECT_EQ(world_.folder.Read("ConfigQX.ini"), kDefaultConfigQx);
+}
+
 TEST_F(LoginControllerTest, AUserWithoutItsOwnRowIsRefusedAndTheNextAttemptStartsFromNothing) {
   // A USUARIOS row whose USUARIO_ID is 0 lets the account reach a company, but counts as no row.
   {

@@ -69,6 +69,20 @@ TEST_F(RunTest, SendsTheUploadsInTheirOrderWithTheKey) {
                   "El bloque 1 de envió de artículos término correctamente.",
                   "Total de artículos kits enviados:2", "El proceso término correctamente."));
   for (const std::string& line : lines) EXPECT_THAT(line, Not(HasSubstr(std::string(kKey))));
+  // Each upload's progress, by its name, ends with everything sent.
+  std::vector<ProgressStep> ends;
+  for (const ProgressStep& step : report_.progress()) {
+    if (!ends.empty() && ends.back().upload == step.upload) ends.pop_back();
+    ends.push_back(step);
+  }
+  EXPECT_THAT(
+      ends,
+      ElementsAre(ProgressStep{"Listas de precio", 3, 3}, ProgressStep{"Monedas", 2, 2},
+                  ProgressStep{"Vías de embarque", 2, 2}, ProgressStep{"Vendedores", 2, 2},
+                  ProgressStep{"Cobradores", 1, 1}, ProgressStep{"Condiciones de pago", 2, 2},
+                  ProgressStep{"Zonas de clientes", 2, 2}, ProgressStep{"Tipos de clientes", 2, 2},
+                  ProgressStep{"Clientes", 155, 155}, ProgressStep{"Almacenes", 4, 4},
+                  ProgressStep{"Artículos", 7, 7}, ProgressStep{"Artículos kits", 2, 2}));
 }
 
 TEST_F(RunTest, AMicrosipUserWithTheRoleRunsTheLoadToItsEnd) {

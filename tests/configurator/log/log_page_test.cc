@@ -1,4 +1,5 @@
 #include "configurator/log/log_page.h"
+#include "configurator/log/log_viewer.h"
 
 #include <gtest/gtest.h>
 
@@ -158,6 +159,30 @@ TEST_F(LogPageTest, AlwaysLetsItselfBeClosedAndReadsAfreshWhenShownAgain) {
   page.show();
   EXPECT_EQ(Rows(page).size(), 1u);
   EXPECT_TRUE(boxes_.messages().empty());
+}
+
+// The page's reads without the page: a read after the page closed starts a transaction of its own;
+// a failure keeps the database's kind.
+TEST(LogViewerTest, ReadsAfterItsTransactionEndedAndFailsWithTheDatabasesKind) {
+  SchemaTestCompany company{SchemaTestCompany::Start::kCurrentSchema};
+  AddLog(company, "Windows Service", "Primero", "2024-03-05 14:07:09");
+  LogViewer viewer(company.sysdba());
+  ASSERT_TRUE(viewer.Abrir().ok());
+  viewer.Cerrar();
+  AddLog(company, "Web Service", "Segundo con eñe", "2024-03-05 14:07:19");
+  const Status read = viewer.Actualizar();
+  ASSERT_TRUE(read.ok()) << read.message();
+  ASSERT_EQ(viewer.entries().size(), 2u);
+  viewer.Cerrar();
+  const Result<std::string> text = viewer.TextoCompleto(0);
+  ASSERT_TRUE(text.ok()) << text.status().message();
+  EXPECT_EQ(*text, "Segundo con eñe");
+
+  SchemaTestCompany bare;  // the product's tables are not installed
+  LogViewer unread(bare.sysdba());
+  EXPECT_TRUE(unread.Abrir().IsMissingTable());
+  EXPECT_TRUE(unread.Actualizar().IsMissingTable());
+  EXPECT_TRUE(unread.entries().empty());
 }
 
 TEST(LogPageWithoutSchemaTest, AFailingReadShowsTheDatabaseError) {

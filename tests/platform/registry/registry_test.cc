@@ -72,6 +72,20 @@ TEST_F(RegistryTest, UnknownTypeKeepsTheStoredOneAndFailsWithoutOne) {
   EXPECT_EQ(ValueOf(registry_.GetRegistryData(kMachine, kLocal, "Protocolo")), RegistryData(2));
 }
 
+// The root key holds keys, never values: a write there is refused and the file stays as it was.
+TEST_F(RegistryTest, TheRootKeyTakesNoValue) {
+  Ok(registry_.SetRegistryData(kMachine, kLocal, "Protocolo", RegDataType::kInteger, 0));
+  const std::string before = folder_.Read("registry.reg");
+  for (const char* root : {"\\", ""}) {
+    EXPECT_EQ(FailureOf(registry_.SetRegistryData(kMachine, root, "Impresora", RegDataType::kString,
+                                                  "PDF")),
+              "No se puede escribir el valor \"Impresora\" en la clave del registro "
+              "\"HKEY_LOCAL_MACHINE\".")
+        << root;
+  }
+  EXPECT_EQ(folder_.Read("registry.reg"), before);
+}
+
 TEST_F(RegistryTest, KeyAndValueNamesMatchWithoutRegardToCase) {
   Ok(registry_.SetRegistryData(kMachine, "\\Software\\Microsip\\Conexiones\\Compañía",
                                "Tipo de acceso", RegDataType::kInteger, 0));
