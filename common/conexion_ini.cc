@@ -60,23 +60,32 @@ std::string ConexionFileReason(const ConexionFileError& error) {
          std::string(ini::EncodingName(error.encoding)) + ") no admite";
 }
 
-ConexionTextRead ReadConexionText(const ini::FileSystem& files, const std::string& path) {
+Status ConexionFailure(const ConexionFileError& error) {
+  return Status::Failed(ConexionFileReason(error)).WithDetail(error);
+}
+
+ConexionFileProblem ProblemOf(const Status& failure) {
+  const ConexionFileError* error = failure.detail<ConexionFileError>();
+  return error != nullptr ? error->problem : ConexionFileProblem::kSystemFailure;
+}
+
+Result<ConexionText> ReadConexionText(const ini::FileSystem& files, const std::string& path) {
   const Result<ini::SmallFile> read = files.ReadSmallFile(path, kConexionIniMaxBytes);
-  if (!read.ok()) return {std::nullopt, SystemFailure(ini::ErrorCodeOf(read.status()))};
+  if (!read.ok()) return ConexionFailure(SystemFailure(ini::ErrorCodeOf(read.status())));
   const ini::SmallFile& file = *read;
   switch (file.outcome) {
     case ini::SmallFile::Outcome::kRead:
       break;
     case ini::SmallFile::Outcome::kMissing:
-      return {std::nullopt, Failure(ConexionFileProblem::kMissing)};
+      return ConexionFailure(Failure(ConexionFileProblem::kMissing));
     case ini::SmallFile::Outcome::kNotRegular:
-      return {std::nullopt, Failure(ConexionFileProblem::kNotRegular)};
+      return ConexionFailure(Failure(ConexionFileProblem::kNotRegular));
     case ini::SmallFile::Outcome::kTooLarge:
-      return {std::nullopt, Failure(ConexionFileProblem::kTooLarge)};
+      return ConexionFailure(Failure(ConexionFileProblem::kTooLarge));
   }
   ini::Decoding decoding = ini::DecodeFile(file.contents);
-  if (!decoding.file) return {std::nullopt, TextFailure(decoding)};
-  return {ConexionText{ini::IniDocument::Parse(decoding.file->text), decoding.file->encoding}, {}};
+  if (!decoding.file) return ConexionFailure(TextFailure(decoding));
+  return ConexionText{ini::IniDocument::Parse(decoding.file->text), decoding.file->encoding};
 }
 
 ConexionIni ConexionKeys(const ini::IniDocument& document) {
@@ -90,34 +99,33 @@ ConexionIni ConexionKeys(const ini::IniDocument& document) {
   return ini;
 }
 
-ConexionIniRead ReadConexionIni(const ini::FileSystem& files, const std::string& path) {
-  ConexionTextRead read = ReadConexionText(files, path);
-  if (!read.text) return {std::nullopt, std::move(read.error)};
-  return {ConexionKeys(read.text->document), {}};
+Result<ConexionIni> ReadConexionIni(const ini::FileSystem& files, const std::string& path) {
+  const Result<ConexionText> text = ReadConexionText(files, path);
+  if (!text.ok()) return text.status();
+  return ConexionKeys(text->document);
 }
 
-bool SetConexionKey(ConexionText& text, std::string_view key, std::string_view value,
-                    ConexionFileError& error) {
+Status SetConexionKey(ConexionText& text, std::string_view key, std::string_view value) {
   if (!ini::CanEncode(value, text.encoding)) {
-    error = Failure(ConexionFileProblem::kUnencodable);
+    ConexionFileError error = Failure(ConexionFileProblem::kUnencodable);
     error.key = key;
     error.encoding = text.encoding;
-    return false;
+    return ConexionFailure(error);
   }
   text.document.SetString(kConexionSection, key, value);
-  return true;
+  return Status::OK();
 }
 
-ConexionBytes EncodeConexionText(const ConexionText& text) {
+Result<std::string> EncodeConexionText(const ConexionText& text) {
   std::optional<std::string> bytes = ini::EncodeFile(text.document.ToText(), text.encoding);
   if (!bytes) {
     ConexionFileError error = Failure(ConexionFileProblem::kUnencodable);
     error.encoding = text.encoding;
-    return {std::nullopt, error};
+    return ConexionFailure(error);
   }
   if (bytes->size() > kConexionIniMaxBytes)
-    return {std::nullopt, Failure(ConexionFileProblem::kTooLarge)};
-  return {std::move(bytes), {}};
+    return ConexionFailure(Failure(ConexionFileProblem::kTooLarge));
+  return std::move(*bytes);
 }
 
 }  // namespace tarv::connection

@@ -12,6 +12,7 @@
 #include "platform/ini/file_encoding.h"
 #include "platform/ini/file_system.h"
 #include "platform/ini/ini_document.h"
+#include "platform/status/result.h"
 
 namespace tarv::connection {
 
@@ -34,7 +35,7 @@ enum class ConexionFileProblem {
   kUnencodable,    // a value has a character that the file's encoding lacks
 };
 
-// A failure of Conexion.ini, with what its reason needs.
+// The detail of a failure of Conexion.ini: the problem, and what its reason needs.
 struct ConexionFileError {
   ConexionFileProblem problem = ConexionFileProblem::kMissing;
   std::error_code code;  // kNoAccess, kSystemFailure: the system's error
@@ -53,51 +54,39 @@ ConexionFileError SystemFailure(const std::error_code& code);
 // ...
 std::string ConexionFileReason(const ConexionFileError& error);
 
+// The failure of Conexion.ini that `error` describes: kind kFailed, ConexionFileReason(error) as
+// its message and `error` as its detail.
+Status ConexionFailure(const ConexionFileError& error);
+
+// The problem of `failure`, a failure of the functions below; kSystemFailure for any other.
+ConexionFileProblem ProblemOf(const Status& failure);
+
 // Conexion.ini's text as read: the document, and the encoding it came in (and goes back in).
 struct ConexionText {
   ini::IniDocument document;
   ini::FileEncoding encoding = ini::FileEncoding::kUtf8;
 };
 
-// What ReadConexionText found.
-struct ConexionTextRead {
-  std::optional<ConexionText> text;  // set when the file was read
-  ConexionFileError error;           // when not
-};
-
 // Reads the Conexion.ini at `path` on `files`: a regular file of at most kConexionIniMaxBytes in
 // UTF-8, UTF-16LE or Windows-1252 (ini::DecodeFile), never waiting on whatever else stands in its
-// place.
-ConexionTextRead ReadConexionText(const ini::FileSystem& files, const std::string& path);
+// place. A ConexionFailure when it cannot be read (kMissing when there is none).
+Result<ConexionText> ReadConexionText(const ini::FileSystem& files, const std::string& path);
 
 // The keys LR, SERVIDOR, DATOS, EMPRESA, USUARIO and PASSWD of section CONEXION, matched without
 // regard to letter case; a missing key reads as empty. SERVIDOR is read only when LR is exactly
 // "R": a local connection has no server, and no name is ever composed with one.
 ConexionIni ConexionKeys(const ini::IniDocument& document);
 
-// What ReadConexionIni found.
-struct ConexionIniRead {
-  std::optional<ConexionIni> ini;  // set when the file was read
-  ConexionFileError error;         // when not
-};
-
 // ReadConexionText, then ConexionKeys.
-ConexionIniRead ReadConexionIni(const ini::FileSystem& files, const std::string& path);
+Result<ConexionIni> ReadConexionIni(const ini::FileSystem& files, const std::string& path);
 
-// Sets `key` of section CONEXION of `text` to `value` (ini::IniDocument::SetString). False, leaving
-// `text` as it was and `error` kUnencodable naming the key, when the file's encoding lacks a
-// character of the value.
-bool SetConexionKey(ConexionText& text, std::string_view key, std::string_view value,
-                    ConexionFileError& error);
-
-// What EncodeConexionText made.
-struct ConexionBytes {
-  std::optional<std::string> bytes;  // set when the text can be written
-  ConexionFileError error;           // when not
-};
+// Sets `key` of section CONEXION of `text` to `value` (ini::IniDocument::SetString). Refused, as a
+// ConexionFailure of kUnencodable naming the key, when the file's encoding lacks a character of the
+// value; `text` then stays as it was.
+Status SetConexionKey(ConexionText& text, std::string_view key, std::string_view value);
 
 // The bytes that write `text` back in its own encoding: refused as kTooLarge when they would pass
 // kConexionIniMaxBytes, which no reader would read.
-ConexionBytes EncodeConexionText(const ConexionText& text);
+Result<std::string> EncodeConexionText(const ConexionText& text);
 
 }  // namespace tarv::connection

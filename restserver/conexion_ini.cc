@@ -5,16 +5,16 @@
 namespace tarv::rest {
 
 Result<connection::ConexionIni> ReadRestConexionIni(const std::string& path) {
-  connection::ConexionIniRead read = connection::ReadConexionIni(ini::LocalFileSystem(), path);
-  if (read.ini) return std::move(*read.ini);
+  Result<connection::ConexionIni> read = connection::ReadConexionIni(ini::LocalFileSystem(), path);
+  if (read.ok()) return read;
   std::string error =
       "Verifique que exista el archivo Conexion.ini en la siguiente ruta: " + path + "\\";
-  switch (read.error.problem) {
+  switch (connection::ProblemOf(read.status())) {
     case connection::ConexionFileProblem::kMissing:
     case connection::ConexionFileProblem::kNotRegular:
       return Status::Failed(error);
     default:
-      return Status::Failed(error + " (" + connection::ConexionFileReason(read.error) + ")");
+      return Status::Failed(error + " (" + read.status().message() + ")");
   }
 }
 

@@ -20,10 +20,6 @@ std::string LocalOrRemote(const std::string& text) {
 
 }  // namespace
 
-Status ConexionFileFailure(const connection::ConexionFileError& error) {
-  return Status::Failed(connection::ConexionFileReason(error)).WithDetail(error);
-}
-
 Status CrearCarpeta(const std::string& folder) {
   std::error_code error;
   if (std::filesystem::is_directory(folder, error)) return Status::OK();
@@ -40,10 +36,12 @@ std::string ConexionIniPath(const std::string& folder) {
 Result<ConexionIniChange> PrepareConexionIni(const ini::FileSystem& files,
                                              const std::string& folder,
                                              const ServiceConnectionFields& fields) {
-  connection::ConexionTextRead read = connection::ReadConexionText(files, ConexionIniPath(folder));
-  if (!read.text && read.error.problem != connection::ConexionFileProblem::kMissing)
-    return ConexionFileFailure(read.error);
-  connection::ConexionText text = read.text.value_or(connection::ConexionText());
+  Result<connection::ConexionText> read =
+      connection::ReadConexionText(files, ConexionIniPath(folder));
+  if (!read.ok() &&
+      connection::ProblemOf(read.status()) != connection::ConexionFileProblem::kMissing)
+    return read.status();
+  connection::ConexionText text = read.ok() ? std::move(read).value() : connection::ConexionText();
   const std::pair<const char*, std::string> keys[] = {
       {"PASSWD", fields.password},
       {"Usuario", fields.usuario},
@@ -53,13 +51,12 @@ Result<ConexionIniChange> PrepareConexionIni(const ini::FileSystem& files,
       {"Empresa", fields.empresa},
       {"LR", LocalOrRemote(fields.conexion)},
   };
-  connection::ConexionFileError error;
   for (const auto& [key, value] : keys) {
-    if (!connection::SetConexionKey(text, key, value, error)) return ConexionFileFailure(error);
+    if (Status set = connection::SetConexionKey(text, key, value); !set.ok()) return set;
   }
-  connection::ConexionBytes bytes = connection::EncodeConexionText(text);
-  if (!bytes.bytes) return ConexionFileFailure(bytes.error);
-  return ConexionIniChange{std::move(*bytes.bytes)};
+  Result<std::string> bytes = connection::EncodeConexionText(text);
+  if (!bytes.ok()) return bytes.status();
+  return ConexionIniChange{std::move(bytes).value()};
 }
 
 Status GrabaIni(ini::FileSystem& files, const std::string& folder,
@@ -67,7 +64,7 @@ Status GrabaIni(ini::FileSystem& files, const std::string& folder,
   const Status written =
       files.WriteFileAtomically(ConexionIniPath(folder), change.bytes, ini::FileAccess::kOwnerOnly);
   if (written.ok()) return written;
-  return ConexionFileFailure(connection::SystemFailure(ini::ErrorCodeOf(written)));
+  return connection::ConexionFailure(connection::SystemFailure(ini::ErrorCodeOf(written)));
 }
 
 }  // namespace tarv::settings

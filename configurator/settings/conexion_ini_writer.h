@@ -35,7 +35,7 @@ struct ConexionIniChange {
 // yet) holds just that section, in UTF-8; an existing one keeps every other line and its own
 // encoding and line ends, gets the values of its keys (matched without regard to case) replaced in
 // place and the missing keys added at the end of the section. Reads the existing file through
-// connection::ReadConexionText, with its bound. Writes nothing. A ConexionFileFailure (below) says
+// connection::ReadConexionText, with its bound. Writes nothing. A connection::ConexionFailure says
 // why the file cannot take the change: what keeps it from being read, a value its encoding cannot
 // hold, or a result beyond the bound.
 Result<ConexionIniChange> PrepareConexionIni(const ini::FileSystem& files,
@@ -48,11 +48,7 @@ Status CrearCarpeta(const std::string& folder);
 
 // GrabaIni: writes `change` as the Conexion.ini in `folder`, which must exist, in one atomic
 // replace; the file ends up readable by its owner only, since it holds the password. Fails with a
-// ConexionFileFailure carrying the system's failure.
+// connection::ConexionFailure carrying the system's failure.
 Status GrabaIni(ini::FileSystem& files, const std::string& folder, const ConexionIniChange& change);
-
-// Why Conexion.ini cannot be read or written, as a failure: kind kFailed, ConexionFileReason(error)
-// as its message and `error` as its detail.
-Status ConexionFileFailure(const connection::ConexionFileError& error);
 
 }  // namespace tarv::settings

@@ -59,7 +59,8 @@ class DatosConexion {
   // Conectar: opens the test connection and closes it again. Throws fb::Error.
   void Conectar();
   void GuardarFilas();
-  // The error box's text for a Conexion.ini that cannot take the change (see ConexionFileFailure).
+  // The error box's text for a Conexion.ini that cannot take the change (a
+  // connection::ConexionFailure).
   std::string FileMessage(const Status& failure) const;
 
   SettingsRows& settings_;

@@ -27,9 +27,9 @@ std::string ProcessUser() {
 
 Result<connection::ConexionIni> ReadConexionFile(const ini::FileSystem& files,
                                                  const std::string& path) {
-  connection::ConexionIniRead read = connection::ReadConexionIni(files, path);
-  if (read.ini) return std::move(*read.ini);
-  switch (read.error.problem) {
+  Result<connection::ConexionIni> read = connection::ReadConexionIni(files, path);
+  if (read.ok()) return read;
+  switch (connection::ProblemOf(read.status())) {
     case connection::ConexionFileProblem::kMissing:
       return Status::Failed(std::string(kCheckItExists) + path);
     case connection::ConexionFileProblem::kNoAccess:
@@ -38,8 +38,8 @@ Result<connection::ConexionIni> ReadConexionFile(const ini::FileSystem& files,
           ", no puede leer el archivo Conexion.ini en la siguiente ruta: " + path +
           ". Ejecute de nuevo instalar.sh para que ese usuario pueda leerlo.");
     default:
-      return Status::Failed(std::string(kCheckItExists) + path + " (" +
-                            connection::ConexionFileReason(read.error) + ")");
+      return Status::Failed(std::string(kCheckItExists) + path + " (" + read.status().message() +
+                            ")");
   }
 }
 

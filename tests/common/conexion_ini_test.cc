@@ -82,13 +82,13 @@ TEST(ConexionIniTest, EachEncodingIsReadAndAMixedOneIsRefusedNamingTheLine) {
   for (const auto& c : cases) {
     ini::MemoryFileSystem files;
     files.AddFile("Conexion.ini", c.bytes);
-    const ConexionIniRead read = ReadConexionIni(files, "Conexion.ini");
+    const Result<ConexionIni> read = ReadConexionIni(files, "Conexion.ini");
     if (c.reason.empty()) {
-      ASSERT_TRUE(read.ini.has_value()) << c.what << ": " << ConexionFileReason(read.error);
-      EXPECT_EQ(read.ini->datos, c.datos) << c.what;
+      ASSERT_TRUE(read.ok()) << c.what << ": " << read.status().message();
+      EXPECT_EQ(read->datos, c.datos) << c.what;
     } else {
-      EXPECT_FALSE(read.ini.has_value()) << c.what;
-      EXPECT_EQ(ConexionFileReason(read.error), c.reason) << c.what;
+      EXPECT_FALSE(read.ok()) << c.what;
+      EXPECT_EQ(read.status().message(), c.reason) << c.what;
     }
   }
 }
@@ -100,18 +100,19 @@ TEST(ConexionIniTest, OneBoundForReadingAndWriting) {
   ini::MemoryFileSystem files;
   files.AddFile("justo.ini", keys + std::string(kConexionIniMaxBytes - keys.size(), ';'));
   files.AddFile("grande.ini", keys + std::string(kConexionIniMaxBytes - keys.size() + 1, ';'));
-  EXPECT_TRUE(ReadConexionIni(files, "justo.ini").ini.has_value());
-  const ConexionIniRead large = ReadConexionIni(files, "grande.ini");
-  ASSERT_FALSE(large.ini.has_value());
-  EXPECT_EQ(ConexionFileReason(large.error), "el archivo mide más de 65536 bytes");
+  EXPECT_TRUE(ReadConexionIni(files, "justo.ini").ok());
+  const Result<ConexionIni> large = ReadConexionIni(files, "grande.ini");
+  ASSERT_FALSE(large.ok());
+  EXPECT_EQ(ProblemOf(large.status()), ConexionFileProblem::kTooLarge);
+  EXPECT_EQ(large.status().message(), "el archivo mide más de 65536 bytes");
 
-  ConexionTextRead read = ReadConexionText(files, "justo.ini");
-  ASSERT_TRUE(read.text.has_value());
-  ConexionFileError error;
-  ASSERT_TRUE(SetConexionKey(*read.text, "Empresa", "E.FDB", error));
-  const ConexionBytes bytes = EncodeConexionText(*read.text);
-  EXPECT_FALSE(bytes.bytes.has_value());
-  EXPECT_EQ(ConexionFileReason(bytes.error), "el archivo mide más de 65536 bytes");
+  Result<ConexionText> read = ReadConexionText(files, "justo.ini");
+  ASSERT_TRUE(read.ok());
+  ASSERT_TRUE(SetConexionKey(read.value(), "Empresa", "E.FDB").ok());
+  const Result<std::string> bytes = EncodeConexionText(*read);
+  ASSERT_FALSE(bytes.ok());
+  EXPECT_EQ(ProblemOf(bytes.status()), ConexionFileProblem::kTooLarge);
+  EXPECT_EQ(bytes.status().message(), "el archivo mide más de 65536 bytes");
 }
 
 TEST(ConexionIniTest, AWriterKeepsTheFilesEncodingAndIsRefusedAValueItCannotHold) {
@@ -121,21 +122,21 @@ TEST(ConexionIniTest, AWriterKeepsTheFilesEncodingAndIsRefusedAValueItCannotHold
                 "[CONEXION]\r\nDatos=/srv/Compa\xF1\xED"
                 "a/\r\n");
 
-  ConexionTextRead unicode = ReadConexionText(files, "unicode.ini");
-  ASSERT_TRUE(unicode.text.has_value());
-  ConexionFileError error;
-  ASSERT_TRUE(SetConexionKey(*unicode.text, "Datos", "/srv/数据/", error));
-  EXPECT_EQ(EncodeConexionText(*unicode.text).bytes,
+  Result<ConexionText> unicode = ReadConexionText(files, "unicode.ini");
+  ASSERT_TRUE(unicode.ok());
+  ASSERT_TRUE(SetConexionKey(unicode.value(), "Datos", "/srv/数据/").ok());
+  EXPECT_EQ(EncodeConexionText(*unicode).value_or(""),
             Utf16LeBytes(u"[CONEXION]\r\nLR=L\r\nDatos=/srv/数据/\r\n"));
 
-  ConexionTextRead ansi = ReadConexionText(files, "ansi.ini");
-  ASSERT_TRUE(ansi.text.has_value());
-  EXPECT_FALSE(SetConexionKey(*ansi.text, "Datos", "/srv/数据/", error));
+  Result<ConexionText> ansi = ReadConexionText(files, "ansi.ini");
+  ASSERT_TRUE(ansi.ok());
+  const Status refused = SetConexionKey(ansi.value(), "Datos", "/srv/数据/");
+  EXPECT_EQ(ProblemOf(refused), ConexionFileProblem::kUnencodable);
   EXPECT_EQ(
-      ConexionFileReason(error),
+      refused.message(),
       "el valor de Datos lleva caracteres que la codificación del archivo (Windows-1252) no admite");
-  ASSERT_TRUE(SetConexionKey(*ansi.text, "Empresa", "Año.fdb", error));
-  EXPECT_EQ(EncodeConexionText(*ansi.text).bytes,
+  ASSERT_TRUE(SetConexionKey(ansi.value(), "Empresa", "Año.fdb").ok());
+  EXPECT_EQ(EncodeConexionText(*ansi).value_or(""),
             "[CONEXION]\r\nDatos=/srv/Compa\xF1\xED"
             "a/\r\nEmpresa=A\xF1o.fdb\r\n");
 }
@@ -144,11 +145,53 @@ TEST(ConexionIniTest, WhateverIsNoRegularFileIsRefusedWithoutWaiting) {
   fixture::ScratchFolder folder;
   const std::string fifo = folder.PathOf("Conexion.ini");
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-  const ConexionIniRead read = ReadConexionIni(ini::LocalFileSystem(), fifo);
-  ASSERT_FALSE(read.ini.has_value());
-  EXPECT_EQ(read.error.problem, ConexionFileProblem::kNotRegular);
-  EXPECT_EQ(ReadConexionIni(ini::LocalFileSystem(), folder.PathOf("falta.ini")).error.problem,
+  const Result<ConexionIni> read = ReadConexionIni(ini::LocalFileSystem(), fifo);
+  ASSERT_FALSE(read.ok());
+  EXPECT_EQ(ProblemOf(read.status()), ConexionFileProblem::kNotRegular);
+  EXPECT_EQ(ProblemOf(ReadConexionIni(ini::LocalFileSystem(), folder.PathOf("falta.ini")).status()),
             ConexionFileProblem::kMissing);
+}
+
+// Every problem of the file with its reason, and the system's errors with the problem they are.
+TEST(ConexionIniTest, EachProblemHasItsReason) {
+  ConexionFileError mixed{ConexionFileProblem::kMixedEncoding, {}, 3, {}, ini::FileEncoding::kUtf8};
+  ConexionFileError unencodable{
+      ConexionFileProblem::kUnencodable, {}, 0, "Datos", ini::FileEncoding::kWindows1252};
+  ConexionFileError unencodable_text{
+      ConexionFileProblem::kUnencodable, {}, 0, "", ini::FileEncoding::kWindows1252};
+  const struct {
+    ConexionFileError error;
+    std::string reason;
+  } rows[] = {
+      {{ConexionFileProblem::kMissing, {}, 0, {}, {}}, "no existe"},
+      {{ConexionFileProblem::kNotRegular, {}, 0, {}, {}},
+       "no es un archivo común, sino una carpeta, una tubería o un dispositivo"},
+      {{ConexionFileProblem::kTooLarge, {}, 0, {}, {}}, "el archivo mide más de 65536 bytes"},
+      {{ConexionFileProblem::kNotText, {}, 0, {}, {}}, "no es un archivo de texto"},
+      {mixed, "mezcla UTF-8 con otra codificación en la línea 3"},
+      {SystemFailure(std::make_error_code(std::errc::permission_denied)), "permiso denegado"},
+      {SystemFailure(std::make_error_code(std::errc::operation_not_permitted)), "permiso denegado"},
+      {SystemFailure(std::make_error_code(std::errc::no_space_on_device)),
+       "no queda espacio en el disco"},
+      {unencodable,
+       "el valor de Datos lleva caracteres que la codificación del archivo (Windows-1252) no admite"},
+      {unencodable_text,
+       "el texto lleva caracteres que la codificación del archivo (Windows-1252) no admite"},
+  };
+  for (const auto& row : rows) {
+    EXPECT_EQ(ConexionFileReason(row.error), row.reason);
+    const Status failure = ConexionFailure(row.error);
+    EXPECT_EQ(failure.kind(), Status::Kind::kFailed) << row.reason;
+    EXPECT_EQ(failure.message(), row.reason);
+    EXPECT_EQ(ProblemOf(failure), row.error.problem) << row.reason;
+  }
+  EXPECT_EQ(SystemFailure(std::make_error_code(std::errc::permission_denied)).problem,
+            ConexionFileProblem::kNoAccess);
+  EXPECT_EQ(SystemFailure(std::make_error_code(std::errc::operation_not_permitted)).problem,
+            ConexionFileProblem::kNoAccess);
+  EXPECT_EQ(SystemFailure(std::make_error_code(std::errc::no_space_on_device)).problem,
+            ConexionFileProblem::kSystemFailure);
+  EXPECT_EQ(ProblemOf(Status::Failed("otra")), ConexionFileProblem::kSystemFailure);
 }
 
 }  // namespace
