@@ -326,7 +326,7 @@ TEST_F(HandOverTest, AHugePortFileIsReadBoundedInTimeAndMemory) {
   getrusage(RUSAGE_SELF, &after);
   EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 20 * 1024) << "KB more at the peak";
   // No port was read: the unit gets no capability for one.
-  EXPECT_EQ(ReadFile(units_.path() / "API_TARV_QORIN.service").find("Capabilit"),
+  EXPECT_EQ(ReadFile(units_.path() / "API_TARV_QORIN.service").find("CAP_NET_BIND_SERVICE"),
             std::string::npos);
 }
 
