@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 #include <cstdlib>
 #include <vector>
 
@@ -170,8 +172,17 @@ Problem FillMissingNames(const OpenedFolder& folder, std::string_view program) {
   }
   if (Problem problem = folder.Replace(kPortFile, kPortFileMode, write(kPortFile, kNoPort), true))
     return problem;
+  // Made only when missing: whatever has the name was checked and taken already.
+  if (mkdirat(folder.fd(), std::string(kPictures).c_str(), kRootsFolder) != 0) {
+    if (errno == EEXIST) return std::nullopt;
+    return FolderProblem{.kind = FolderProblem::Kind::kSystem,
+                         .path = folder.PathOf(kPictures),
+                         .action = FolderProblem::Action::kCreate,
+                         .error = errno};
+  }
   OpenedFolder pictures;
-  return folder.OpenFolder(kPictures, true, pictures);
+  if (Problem problem = folder.OpenFolder(kPictures, false, pictures)) return problem;
+  return pictures.Set(0, 0, kRootsFolder);
 }
 
 }  // namespace
@@ -218,7 +229,6 @@ Problem CheckHandOver(const OpenedFolder& folder, std::string_view program, bool
 
 Problem HandOverFolder(const OpenedFolder& folder, std::string_view program,
                        const ServiceOwner& owner) {
-  if (Problem problem = CheckHandOver(folder, program)) return problem;
   struct stat before {};
   if (fstat(folder.fd(), &before) != 0) {
     return FolderProblem{.kind = FolderProblem::Kind::kSystem,

@@ -74,7 +74,7 @@ class SystemAccounts : public ServiceAccounts {
 // Conexion.ini, kServedFileLimit for a picture) stops the hand-over. A link, a file with other
 // names, or anything but a file where one of these files should be stops it too, and is left as it
 // is: the problem names it.
-// Everything is checked before anything changes (CheckHandOver), and while the entries change the
+// The caller checks everything with CheckHandOver before it changes anything; while the entries change the
 // folder is root's alone, so that the service's user can neither add nor rename anything
 // meanwhile. Each entry is opened without following a link and changed through its descriptor.
 // Should a problem still come up while they change, the folder gets back its owner, group and mode.
