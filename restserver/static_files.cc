@@ -79,8 +79,8 @@ std::optional<std::string> ReadServedFile(const fs::path& root,
                                           const std::vector<std::string>& segments) {
   Descriptor entry(open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   for (std::size_t i = 0; i + 1 < segments.size() && entry.get() >= 0; ++i) {
-    entry.Reset(openat(entry.get(), segments[i].c_str(),
-                       O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    entry.Reset(
+        openat(entry.get(), segments[i].c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
   }
   if (entry.get() < 0) return std::nullopt;
   // Without O_NONBLOCK, opening a FIFO would wait for a writer.

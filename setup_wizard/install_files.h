@@ -14,8 +14,8 @@
 namespace tarv::setup_wizard {
 
 // The install script, which registers the copied program as a service.
-using service::kInstallScript;
 using service::InstallScriptText;
+using service::kInstallScript;
 using service::ShellQuoted;
 // The port file that the REST host of the service reads.
 inline constexpr std::string_view kPortFile = "puerto.txt";

@@ -72,14 +72,12 @@ std::optional<std::vector<AclEntry>> ReadAcl(int fd, AclKind kind) {
 
 bool LetsOthersWrite(const AclEntry& entry) {
   const bool other = (entry.tag == AclEntry::Tag::kUser && entry.id != 0) ||
-                     entry.tag == AclEntry::Tag::kGroup ||
-                     entry.tag == AclEntry::Tag::kOwningGroup;
+                     entry.tag == AclEntry::Tag::kGroup || entry.tag == AclEntry::Tag::kOwningGroup;
   return other && (entry.permissions & AclEntry::kWrite) != 0;
 }
 
 bool NamesOther(const AclEntry& entry) {
-  return (entry.tag == AclEntry::Tag::kUser && entry.id != 0) ||
-         entry.tag == AclEntry::Tag::kGroup;
+  return (entry.tag == AclEntry::Tag::kUser && entry.id != 0) || entry.tag == AclEntry::Tag::kGroup;
 }
 
 std::string Described(const AclEntry& entry) {

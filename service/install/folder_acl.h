@@ -17,12 +17,12 @@ namespace tarv::service {
 struct AclEntry {
   // The tags as the kernel stores them.
   enum class Tag : std::uint16_t {
-    kOwner = 0x01,       // the file's owner, as the mode's user bits
-    kUser = 0x02,        // a named user
+    kOwner = 0x01,        // the file's owner, as the mode's user bits
+    kUser = 0x02,         // a named user
     kOwningGroup = 0x04,  // the file's group; the mode's group bits show the mask instead
-    kGroup = 0x08,       // a named group
-    kMask = 0x10,        // the most that named entries and the owning group get
-    kOthers = 0x20,      // everybody else, as the mode's other bits
+    kGroup = 0x08,        // a named group
+    kMask = 0x10,         // the most that named entries and the owning group get
+    kOthers = 0x20,       // everybody else, as the mode's other bits
   };
   static constexpr unsigned kRead = 4;
   static constexpr unsigned kWrite = 2;

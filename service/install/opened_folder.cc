@@ -54,7 +54,7 @@ FolderProblem FolderAcl(std::string path, const AclEntry& entry, bool inherited)
 
 // The entries of the `kind` list of the folder `fd` (at `path`), or the problem of reading them.
 Problem ReadFolderAcl(int fd, const std::string& path, AclKind kind,
-                     std::vector<AclEntry>& entries) {
+                      std::vector<AclEntry>& entries) {
   std::optional<std::vector<AclEntry>> read = ReadAcl(fd, kind);
   if (!read) return System(path, Action::kRead, errno);
   entries = std::move(*read);
@@ -64,8 +64,8 @@ Problem ReadFolderAcl(int fd, const std::string& path, AclKind kind,
 // The first entry of `entries` (the `kind` list of the folder at `path`) for which `refused`
 // holds, as a problem.
 template <class Refused>
-Problem RefusedAclEntry(const std::vector<AclEntry>& entries, const std::string& path,
-                        AclKind kind, Refused refused) {
+Problem RefusedAclEntry(const std::vector<AclEntry>& entries, const std::string& path, AclKind kind,
+                        Refused refused) {
   for (const AclEntry& entry : entries) {
     if (refused(entry)) return FolderAcl(path, entry, kind == AclKind::kDefault);
   }
@@ -100,8 +100,7 @@ Problem CheckAbove(int fd, const std::string& path, const struct stat& info) {
 // would widen what the mask now hides) or in its default list (every entry made in the folder
 // would start with it). `access` is its access list.
 Problem CheckOwnAcl(int fd, const std::string& path, const std::vector<AclEntry>& access) {
-  if (Problem problem = RefusedAclEntry(access, path, AclKind::kAccess, NamesOther))
-    return problem;
+  if (Problem problem = RefusedAclEntry(access, path, AclKind::kAccess, NamesOther)) return problem;
   std::vector<AclEntry> inherited;
   if (Problem problem = ReadFolderAcl(fd, path, AclKind::kDefault, inherited)) return problem;
   return RefusedAclEntry(inherited, path, AclKind::kDefault, NamesOther);
@@ -121,9 +120,9 @@ Problem CheckOwn(int fd, const std::string& path, const struct stat& info,
   if (Problem problem = ReadFolderAcl(fd, path, AclKind::kAccess, access)) return problem;
   const bool earlier = trust.earlier_owner && info.st_uid == *trust.earlier_owner;
   const bool roots = info.st_uid == 0 && (info.st_mode & kWritableByOthers) == 0;
-  const bool group_allowed = !GroupWrites(info, access) ||
-                             (trust.writing_group && info.st_gid == *trust.writing_group &&
-                              (info.st_mode & S_ISVTX) != 0);
+  const bool group_allowed =
+      !GroupWrites(info, access) ||
+      (trust.writing_group && info.st_gid == *trust.writing_group && (info.st_mode & S_ISVTX) != 0);
   if (!earlier && !(roots && group_allowed)) return WritableByOthers(path, info);
   return CheckOwnAcl(fd, path, access);
 }
@@ -185,11 +184,13 @@ std::string OthersFileText(const FolderProblem& problem) {
              "devuélvalo a root (chown root:root " + path + ").";
     case FolderProblem::WrittenBy::kMode:
       return path + " lo pueden modificar otros usuarios además de root (permisos " +
-             ModeText(problem.mode) + ")" + std::string(kWhy) + "quíteles ese permiso (chmod go-w " +
-             path + ").";
+             ModeText(problem.mode) + ")" + std::string(kWhy) +
+             "quíteles ese permiso (chmod go-w " + path + ").";
     case FolderProblem::WrittenBy::kAcl:
-      return path + " tiene una lista de control de acceso (ACL) que deja modificarlo a otros usuarios (" +
-             problem.acl_entry + ")" + std::string(kWhy) + "quite esa ACL (setfacl -b " + path + ").";
+      return path +
+             " tiene una lista de control de acceso (ACL) que deja modificarlo a otros usuarios (" +
+             problem.acl_entry + ")" + std::string(kWhy) + "quite esa ACL (setfacl -b " + path +
+             ").";
   }
   return path;
 }
@@ -265,7 +266,8 @@ std::string Describe(const FolderProblem& problem) {
     case Kind::kFolderAcl:
       return "La carpeta " + path +
              " tiene una lista de control de acceso (ACL) que da permisos a otros usuarios además de root (" +
-             problem.acl_entry + (problem.inherited ? ", por omisión para lo que se cree en ella" : "") +
+             problem.acl_entry +
+             (problem.inherited ? ", por omisión para lo que se cree en ella" : "") +
              "), y la instalación no deja a nadie más cambiar lo que root ejecuta ni leer lo que el servicio "
              "guarda. Elija otra carpeta, o quite esa ACL (setfacl -b " +
              path + ").";

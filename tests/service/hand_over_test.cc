@@ -391,8 +391,8 @@ TEST_F(HandOverTest, ARefusedReinstallLeavesTheFolderItsEntriesAndTheUnitAsTheyW
 }
 
 // After an installation by "/INSTALL" alone, every name root runs or reads is root's, so that the
-// service's user cannot plant one: instalar.sh for this program, puerto.txt without a port, an empty
-// img.
+// service's user cannot plant one: instalar.sh for this program, puerto.txt without a port, an
+// empty img.
 TEST_F(HandOverTest, NamesRootRunsOrReadsAreRootsAfterAnyInstallation) {
   for (const char* name : {"instalar.sh", "puerto.txt", "Conexion.ini"}) fs::remove(folder_ / name);
   fs::remove_all(folder_ / "img");
@@ -434,10 +434,8 @@ TEST_F(HandOverTest, ACopyOfAnotherUsersFileStopsAtWhatItsReaderTakes) {
   constexpr off_t kConexionIni = 64 * 1024;
   constexpr off_t kPicture = 8 * 1024 * 1024;
   const Case cases[] = {
-      {"Conexion.ini", kConexionIni, true},
-      {"Conexion.ini", kConexionIni + 1, false},
-      {"Conexion.ini", 512L * 1024 * 1024, false},
-      {"img/logo_qorin.png", kPicture, true},
+      {"Conexion.ini", kConexionIni, true},        {"Conexion.ini", kConexionIni + 1, false},
+      {"Conexion.ini", 512L * 1024 * 1024, false}, {"img/logo_qorin.png", kPicture, true},
       {"img/logo_qorin.png", kPicture + 1, false},
   };
   for (const Case& c : cases) {
@@ -456,11 +454,14 @@ TEST_F(HandOverTest, ACopyOfAnotherUsersFileStopsAtWhatItsReaderTakes) {
       EXPECT_EQ(FactsOf(entry).owner, 0u) << c.size;
       EXPECT_EQ(fs::file_size(entry), static_cast<std::uintmax_t>(c.size));
     } else {
-      EXPECT_TRUE(FailedWith(said, "No se puede instalar el servicio: " + entry.string() +
-                                       " mide más de " + std::to_string(c.size > kPicture / 2 && std::string(c.entry) != "Conexion.ini" ? 8192 : 64) +
-                                       " KiB, más de lo que lee quien lo usa, y es de otro usuario: "
-                                       "root no lo copia. Revíselo, bórrelo o reemplácelo y vuelva "
-                                       "a intentarlo."))
+      EXPECT_TRUE(FailedWith(
+          said,
+          "No se puede instalar el servicio: " + entry.string() + " mide más de " +
+              std::to_string(c.size > kPicture / 2 && std::string(c.entry) != "Conexion.ini" ? 8192
+                                                                                             : 64) +
+              " KiB, más de lo que lee quien lo usa, y es de otro usuario: "
+              "root no lo copia. Revíselo, bórrelo o reemplácelo y vuelva "
+              "a intentarlo."))
           << c.entry << " " << c.size;
       EXPECT_EQ(FactsOf(entry).owner, kNobody) << c.size;
     }
@@ -492,7 +493,8 @@ TEST_F(HandOverTest, AFileThatItsModeOrItsListLetsOthersWriteIsTakenAsAnotherUse
        " lo pueden modificar otros usuarios además de root (permisos 0664), y root no ejecuta ni "
        "toma como configuración lo que otro usuario pudo escribir: ejecute de nuevo el instalador "
        "(Tarv_Instalador), que lo escribe de nuevo, o revíselo y quíteles ese permiso (chmod go-w "},
-      {"APITarvQorin", mode(0757), " lo pueden modificar otros usuarios además de root (permisos 0757)"},
+      {"APITarvQorin", mode(0757),
+       " lo pueden modificar otros usuarios además de root (permisos 0757)"},
       {"Conexion.ini", acl("-m u:nobody:r--"), nullptr},
       {"Conexion.ini", mode(0666), nullptr},
       {"img/logo_qorin.png", acl("-m g:nogroup:rw-"), nullptr},
@@ -504,7 +506,9 @@ TEST_F(HandOverTest, AFileThatItsModeOrItsListLetsOthersWriteIsTakenAsAnotherUse
     const std::string contents = ReadFile(entry);
     const Status said = Install();
     if (c.refusal != nullptr) {
-      EXPECT_EQ(said.message().rfind("No se puede instalar el servicio: " + entry.string() + c.refusal, 0), 0u)
+      EXPECT_EQ(said.message().rfind(
+                    "No se puede instalar el servicio: " + entry.string() + c.refusal, 0),
+                0u)
           << said.message();
       continue;
     }
@@ -512,7 +516,8 @@ TEST_F(HandOverTest, AFileThatItsModeOrItsListLetsOthersWriteIsTakenAsAnotherUse
     EXPECT_EQ(ReadFile(entry), contents) << c.entry;
     EXPECT_EQ(FactsOf(entry).owner, 0u) << c.entry;
     EXPECT_EQ(FactsOf(entry).mode & 0022, 0u) << c.entry;
-    const std::string listed = "getfacl --omit-header --skip-base '" + entry.string() + "' | grep -q .";
+    const std::string listed =
+        "getfacl --omit-header --skip-base '" + entry.string() + "' | grep -q .";
     EXPECT_NE(std::system(listed.c_str()), 0) << c.entry << " keeps an access list";
   }
   EXPECT_FALSE(AsUser(kNobody, kNogroup, [&] {

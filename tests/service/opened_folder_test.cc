@@ -239,13 +239,14 @@ TEST_F(OpenedFolderTest, AnAccessListIsNamedWithTheCommandThatClearsIt) {
   OpenedFolder opened;
   Problem problem = OpenedFolder::Open(folder, {}, false, nullptr, opened);
   ASSERT_TRUE(problem);
-  EXPECT_EQ(Describe(*problem),
-            "La carpeta " + folder.string() +
-                " tiene una lista de control de acceso (ACL) que da permisos a otros usuarios "
-                "además de root (usuario nobody: rwx), y la instalación no deja a nadie más cambiar "
-                "lo que root ejecuta ni leer lo que el servicio guarda. Elija otra carpeta, o quite "
-                "esa ACL (setfacl -b " +
-                folder.string() + ").");
+  EXPECT_EQ(
+      Describe(*problem),
+      "La carpeta " + folder.string() +
+          " tiene una lista de control de acceso (ACL) que da permisos a otros usuarios "
+          "además de root (usuario nobody: rwx), y la instalación no deja a nadie más cambiar "
+          "lo que root ejecuta ni leer lo que el servicio guarda. Elija otra carpeta, o quite "
+          "esa ACL (setfacl -b " +
+          folder.string() + ").");
   Setfacl("-b", folder);
   EXPECT_FALSE(OpenedFolder::Open(folder, {}, false, nullptr, opened));
 
@@ -254,8 +255,9 @@ TEST_F(OpenedFolderTest, AnAccessListIsNamedWithTheCommandThatClearsIt) {
     problem = OpenedFolder::Open(folder / "nueva", {}, create, nullptr, opened);
     ASSERT_TRUE(problem);
     EXPECT_EQ(problem->path, folder.string());
-    EXPECT_NE(Describe(*problem).find("(grupo nogroup: rwx, por omisión para lo que se cree en ella)"),
-              std::string::npos)
+    EXPECT_NE(
+        Describe(*problem).find("(grupo nogroup: rwx, por omisión para lo que se cree en ella)"),
+        std::string::npos)
         << Describe(*problem);
     EXPECT_FALSE(fs::exists(folder / "nueva"));
   }

@@ -153,15 +153,14 @@ TEST_F(ServiceUnitTest, APrivilegedPortGetsTheCapabilityToBindItAndNothingMore) 
     int port;
     bool binds_privileged;
   };
-  for (const Case c : {Case{-1, false}, Case{0, false}, Case{1, true}, Case{80, true},
-                       Case{1023, true}, Case{1024, false}, Case{8080, false},
-                       Case{65535, false}}) {
+  for (const Case c :
+       {Case{-1, false}, Case{0, false}, Case{1, true}, Case{80, true}, Case{1023, true},
+        Case{1024, false}, Case{8080, false}, Case{65535, false}}) {
     const std::string text = *ServiceUnit::Text("/opt/tarv/APITarvQorin", "u", c.port);
     EXPECT_NE(text.find(std::string(kSandbox) + (c.binds_privileged ? privileged : unprivileged)),
               std::string::npos)
         << c.port;
-    EXPECT_EQ(text.find("CAP_NET_BIND_SERVICE") != std::string::npos, c.binds_privileged)
-        << c.port;
+    EXPECT_EQ(text.find("CAP_NET_BIND_SERVICE") != std::string::npos, c.binds_privileged) << c.port;
   }
 }
 
@@ -295,10 +294,10 @@ TEST_F(ServiceUnitTest, UninstallStopsDisablesRemovesAndReloadsThenSaysThereIsNo
   EXPECT_TRUE(IsOk(unit.Uninstall()));
   EXPECT_FALSE(fs::exists(UnitFile()));
   EXPECT_FALSE(FactsOf(wants / "API_TARV_QORIN.service").exists);
-  EXPECT_EQ(systemd.calls, (std::vector<std::vector<std::string>>{
-                               {"stop", "API_TARV_QORIN.service"},
-                               {"disable", "API_TARV_QORIN.service"},
-                               {"daemon-reload"}}));
+  EXPECT_EQ(systemd.calls,
+            (std::vector<std::vector<std::string>>{{"stop", "API_TARV_QORIN.service"},
+                                                   {"disable", "API_TARV_QORIN.service"},
+                                                   {"daemon-reload"}}));
   systemd.calls.clear();
   EXPECT_TRUE(FailedWith(unit.Uninstall(),
                          "No se puede desinstalar el servicio: el servicio API_TARV_QORIN no está "

@@ -58,7 +58,8 @@ bool Eventually(const std::function<bool()>& condition, std::chrono::millisecond
 }
 
 // Runs `program` with `arguments`: how it ended and what it wrote.
-service::ProgramEnd RunCommand(const std::string& program, const std::vector<std::string>& arguments) {
+service::ProgramEnd RunCommand(const std::string& program,
+                               const std::vector<std::string>& arguments) {
   service::ProgramCall call;
   call.program = program;
   call.arguments = arguments;
@@ -113,8 +114,10 @@ class InstalledService : public ::testing::Test {
     if (geteuid() != 0) GTEST_SKIP() << "installing a system service needs root";
     const char* sandbox = std::getenv("TARV_SYSTEMD_SANDBOX");
     if (sandbox == nullptr || std::string(sandbox) != "1")
-      GTEST_SKIP() << "writes /opt and /etc: only inside with-systemd, through scripts/systemd-tests";
-    for (const char* name : {"TARV_SERVICE_USER", "TARV_SYSTEMCTL", "TARV_UNIT_DIR", "TARV_USERADD"})
+      GTEST_SKIP()
+          << "writes /opt and /etc: only inside with-systemd, through scripts/systemd-tests";
+    for (const char* name :
+         {"TARV_SERVICE_USER", "TARV_SYSTEMCTL", "TARV_UNIT_DIR", "TARV_USERADD"})
       unsetenv(name);
     company_.emplace();
     company_->SetPrefer("Key", "k");
@@ -128,8 +131,8 @@ class InstalledService : public ::testing::Test {
     ASSERT_TRUE(RunCommand(kProgram, {"/INSTALL"}).Succeeded());
     WriteFile(kFolder / "Conexion.ini.nuevo", company_->ConexionText());
     ASSERT_TRUE(RunCommand("install", {"-o", "root", "-g", service::kServiceUser, "-m", "640",
-                                (kFolder / "Conexion.ini.nuevo").string(),
-                                (kFolder / "Conexion.ini").string()})
+                                       (kFolder / "Conexion.ini.nuevo").string(),
+                                       (kFolder / "Conexion.ini").string()})
                     .Succeeded());
     fs::remove(kFolder / "Conexion.ini.nuevo");
   }
