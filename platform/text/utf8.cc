@@ -40,6 +40,14 @@ long Decode(std::string_view text, std::size_t& pos) {
   return code;
 }
 
+bool IsValid(std::string_view text) {
+  for (std::size_t pos = 0; pos < text.size();) {
+    const long code = Decode(text, pos);
+    if (code < 0 || (code >= 0xD800 && code <= 0xDFFF)) return false;
+  }
+  return true;
+}
+
 void Append(char32_t code_point, std::string& out) {
   if (code_point < 0x80) {
     out.push_back(static_cast<char>(code_point));

@@ -12,6 +12,10 @@ namespace tarv::utf8 {
 // pos past its first byte only, an overlong or out-of-range one past all of it.
 long Decode(std::string_view text, std::size_t& pos);
 
+// True when `text` is UTF-8 throughout: every sequence well formed, and no code point that UTF-8
+// may not carry (a surrogate, U+D800 to U+DFFF).
+bool IsValid(std::string_view text);
+
 // Appends the UTF-8 form of `code_point` (0 to 0x10FFFF) to `out`.
 void Append(char32_t code_point, std::string& out);
 
