@@ -66,4 +66,17 @@ void Append(char32_t code_point, std::string& out) {
   }
 }
 
+std::string ToSingleBytes(std::string_view text,
+                          std::optional<unsigned char> (*byte_of)(char32_t)) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t pos = 0; pos < text.size();) {
+    const long code = Decode(text, pos);
+    const std::optional<unsigned char> byte =
+        code < 0 ? std::nullopt : byte_of(static_cast<char32_t>(code));
+    out.push_back(byte ? static_cast<char>(*byte) : '?');
+  }
+  return out;
+}
+
 }  // namespace tarv::utf8

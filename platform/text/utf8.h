@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -18,5 +19,9 @@ bool IsValid(std::string_view text);
 
 // Appends the UTF-8 form of `code_point` (0 to 0x10FFFF) to `out`.
 void Append(char32_t code_point, std::string& out);
+
+// `text` in an encoding of one byte per character: each character as `byte_of` gives it, "?" where
+// it gives none and for every malformed sequence.
+std::string ToSingleBytes(std::string_view text, std::optional<unsigned char> (*byte_of)(char32_t));
 
 }  // namespace tarv::utf8
