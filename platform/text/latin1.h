@@ -13,4 +13,8 @@ std::string ToUtf8(std::string_view bytes);
 // UTF-8 to Latin-1: a character above U+00FF, and every malformed sequence, becomes "?".
 std::string FromUtf8(std::string_view utf8);
 
+// The characters of `utf8` that Latin-1 lacks, each once, in the order they first come (a malformed
+// sequence as "?"); empty when Latin-1 holds them all.
+std::string Outside(std::string_view utf8);
+
 }  // namespace tarv::latin1

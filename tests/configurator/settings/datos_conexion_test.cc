@@ -331,6 +331,39 @@ TEST_F(SpanishNamesDatosConexionTest, EachEncodingCarriesTheNamesUnchangedAndThe
   }
 }
 
+// A field kept in a settings row with a character the company database cannot keep is refused
+// before anything is tried, naming the field and the characters: the row would keep "?" in their
+// place.
+TEST_F(DatosConexionTest, AFieldTheCompanyDatabaseCannotKeepIsRefusedNamingIt) {
+  const struct {
+    std::string DatosConexionFields::*field;
+    std::string value;
+    std::string message;
+  } cases[] = {
+      {&DatosConexionFields::carpeta_datos, "/srv/Datos \xE2\x82\xAC/",
+       "La carpeta de datos lleva caracteres que la base de datos de la empresa no puede guardar: "
+       "\xE2\x82\xAC."},
+      {&DatosConexionFields::empresa, "\xE6\x95\xB0\xE6\x8D\xAE.fdb",
+       "La empresa lleva caracteres que la base de datos de la empresa no puede guardar: "
+       "\xE6\x95\xB0\xE6\x8D\xAE."},
+      {&DatosConexionFields::protocolo, "TCP \xE2\x80\x94 IP",
+       "El protocolo lleva caracteres que la base de datos de la empresa no puede guardar: "
+       "\xE2\x80\x94."},
+  };
+  for (const auto& c : cases) {
+    boxes_.Clear();
+    LocalDialog().fields().*c.field = c.value;
+    EXPECT_FALSE(dialog_.ProbarYGuardar()) << c.value;
+    EXPECT_EQ(boxes_.messages(), Shown({{MessageKind::kInformation, c.message}}));
+    EXPECT_EQ(page_.settings().GetPrefer("CarpetaDatosCon"), "") << c.value;
+    EXPECT_FALSE(std::filesystem::exists(IniPath())) << c.value;
+  }
+  // Every Latin-1 character fits: the names of the Spanish tests go through.
+  LocalDialog().fields().protocolo = "TCP \xC2\xBA\xC2\xA0\xC3\xBF";
+  boxes_.Clear();
+  EXPECT_TRUE(dialog_.ProbarYGuardar()) << ::testing::PrintToString(boxes_.messages());
+}
+
 // A file that cannot take the connection is refused before any row is saved, with a message that
 // names it and says why; the file stays as it was.
 TEST_F(DatosConexionTest, AFileThatCannotTakeTheConnectionIsRefusedBeforeAnyRowIsSaved) {
@@ -354,7 +387,8 @@ TEST_F(DatosConexionTest, AFileThatCannotTakeTheConnectionIsRefusedBeforeAnyRowI
                     "[CONEXION]\r\nDatos=/srv/Compa\xF1\xED"
                     "a/\r\n");
        },
-       "TCP 数据",
+       // U+009F: Latin-1 has it, so the settings row can keep it; Windows-1252 has Ÿ there.
+       "TCP \xC2\x9F",
        "el valor de TipoConexion lleva caracteres que la codificación del archivo (Windows-1252) no admite"},
   };
   for (const auto& c : cases) {

@@ -40,5 +40,21 @@ TEST(Latin1Test, TheRestBecomesQuestionMarks) {
   for (const auto& c : cases) EXPECT_EQ(FromUtf8(c.utf8), c.bytes) << c.utf8;
 }
 
+TEST(Latin1Test, OutsideNamesEachCharacterLatin1LacksOnce) {
+  const struct {
+    std::string utf8;
+    std::string outside;
+  } cases[] = {
+      {"/srv/Compa\xC3\xB1\xC3\xAD"
+       "a \xC2\xBA\xC2\xA0\xC3\xBF/",
+       ""},                      // up to ÿ, the last
+      {"\xC4\x80", "\xC4\x80"},  // U+0100, one past it
+      {"\xE2\x82\xAC 5 \xE2\x82\xAC \xE6\x95\xB0",
+       "\xE2\x82\xAC\xE6\x95\xB0"},  // € and 数, once each
+      {"a\xFF", "?"},                // no UTF-8
+  };
+  for (const auto& c : cases) EXPECT_EQ(Outside(c.utf8), c.outside) << c.utf8;
+}
+
 }  // namespace
 }  // namespace tarv::latin1
