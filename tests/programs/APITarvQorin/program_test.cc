@@ -23,6 +23,7 @@
 #include "fixtures/testing/loopback_port.h"
 #include "fixtures/testing/scratch_folder.h"
 #include "platform/ini/file_encoding.h"
+#include "platform/text/latin1.h"
 #include "tests/service/support/program_run.h"
 #include "tests/service/support/service_company.h"
 #include "tests/service/support/unit_doubles.h"
@@ -274,6 +275,31 @@ TEST(SpanishNamesProgramTest, ConnectsPostsAChangeAndAnswersARestCallWhateverThe
   std::filesystem::copy_file(TARV_SERVICE_PROGRAM, program);
   const int port = fixture::FreeLoopbackPort();
   std::ofstream(service.program_folder() / "puerto.txt") << port << "\r\n";
+
+  // Without Conexion.ini, the status file and the REST reply name its path as it is.
+  std::filesystem::remove(service.conexion_ini());
+  {
+    ProgramRun run(program, {}, {"LC_ALL=C", "TARV_TICK_INTERVAL_MS=100"},
+                   service.program_folder());
+    ASSERT_TRUE(run.started());
+    const std::string missing =
+        "Verifique que exista el archivo Conexion.ini en la siguiente ruta: " +
+        service.conexion_ini().string();
+    EXPECT_TRUE(Eventually(
+        [&] {
+          return ReadFile(service.status_file()) ==
+                 "Error al conectar base de datos.\rError: " + missing + "\n";
+        },
+        seconds(30)))
+        << ReadFile(service.status_file());
+    httplib::Client client("127.0.0.1", port);
+    const httplib::Result call = client.Post("/qorin/tarv/Metodo/REST_GET_CONSULTAR_VERSION",
+                                             R"({"_parameters":["llave"]})", "application/json");
+    ASSERT_TRUE(call);
+    EXPECT_EQ(latin1::ToUtf8(call->body), "Error general: " + missing + "\\ BD:");
+    run.Terminate();
+    EXPECT_EQ(run.WaitExit(seconds(10)), 0) << run.Stderr();
+  }
 
   const struct {
     const char* locale;
