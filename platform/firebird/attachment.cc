@@ -143,7 +143,8 @@ Firebird::IAttachment* Attachment::OpenWith(const ConnectionParams& params,
       create != nullptr ? provider->createDatabase(&status, name, dpb.Length(), dpb.Buffer())
                         : provider->attachDatabase(&status, name, dpb.Length(), dpb.Buffer());
   provider->release();
-  // Before there is a connection, the server's texts (a file name in a failure) are its own, UTF-8.
+  // Before there is a connection, the server words a failure (a file name in it) in its own
+  // character set: UTF-8 on a server that opens such names at all.
   status.Check(TextCodec("UTF8"));
   return attachment;
 }
