@@ -1,6 +1,7 @@
 #ifndef TARV_TESTS_RESTSERVER_WRITERS_COMPANY_TEST_SUPPORT_H_
 #define TARV_TESTS_RESTSERVER_WRITERS_COMPANY_TEST_SUPPORT_H_
 
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <vector>
@@ -55,6 +56,17 @@ inline std::string Differences(const Record& actual, const Record& expected) {
 // `record` with `changes` applied: the record a row should have after a write.
 inline Record With(Record record, const Record& changes) {
   for (const auto& [column, value] : changes) record[column] = value;
+  return record;
+}
+
+// `record` with the columns that the database server's clock stamps ('NOW') checked to hold a
+// time and set to "<now>".
+inline Record Stamped(Record record, std::initializer_list<const char*> columns) {
+  for (const char* column : columns) {
+    EXPECT_NE(record[column], "<null>") << column;
+    EXPECT_NE(record[column], "") << column;
+    record[column] = "<now>";
+  }
   return record;
 }
 

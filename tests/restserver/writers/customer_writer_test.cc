@@ -20,6 +20,7 @@ namespace {
 using Strings = std::vector<std::string>;
 using testing::Differences;
 using testing::Record;
+using testing::Stamped;
 using testing::With;
 
 // Catalogue entries whose ids no other column of a customer's rows holds, so that a value written
@@ -289,16 +290,6 @@ TEST_F(CustomerWriterTest, OptionalValuesWriteNulls) {
   }
 }
 
-// `record` with its creation and change stamps, taken from the database server's clock, checked
-// and set to "<now>".
-Record Stamped(Record record) {
-  for (const char* column : {"FECHA_HORA_CREACION", "FECHA_HORA_ULT_MODIF"}) {
-    EXPECT_NE(record[column], "<null>") << column;
-    record[column] = "<now>";
-  }
-  return record;
-}
-
 TEST_F(CustomerWriterTest, PlacesTheErpLacksAreCreatedByName) {
   CustomerValues values = NewCustomer();
   values.pais = "Países Bajos del Norte";
@@ -310,24 +301,25 @@ TEST_F(CustomerWriterTest, PlacesTheErpLacksAreCreatedByName) {
   const std::string pais_id = address.at("PAIS_ID");
   const std::string estado_id = address.at("ESTADO_ID");
   const std::string ciudad_id = address.at("CIUDAD_ID");
+  const auto stamps = {"FECHA_HORA_CREACION", "FECHA_HORA_ULT_MODIF"};
   const Record audit = {{"USUARIO_CREADOR", "SYSDBA"},
                         {"USUARIO_ULT_MODIF", "SYSDBA"},
                         {"FECHA_HORA_CREACION", "<now>"},
                         {"FECHA_HORA_ULT_MODIF", "<now>"}};
-  EXPECT_EQ(Differences(Stamped(PendingRecord("PAISES", "PAIS_ID = " + pais_id)),
+  EXPECT_EQ(Differences(Stamped(PendingRecord("PAISES", "PAIS_ID = " + pais_id), stamps),
                         With(audit, {{"PAIS_ID", pais_id},
                                      {"NOMBRE", "Países Bajos del Norte"},
                                      {"NOMBRE_ABREV", "Países Ba"},
                                      {"ES_PREDET", "N"}})),
             "");
-  EXPECT_EQ(Differences(Stamped(PendingRecord("ESTADOS", "ESTADO_ID = " + estado_id)),
+  EXPECT_EQ(Differences(Stamped(PendingRecord("ESTADOS", "ESTADO_ID = " + estado_id), stamps),
                         With(audit, {{"ESTADO_ID", estado_id},
                                      {"NOMBRE", "Holanda Septentrional"},
                                      {"NOMBRE_ABREV", "Holanda S"},
                                      {"ES_PREDET", "N"},
                                      {"PAIS_ID", pais_id}})),
             "");
-  EXPECT_EQ(Differences(Stamped(PendingRecord("CIUDADES", "CIUDAD_ID = " + ciudad_id)),
+  EXPECT_EQ(Differences(Stamped(PendingRecord("CIUDADES", "CIUDAD_ID = " + ciudad_id), stamps),
                         With(audit, {{"CIUDAD_ID", ciudad_id},
                                      {"NOMBRE", "Ámsterdam"},
                                      {"ES_PREDET", "N"},
