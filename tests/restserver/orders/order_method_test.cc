@@ -280,9 +280,7 @@ TEST_F(OrderMethodTest, AUsersDatabaseFailureFailsTheOrder) {
 TEST_F(OrderMethodTest, ASeriesHeldByAnotherTransactionAnswersBusy) {
   fb::Transaction holder(erp_);
   holder.Start();
-  fb::Statement(holder,
-                "UPDATE FOLIOS_VENTAS SET CONSECUTIVO = CONSECUTIVO WHERE FOLIO_VENTAS_ID = 1")
-      .Execute();
+  HoldSeriesA(holder);
   fb::Transaction no_wait(erp_, fb::TransactionOptions{.wait = false});
   const std::string order = Pedidos(Item(KnownCustomer(), Header(), Line()));
   EXPECT_EQ(updateREST_NUEVO_PEDIDO(no_wait, clock_, users_, order, log_),

@@ -81,9 +81,7 @@ TEST_F(SalesPassTest, ADatabaseFailureAndABusySeries) {
 
   fb::Transaction holder(erp_);
   holder.Start();
-  fb::Statement(holder,
-                "UPDATE FOLIOS_VENTAS SET CONSECUTIVO = CONSECUTIVO WHERE FOLIO_VENTAS_ID = 1")
-      .Execute();
+  HoldSeriesA(holder);
   fb::Transaction no_wait(erp_, fb::TransactionOptions{.wait = false});
   result = Run(Item(KnownCustomer(), Header(), Line()), no_wait);
   EXPECT_EQ(result.status.kind(), Status::Kind::kBusy) << result.status.message();

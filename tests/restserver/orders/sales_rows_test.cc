@@ -64,7 +64,7 @@ class SalesRowsTest : public testing::SalesCompanyTest {
   }
 
   // Checks the rows of the document `folio` of type `tipo`: its header columns, its one line and
-  // its free fields; gives its id.
+  // its QXTARV_PEDIDOS row; gives its id.
   std::string ExpectDocument(const std::string& tipo, const std::string& folio,
                              const std::string& moneda_id) {
     const std::string id = Committed("SELECT DOCTO_VE_ID AS V FROM DOCTOS_VE WHERE TIPO_DOCTO = '" +
@@ -112,6 +112,12 @@ class SalesRowsTest : public testing::SalesCompanyTest {
                            {"NOTAS", "uno\r\ndos\r\n"},
                            {"POSICION", "1"}}),
               "");
+    EXPECT_EQ(Differences(CommittedRecord("QXTARV_PEDIDOS", "PEDIDO_ID = " + id),
+                          {{"PEDIDO_ID", id},
+                           {"FOLIO_MICROSIP", folio},
+                           {"FECHA_HORA_CREACION", "05/03/2024 14:07:09"},
+                           {"ORDEN_COMPRA", "OC-55"}}),
+              "");
     return id;
   }
 
@@ -143,24 +149,12 @@ TEST_F(SalesRowsTest, AnOrderWritesWhatItsItemResolves) {
                          {"FACTURAR", "<null>"},
                          {"CANAL", "<null>"}}),
             "");
-  EXPECT_EQ(Differences(CommittedRecord("QXTARV_PEDIDOS", "PEDIDO_ID = " + id),
-                        {{"PEDIDO_ID", id},
-                         {"FOLIO_MICROSIP", "AB0000007"},
-                         {"FECHA_HORA_CREACION", "05/03/2024 14:07:09"},
-                         {"ORDEN_COMPRA", "OC-55"}}),
-            "");
 }
 
 TEST_F(SalesRowsTest, AQuoteWritesWhatItsItemResolves) {
   const std::string reply = Quote(ItemOf("C"));
   ASSERT_EQ(FirstFolio(reply), "C00000001") << reply;
-  const std::string id = ExpectDocument("C", "C00000001", "51");  // the customer's currency
-  EXPECT_EQ(Differences(CommittedRecord("QXTARV_PEDIDOS", "PEDIDO_ID = " + id),
-                        {{"PEDIDO_ID", id},
-                         {"FOLIO_MICROSIP", "C00000001"},
-                         {"FECHA_HORA_CREACION", "05/03/2024 14:07:09"},
-                         {"ORDEN_COMPRA", "OC-55"}}),
-            "");
+  ExpectDocument("C", "C00000001", "51");  // the customer's currency
 }
 
 }  // namespace

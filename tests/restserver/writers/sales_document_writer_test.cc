@@ -123,6 +123,17 @@ SalesHeader DistinctHeader() {
   return h;
 }
 
+// The columns DistinctHeader() sets on a new header and on an update alike, but for the delivery
+// date, the purchase order and the description.
+Record DistinctCustomerPart() {
+  return {
+      {"CLAVE_CLIENTE", "C-0003"}, {"CLIENTE_ID", "3"},
+      {"DIR_CLI_ID", "4"},         {"DIR_CONSIG_ID", "4"},
+      {"ALMACEN_ID", "23"},        {"MONEDA_ID", "24"},
+      {"COND_PAGO_ID", "25"},      {"VENDEDOR_ID", "26"},
+      {"VIA_EMBARQUE_ID", "27"},   {"FECHA_ORDEN_COMPRA", "05/03/2024"}};  // the test clock's day
+}
+
 TEST_F(SalesDocumentWriterTest, ANewHeaderGetsEveryColumnFromItsValues) {
   const int id = NewHeaderId(DistinctHeader());
   ASSERT_GT(id, 0) << error_;
@@ -144,26 +155,16 @@ TEST_F(SalesDocumentWriterTest, ANewHeaderGetsEveryColumnFromItsValues) {
         "USUARIO_AUT_CANCELACION"}) {
     nulls[column] = "<null>";
   }
-  const Record expected =
-      With(With(zeros, nulls), {{"DOCTO_VE_ID", std::to_string(id)},
+  const Record expected = With(With(With(zeros, nulls), DistinctCustomerPart()),
+                               {{"DOCTO_VE_ID", std::to_string(id)},
                                 {"TIPO_DOCTO", "P"},
                                 {"SUBTIPO_DOCTO", "N"},
                                 {"SUCURSAL_ID", "1"},  // the head office "Matriz"
                                 {"FOLIO", "A00000015"},
                                 {"FECHA", Pending("SELECT CURRENT_DATE AS V FROM RDB$DATABASE")},
-                                {"CLAVE_CLIENTE", "C-0003"},
-                                {"CLIENTE_ID", "3"},
-                                {"DIR_CLI_ID", "4"},
-                                {"DIR_CONSIG_ID", "4"},
-                                {"ALMACEN_ID", "23"},
-                                {"MONEDA_ID", "24"},
-                                {"COND_PAGO_ID", "25"},
                                 {"FECHA_VIGENCIA_ENTREGA", "24/12/2026"},
                                 {"ORDEN_COMPRA", "OC-77"},
-                                {"FECHA_ORDEN_COMPRA", "05/03/2024"},  // the test clock's day
                                 {"DESCRIPCION", std::string(190, 'd') + "ññññññññññ"},
-                                {"VENDEDOR_ID", "26"},
-                                {"VIA_EMBARQUE_ID", "27"},
                                 {"USUARIO_CREADOR", "TARV_VENTAS"},
                                 {"USUARIO_ULT_MODIF", "TARV_VENTAS"},
                                 {"ESTATUS", "P"},
@@ -458,21 +459,11 @@ TEST_F(SalesDocumentWriterTest, AHeaderUpdateRewritesItsColumnsAndKeepsEveryOthe
   h.descripcion = "Cotización revisada";
   EXPECT_EQ(UpdatedId(h), 501);
   EXPECT_EQ(error_, "");
-  const Record rewritten = {{"CLAVE_CLIENTE", "C-0003"},
-                            {"CLIENTE_ID", "3"},
-                            {"DIR_CLI_ID", "4"},
-                            {"DIR_CONSIG_ID", "4"},
-                            {"ALMACEN_ID", "23"},
-                            {"MONEDA_ID", "24"},
-                            {"COND_PAGO_ID", "25"},
-                            {"VENDEDOR_ID", "26"},
-                            {"VIA_EMBARQUE_ID", "27"},
-                            {"FECHA_VIGENCIA_ENTREGA", "01/01/2027"},
-                            {"ORDEN_COMPRA", "OC-9"},
-                            {"FECHA_ORDEN_COMPRA", "05/03/2024"},
-                            {"DESCRIPCION", "Cotización revisada"},
-                            {"USUARIO_ULT_MODIF", "SYSDBA"},
-                            {"FECHA_HORA_ULT_MODIF", "<now>"}};
+  const Record rewritten = With(DistinctCustomerPart(), {{"FECHA_VIGENCIA_ENTREGA", "01/01/2027"},
+                                                         {"ORDEN_COMPRA", "OC-9"},
+                                                         {"DESCRIPCION", "Cotización revisada"},
+                                                         {"USUARIO_ULT_MODIF", "SYSDBA"},
+                                                         {"FECHA_HORA_ULT_MODIF", "<now>"}});
   EXPECT_EQ(Differences(Stamped(Header(501), {"FECHA_HORA_ULT_MODIF"}), With(before, rewritten)),
             "");
 
