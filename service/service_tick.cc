@@ -15,6 +15,8 @@ Status ServiceTick::Run(std::stop_token stop) {
     return status_.Write(StatusFile::Failure(connected.message()));
   }
   if (Status written = status_.Write(StatusFile::Success()); !written.ok()) return written;
+  for (const std::string& row : rows_to_log_) database_.RegistraLog(row);
+  rows_to_log_.clear();
   if (stop.stop_requested() || !VersionPasses()) return Status::OK();
   for (const SendCycle& cycle : cycles_) {
     if (stop.stop_requested()) break;
@@ -22,6 +24,8 @@ Status ServiceTick::Run(std::stop_token stop) {
   }
   return Status::OK();
 }
+
+void ServiceTick::LogOnce(std::string row) { rows_to_log_.push_back(std::move(row)); }
 
 bool ServiceTick::VersionPasses() {
   static const std::string kSubject = "ConsultarVersion";

@@ -3,6 +3,7 @@
 #define TARV_SERVICE_SERVICE_TICK_H_
 
 #include <stop_token>
+#include <string>
 #include <vector>
 
 #include "service/database/service_database.h"
@@ -30,6 +31,9 @@ class ServiceTick {
   // which ends the tick there.
   Status Run(std::stop_token stop);
 
+  // Writes `row` to the log rows at the first tick that connects, and never again.
+  void LogOnce(std::string row);
+
  private:
   // RevisarVersion, with its rows kept from repeating.
   bool VersionPasses();
@@ -38,6 +42,7 @@ class ServiceTick {
   StatusFile& status_;
   PlatformClient& platform_;
   std::vector<SendCycle> cycles_;
+  std::vector<std::string> rows_to_log_;
   RepeatedFailures version_failures_{RepeatedFailures::kTickFailureInterval};
 };
 

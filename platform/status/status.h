@@ -2,7 +2,6 @@
 #define TARV_PLATFORM_STATUS_STATUS_H_
 
 #include <any>
-#include <cassert>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -30,6 +29,10 @@ class [[nodiscard]] Status {
     kWrongDocument,
     // Refused: what the work would create exists already.
     kAlreadyExists,
+    // Refused by the work's own rules: a value that fails a check, or data that does not allow
+    // the work (a record the ERP lacks, or holds in a state that forbids it). The same work fails
+    // again until the value or the data change. The message names the rule.
+    kRefused,
     // Its owner asked the work to stop before it ended: no failure to report, and the same work
     // goes again on a later run.
     kStopped,
@@ -53,10 +56,12 @@ class [[nodiscard]] Status {
   static Status AlreadyExists(std::string_view message) {
     return Status(Kind::kAlreadyExists, message);
   }
+  static Status Refused(std::string_view message) { return Status(Kind::kRefused, message); }
   static Status Stopped(std::string_view message) { return Status(Kind::kStopped, message); }
 
-  // A failure of `kind` (which must not be kOk) with `message`.
-  Status(Kind kind, std::string_view message) : kind_(kind), message_(message) {}
+  // A failure of `kind` with `message`. `kind` must not be kOk: success has no message, and is
+  // made only by Status() and OK(). A kOk here ends the process (see ProgrammingError).
+  Status(Kind kind, std::string_view message);
 
   bool ok() const { return kind_ == Kind::kOk; }
   Kind kind() const { return kind_; }
@@ -68,19 +73,21 @@ class [[nodiscard]] Status {
   bool IsConnectionLost() const { return kind_ == Kind::kConnectionLost; }
   bool IsWrongDocument() const { return kind_ == Kind::kWrongDocument; }
   bool IsAlreadyExists() const { return kind_ == Kind::kAlreadyExists; }
+  bool IsRefused() const { return kind_ == Kind::kRefused; }
   bool IsStopped() const { return kind_ == Kind::kStopped; }
 
   // The same failure with `prefix` before its message, and the same detail; success stays
   // success.
   Status WithPrefix(std::string_view prefix) const;
 
-  // The same failure (which must not be success) carrying `detail`: the data its message is made
-  // of (the step that failed, what is wrong with a file, the kind of a transport failure), kept for
-  // an edge that forms a text of its own from it. A status carries at most one detail; this one
-  // replaces any other. Any copyable type will do; a type of the failure's own names what it is.
+  // The same failure carrying `detail`: the data its message is made of (the step that failed,
+  // what is wrong with a file, the kind of a transport failure), kept for an edge that forms a text
+  // of its own from it. A status carries at most one detail; this one replaces any other. Any
+  // copyable type will do; a type of the failure's own names what it is. Success takes no detail:
+  // asking for one ends the process (see ProgrammingError).
   template <class Detail>
   Status WithDetail(Detail detail) const {
-    assert(!ok());
+    RequireFailureForDetail();
     Status status = *this;
     status.detail_ = std::move(detail);
     return status;
@@ -93,10 +100,21 @@ class [[nodiscard]] Status {
   }
 
  private:
+  // Ends the process when this is success (WithDetail).
+  void RequireFailureForDetail() const;
+
   Kind kind_ = Kind::kOk;
   std::string message_;
   std::any detail_;
 };
+
+// The name of `kind` as the code writes it ("kBusy").
+std::string_view KindName(Status::Kind kind);
+
+// Ends the process at once after writing "Programming error: " + `what` and, for a failure, its
+// kind and message, to standard error. For the misuses of Status and Result that no caller can
+// recover from: going on would read a value that does not exist or report a failure as success.
+[[noreturn]] void ProgrammingError(std::string_view what, const Status& status = Status());
 
 }  // namespace tarv
 

@@ -41,7 +41,7 @@ std::string RunPasses(const SalesMethod& method, fb::Transaction& transaction,
     const Status& status = result.status;
     if (status.ok()) {
       entries += Entry(method.created_tag, result.folio);
-    } else if (status.IsAlreadyExists()) {
+    } else if (result.purchase_order_recorded) {
       entries += RefusedEntry(result.folio, status.message());
     } else if (status.IsBusy()) {
       entries += RefusedEntry("", kBusyNetworkMessage);
