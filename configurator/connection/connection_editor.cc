@@ -100,8 +100,8 @@ EditorField ConnectionEditorController::NextField(EditorField field) const {
 }
 
 Status ConnectionEditorController::CheckName(std::string_view name) {
-  if (ini::TrimBlanks(name).empty()) return Status::Failed(kEmptyName);
-  if (name.find('\\') != std::string_view::npos) return Status::Failed(kNameWithSeparator);
+  if (ini::TrimBlanks(name).empty()) return Status::Refused(kEmptyName);
+  if (name.find('\\') != std::string_view::npos) return Status::Refused(kNameWithSeparator);
   return Status::OK();
 }
 

@@ -79,7 +79,7 @@ class ConnectionEditorController {
   Result Eliminar();
 
  private:
-  // Whether `name` may name a connection: refused, with the message that says why, when it is
+  // Whether `name` may name a connection: kRefused, with the message that says why, when it is
   // empty or blank or holds "\".
   static Status CheckName(std::string_view name);
   // Fills the inputs from the connection key `key` of connection_name_, all of them or, when a

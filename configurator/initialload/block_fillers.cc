@@ -44,7 +44,7 @@ Result<std::string> TwoDecimals(std::string_view decimal) {
                                                        : decimal.substr(point + 1));
   if (whole.empty() || !std::all_of(whole.begin(), whole.end(), IsDigit) ||
       !std::all_of(fraction.begin(), fraction.end(), IsDigit)) {
-    return Status::Failed("'" + std::string(original) + "' is not a valid floating point value");
+    return Status::Refused("'" + std::string(original) + "' is not a valid floating point value");
   }
   fraction.resize(std::max<std::size_t>(fraction.size(), 3), '0');
   // The digits to keep, as one number of hundredths, rounded on the third decimal.

@@ -51,7 +51,7 @@ class BlockFillers {
 
 // A decimal number as text ("2", "-1.005", "0.33333") written with exactly
 // two decimals, rounded half away from zero ("2.00", "-1.01", "0.33"). Any
-// other text fails, saying it is no number.
+// other text is refused (kRefused), saying it is no number.
 Result<std::string> TwoDecimals(std::string_view decimal);
 
 }  // namespace tarv::configurator::initialload

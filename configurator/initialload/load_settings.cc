@@ -21,16 +21,16 @@ Result<LoadSettings> ReadLoadSettings(service::Preferences& preferences) {
 
   const std::string url = preferences.GetPrefer("UrlWebservice");
   if (url.empty())
-    return Status::Failed("En el configurador, NO se ha indicado la url del servicio de Sorvel.");
+    return Status::Refused("En el configurador, NO se ha indicado la url del servicio de Sorvel.");
   settings.url = service::PlatformAddress(url);
 
   settings.key = preferences.GetPrefer("Key");
   if (settings.key.empty())
-    return Status::Failed("En el configurador, NO se ha indicado el key del servicio de Sorvel.");
+    return Status::Refused("En el configurador, NO se ha indicado el key del servicio de Sorvel.");
 
   settings.num_reg = BlockSizeOf(preferences.GetPrefer("Num_Reg"));
   if (settings.num_reg == 0) {
-    return Status::Failed(
+    return Status::Refused(
         "En el configurador, NO se ha indicado número de registros a enviar en carga inicial.");
   }
   return settings;

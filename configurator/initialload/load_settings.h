@@ -18,7 +18,8 @@ struct LoadSettings {
 };
 
 // Reads the run's settings as stored (nothing trimmed). When one is missing it
-// fails, and its message is the line that says which: the run must not go on.
+// is refused (kRefused), and its message is the line that says which: the run
+// must not go on.
 // A Num_Reg of 0 or one that is not a whole number is missing; a negative one
 // is accepted. Throws what `preferences` throws.
 Result<LoadSettings> ReadLoadSettings(service::Preferences& preferences);

@@ -16,7 +16,7 @@ Result<std::int32_t> RegistryData::ToInteger() const {
   const char* end = text->data() + text->size();
   const auto [stop, error] = std::from_chars(text->data(), end, number);
   if (text->empty() || error != std::errc() || stop != end) {
-    return Status::Failed("El dato \"" + *text + "\" del registro no es un número entero.");
+    return Status::Refused("El dato \"" + *text + "\" del registro no es un número entero.");
   }
   return number;
 }

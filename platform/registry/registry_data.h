@@ -22,7 +22,7 @@ class RegistryData {
   std::string ToText() const;
 
   // The number; a text holding a whole decimal number that fits (e.g. "1", "-3") as that number.
-  // Any other text is a failure whose message says so in Spanish.
+  // Any other text is refused (kRefused), with a message that says so in Spanish.
   Result<std::int32_t> ToInteger() const;
 
   bool operator==(const RegistryData&) const = default;

@@ -36,10 +36,10 @@ Result<std::optional<std::string>> PictureBase64(int articulo_id,
   const std::string picture = "La imagen del artículo " + std::to_string(articulo_id);
   switch (check.outcome) {
     case JpegCheck::Outcome::kNotJpeg:
-      return Status::Failed(picture + " no es una imagen JPEG.")
+      return Status::Refused(picture + " no es una imagen JPEG.")
           .WithDetail(PictureProblem{articulo_id});
     case JpegCheck::Outcome::kDamaged:
-      return Status::Failed(picture + " no se puede leer como imagen JPEG (" + check.detail + ").")
+      return Status::Refused(picture + " no se puede leer como imagen JPEG (" + check.detail + ").")
           .WithDetail(PictureProblem{articulo_id});
     case JpegCheck::Outcome::kDecodes:
       break;

@@ -20,8 +20,8 @@ struct PictureProblem {
 //   - nullopt: the article has no picture row;
 //   - "": the row holds no picture;
 //   - otherwise the Base64 text of the stored JPEG bytes.
-// Fails, with a PictureProblem, when the stored bytes are not a JPEG picture that decodes. Throws
-// fb::Error when the database fails.
+// Refused (kRefused, with a PictureProblem) when the stored bytes are not a JPEG picture that
+// decodes. Throws fb::Error when the database fails.
 Result<std::optional<std::string>> GuardarImagen(fb::Transaction& read, int articulo_id);
 
 // The same from the stored bytes of the first picture (nullopt: the article has no picture row).

@@ -92,6 +92,7 @@ TEST(LoadSettingsTest, AMissingSettingStopsTheRunWithItsMessage) {
     MemoryPreferences preferences(rows);
     const Result<LoadSettings> settings = ReadLoadSettings(preferences);
     ASSERT_FALSE(settings.ok()) << c.name << "=" << c.value;
+    EXPECT_TRUE(settings.status().IsRefused()) << c.name << "=" << c.value;
     EXPECT_EQ(settings.status().message(), c.message) << c.name << "=" << c.value;
   }
 }

@@ -76,6 +76,7 @@ TEST(TwoDecimalsTest, WritesTwoDecimalsRoundingHalfAwayFromZero) {
   for (const std::string bad : {"", "-", "1.2.3", "abc", ".5"}) {
     const Result<std::string> written = TwoDecimals(bad);
     ASSERT_FALSE(written.ok()) << bad;
+    EXPECT_TRUE(written.status().IsRefused()) << bad;
     EXPECT_EQ(written.status().message(), "'" + bad + "' is not a valid floating point value");
   }
 }

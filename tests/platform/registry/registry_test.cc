@@ -271,7 +271,7 @@ TEST(RegistryDataTest, ATextIsANumberOnlyWhenItIsAWholeOneThatFits) {
       EXPECT_EQ(*number, *c.number) << c.text;
     } else {
       ASSERT_FALSE(number.ok()) << c.text;
-      EXPECT_EQ(number.status().kind(), Status::Kind::kFailed) << c.text;
+      EXPECT_TRUE(number.status().IsRefused()) << c.text;
       EXPECT_EQ(number.status().message(),
                 "El dato \"" + std::string(c.text) + "\" del registro no es un número entero.");
     }

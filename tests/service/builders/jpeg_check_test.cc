@@ -156,6 +156,7 @@ TEST(PictureBase64Test, APictureGoesOutAsBase64OrFailsNamingTheArticle) {
       ASSERT_TRUE(picture.ok()) << c.name;
       EXPECT_EQ(*picture, c.imagen) << c.name;
     } else {
+      EXPECT_TRUE(picture.status().IsRefused()) << c.name;
       ASSERT_NE(picture.status().detail<PictureProblem>(), nullptr) << c.name;
       EXPECT_EQ(picture.status().detail<PictureProblem>()->articulo_id, 7) << c.name;
     }
