@@ -1,9 +1,7 @@
 // The block uploads of customers, articles and kits against the substitute platform.
 #include <atomic>
-#include <chrono>
 #include <stop_token>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <gmock/gmock.h>
@@ -335,10 +333,7 @@ TEST_F(BlockUploadTest, EachKindTellsABlockThatDidNotGoThroughWithItsOwnWords) {
   sorvel::LineRelay line(platform().port(), {});
   SetPrefer("UrlWebservice", line.base_url());
   for (const char* metodo : metodos) {
-    platform().Script(metodo, MethodScript::WithHook([&](const sorvel::RecordedRequest&) {
-                        line.CutNow();
-                        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-                      }));
+    platform().Script(metodo, CutsTheLine(line));
   }
   Run();
   const std::vector<std::string> lost = LinesWith("se perdió");

@@ -1,7 +1,9 @@
 #include "tests/configurator/initialload/load_fixture.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <regex>
+#include <thread>
 
 #include "configurator/initialload/initial_load.h"
 #include "platform/firebird/attachment.h"
@@ -91,6 +93,13 @@ InitialLoadTest::InitialLoadTest() : platform_(service_.program_folder() / "sorv
   service_.company().ExecuteSql(
       "UPDATE IMAGENES_ARTICULOS SET IMAGEN = (SELECT FIRST 1 I.IMAGEN FROM IMAGENES_ARTICULOS I "
       "WHERE I.ARTICULO_ID = 1 ORDER BY I.IMAGEN_ARTICULO_ID) WHERE ARTICULO_ID = 5");
+}
+
+sorvel::MethodScript InitialLoadTest::CutsTheLine(sorvel::LineRelay& line) {
+  return sorvel::MethodScript::WithHook([&line](const sorvel::RecordedRequest&) {
+    line.CutNow();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  });
 }
 
 std::vector<int> ItemIds(std::string_view xml) {

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "configurator/initialload/load_report.h"
+#include "fixtures/sorvel/line_relay.h"
 #include "fixtures/sorvel/local_sorvel.h"
 #include "tests/service/support/service_company.h"
 
@@ -74,6 +75,9 @@ class InitialLoadTest : public ::testing::Test {
 
   // Sends no customer: only those of the listed types, and none is listed.
   void NoCustomers() { SetPrefer("OpcClientes", "T"); }
+
+  // Answers a request only after `line` has dropped it, while the client waits for the reply.
+  static sorvel::MethodScript CutsTheLine(sorvel::LineRelay& line);
 
   RecordingReport report_;
 

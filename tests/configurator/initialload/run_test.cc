@@ -1,8 +1,6 @@
 // A run against the substitute platform: the settings, the version check, the order of the uploads
 // and the small catalogues.
-#include <chrono>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <gmock/gmock.h>
@@ -133,10 +131,7 @@ TEST_F(RunTest, APlatformThatCannotBeReachedEndsTheRunAtTheVersionCheck) {
 TEST_F(RunTest, ALineThatDropsDuringTheCustomersPostLogsTheLostConnectionTextAndTheRunGoesOn) {
   sorvel::LineRelay line(platform().port(), {});
   SetPrefer("UrlWebservice", line.base_url());
-  platform().Script("Clientes", MethodScript::WithHook([&](const sorvel::RecordedRequest&) {
-                      line.CutNow();
-                      std::this_thread::sleep_for(std::chrono::milliseconds(300));
-                    }));
+  platform().Script("Clientes", CutsTheLine(line));
   Run();
   const std::vector<std::string> lost = LinesWith("se perdió");
   ASSERT_EQ(lost.size(), 1u);
@@ -359,10 +354,7 @@ TEST_F(RunTest, AConnectionToTheCompanyThatTheServerEndsIsToldAsLostByEveryUploa
 TEST_F(RunTest, EachCatalogueTellsAFailedPostWithItsOwnWords) {
   sorvel::LineRelay line(platform().port(), {});
   SetPrefer("UrlWebservice", line.base_url());
-  platform().Script("CargaInicial", MethodScript::WithHook([&](const sorvel::RecordedRequest&) {
-                      line.CutNow();
-                      std::this_thread::sleep_for(std::chrono::milliseconds(300));
-                    }));
+  platform().Script("CargaInicial", CutsTheLine(line));
   Run();
   std::vector<std::string> lost;
   for (const CatalogueWords& words : kCatalogueWords)

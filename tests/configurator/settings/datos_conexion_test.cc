@@ -75,6 +75,16 @@ class DatosConexionTest : public ::testing::Test {
     return dialog_;
   }
 
+  // LocalDialog, switched to a remote connection through the server on 127.0.0.1 over "TCP/IP".
+  DatosConexion& RemoteDialog() {
+    DatosConexionFields& fields = LocalDialog().fields();
+    fields.conexion = "R (REMOTA)";
+    dialog_.cConexionChange();
+    fields.servidor = "127.0.0.1";
+    fields.protocolo = "TCP/IP";
+    return dialog_;
+  }
+
   // ConectarDB of the service with the Conexion.ini in Folder().
   Status ServiceConnects() {
     ini::LocalFileSystem files;
@@ -218,12 +228,7 @@ TEST_F(DatosConexionTest, ALocalConnectionWritesTheFileAndTheRowsWithoutThePassw
 }
 
 TEST_F(DatosConexionTest, ARemoteConnectionWritesTheServerAndConnectsTheService) {
-  DatosConexionFields& fields = LocalDialog().fields();
-  fields.conexion = "R (REMOTA)";
-  dialog_.cConexionChange();
-  fields.servidor = "127.0.0.1";
-  fields.protocolo = "TCP/IP";
-  EXPECT_TRUE(dialog_.ProbarYGuardar());
+  EXPECT_TRUE(RemoteDialog().ProbarYGuardar());
   EXPECT_EQ(IniWithoutPassword(),
             "[CONEXION]\nPASSWD=<password>\nUsuario=SYSDBA\nServidor=127.0.0.1\nDatos=" +
                 company_.company().data_folder_text() +
@@ -495,12 +500,7 @@ TEST_F(DatosConexionTest, ThePagesSaveMakesTheRowsPermanent) {
   EXPECT_EQ(named(), expected);
 
   const std::vector<testing::SettingsCompany::ConfigRow> before = company_.CommittedConfig();
-  DatosConexionFields& fields = LocalDialog().fields();
-  fields.conexion = "R (REMOTA)";
-  dialog_.cConexionChange();
-  fields.servidor = "127.0.0.1";
-  fields.protocolo = "TCP/IP";
-  EXPECT_TRUE(dialog_.ProbarYGuardar());
+  EXPECT_TRUE(RemoteDialog().ProbarYGuardar());
   ASSERT_TRUE(page_.Guardar());
   expected[0].second = "R (REMOTA)";
   expected[1].second = "127.0.0.1";
