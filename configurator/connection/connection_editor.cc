@@ -57,9 +57,9 @@ Status ConnectionEditorController::Read(const std::string& key) {
   };
   const tarv::Result<std::int32_t> type = number("Tipo de acceso");
   if (!type.ok()) return type.status();
-  if (*type != 0 && *type != 1)
-    return Status::OK();  // an unknown type leaves the inputs as they were
-  // Read whole before any input changes.
+  // An unknown type leaves the inputs as they were; a known one reads every value before any input
+  // changes.
+  if (*type != 0 && *type != 1) return Status::OK();
   const tarv::Result<std::string> server = *type == 0 ? text("Nombre del servidor") : std::string();
   if (!server.ok()) return server.status();
   const tarv::Result<std::int32_t> protocol = number("Protocolo");
@@ -135,7 +135,7 @@ ConnectionEditorController::Result ConnectionEditorController::Eliminar() {
     return Result::kStay;
   }
   // A failure is not reported: the list, read again, shows what is left.
-  (void)registry_.DeleteKey(kMachine, ConnectionKey(fields_.name));
+  static_cast<void>(registry_.DeleteKey(kMachine, ConnectionKey(fields_.name)));
   return Result::kCloseRefill;
 }
 
