@@ -27,6 +27,9 @@ class [[nodiscard]] Status {
     kWrongDocument,
     // Refused: what the work would create exists already.
     kAlreadyExists,
+    // Refused because the server stops: the work was left before it was made permanent, and
+    // nothing of it was written; the same work may be sent again once the server runs.
+    kStopping,
   };
 
   // Success.
@@ -47,6 +50,7 @@ class [[nodiscard]] Status {
   static Status AlreadyExists(std::string_view message) {
     return Status(Kind::kAlreadyExists, message);
   }
+  static Status Stopping(std::string_view message) { return Status(Kind::kStopping, message); }
 
   // A failure of `kind` (which must not be kOk) with `message`.
   Status(Kind kind, std::string_view message) : kind_(kind), message_(message) {}
@@ -61,6 +65,7 @@ class [[nodiscard]] Status {
   bool IsConnectionLost() const { return kind_ == Kind::kConnectionLost; }
   bool IsWrongDocument() const { return kind_ == Kind::kWrongDocument; }
   bool IsAlreadyExists() const { return kind_ == Kind::kAlreadyExists; }
+  bool IsStopping() const { return kind_ == Kind::kStopping; }
 
   // The same failure with `prefix` before its message; success stays success.
   Status WithPrefix(std::string_view prefix) const;

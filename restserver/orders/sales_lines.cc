@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "platform/firebird/statement.h"
+#include "restserver/call/server_stop.h"
 #include "restserver/call/text_rules.h"
 #include "restserver/orders/erp_lookups.h"
 #include "restserver/writers/sql_values.h"
@@ -51,8 +52,11 @@ Status SalesLines::Write(const Pedidos_XML::TXMLDetallesType& detalles, int doct
                          int almacen_id) const {
   Status result;
   const int count = detalles.Count();
-  for (int i = 0; i < count; ++i)
+  for (int i = 0; i < count; ++i) {
+    // A long document left by a stopping server ends at the next line, not at its commit.
+    ThrowIfStopGraceEnded();
     result = WriteOne(detalles.Get_Detalle(i), docto_ve_id, almacen_id, result);
+  }
   return result;
 }
 

@@ -8,6 +8,7 @@
 #include "platform/firebird/transaction.h"
 #include "platform/status/failure.h"
 #include "platform/status/result.h"
+#include "restserver/call/server_stop.h"
 #include "restserver/call/text_rules.h"
 #include "restserver/orders/erp_lookups.h"
 #include "restserver/orders/sales_customer_checks.h"
@@ -91,7 +92,7 @@ PassResult SalesPass::Run(const Pedidos_XML::TXMLNuevoPedidoType& item) {
     if (transaction_.IsActive()) transaction_.Rollback();
     transaction_.Start();
     Steps(item);
-    if (error_.ok()) transaction_.Commit();
+    if (error_.ok()) CommitUnlessStopped(transaction_);
   } catch (const std::exception& failure) {
     error_ = StatusOf(failure);
   }
