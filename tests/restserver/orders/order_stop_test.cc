@@ -17,7 +17,6 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "fixtures/testing/product_schema_template.h"
 #include "platform/firebird/attachment.h"
 #include "platform/firebird/statement.h"
 #include "platform/firebird/transaction.h"
@@ -25,8 +24,8 @@
 #include "restserver/call/server_stop.h"
 #include "restserver/rest_server.h"
 #include "restserver/writers/sales_document_writer.h"
-#include "tests/restserver/company_conexion.h"
 #include "tests/restserver/orders/orders_test_support.h"
+#include "tests/restserver/served_company.h"
 
 namespace tarv::rest {
 namespace {
@@ -49,35 +48,18 @@ struct Reply {
 
 class OrderStopTest : public ::testing::Test {
  protected:
-  OrderStopTest() {
-    fixture::InstallProductSchema(company_);
-    company_.ExecuteSql(
-        "INSERT INTO QXTARV_CONFIG (CONFIG_ID, NOMBRE, VALOR) VALUES (-1, 'Key', '" +
-        std::string(kKey) + "')");
-    folder_.Write("APITarvQorin", "program");
-    folder_.Write("puerto.txt", std::to_string(testing::FreeLoopbackPort()));
-    testing::WriteConexionIni(folder_.path(), company_);
-  }
+  OrderStopTest() : served_(kKey) {}
 
   // Starts the server with the stop's grace `grace` (and as long to wind down after it).
   void StartServer(std::chrono::milliseconds grace) {
-    server_.emplace(RestHost::Options{.program_folder = folder_.path(),
-                                      .program_file = folder_.path() / "APITarvQorin",
-                                      .bind_address = "127.0.0.1",
-                                      .stop_grace = grace,
-                                      .stop_wind_down = grace},
-                    clock_);
+    RestHost::Options options = served_.HostOptions();
+    options.stop_grace = grace;
+    options.stop_wind_down = grace;
+    server_.emplace(options, clock_);
     ASSERT_EQ(server_->Start(), RestHost::StartResult::kListening);
   }
 
-  std::string Value(const std::string& sql) {
-    fb::Attachment erp(company_.CompanyAsSysdba());
-    fb::Transaction tx(erp);
-    tx.Start();
-    fb::Statement statement(tx, sql);
-    statement.Open();
-    return statement.Fetch() ? statement.GetText("V") : "<none>";
-  }
+  std::string Value(const std::string& sql) { return served_.Value(sql); }
 
   // The connections to the company other than the one asking.
   int OpenAttachments() {
@@ -91,7 +73,7 @@ class OrderStopTest : public ::testing::Test {
   // for the ERP user in the database, the others for their turns behind it.
   std::vector<std::future<Reply>> SendOrdersBehindAnErpUser() {
     const int before = OpenAttachments();
-    erp_user_.emplace(company_.CompanyAsSysdba());
+    erp_user_.emplace(served_.company().CompanyAsSysdba());
     erp_transaction_.emplace(*erp_user_);
     erp_transaction_->Start();
     fb::Statement hold(
@@ -130,8 +112,7 @@ class OrderStopTest : public ::testing::Test {
     erp_user_.reset();
   }
 
-  fixture::TestCompany company_;
-  testing::ScratchFolder folder_;
+  testing::ServedCompany served_;
   testing::FixedClock clock_;
   std::optional<fb::Attachment> erp_user_;
   std::optional<fb::Transaction> erp_transaction_;
