@@ -35,6 +35,18 @@ void CreateStartLog(const std::string& path) {
   ::close(fd);
 }
 
+// The log row that says why puerto.txt gave no port: the start log's `lines` of the reading (but
+// "Procesando puerto"), each without its trailing blanks, on one line.
+std::string ProblemRow(const std::vector<std::string>& lines) {
+  std::string row = "Servidor REST no iniciado:";
+  for (std::string line : lines) {
+    if (line == "Procesando puerto") continue;
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    row += " " + line;
+  }
+  return row;
+}
+
 }  // namespace
 
 RestHost::RestHost(Options options, std::vector<http::ServerClass> classes, const WallClock& clock)
@@ -59,19 +71,23 @@ RestHost::StartResult RestHost::Start() {
   log.insert(log.end(), port_file.log_lines.begin(), port_file.log_lines.end());
   CreateStartLog(log_file);
   SaveLines(log_file, log);
-  if (port_file.outcome == PortFileResult::Outcome::kMissing ||
-      port_file.outcome == PortFileResult::Outcome::kInvalid) {
-    return StartResult::kEndProgram;
+  // Whatever makes puerto.txt unusable, the service's ticks go on without an HTTP server, rather
+  // than the program ending and systemd starting it again and again without a tick; the start log
+  // says why, and so does one log row.
+  if (port_file.outcome != PortFileResult::Outcome::kPort) {
+    start_problem_ = ProblemRow(port_file.log_lines);
+    return StartResult::kNoServer;
   }
-  if (port_file.outcome == PortFileResult::Outcome::kUnreadable) return StartResult::kNoServer;
   // A port of 0 or below asks for no HTTP server; the service's ticks go on without one.
   if (port_file.port <= 0) return StartResult::kNoServer;
   if (port_file.port > kHighestPort) {
-    log.push_back("Error al iniciar el servidor.");
-    log.push_back("El puerto " + std::to_string(port_file.port) +
-                  " no es válido: debe estar entre 1 y " + std::to_string(kHighestPort) +
-                  ". El servicio sigue sin servidor HTTP.");
+    const std::vector<std::string> lines = {
+        "Error al iniciar el servidor.",
+        "El puerto " + std::to_string(port_file.port) + " no es válido: debe estar entre 1 y " +
+            std::to_string(kHighestPort) + ". El servicio sigue sin servidor HTTP."};
+    log.insert(log.end(), lines.begin(), lines.end());
     SaveLines(log_file, log);
+    start_problem_ = ProblemRow(lines);
     return StartResult::kNoServer;
   }
 

@@ -35,10 +35,10 @@ class RestHost {
 
   enum class StartResult {
     kListening,   // the HTTP server serves
-    kNoServer,    // puerto.txt could not be opened, or its port is 0 or below or above 65535: the
-                  // program runs on without an HTTP server
-    kEndProgram,  // puerto.txt missing or not an integer, or the port cannot be listened on: end
-                  // with failure
+    kNoServer,    // puerto.txt names no port (0 or below) or cannot be used (missing, not a file
+                  // that can be read, too large, not an integer, a port above 65535): the program
+                  // runs on without an HTTP server
+    kEndProgram,  // the port cannot be listened on: end with failure
   };
 
   // `classes` are the server classes published under "/qorin/tarv/"; `clock` stamps the start log
@@ -60,6 +60,8 @@ class RestHost {
   bool Stop();
 
   bool listening() const { return listening_; }
+  // Why Start found puerto.txt unusable, as one log row; empty when it did not.
+  const std::string& start_problem() const { return start_problem_; }
   int port() const;  // the port listened on, 0 when not listening
 
  private:
@@ -74,6 +76,7 @@ class RestHost {
   std::unique_ptr<http::HttpServer> server_;
   bool stopping_ = false;
   bool listening_ = false;
+  std::string start_problem_;
 };
 
 }  // namespace tarv::rest

@@ -28,6 +28,7 @@ class RestServer {
   void BeginStop() { host_.BeginStop(); }
   bool Stop() { return host_.Stop(); }
   bool listening() const { return host_.listening(); }
+  const std::string& start_problem() const { return host_.start_problem(); }
   int port() const { return host_.port(); }
 
   // The request-trace slots shared by the calls.

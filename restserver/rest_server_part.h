@@ -11,11 +11,16 @@ class RestServerPart : public service::ProcessPart {
  public:
   explicit RestServerPart(RestHost::Options options) : server_(std::move(options)) {}
 
-  // Reads puerto.txt and starts listening. False (the program ends with failure) when puerto.txt
-  // is missing or not an integer or the port cannot be listened on; true when listening, and also
-  // when puerto.txt cannot be opened or names no usable port (the service then runs on without an
-  // HTTP server).
+  // Reads puerto.txt and starts listening. False (the program ends with failure) when the port
+  // cannot be listened on; true when listening, and also when puerto.txt names no port or cannot be
+  // used (the service then runs on without an HTTP server).
   bool Start() override { return server_.Start() != RestHost::StartResult::kEndProgram; }
+
+  // Why puerto.txt could not be used, for the log rows.
+  std::optional<std::string> StartNote() const override {
+    if (server_.start_problem().empty()) return std::nullopt;
+    return server_.start_problem();
+  }
 
   void Stop() override { calls_left_at_work_ = !server_.Stop(); }
 

@@ -1,11 +1,16 @@
 #include "restserver/static_files.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <fstream>
-#include <iterator>
 #include <vector>
 
+#include "common/served_file_limit.h"
 #include "platform/http/percent_decoding.h"
 
 namespace tarv::rest {
@@ -47,12 +52,58 @@ bool HasEncodedSeparator(std::string_view raw_path) {
   return lowered.find("%2f") != std::string::npos || lowered.find("%5c") != std::string::npos;
 }
 
-std::optional<std::string> ReadWholeFile(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file.is_open()) return std::nullopt;
-  std::string contents((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  if (file.bad()) return std::nullopt;
-  return contents;
+// A descriptor that closes itself.
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) : fd_(fd) {}
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  ~Descriptor() {
+    if (fd_ >= 0) close(fd_);
+  }
+  int get() const { return fd_; }
+  // Closes this descriptor and takes `fd` in its place.
+  void Reset(int fd) {
+    if (fd_ >= 0) close(fd_);
+    fd_ = fd;
+  }
+
+ private:
+  int fd_;
+};
+
+// The contents of the file `segments` name below the folder `root`, reached without following a
+// link at any step: a regular file that has no other name (a hard link could give a log or the
+// connection file a served name) and holds at most kServedFileLimit bytes. Nothing otherwise.
+std::optional<std::string> ReadServedFile(const fs::path& root,
+                                          const std::vector<std::string>& segments) {
+  Descriptor entry(open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  for (std::size_t i = 0; i + 1 < segments.size() && entry.get() >= 0; ++i) {
+    entry.Reset(
+        openat(entry.get(), segments[i].c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  }
+  if (entry.get() < 0) return std::nullopt;
+  // Without O_NONBLOCK, opening a FIFO would wait for a writer.
+  entry.Reset(openat(entry.get(), segments.back().c_str(),
+                     O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  struct stat info {};
+  if (entry.get() < 0 || fstat(entry.get(), &info) != 0 || !S_ISREG(info.st_mode) ||
+      info.st_nlink != 1 || static_cast<std::size_t>(info.st_size) > kServedFileLimit) {
+    return std::nullopt;
+  }
+  std::string contents;
+  char buffer[1 << 16];
+  for (;;) {
+    const ssize_t got = read(entry.get(), buffer, sizeof buffer);
+    if (got == 0) return contents;
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return std::nullopt;
+    }
+    contents.append(buffer, static_cast<std::size_t>(got));
+    // A file that grew while it was read.
+    if (contents.size() > kServedFileLimit) return std::nullopt;
+  }
 }
 
 }  // namespace
@@ -60,10 +111,7 @@ std::optional<std::string> ReadWholeFile(const fs::path& path) {
 StaticFiles::StaticFiles(fs::path root, fs::path program_file, std::string js_client)
     : root_(std::move(root)),
       program_file_(std::move(program_file)),
-      js_client_(std::move(js_client)) {
-  std::error_code error;
-  canonical_root_ = fs::weakly_canonical(root_, error);
-}
+      js_client_(std::move(js_client)) {}
 
 std::optional<StaticFiles::Resolved> StaticFiles::Resolve(std::string_view raw_path) const {
   if (HasEncodedSeparator(raw_path)) return std::nullopt;
@@ -89,16 +137,7 @@ std::optional<StaticFiles::Resolved> StaticFiles::Resolve(std::string_view raw_p
   if (content_type == nullptr) return std::nullopt;
   fs::path file = root_;
   for (const std::string& segment : segments) file /= segment;
-  return Resolved{file, content_type};
-}
-
-bool StaticFiles::InsideRoot(const fs::path& file) const {
-  std::error_code error;
-  fs::path real = fs::canonical(file, error);
-  if (error || canonical_root_.empty()) return false;
-  auto [root_end, ignored] =
-      std::mismatch(canonical_root_.begin(), canonical_root_.end(), real.begin(), real.end());
-  return root_end == canonical_root_.end();
+  return Resolved{file, std::move(segments), content_type};
 }
 
 void StaticFiles::RefreshJsClient() {
@@ -126,11 +165,7 @@ std::optional<http::HttpResponse> StaticFiles::Serve(std::string_view raw_path) 
   std::optional<Resolved> resolved = Resolve(raw_path);
   if (!resolved) return std::nullopt;
   if (resolved->file == root_ / kJsClientPath) RefreshJsClient();
-  std::error_code error;
-  if (!fs::is_regular_file(resolved->file, error) || !InsideRoot(resolved->file)) {
-    return std::nullopt;
-  }
-  std::optional<std::string> contents = ReadWholeFile(resolved->file);
+  std::optional<std::string> contents = ReadServedFile(root_, resolved->segments);
   if (!contents) return std::nullopt;
   return http::HttpResponse{200, resolved->content_type, std::move(*contents), {}};
 }

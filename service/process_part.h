@@ -2,6 +2,9 @@
 #ifndef TARV_SERVICE_PROCESS_PART_H_
 #define TARV_SERVICE_PROCESS_PART_H_
 
+#include <optional>
+#include <string>
+
 namespace tarv::service {
 
 // Such as the REST host: started before the service reports itself ready, stopped once the tick
@@ -16,6 +19,10 @@ class ProcessPart {
 
   // Stops a started part. Called once, and only after a successful Start.
   virtual void Stop() = 0;
+
+  // What a started part could not do and the service's log rows should say, once; nothing when
+  // there is nothing to say.
+  virtual std::optional<std::string> StartNote() const { return std::nullopt; }
 };
 
 }  // namespace tarv::service

@@ -62,6 +62,7 @@ int ServiceHost::Run(std::stop_token stop) {
       return 1;
     }
     started.push_back(part);
+    if (std::optional<std::string> note = part->StartNote()) tick.LogOnce(std::move(*note));
   }
 
   SteadyTickClock clock;

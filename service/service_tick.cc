@@ -16,12 +16,16 @@ void ServiceTick::Run(std::stop_token stop) {
     return;
   }
   status_.Write(StatusFile::Success());
+  for (const std::string& row : rows_to_log_) database_.RegistraLog(row);
+  rows_to_log_.clear();
   if (stop.stop_requested() || !VersionPasses()) return;
   for (const SendCycle& cycle : cycles_) {
     if (stop.stop_requested()) return;
     cycle(stop);
   }
 }
+
+void ServiceTick::LogOnce(std::string row) { rows_to_log_.push_back(std::move(row)); }
 
 bool ServiceTick::VersionPasses() {
   static const std::string kSubject = "ConsultarVersion";

@@ -3,6 +3,7 @@
 #define TARV_SERVICE_SERVICE_TICK_H_
 
 #include <stop_token>
+#include <string>
 #include <vector>
 
 #include "service/database/service_database.h"
@@ -29,6 +30,9 @@ class ServiceTick {
   // first check that passes after it says so. Throws only what the status file's write throws.
   void Run(std::stop_token stop);
 
+  // Writes `row` to the log rows at the first tick that connects, and never again.
+  void LogOnce(std::string row);
+
  private:
   // RevisarVersion, with its rows kept from repeating.
   bool VersionPasses();
@@ -37,6 +41,7 @@ class ServiceTick {
   StatusFile& status_;
   PlatformClient& platform_;
   std::vector<SendCycle> cycles_;
+  std::vector<std::string> rows_to_log_;
   RepeatedFailures version_failures_{RepeatedFailures::kTickFailureInterval};
 };
 

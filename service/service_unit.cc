@@ -17,6 +17,10 @@ namespace {
 constexpr std::string_view kCannotInstall = "No se puede instalar el servicio: ";
 constexpr std::string_view kCannotUninstall = "No se puede desinstalar el servicio: ";
 constexpr mode_t kUnitMode = 0644;
+// The folder of the links that `systemctl enable` makes for the unit's WantedBy=.
+constexpr const char* kWantsFolder = "multi-user.target.wants";
+// More than any unit this installer writes.
+constexpr std::size_t kUnitLimit = 64 * 1024;
 
 // A control character would end a unit line early, and a backslash at the end of a line would join
 // the next one to it; neither can be written into a unit safely.
@@ -43,6 +47,8 @@ std::string Quoted(const std::string& path) { return "\"" + EscapeSpecifiers(pat
 
 // Ports below this one are bound only with CAP_NET_BIND_SERVICE.
 constexpr int kFirstUnprivilegedPort = 1024;
+// The folder of the users' home folders, which the unit hides from the service.
+constexpr std::string_view kHomes = "/home";
 
 // The port the REST server of the program in `folder` listens on, 0 when its puerto.txt names none.
 int PortOf(const OpenedFolder& folder) {
@@ -63,6 +69,9 @@ std::optional<std::string> ServiceUnit::Text(const std::filesystem::path& progra
   if (!CheckUnitName(path).ok() || !CheckUnitName(folder).ok() || HasUnsafeCharacter(user)) {
     return std::nullopt;
   }
+  const bool privileged_port = port > 0 && port < kFirstUnprivilegedPort;
+  // The home folders are hidden from the service, but for its own folder when it lies among them.
+  const bool in_home = folder.starts_with(std::string(kHomes) + "/");
   return std::string("[Unit]\n") + "Description=" + kServiceName +
          "\n"
          "Wants=network-online.target\n"
@@ -89,14 +98,41 @@ std::optional<std::string> ServiceUnit::Text(const std::filesystem::path& progra
          "UMask=0027\n"
          "Restart=on-failure\n"
          "RestartSec=5\n"
+         // The sandbox: the service writes its own folder and nothing else, sees no home folder,
+         // device, kernel setting or other process, and speaks only IP (to Firebird, the platform
+         // and its callers) and local sockets (to systemd); see the README.
          "NoNewPrivileges=yes\n"
          "PrivateTmp=yes\n"
+         "PrivateDevices=yes\n"
          "ProtectSystem=strict\n"
          "ReadWritePaths=" +
          Quoted(folder) + "\n" +
-         (port > 0 && port < kFirstUnprivilegedPort
-              ? "AmbientCapabilities=CAP_NET_BIND_SERVICE\nCapabilityBoundingSet=CAP_NET_BIND_SERVICE\n"
-              : "") +
+         (in_home ? "ProtectHome=tmpfs\nBindPaths=" + Quoted(folder) + "\n" : "ProtectHome=yes\n") +
+         "ProtectKernelTunables=yes\n"
+         "ProtectKernelModules=yes\n"
+         "ProtectKernelLogs=yes\n"
+         "ProtectControlGroups=yes\n"
+         "ProtectClock=yes\n"
+         "ProtectHostname=yes\n"
+         "ProtectProc=invisible\n"
+         "ProcSubset=pid\n"
+         "RestrictAddressFamilies=AF_UNIX AF_INET AF_INET6\n"
+         "RestrictNamespaces=yes\n"
+         "RestrictRealtime=yes\n"
+         "RestrictSUIDSGID=yes\n"
+         "LockPersonality=yes\n"
+         "MemoryDenyWriteExecute=yes\n"
+         "RemoveIPC=yes\n"
+         "SystemCallArchitectures=native\n"
+         "SystemCallFilter=@system-service\n"
+         "SystemCallFilter=~@privileged @resources\n"
+         "SystemCallErrorNumber=EPERM\n" +
+         // No capability at all, unless puerto.txt names a port below 1024: then only the one that
+         // binds it, which a user namespace of its own would take away again.
+         (privileged_port ? "CapabilityBoundingSet=CAP_NET_BIND_SERVICE\n"
+                            "AmbientCapabilities=CAP_NET_BIND_SERVICE\n"
+                          : "CapabilityBoundingSet=\n"
+                            "PrivateUsers=yes\n") +
          "\n"
          "[Install]\n"
          "WantedBy=multi-user.target\n";
@@ -119,6 +155,30 @@ Status ServiceUnit::WriteUnit(const std::string& text) {
   return AsStatus(problem);
 }
 
+Result<std::optional<std::string>> ServiceUnit::ReadUnit() {
+  OpenedFolder units;
+  if (Problem problem = OpenedFolder::OpenAsConfigured(manager_.UnitFolder(), units))
+    return AsStatus(problem);
+  OpenedFile file;
+  if (Problem problem = units.OpenFile(UnitName(), file)) {
+    if (problem->kind == FolderProblem::Kind::kMissing) return std::optional<std::string>();
+    return AsStatus(problem);
+  }
+  std::string text;
+  char buffer[4096];
+  for (ssize_t got; (got = read(file.fd.get(), buffer, sizeof buffer)) != 0;) {
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0 || text.size() + static_cast<std::size_t>(got) > kUnitLimit) {
+      return AsStatus(FolderProblem{.kind = FolderProblem::Kind::kSystem,
+                                    .path = file.path,
+                                    .action = FolderProblem::Action::kRead,
+                                    .error = got < 0 ? errno : EFBIG});
+    }
+    text.append(buffer, static_cast<std::size_t>(got));
+  }
+  return std::optional<std::string>(std::move(text));
+}
+
 Status ServiceUnit::RemoveUnit() {
   OpenedFolder units;
   if (Problem problem = OpenedFolder::OpenAsConfigured(manager_.UnitFolder(), units))
@@ -126,6 +186,17 @@ Status ServiceUnit::RemoveUnit() {
   if (unlinkat(units.fd(), UnitName().c_str(), 0) != 0 && errno != ENOENT) {
     return AsStatus(FolderProblem{.kind = FolderProblem::Kind::kSystem,
                                   .path = units.PathOf(UnitName()),
+                                  .action = FolderProblem::Action::kRemove,
+                                  .error = errno});
+  }
+  // The link `enable` made would be left pointing at nothing.
+  OpenedFolder wants;
+  if (Problem problem = units.OpenFolder(kWantsFolder, false, wants)) {
+    return problem->kind == FolderProblem::Kind::kMissing ? Status::OK() : AsStatus(problem);
+  }
+  if (unlinkat(wants.fd(), UnitName().c_str(), 0) != 0 && errno != ENOENT) {
+    return AsStatus(FolderProblem{.kind = FolderProblem::Kind::kSystem,
+                                  .path = wants.PathOf(UnitName()),
                                   .action = FolderProblem::Action::kRemove,
                                   .error = errno});
   }
@@ -161,15 +232,23 @@ Status ServiceUnit::Install(const std::filesystem::path& program) {
   const std::filesystem::path folder = RealPath(program.parent_path());
   const std::filesystem::path installed = folder / program.filename();
   const std::string name = installed.filename().string();
-  if (Status usable = CheckInstallFolder(folder, name, accounts_.LookUp(user_)); !usable.ok()) {
+  // Everything is checked before anything changes: a refusal leaves the folder, the unit and the
+  // service as they were.
+  const std::optional<ServiceOwner> earlier = accounts_.LookUp(user_);
+  if (Status usable = CheckInstallFolder(folder, name, earlier); !usable.ok()) {
     return usable.WithPrefix(kCannotInstall);
   }
+  Result<OpenedFolder> opened = OpenInstallFolder(folder, name, earlier, false, hook_);
+  if (!opened.ok()) return opened.status().WithPrefix(kCannotInstall);
+  if (Problem problem = CheckHandOver(*opened, name))
+    return AsStatus(problem).WithPrefix(kCannotInstall);
+  const Result<std::optional<std::string>> previous = ReadUnit();
+  if (!previous.ok()) return previous.status().WithPrefix(kCannotInstall);
+
   if (Status user = accounts_.EnsureSystemUser(user_, folder); !user.ok())
     return user.WithPrefix(kCannotInstall);
   const std::optional<ServiceOwner> owner = accounts_.LookUp(user_);
   if (!owner) return Status::Failed(std::string(kCannotInstall) + "no existe el usuario " + user_);
-  Result<OpenedFolder> opened = OpenInstallFolder(folder, name, owner, false, hook_);
-  if (!opened.ok()) return opened.status().WithPrefix(kCannotInstall);
   if (Problem problem = HandOverFolder(*opened, name, *owner))
     return AsStatus(problem).WithPrefix(kCannotInstall);
   const std::optional<std::string> text = Text(installed, user_, PortOf(*opened));
@@ -181,9 +260,10 @@ Status ServiceUnit::Install(const std::filesystem::path& program) {
   if (Status reload = manager_.Systemctl({"daemon-reload"}); !reload.ok())
     return reload.WithPrefix(kCannotInstall);
   if (Status loaded = LoadedAsWritten(installed, folder); !loaded.ok()) {
-    // A unit systemd reads otherwise would run something else, from somewhere else: it goes again.
-    // What went wrong is told; a failure of this cleaning up would only hide it.
-    static_cast<void>(RemoveUnit());
+    // A unit systemd reads otherwise would run something else, from somewhere else: the unit that
+    // was there comes back, or none. What went wrong is told; a failure of this putting back would
+    // only hide it.
+    static_cast<void>(*previous ? WriteUnit(**previous) : RemoveUnit());
     static_cast<void>(manager_.Systemctl({"daemon-reload"}));
     return loaded.WithPrefix(kCannotInstall);
   }
@@ -195,6 +275,15 @@ Status ServiceUnit::Install(const std::filesystem::path& program) {
 
 Status ServiceUnit::Uninstall() {
   if (!manager_.IsRunning()) return NotRunning("desinstalar");
+  const Result<std::optional<std::string>> unit = ReadUnit();
+  if (!unit.ok()) return unit.status().WithPrefix(kCannotUninstall);
+  if (!*unit) {
+    return Status::Failed(std::string(kCannotUninstall) + "el servicio " + kServiceName +
+                          " no está instalado.");
+  }
+  // A service left running would go on answering without a unit that systemd knows.
+  if (Status stop = manager_.Systemctl({"stop", UnitName()}); !stop.ok())
+    return stop.WithPrefix(kCannotUninstall);
   if (Status disable = manager_.Systemctl({"disable", UnitName()}); !disable.ok()) {
     return disable.WithPrefix(kCannotUninstall);
   }

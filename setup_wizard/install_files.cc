@@ -54,22 +54,6 @@ Problem Copy(const service::OpenedFolder& folder, std::string_view name, const f
 
 }  // namespace
 
-std::string ShellQuoted(std::string_view text) {
-  std::string quoted = "'";
-  for (const char c : text) {
-    if (c == '\'') {
-      quoted += "'\\''";
-    } else {
-      quoted += c;
-    }
-  }
-  return quoted + "'";
-}
-
-std::string InstallScriptText(const fs::path& program) {
-  return "#!/bin/sh\n" + ShellQuoted(program.string()) + " /INSTALL\n";
-}
-
 std::string PortFileText(std::string_view port) { return std::string(port) + "\r\n"; }
 
 Status CheckReadable(const fs::path& file) {

@@ -8,22 +8,17 @@
 #include <string_view>
 
 #include "platform/status/status.h"
+#include "service/install/install_script.h"
 #include "service/install/opened_folder.h"
 
 namespace tarv::setup_wizard {
 
 // The install script, which registers the copied program as a service.
-inline constexpr std::string_view kInstallScript = "instalar.sh";
+using service::InstallScriptText;
+using service::kInstallScript;
+using service::ShellQuoted;
 // The port file that the REST host of the service reads.
 inline constexpr std::string_view kPortFile = "puerto.txt";
-
-// `text` as one word for the shell: inside single quotes, where nothing is special, each single
-// quote written as '\''.
-std::string ShellQuoted(std::string_view text);
-
-// instalar.sh for the program at `program`: a shell script whose one command runs it with
-// "/INSTALL".
-std::string InstallScriptText(const std::filesystem::path& program);
 
 // puerto.txt for the port `port`: the port's text and CR LF.
 std::string PortFileText(std::string_view port);

@@ -187,6 +187,16 @@ bool WizardController::UsableBeforeChanging(const fs::path& destination) {
     parts_.boxes.Information(usable.message());
     return false;
   }
+  // What "/INSTALL" will take over of an earlier installation, besides the files written anew.
+  const Result<service::OpenedFolder> earlier =
+      service::OpenInstallFolder(destination, program_, owner, false, nullptr);
+  if (earlier.ok()) {
+    if (Status entries = service::AsStatus(service::CheckHandOver(*earlier, program_, true));
+        !entries.ok()) {
+      parts_.boxes.Information(std::string(kFileFailure) + entries.message());
+      return false;
+    }
+  }
   if (Status readable = CheckReadable(parts_.wizard_folder / program_); !readable.ok()) {
     parts_.boxes.Information(std::string(kFileFailure) + readable.message());
     return false;

@@ -2,8 +2,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <grp.h>
-#include <pwd.h>
 #include <stdio.h>
 #include <unistd.h>
 
@@ -13,6 +11,8 @@
 #include <system_error>
 
 #include "platform/ini/failure_reason.h"
+#include "service/install/account_names.h"
+#include "service/install/folder_acl.h"
 
 namespace tarv::service {
 namespace {
@@ -45,18 +45,94 @@ FolderProblem WritableByOthers(std::string path, const struct stat& info) {
           .mode = static_cast<mode_t>(info.st_mode & 07777)};
 }
 
-// A folder above the one opened: root's, and writable by root alone.
-bool TrustedAbove(const struct stat& info) {
-  return info.st_uid == 0 && (info.st_mode & (kWritableByGroup | kWritableByOthers)) == 0;
+FolderProblem FolderAcl(std::string path, const AclEntry& entry, bool inherited) {
+  return {.kind = Kind::kFolderAcl,
+          .path = std::move(path),
+          .acl_entry = Described(entry),
+          .inherited = inherited};
 }
 
-// The folder opened itself: as a folder above it, or as `trust` allows.
-bool Trusted(const struct stat& info, const OpenedFolder::Trust& trust) {
-  if (trust.earlier_owner && info.st_uid == *trust.earlier_owner) return true;
-  if (info.st_uid != 0 || (info.st_mode & kWritableByOthers) != 0) return false;
-  if ((info.st_mode & kWritableByGroup) == 0) return true;
-  return trust.writing_group && info.st_gid == *trust.writing_group &&
-         (info.st_mode & S_ISVTX) != 0;
+// The entries of the `kind` list of the folder `fd` (at `path`), or the problem of reading them.
+Problem ReadFolderAcl(int fd, const std::string& path, AclKind kind,
+                      std::vector<AclEntry>& entries) {
+  std::optional<std::vector<AclEntry>> read = ReadAcl(fd, kind);
+  if (!read) return System(path, Action::kRead, errno);
+  entries = std::move(*read);
+  return std::nullopt;
+}
+
+// The first entry of `entries` (the `kind` list of the folder at `path`) for which `refused`
+// holds, as a problem.
+template <class Refused>
+Problem RefusedAclEntry(const std::vector<AclEntry>& entries, const std::string& path, AclKind kind,
+                        Refused refused) {
+  for (const AclEntry& entry : entries) {
+    if (refused(entry)) return FolderAcl(path, entry, kind == AclKind::kDefault);
+  }
+  return std::nullopt;
+}
+
+// Whether the folder's owning group may write now: by its access list, whose mask the mode's group
+// bits show when it has one, else by its mode.
+bool GroupWrites(const struct stat& info, const std::vector<AclEntry>& access) {
+  unsigned group = 0;
+  std::optional<unsigned> mask;
+  for (const AclEntry& entry : access) {
+    if (entry.tag == AclEntry::Tag::kOwningGroup) group = entry.permissions;
+    if (entry.tag == AclEntry::Tag::kMask) mask = entry.permissions;
+  }
+  if (!mask) return (info.st_mode & kWritableByGroup) != 0;
+  return (group & *mask & AclEntry::kWrite) != 0;
+}
+
+// A folder above the one opened: root's, and writable by root alone, by its mode and by every
+// entry of its access list, whatever its mask hides now.
+Problem CheckAbove(int fd, const std::string& path, const struct stat& info) {
+  std::vector<AclEntry> access;
+  if (Problem problem = ReadFolderAcl(fd, path, AclKind::kAccess, access)) return problem;
+  if (info.st_uid != 0 || GroupWrites(info, access) || (info.st_mode & kWritableByOthers) != 0)
+    return WritableByOthers(path, info);
+  return RefusedAclEntry(access, path, AclKind::kAccess, LetsOthersWrite);
+}
+
+// Nobody but root and the service may get rights on what root puts into the folder `fd`, by its
+// lists: no user but root nor any group is named in its access list (the installation's chmod
+// would widen what the mask now hides) or in its default list (every entry made in the folder
+// would start with it). `access` is its access list.
+Problem CheckOwnAcl(int fd, const std::string& path, const std::vector<AclEntry>& access) {
+  if (Problem problem = RefusedAclEntry(access, path, AclKind::kAccess, NamesOther)) return problem;
+  std::vector<AclEntry> inherited;
+  if (Problem problem = ReadFolderAcl(fd, path, AclKind::kDefault, inherited)) return problem;
+  return RefusedAclEntry(inherited, path, AclKind::kDefault, NamesOther);
+}
+
+// CheckOwnAcl for the folder `fd`, reading its access list.
+Problem CheckOwnAcl(int fd, const std::string& path) {
+  std::vector<AclEntry> access;
+  if (Problem problem = ReadFolderAcl(fd, path, AclKind::kAccess, access)) return problem;
+  return CheckOwnAcl(fd, path, access);
+}
+
+// The folder opened itself: as a folder above it, or as `trust` allows; and what CheckOwnAcl asks.
+Problem CheckOwn(int fd, const std::string& path, const struct stat& info,
+                 const OpenedFolder::Trust& trust) {
+  std::vector<AclEntry> access;
+  if (Problem problem = ReadFolderAcl(fd, path, AclKind::kAccess, access)) return problem;
+  const bool earlier = trust.earlier_owner && info.st_uid == *trust.earlier_owner;
+  const bool roots = info.st_uid == 0 && (info.st_mode & kWritableByOthers) == 0;
+  const bool group_allowed =
+      !GroupWrites(info, access) ||
+      (trust.writing_group && info.st_gid == *trust.writing_group && (info.st_mode & S_ISVTX) != 0);
+  if (!earlier && !(roots && group_allowed)) return WritableByOthers(path, info);
+  return CheckOwnAcl(fd, path, access);
+}
+
+// Whether a folder made in the folder `fd` (at `path`) would start with a default list that names
+// someone.
+Problem CheckInherited(int fd, const std::string& path) {
+  std::vector<AclEntry> inherited;
+  if (Problem problem = ReadFolderAcl(fd, path, AclKind::kDefault, inherited)) return problem;
+  return RefusedAclEntry(inherited, path, AclKind::kDefault, NamesOther);
 }
 
 // Why the entry `name` of the folder `folder` could not be opened as a folder: `error` is openat's.
@@ -90,20 +166,33 @@ std::string Joined(const std::string& folder, std::string_view name) {
   return folder == "/" ? "/" + std::string(name) : folder + "/" + std::string(name);
 }
 
-std::string UserName(uid_t uid) {
-  const passwd* entry = getpwuid(uid);
-  return entry != nullptr ? entry->pw_name : std::to_string(uid);
-}
-
-std::string GroupName(gid_t gid) {
-  const group* entry = getgrgid(gid);
-  return entry != nullptr ? entry->gr_name : std::to_string(gid);
-}
-
 std::string ModeText(mode_t mode) {
   char text[8];
   std::snprintf(text, sizeof text, "%04o", static_cast<unsigned>(mode & 07777));
   return text;
+}
+
+// Why root takes nothing of the file `problem` names, and what to do.
+std::string OthersFileText(const FolderProblem& problem) {
+  const std::string& path = problem.path;
+  constexpr std::string_view kWhy =
+      ", y root no ejecuta ni toma como configuración lo que otro usuario pudo escribir: ejecute de nuevo el "
+      "instalador (Tarv_Instalador), que lo escribe de nuevo, o revíselo y ";
+  switch (problem.written_by) {
+    case FolderProblem::WrittenBy::kOwner:
+      return path + " es del usuario " + UserName(problem.owner) + std::string(kWhy) +
+             "devuélvalo a root (chown root:root " + path + ").";
+    case FolderProblem::WrittenBy::kMode:
+      return path + " lo pueden modificar otros usuarios además de root (permisos " +
+             ModeText(problem.mode) + ")" + std::string(kWhy) +
+             "quíteles ese permiso (chmod go-w " + path + ").";
+    case FolderProblem::WrittenBy::kAcl:
+      return path +
+             " tiene una lista de control de acceso (ACL) que deja modificarlo a otros usuarios (" +
+             problem.acl_entry + ")" + std::string(kWhy) + "quite esa ACL (setfacl -b " + path +
+             ").";
+  }
+  return path;
 }
 
 std::string ActionText(Action action) {
@@ -174,11 +263,20 @@ std::string Describe(const FolderProblem& problem) {
              "), y cualquiera de ellos podría cambiar lo que root ejecuta. Elija otra carpeta, o deje esa sólo en "
              "manos de root (chown root:root " +
              path + "; chmod 755 " + path + ").";
-    case Kind::kOthersFile:
-      return path + " es del usuario " + UserName(problem.owner) +
-             ", y root no ejecuta ni toma como configuración lo que otro usuario pudo escribir: ejecute de nuevo el "
-             "instalador (Tarv_Instalador), que lo escribe de nuevo, o revíselo y devuélvalo a root (chown root:root " +
+    case Kind::kFolderAcl:
+      return "La carpeta " + path +
+             " tiene una lista de control de acceso (ACL) que da permisos a otros usuarios además de root (" +
+             problem.acl_entry +
+             (problem.inherited ? ", por omisión para lo que se cree en ella" : "") +
+             "), y la instalación no deja a nadie más cambiar lo que root ejecuta ni leer lo que el servicio "
+             "guarda. Elija otra carpeta, o quite esa ACL (setfacl -b " +
              path + ").";
+    case Kind::kOthersFile:
+      return OthersFileText(problem);
+    case Kind::kTooLarge:
+      return path + " mide más de " + std::to_string(problem.limit / 1024) +
+             " KiB, más de lo que lee quien lo usa, y es de otro usuario: root no lo copia. Revíselo, "
+             "bórrelo o reemplácelo y vuelva a intentarlo.";
     case Kind::kSystem:
       break;
   }
@@ -213,13 +311,21 @@ Problem OpenedFolder::Open(const std::filesystem::path& path, const Trust& trust
   for (std::size_t i = 0; i <= names.size(); ++i) {
     if (fstat(current.get(), &info) != 0) return System(walked, Action::kRead, errno);
     if (i == names.size()) break;
-    if (!TrustedAbove(info)) return WritableByOthers(walked, info);
+    if (Problem problem = CheckAbove(current.get(), walked, info)) return problem;
     const bool last = i + 1 == names.size();
     std::string next = Joined(walked, names[i]);
     Action failed = Action::kRead;
-    Descriptor opened(OpenFolderEntry(current.get(), names[i], create && last, failed));
+    Descriptor opened(OpenFolderEntry(current.get(), names[i], false, failed));
+    int error = opened.valid() ? 0 : errno;
+    if (error == ENOENT && last) {
+      // A folder made here would start with the default list of the folder above.
+      if (Problem problem = CheckInherited(current.get(), walked)) return problem;
+      if (create) {
+        opened = Descriptor(OpenFolderEntry(current.get(), names[i], true, failed));
+        error = opened.valid() ? 0 : errno;
+      }
+    }
     if (!opened.valid()) {
-      const int error = errno;
       if (failed == Action::kCreate) return System(std::move(next), Action::kCreate, error);
       if (error == ENOENT && create)
         return FolderProblem{.kind = Kind::kMissingParent, .path = path.string()};
@@ -228,7 +334,7 @@ Problem OpenedFolder::Open(const std::filesystem::path& path, const Trust& trust
     current = std::move(opened);
     walked = std::move(next);
   }
-  if (!Trusted(info, trust)) return WritableByOthers(walked, info);
+  if (Problem problem = CheckOwn(current.get(), walked, info, trust)) return problem;
   folder.fd_ = std::move(current);
   folder.path_ = walked;
   folder.info_ = info;
@@ -331,6 +437,7 @@ Problem OpenedFolder::OpenFolder(std::string_view name, bool create, OpenedFolde
   if (info.st_uid != 0 && !(trust_.earlier_owner && info.st_uid == *trust_.earlier_owner)) {
     return WritableByOthers(std::move(path), info);
   }
+  if (Problem problem = CheckOwnAcl(fd.get(), path)) return problem;
   folder.fd_ = std::move(fd);
   folder.path_ = std::move(path);
   folder.info_ = info;
@@ -411,14 +518,22 @@ Problem WriteAll(int fd, std::string_view text, const std::string& path) {
   return std::nullopt;
 }
 
-Problem CopyContents(int from, const std::string& from_path, int to, const std::string& to_path) {
+Problem CopyContents(int from, const std::string& from_path, int to, const std::string& to_path,
+                     std::size_t limit) {
   char buffer[1 << 16];
+  std::size_t copied = 0;
   for (;;) {
-    const ssize_t got = ::read(from, buffer, sizeof buffer);
+    // One byte past the limit tells a file that is too large.
+    const std::size_t wanted = limit - copied < sizeof buffer ? limit - copied + 1 : sizeof buffer;
+    const ssize_t got = ::read(from, buffer, wanted);
     if (got == 0) return std::nullopt;
     if (got < 0) {
       if (errno == EINTR) continue;
       return System(from_path, Action::kRead, errno);
+    }
+    copied += static_cast<std::size_t>(got);
+    if (copied > limit) {
+      return FolderProblem{.kind = Kind::kTooLarge, .path = from_path, .limit = limit};
     }
     if (Problem problem =
             WriteAll(to, std::string_view(buffer, static_cast<std::size_t>(got)), to_path)) {

@@ -10,6 +10,8 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <initializer_list>
@@ -52,8 +54,18 @@ struct FolderProblem {
     kHardLink,          // a file that has other names as well (`links` in all)
     kNotAFile,          // a folder, FIFO, device or socket where a file should be
     kWritableByOthers,  // users other than root can change it (`owner`, `group`, `mode`)
-    kOthersFile,  // a file root runs or reads as configuration, written by another user (`owner`)
+    kFolderAcl,   // a folder whose access control list gives others rights (`acl_entry`; from its
+                  // default list, what entries made in it would give: `inherited`)
+    kOthersFile,  // a file root runs or reads as configuration that another user could have
+                  // written: `written_by` says how
+    kTooLarge,    // a file of another user's larger than its reader takes (`limit` bytes)
     kSystem,      // the system refused to `action` it, with `error`
+  };
+  // How another user could have written a file.
+  enum class WrittenBy {
+    kOwner,  // it is theirs (`owner`)
+    kMode,   // its mode lets them (`mode`)
+    kAcl,    // its access control list lets them (`acl_entry`)
   };
   enum class Action { kRead, kWrite, kCreate, kChange, kRemove };
 
@@ -65,6 +77,10 @@ struct FolderProblem {
   gid_t group = 0;
   mode_t mode = 0;
   nlink_t links = 0;
+  WrittenBy written_by = WrittenBy::kOwner;
+  std::string acl_entry = {};  // as Described() shows it
+  bool inherited = false;
+  std::size_t limit = 0;
 };
 
 // The problem in Spanish for the person who mends it, naming the path. A refusal is a whole
@@ -169,8 +185,10 @@ class OpenedFolder {
 // Writes all of `text` to `fd`, the file at `path`.
 Problem WriteAll(int fd, std::string_view text, const std::string& path);
 
-// Copies the whole file `from` (at `from_path`) to `to` (at `to_path`).
-Problem CopyContents(int from, const std::string& from_path, int to, const std::string& to_path);
+// Copies the whole file `from` (at `from_path`) to `to` (at `to_path`); a file of more than `limit`
+// bytes is refused (kTooLarge, naming `from_path`) after no more than `limit` + 1 bytes were read.
+Problem CopyContents(int from, const std::string& from_path, int to, const std::string& to_path,
+                     std::size_t limit = SIZE_MAX);
 
 }  // namespace tarv::service
 

@@ -1,11 +1,18 @@
 #include "service/install/service_accounts.h"
 
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <cstdlib>
 #include <vector>
 
+#include "common/conexion_ini.h"
+#include "common/served_file_limit.h"
+#include "service/install/folder_acl.h"
+#include "service/install/install_script.h"
 #include "service/install/run_program.h"
 
 namespace tarv::service {
@@ -14,55 +21,168 @@ namespace {
 constexpr mode_t kRootsFolder = 0755;
 constexpr mode_t kServicesFolder = 01770;
 constexpr mode_t kConexionIni = 0640;
+constexpr mode_t kScriptMode = 0755;
+constexpr mode_t kPortFileMode = 0644;
 // What stays of a root's file's mode: nobody but root may write it, and it runs as whoever runs it.
 constexpr mode_t kRootsFileBits = 0755;
+// Write permission for the group and for everybody else.
+constexpr mode_t kOthersMayWrite = S_IWGRP | S_IWOTH;
 
-// The files of the program's folder that root runs or reads, besides the program.
-constexpr std::string_view kRootsFiles[] = {"instalar.sh", "puerto.txt"};
+constexpr std::string_view kPortFile = "puerto.txt";
 constexpr std::string_view kPictures = "img";
 constexpr std::string_view kConexionIniName = "Conexion.ini";
+// What puerto.txt holds when "/INSTALL" finds none: a port of 0, which starts no REST server, as a
+// missing file would not, but leaves no name for another user to take.
+constexpr std::string_view kNoPort = "0\r\n";
 
-// What becomes of a file of the folder that another user owns.
+// What becomes of a file of the folder that another user could have written.
 enum class Others {
   kRefused,  // root runs it or decides by it: what another user wrote stays out
   kCopied,   // a copy of root's takes its name, since its owner may still hold it open for writing
 };
 
-// Leaves the file `name` of `folder` root's, with group `group` and `mode` (by default its own
-// mode, writable by root alone). Nothing to do when there is no such file.
-Problem MakeRoots(const OpenedFolder& folder, std::string_view name, Others others, gid_t group,
-                  std::optional<mode_t> mode) {
+// How root takes a file of the folder as its own.
+struct FileRule {
+  Others others;
+  gid_t group = 0;
+  std::optional<mode_t> mode = std::nullopt;  // by default the file's own, writable by root alone
+  // The most root copies of a file another user could have written: what its reader takes.
+  std::size_t copy_limit = 0;
+  // Whether a file whose access list names anyone else is copied too: one the service's group
+  // alone may read.
+  bool private_readers = false;
+};
+
+// How another user could have written the opened `file`, as a problem; nothing when only root
+// could.
+Problem WrittenByOthers(const OpenedFile& file) {
+  FolderProblem problem{.kind = FolderProblem::Kind::kOthersFile, .path = file.path};
+  if (file.info.st_uid != 0) {
+    problem.written_by = FolderProblem::WrittenBy::kOwner;
+    problem.owner = file.info.st_uid;
+    return problem;
+  }
+  if ((file.info.st_mode & kOthersMayWrite) != 0) {
+    problem.written_by = FolderProblem::WrittenBy::kMode;
+    problem.mode = static_cast<mode_t>(file.info.st_mode & 07777);
+    return problem;
+  }
+  const std::optional<std::vector<AclEntry>> entries = ReadAcl(file.fd.get(), AclKind::kAccess);
+  if (!entries) {
+    return FolderProblem{.kind = FolderProblem::Kind::kSystem,
+                         .path = file.path,
+                         .action = FolderProblem::Action::kRead,
+                         .error = errno};
+  }
+  for (const AclEntry& entry : *entries) {
+    if (!LetsOthersWrite(entry)) continue;
+    problem.written_by = FolderProblem::WrittenBy::kAcl;
+    problem.acl_entry = Described(entry);
+    return problem;
+  }
+  return std::nullopt;
+}
+
+// Whether the access list of the opened `file` names anyone but root.
+bool NamesOthers(const OpenedFile& file) {
+  const std::optional<std::vector<AclEntry>> entries = ReadAcl(file.fd.get(), AclKind::kAccess);
+  if (!entries) return true;  // a list that cannot be read is left behind with the file
+  for (const AclEntry& entry : *entries) {
+    if (NamesOther(entry)) return true;
+  }
+  return false;
+}
+
+// Leaves the file `name` of `folder` root's as `rule` says; with `change` false, only checks that
+// it could, changing nothing. Nothing to do when there is no such file.
+Problem TakeFile(const OpenedFolder& folder, std::string_view name, const FileRule& rule,
+                 bool change) {
   OpenedFile file;
   if (Problem problem = folder.OpenFile(name, file)) {
     return problem->kind == FolderProblem::Kind::kMissing ? std::nullopt : problem;
   }
-  const mode_t target = mode.value_or(file.info.st_mode & kRootsFileBits);
-  if (file.info.st_uid != 0) {
-    if (others == Others::kRefused) {
+  const mode_t target = rule.mode.value_or(file.info.st_mode & kRootsFileBits);
+  Problem others = WrittenByOthers(file);
+  if (others && others->kind != FolderProblem::Kind::kOthersFile) return others;
+  if (others || (rule.private_readers && NamesOthers(file))) {
+    if (rule.others == Others::kRefused && others) return others;
+    if (static_cast<std::size_t>(file.info.st_size) > rule.copy_limit) {
       return FolderProblem{
-          .kind = FolderProblem::Kind::kOthersFile, .path = file.path, .owner = file.info.st_uid};
+          .kind = FolderProblem::Kind::kTooLarge, .path = file.path, .limit = rule.copy_limit};
     }
-    const auto copy = [&](int to) { return CopyContents(file.fd.get(), file.path, to, file.path); };
+    if (!change) return std::nullopt;
+    const auto copy = [&](int to) {
+      return CopyContents(file.fd.get(), file.path, to, file.path, rule.copy_limit);
+    };
     if (Problem problem = folder.Replace(name, target, copy)) return problem;
     if (Problem problem = folder.OpenFile(name, file)) return problem;
   }
-  return OpenedFolder::SetFile(file, 0, group, target);
+  if (!change) return std::nullopt;
+  return OpenedFolder::SetFile(file, 0, rule.group, target);
 }
 
-// Leaves the pictures' folder and every picture in it root's.
-Problem MakePicturesRoots(const OpenedFolder& folder) {
+// Leaves the pictures' folder and every picture in it root's; with `change` false, only checks
+// that it could.
+Problem TakePictures(const OpenedFolder& folder, bool change) {
   OpenedFolder pictures;
   if (Problem problem = folder.OpenFolder(kPictures, false, pictures)) {
     return problem->kind == FolderProblem::Kind::kMissing ? std::nullopt : problem;
   }
-  if (Problem problem = pictures.Set(0, 0, kRootsFolder)) return problem;
+  if (change) {
+    if (Problem problem = pictures.Set(0, 0, kRootsFolder)) return problem;
+  }
   std::vector<std::string> names;
   if (Problem problem = pictures.Names(names)) return problem;
+  const FileRule picture{.others = Others::kCopied, .copy_limit = kServedFileLimit};
   for (const std::string& name : names) {
-    if (Problem problem = MakeRoots(pictures, name, Others::kCopied, 0, std::nullopt))
-      return problem;
+    if (Problem problem = TakeFile(pictures, name, picture, change)) return problem;
   }
   return std::nullopt;
+}
+
+// Leaves every entry of the folder that root runs or reads root's (see HandOverFolder); with
+// `change` false, only checks that it could.
+Problem TakeEntries(const OpenedFolder& folder, std::string_view program, const ServiceOwner& owner,
+                    bool change, bool written_anew = false) {
+  const FileRule roots{.others = Others::kRefused};
+  for (const std::string_view name : {program, kInstallScript, kPortFile}) {
+    if (written_anew) break;
+    if (Problem problem = TakeFile(folder, name, roots, change)) return problem;
+  }
+  if (Problem problem = TakePictures(folder, change)) return problem;
+  const FileRule conexion_ini{.others = Others::kCopied,
+                              .group = owner.gid,
+                              .mode = kConexionIni,
+                              .copy_limit = connection::kConexionIniMaxBytes,
+                              .private_readers = true};
+  return TakeFile(folder, kConexionIniName, conexion_ini, change);
+}
+
+// Puts root's own in place of each name root runs or reads that the folder lacks, so that the
+// service's user cannot make it: instalar.sh for `program`, puerto.txt without a port, and an empty
+// pictures' folder.
+Problem FillMissingNames(const OpenedFolder& folder, std::string_view program) {
+  const std::string script = InstallScriptText(folder.PathOf(program));
+  const auto write = [&](std::string_view name, std::string_view text) {
+    return [&folder, name, text](int fd) { return WriteAll(fd, text, folder.PathOf(name)); };
+  };
+  if (Problem problem =
+          folder.Replace(kInstallScript, kScriptMode, write(kInstallScript, script), true)) {
+    return problem;
+  }
+  if (Problem problem = folder.Replace(kPortFile, kPortFileMode, write(kPortFile, kNoPort), true))
+    return problem;
+  // Made only when missing: whatever has the name was checked and taken already.
+  if (mkdirat(folder.fd(), std::string(kPictures).c_str(), kRootsFolder) != 0) {
+    if (errno == EEXIST) return std::nullopt;
+    return FolderProblem{.kind = FolderProblem::Kind::kSystem,
+                         .path = folder.PathOf(kPictures),
+                         .action = FolderProblem::Action::kCreate,
+                         .error = errno};
+  }
+  OpenedFolder pictures;
+  if (Problem problem = folder.OpenFolder(kPictures, false, pictures)) return problem;
+  return pictures.Set(0, 0, kRootsFolder);
 }
 
 }  // namespace
@@ -103,19 +223,31 @@ std::optional<ServiceOwner> SystemAccounts::LookUp(const std::string& user) {
   return ServiceOwner{found->pw_uid, found->pw_gid};
 }
 
+Problem CheckHandOver(const OpenedFolder& folder, std::string_view program, bool written_anew) {
+  return TakeEntries(folder, program, ServiceOwner{}, false, written_anew);
+}
+
 Problem HandOverFolder(const OpenedFolder& folder, std::string_view program,
                        const ServiceOwner& owner) {
-  if (Problem problem = folder.Set(0, 0, kRootsFolder)) return problem;
-  if (Problem problem = MakeRoots(folder, program, Others::kRefused, 0, std::nullopt))
-    return problem;
-  for (const std::string_view name : kRootsFiles) {
-    if (Problem problem = MakeRoots(folder, name, Others::kRefused, 0, std::nullopt))
-      return problem;
+  struct stat before {};
+  if (fstat(folder.fd(), &before) != 0) {
+    return FolderProblem{.kind = FolderProblem::Kind::kSystem,
+                         .path = folder.path(),
+                         .action = FolderProblem::Action::kRead,
+                         .error = errno};
   }
-  if (Problem problem = MakePicturesRoots(folder)) return problem;
-  if (Problem problem =
-          MakeRoots(folder, kConexionIniName, Others::kCopied, owner.gid, kConexionIni))
+  // Root's alone while the entries change, so that nobody adds or swaps one meanwhile.
+  if (Problem problem = folder.Set(0, 0, kRootsFolder)) return problem;
+  Problem problem = TakeEntries(folder, program, owner, true);
+  if (!problem) problem = FillMissingNames(folder, program);
+  if (problem) {
+    // Something changed since the check: the folder goes back to the service as it was, so that
+    // it goes on writing its logs; the problem is told, and what putting back might say would
+    // only hide it.
+    static_cast<void>(
+        folder.Set(before.st_uid, before.st_gid, static_cast<mode_t>(before.st_mode & 07777)));
     return problem;
+  }
   return folder.Set(0, owner.gid, kServicesFolder);
 }
 

@@ -62,17 +62,29 @@ class SystemAccounts : public ServiceAccounts {
 //   - Conexion.ini: root's, readable by the service's group (0640), so the service reads it and
 //     cannot replace it;
 //   - js and the service's logs stay the service's, as they are.
-// The folder is root's alone while the entries are changed, so that the service's user can neither
-// add nor rename anything meanwhile. Each entry is opened without following a link and changed
-// through its descriptor. The program, instalar.sh and puerto.txt must be root's already (the
-// wizard writes them anew): root runs them or decides by them, so one that another user owns stops
-// the hand-over. A picture or a Conexion.ini of another user (an earlier installation gave the
-// service its files) is replaced by a copy of root's, since that user may still hold it open for
-// writing. A link, a file with other names, or anything but a file where one of these files should
-// be stops the hand-over too, and is left as it is: the problem names it. Missing files are fine.
-// After a problem the folder stays root's alone until the next hand-over.
+// A name root runs or reads that the folder lacks is taken by root, since the service's user could
+// make it afterwards: instalar.sh is written for the program, puerto.txt gets a port of 0 (no REST
+// server) and img is made empty.
+// The program, instalar.sh and puerto.txt must be ones that only root could have written (the
+// wizard writes them anew): root runs them or decides by them, so one that another user owns, or
+// that its mode or its access list lets another user write, stops the hand-over. A picture or a
+// Conexion.ini that another user could have written (an earlier installation gave the service its
+// files), or a Conexion.ini whose access list names someone else, is replaced by a copy of root's,
+// since that user may still hold it open for writing; one larger than its reader takes (64 KiB for
+// Conexion.ini, kServedFileLimit for a picture) stops the hand-over. A link, a file with other
+// names, or anything but a file where one of these files should be stops it too, and is left as it
+// is: the problem names it.
+// The caller checks everything with CheckHandOver before it changes anything; while the entries
+// change the folder is root's alone, so that the service's user can neither add nor rename anything
+// meanwhile. Each entry is opened without following a link and changed through its descriptor.
+// Should a problem still come up while they change, the folder gets back its owner, group and mode.
 Problem HandOverFolder(const OpenedFolder& folder, std::string_view program,
                        const ServiceOwner& owner);
+
+// Whether HandOverFolder would find nothing in the folder that stops it; changes nothing. With
+// `written_anew`, the program, instalar.sh and puerto.txt are left out: the wizard replaces them.
+Problem CheckHandOver(const OpenedFolder& folder, std::string_view program,
+                      bool written_anew = false);
 
 }  // namespace tarv::service
 

@@ -186,6 +186,26 @@ TEST(PortFileTest, ABadValueIsShownCutShort) {
             "El archivo puerto.txt mide más de 4096 bytes, y un puerto ocupa unos pocos. ");
 }
 
+// The file's bound and the shown value's bound, each at the limit and one past it.
+TEST(PortFileTest, EachBoundHoldsAtItsLimitAndRefusesOnePast) {
+  fixture::ScratchFolder folder;
+  folder.Write("puerto.txt", std::string(kPortFileLimit - 4, ' ') + "8080");
+  PortFileResult result = ReadPortFile(folder.path().string());
+  EXPECT_EQ(result.outcome, Outcome::kPort);
+  EXPECT_EQ(result.port, 8080);
+  folder.Write("puerto.txt", std::string(kPortFileLimit - 3, ' ') + "8080");
+  result = ReadPortFile(folder.path().string());
+  EXPECT_EQ(result.outcome, Outcome::kInvalid);
+  EXPECT_EQ(result.log_lines[2],
+            "El archivo puerto.txt mide más de 4096 bytes, y un puerto ocupa unos pocos. ");
+  folder.Write("puerto.txt", std::string(kShownValueLimit, 'x'));
+  EXPECT_EQ(ReadPortFile(folder.path().string()).log_lines,
+            RefusedLines(std::string(kShownValueLimit, 'x')));
+  folder.Write("puerto.txt", std::string(kShownValueLimit + 1, 'x'));
+  EXPECT_EQ(ReadPortFile(folder.path().string()).log_lines,
+            RefusedLines(std::string(kShownValueLimit, 'x') + "..."));
+}
+
 TEST(PortFileTest, ReadsThroughTheDescriptorOfAFolderHeldOpen) {
   fixture::ScratchFolder folder;
   folder.Write("puerto.txt", "9090\r\n");

@@ -104,19 +104,28 @@ class ProgramStartTest : public ::testing::Test {
   pid_t pid_ = 0;
 };
 
-TEST_F(ProgramStartTest, WithoutPortFileTheProgramEndsWithFailure) {
-  Run();
-  EXPECT_EQ(ExitStatus(), 1);
-  EXPECT_NE(StartLog().find("El archivo puerto.txt no existe en el directorio: " +
-                            folder_.path().string() + "\n"),
-            std::string::npos);
-}
-
-TEST_F(ProgramStartTest, WrongPortEndsTheProgramWithFailure) {
-  folder_.Write("puerto.txt", "8080\n\n");
-  Run();
-  EXPECT_EQ(ExitStatus(), 1);
-  EXPECT_TRUE(StartLog().ends_with("Error al leer puerto.\n")) << StartLog();
+// Without a puerto.txt it can use, the program goes on with its ticks and without a server, rather
+// than ending (systemd would start it again and again, and no tick would run).
+TEST_F(ProgramStartTest, AnUnusablePortFileLeavesTheTicksRunningWithoutServer) {
+  const struct {
+    const char* contents;  // nullptr: no puerto.txt
+    std::string log_end;
+  } cases[] = {
+      {nullptr, "El archivo puerto.txt no existe en el directorio: " + folder_.path().string() + "\n"},
+      {"8080\n\n", "Error al leer puerto.\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.contents ? c.contents : "(no file)");
+    for (const auto& entry : fs::directory_iterator(folder_.path())) {
+      if (entry.path().filename() != "APITarvQorin") fs::remove(entry.path());
+    }
+    if (c.contents != nullptr) folder_.Write("puerto.txt", c.contents);
+    Run("50");
+    ASSERT_TRUE(Ticked()) << StartLog();
+    EXPECT_TRUE(StartLog().ends_with(c.log_end)) << StartLog();
+    kill(pid_, SIGTERM);
+    EXPECT_EQ(ExitStatus(), 0);
+  }
 }
 
 TEST_F(ProgramStartTest, PortInUseEndsTheProgramWithFailure) {

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "common/served_file_limit.h"
 #include "restserver/index_page.h"
 #include "tests/restserver/host_test_support.h"
 
@@ -87,7 +88,10 @@ struct RefusedStart {
   std::vector<std::string> lines_after_stamp;
 };
 
-TEST_F(RestHostTest, WrongOrMissingPortFileEndsTheProgram) {
+// Whatever makes puerto.txt unusable, the program runs on without an HTTP server (systemd would
+// otherwise start it again and again, and no tick would run); the start log says why, and so does
+// the row the service writes once.
+TEST_F(RestHostTest, AnUnusablePortFileLeavesTheProgramRunningWithoutServer) {
   const std::string folder = (scratch_.path() / "app").string();
   const RefusedStart cases[] = {
       {nullptr,
@@ -108,14 +112,39 @@ TEST_F(RestHostTest, WrongOrMissingPortFileEndsTheProgram) {
         "Ejemplo de puerto: 8080 ", "Error al leer puerto."}},
   };
   for (const RefusedStart& c : cases) {
-    fs::remove(scratch_.path() / "app/puerto.txt");
+    fs::remove_all(scratch_.path() / "app/puerto.txt");
     if (c.contents != nullptr) scratch_.Write("app/puerto.txt", c.contents);
     std::unique_ptr<RestHost> host = MakeHost();
-    EXPECT_EQ(host->Start(), RestHost::StartResult::kEndProgram);
+    EXPECT_EQ(host->Start(), RestHost::StartResult::kNoServer);
     EXPECT_FALSE(host->listening());
     std::vector<std::string> expected = {"Fecha y hora de proceso: Fecha_05_03_24_Hora_14_07"};
     expected.insert(expected.end(), c.lines_after_stamp.begin(), c.lines_after_stamp.end());
     EXPECT_EQ(StartLogLines(), expected) << (c.contents ? c.contents : "(no file)");
+    EXPECT_TRUE(host->start_problem().starts_with("Servidor REST no iniciado: ")) << c.contents;
+  }
+  // The row, whole, for a value that is no integer, a file too large, a FIFO.
+  const std::pair<std::function<void()>, std::string> rows[] = {
+      {[&] { scratch_.Write("app/puerto.txt", "abc"); },
+       "Servidor REST no iniciado: Error al iniciar el servidor. El numero de puerto es incorrecto. "
+       "Valor actual: abc Verifique su información en el archivo puerto.txt Ejemplo de puerto: 8080 "
+       "Error al leer puerto."},
+      {[&] { scratch_.Write("app/puerto.txt", std::string(5000, ' ') + "8080"); },
+       "Servidor REST no iniciado: Error al iniciar el servidor. El archivo puerto.txt mide más de "
+       "4096 bytes, y un puerto ocupa unos pocos. Verifique su información en el archivo puerto.txt "
+       "Ejemplo de puerto: 8080 Error al leer puerto."},
+      {[&] { ASSERT_EQ(mkfifo((scratch_.path() / "app/puerto.txt").c_str(), 0644), 0); },
+       "Servidor REST no iniciado: Error al leer el archivo: " + folder +
+           "/puerto.txt Verifique que el archivo exista o este disponible."},
+      {[&] { scratch_.Write("app/puerto.txt", "65536"); },
+       "Servidor REST no iniciado: Error al iniciar el servidor. El puerto 65536 no es válido: debe "
+       "estar entre 1 y 65535. El servicio sigue sin servidor HTTP."},
+  };
+  for (const auto& [arrange, row] : rows) {
+    fs::remove_all(scratch_.path() / "app/puerto.txt");
+    arrange();
+    std::unique_ptr<RestHost> host = MakeHost();
+    EXPECT_EQ(host->Start(), RestHost::StartResult::kNoServer) << row;
+    EXPECT_EQ(host->start_problem(), row);
   }
 }
 
@@ -131,6 +160,8 @@ TEST_F(RestHostTest, APortItCannotUseLeavesTheProgramRunningWithoutServer) {
     scratch_.Write("app/puerto.txt", c.contents);
     std::unique_ptr<RestHost> host = MakeHost();
     EXPECT_EQ(host->Start(), RestHost::StartResult::kNoServer) << c.contents;
+    // No port is the administrator's choice, not a problem to log; one past the range is.
+    EXPECT_EQ(host->start_problem().empty(), c.contents != std::string("70000")) << c.contents;
     EXPECT_FALSE(host->listening());
     EXPECT_EQ(host->port(), 0);
     std::vector<std::string> expected = {"Fecha y hora de proceso: Fecha_05_03_24_Hora_14_07"};
@@ -242,6 +273,38 @@ TEST_F(RoutingTest, PathsGoToFilesOrTheIndexPage) {
       EXPECT_EQ(reply->get_header_value("Content-Type"), c.content_type) << c.path;
       EXPECT_EQ(reply->body, c.body) << c.path;
     }
+  }
+}
+
+// The service's user may make links and files in the folders it writes: none of them serves the
+// connection file, a log or anything outside, whatever its name.
+TEST_F(RoutingTest, OnlyRegularFilesReachedWithoutALinkAreServed) {
+  const fs::path app = scratch_.path() / "app";
+  fs::create_symlink("../Conexion.ini", app / "css/c.css");
+  fs::create_hard_link(app / "Conexion.ini", app / "css/duro.css");
+  scratch_.Write("app/Log_Fecha_05_03_24_Hora_14_07.txt", "cliente");
+  fs::create_directory(app / "js");
+  fs::create_hard_link(app / "Log_Fecha_05_03_24_Hora_14_07.txt", app / "js/log.js");
+  fs::create_directory_symlink(app / "css", app / "estilos");
+  ASSERT_EQ(mkfifo((app / "css/tuberia.css").c_str(), 0644), 0);
+  fs::create_directory(app / "css/carpeta.css");
+  for (const char* path : {"/css/c.css", "/css/duro.css", "/js/log.js", "/estilos/site.css",
+                           "/css/tuberia.css", "/css/carpeta.css"}) {
+    httplib::Result reply = Get(path);
+    ASSERT_TRUE(reply) << path;
+    EXPECT_EQ(reply->body, IndexPageText()) << path;
+  }
+  EXPECT_EQ(Get("/css/site.css")->body, "body{}");
+}
+
+// A web file is served up to its bound, and not one byte past it.
+TEST_F(RoutingTest, AWebFileIsServedUpToItsBound) {
+  const fs::path app = scratch_.path() / "app";
+  for (const std::size_t size : {kServedFileLimit, kServedFileLimit + 1}) {
+    std::ofstream(app / "grande.js", std::ios::binary | std::ios::trunc) << std::string(size, 'a');
+    httplib::Result reply = Get("/grande.js");
+    ASSERT_TRUE(reply) << size;
+    EXPECT_EQ(reply->body.size() == size, size == kServedFileLimit) << size;
   }
 }
 

@@ -20,6 +20,7 @@
 #include "fixtures/testing/scratch_folder.h"
 #include "service/install/service_accounts.h"
 #include "service/service_unit.h"
+#include "tests/service/support/acl_commands.h"
 #include "tests/service/support/entry_facts.h"
 #include "tests/service/support/status_checks.h"
 #include "tests/service/support/unit_doubles.h"
@@ -276,30 +277,32 @@ TEST_F(HandOverTest, LinksHardLinksAndFifosWhereItsFilesShouldBeAreRefusedAndLef
 
 // The race that no check by path survives: the entry checked is swapped for a link to something of
 // root's between the check and the change. The change reaches the entry checked and nothing else.
+// (The hook sees the folder once, and each entry first when everything is checked and again just
+// before it changes.)
 TEST_F(HandOverTest, AnEntrySwappedBetweenItsCheckAndItsChangeLeavesEverythingElseAlone) {
   struct Case {
     const char* entry;   // swapped when root has checked it
     const char* target;  // what the link put in its place points to, in the outside folder
+    int visit;           // the hook's visit to the entry at which it is swapped
   };
   const Case cases[] = {
-      {"Conexion.ini", "shadow"},
-      {"img", ""},
-      {"img/logo_qorin.png", "logo_qorin.png"},
-      {"", ""},  // the folder itself
+      {"Conexion.ini", "shadow", 2},
+      {"img", "", 2},
+      {"img/logo_qorin.png", "logo_qorin.png", 2},
+      {"", "", 1},  // the folder itself
   };
   for (const Case& c : cases) {
     const fs::path entry = *c.entry == '\0' ? folder_ : folder_ / c.entry;
     const fs::path swapped = entry.string() + ".swap";
     const std::vector<EntryFacts> outside = Outside();
-    bool swapped_once = false;
+    int visits = 0;
     const Status said = Install([&](const std::string& path) {
-      if (path != entry.string() || swapped_once) return;
-      swapped_once = true;
+      if (path != entry.string() || ++visits != c.visit) return;
       fs::create_symlink(outside_ / c.target, swapped);
       Exchange(entry, swapped);
     });
-    EXPECT_TRUE(swapped_once) << c.entry;
-    EXPECT_TRUE(IsOk(said)) << c.entry;
+    EXPECT_GE(visits, c.visit) << c.entry;
+    EXPECT_TRUE(IsOk(said)) << c.entry << ": " << said.message();
     EXPECT_EQ(Outside(), outside) << c.entry;
     // The entry checked, now under the other name, got what it was to get.
     EXPECT_EQ(FactsOf(swapped).owner, 0u) << c.entry;
@@ -309,6 +312,217 @@ TEST_F(HandOverTest, AnEntrySwappedBetweenItsCheckAndItsChangeLeavesEverythingEl
   }
   EXPECT_EQ(FactsOf(folder_ / "Conexion.ini").mode, 0640u);
   EXPECT_EQ(FactsOf(folder_ / "img" / "logo_qorin.png").owner, 0u);
+}
+
+// A re-install that something in the folder refuses leaves the folder, its entries and the unit as
+// they were, so that the service runs on writing its logs: whether what it refuses was there
+// before (the service's user can make a FIFO named Conexion.ini while the administrator has not
+// placed it), or appears once everything was checked.
+TEST_F(HandOverTest, ARefusedReinstallLeavesTheFolderItsEntriesAndTheUnitAsTheyWere) {
+  struct Case {
+    const char* what;
+    const char* entry;
+    std::function<void(const fs::path& entry)> arrange;
+  };
+  const auto fifo = [](const fs::path& entry) {
+    fs::remove(entry);
+    ASSERT_EQ(mkfifo(entry.c_str(), 0644), 0);
+  };
+  const auto link = [this](const fs::path& entry) {
+    fs::remove(entry);
+    fs::create_symlink(outside_ / "shadow", entry);
+  };
+  const auto others = [](const fs::path& entry) {
+    ASSERT_EQ(lchown(entry.c_str(), kNobody, kNogroup), 0);
+  };
+  const Case cases[] = {
+      {"a FIFO as Conexion.ini", "Conexion.ini", fifo},
+      {"a link as Conexion.ini", "Conexion.ini", link},
+      {"a link as puerto.txt", "puerto.txt", link},
+      {"another user's puerto.txt", "puerto.txt", others},
+      {"another user's instalar.sh", "instalar.sh", others},
+      {"a FIFO as a picture", "img/logo_qorin.png", fifo},
+      {"a link as a picture", "img/logo_qorin.png", link},
+  };
+  for (const bool after_the_check : {false, true}) {
+    for (const Case& c : cases) {
+      MakeFolders();
+      ASSERT_TRUE(IsOk(Install()));
+      const fs::path unit = units_.path() / "API_TARV_QORIN.service";
+      const std::string unit_text = ReadFile(unit);
+      const fs::path entry = folder_ / c.entry;
+      std::vector<EntryFacts> before;
+      const auto facts = [&] {
+        std::vector<EntryFacts> all;
+        for (const char* name : {"", "APITarvQorin", "instalar.sh", "puerto.txt", "img",
+                                 "img/logo_qorin.png", "Conexion.ini"}) {
+          all.push_back(FactsOf(folder_ / name));
+        }
+        return all;
+      };
+      if (!after_the_check) {
+        c.arrange(entry);
+        before = facts();
+      }
+      bool arranged = !after_the_check;
+      const Status said = Install([&](const std::string& path) {
+        if (arranged || path != entry.string()) return;
+        arranged = true;  // at the first visit, when the entry has been checked
+        before = facts();
+        c.arrange(entry);
+      });
+      const std::string what = std::string(c.what) + (after_the_check ? " after the check" : "");
+      EXPECT_TRUE(arranged) << what;
+      EXPECT_EQ(said.kind(), Status::Kind::kFailed) << what;
+      EXPECT_EQ(said.message().rfind("No se puede instalar el servicio: " + entry.string(), 0), 0u)
+          << what << ": " << said.message();
+      if (!after_the_check) {
+        EXPECT_EQ(facts(), before) << what;
+      } else {
+        // Only the entry arranged differs; the folder is the service's again.
+        EXPECT_EQ(facts()[0], before[0]) << what;
+      }
+      EXPECT_EQ(FactsOf(folder_).group, kNogroup) << what;
+      EXPECT_EQ(FactsOf(folder_).mode, 01770u) << what;
+      EXPECT_EQ(ReadFile(unit), unit_text) << what;
+      EXPECT_EQ(ReadFile(outside_ / "shadow"), "de root") << what;
+    }
+  }
+}
+
+// After an installation by "/INSTALL" alone, every name root runs or reads is root's, so that the
+// service's user cannot plant one: instalar.sh for this program, puerto.txt without a port, an
+// empty img.
+TEST_F(HandOverTest, NamesRootRunsOrReadsAreRootsAfterAnyInstallation) {
+  for (const char* name : {"instalar.sh", "puerto.txt", "Conexion.ini"}) fs::remove(folder_ / name);
+  fs::remove_all(folder_ / "img");
+  ASSERT_TRUE(IsOk(Install()));
+  EXPECT_EQ(ReadFile(folder_ / "instalar.sh"),
+            "#!/bin/sh\n'" + (folder_ / "APITarvQorin").string() + "' /INSTALL\n");
+  EXPECT_EQ(ReadFile(folder_ / "puerto.txt"), "0\r\n");
+  ExpectEntries(folder_, {
+                             {"", 0, kNogroup, 01770},
+                             {"instalar.sh", 0, 0, 0755},
+                             {"puerto.txt", 0, 0, 0644},
+                             {"img", 0, 0, 0755},
+                         });
+  for (const char* name : {"instalar.sh", "puerto.txt", "img/logo_qorin.png", "img/x.png"}) {
+    const std::string path = (folder_ / name).string();
+    EXPECT_FALSE(AsUser(kNobody, kNogroup, [&] {
+      return open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0755) >= 0;
+    })) << name;
+    EXPECT_FALSE(AsUser(kNobody, kNogroup, [&] { return unlink(path.c_str()) == 0; })) << name;
+  }
+  EXPECT_FALSE(AsUser(kNobody, kNogroup, [&] { return rmdir((folder_ / "img").c_str()) == 0; }));
+  // Conexion.ini is still the administrator's to place.
+  EXPECT_FALSE(fs::exists(folder_ / "Conexion.ini"));
+  // A second installation keeps what it finds.
+  Write(folder_ / "puerto.txt", "8080\r\n", 0644);
+  ASSERT_TRUE(IsOk(Install()));
+  EXPECT_EQ(ReadFile(folder_ / "puerto.txt"), "8080\r\n");
+}
+
+// What another user could have written, root copies no further than its reader reads: 64 KiB of
+// Conexion.ini, kServedFileLimit of a picture; a file past that, sparse or not, stops the
+// installation at once.
+TEST_F(HandOverTest, ACopyOfAnotherUsersFileStopsAtWhatItsReaderTakes) {
+  struct Case {
+    const char* entry;
+    off_t size;
+    bool copied;
+  };
+  constexpr off_t kConexionIni = 64 * 1024;
+  constexpr off_t kPicture = 8 * 1024 * 1024;
+  const Case cases[] = {
+      {"Conexion.ini", kConexionIni, true},        {"Conexion.ini", kConexionIni + 1, false},
+      {"Conexion.ini", 512L * 1024 * 1024, false}, {"img/logo_qorin.png", kPicture, true},
+      {"img/logo_qorin.png", kPicture + 1, false},
+  };
+  for (const Case& c : cases) {
+    MakeFolders();
+    const fs::path entry = folder_ / c.entry;
+    const int fd = open(entry.c_str(), O_WRONLY | O_TRUNC);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(ftruncate(fd, c.size), 0);  // sparse: no disk used
+    close(fd);
+    ASSERT_EQ(lchown(entry.c_str(), kNobody, kNogroup), 0);
+    const auto start = std::chrono::steady_clock::now();
+    const Status said = Install();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << c.size;
+    if (c.copied) {
+      EXPECT_TRUE(IsOk(said)) << c.entry << " " << c.size << ": " << said.message();
+      EXPECT_EQ(FactsOf(entry).owner, 0u) << c.size;
+      EXPECT_EQ(fs::file_size(entry), static_cast<std::uintmax_t>(c.size));
+    } else {
+      EXPECT_TRUE(FailedWith(
+          said,
+          "No se puede instalar el servicio: " + entry.string() + " mide más de " +
+              std::to_string(c.size > kPicture / 2 && std::string(c.entry) != "Conexion.ini" ? 8192
+                                                                                             : 64) +
+              " KiB, más de lo que lee quien lo usa, y es de otro usuario: "
+              "root no lo copia. Revíselo, bórrelo o reemplácelo y vuelva "
+              "a intentarlo."))
+          << c.entry << " " << c.size;
+      EXPECT_EQ(FactsOf(entry).owner, kNobody) << c.size;
+    }
+  }
+}
+
+// A file root would take as its own, whose mode or access list lets another user write it, is
+// taken as another user's file: what root runs is refused with the command that clears it, a copy
+// of root's replaces a picture or Conexion.ini, whose readers stay root and the service's group.
+TEST_F(HandOverTest, AFileThatItsModeOrItsListLetsOthersWriteIsTakenAsAnotherUsersFile) {
+  struct Case {
+    const char* entry;
+    std::function<void(const fs::path&)> arrange;
+    const char* refusal;  // after the path; nullptr: copied
+  };
+  const auto acl = [](const char* options) {
+    return [options](const fs::path& f) { testing::Setfacl(options, f); };
+  };
+  const auto mode = [](mode_t bits) {
+    return [bits](const fs::path& f) { fs::permissions(f, fs::perms(bits)); };
+  };
+  const Case cases[] = {
+      {"instalar.sh", acl("-m u:nobody:rwx,m::r-x"),
+       " tiene una lista de control de acceso (ACL) que deja modificarlo a otros usuarios (usuario "
+       "nobody: rwx), y root no ejecuta ni toma como configuración lo que otro usuario pudo "
+       "escribir: ejecute de nuevo el instalador (Tarv_Instalador), que lo escribe de nuevo, o "
+       "revíselo y quite esa ACL (setfacl -b "},
+      {"puerto.txt", mode(0664),
+       " lo pueden modificar otros usuarios además de root (permisos 0664), y root no ejecuta ni "
+       "toma como configuración lo que otro usuario pudo escribir: ejecute de nuevo el instalador "
+       "(Tarv_Instalador), que lo escribe de nuevo, o revíselo y quíteles ese permiso (chmod go-w "},
+      {"APITarvQorin", mode(0757),
+       " lo pueden modificar otros usuarios además de root (permisos 0757)"},
+      {"Conexion.ini", acl("-m u:nobody:r--"), nullptr},
+      {"Conexion.ini", mode(0666), nullptr},
+      {"img/logo_qorin.png", acl("-m g:nogroup:rw-"), nullptr},
+  };
+  for (const Case& c : cases) {
+    MakeFolders();
+    const fs::path entry = folder_ / c.entry;
+    c.arrange(entry);
+    const std::string contents = ReadFile(entry);
+    const Status said = Install();
+    if (c.refusal != nullptr) {
+      EXPECT_EQ(said.message().rfind(
+                    "No se puede instalar el servicio: " + entry.string() + c.refusal, 0),
+                0u)
+          << said.message();
+      continue;
+    }
+    ASSERT_TRUE(IsOk(said)) << c.entry << ": " << said.message();
+    EXPECT_EQ(ReadFile(entry), contents) << c.entry;
+    EXPECT_EQ(FactsOf(entry).owner, 0u) << c.entry;
+    EXPECT_EQ(FactsOf(entry).mode & 0022, 0u) << c.entry;
+    const std::string listed =
+        "getfacl --omit-header --skip-base '" + entry.string() + "' | grep -q .";
+    EXPECT_NE(std::system(listed.c_str()), 0) << c.entry << " keeps an access list";
+  }
+  EXPECT_FALSE(AsUser(kNobody, kNogroup, [&] {
+    return open((folder_ / "img" / "logo_qorin.png").c_str(), O_WRONLY) >= 0;
+  }));
 }
 
 // A port file that never ends or holds 200 MB: "/INSTALL" reads a few bytes of it and goes on.
@@ -326,7 +540,7 @@ TEST_F(HandOverTest, AHugePortFileIsReadBoundedInTimeAndMemory) {
   getrusage(RUSAGE_SELF, &after);
   EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 20 * 1024) << "KB more at the peak";
   // No port was read: the unit gets no capability for one.
-  EXPECT_EQ(ReadFile(units_.path() / "API_TARV_QORIN.service").find("Capabilit"),
+  EXPECT_EQ(ReadFile(units_.path() / "API_TARV_QORIN.service").find("CAP_NET_BIND_SERVICE"),
             std::string::npos);
 }
 

@@ -17,6 +17,7 @@
 
 #include "fixtures/testing/installable_scratch_parent.h"
 #include "fixtures/testing/scratch_folder.h"
+#include "tests/service/support/acl_commands.h"
 #include "tests/service/support/entry_facts.h"
 #include "tests/service/support/unit_doubles.h"
 
@@ -29,6 +30,7 @@ using testing::FactsOf;
 using testing::kNobody;
 using testing::kNogroup;
 using testing::ReadFile;
+using testing::Setfacl;
 
 void Write(const fs::path& path, const std::string& contents) {
   std::ofstream(path, std::ios::binary | std::ios::trunc) << contents;
@@ -151,6 +153,113 @@ TEST_F(OpenedFolderTest, OpensOnlyAFolderThatNobodyButRootCanChangeNorAnyFolderA
     ASSERT_TRUE(problem) << c.what;
     EXPECT_EQ(problem->kind, *c.refused) << c.what << ": " << Describe(*problem);
     EXPECT_EQ(problem->path, (c.names_above ? above : folder).string()) << c.what;
+  }
+}
+
+// Each rule of trust, for the folder opened and for a folder above it: by mode (group and others
+// writing, sticky), by owner and by access control list (entries hidden by the mask, the owning
+// group's, named ones without write, default ones).
+TEST_F(OpenedFolderTest, TrustRulesHoldForTheFolderAndEveryFolderAboveIt) {
+  struct Rule {
+    const char* what;
+    std::function<void(const fs::path&)> arrange;
+    std::optional<ProblemKind> as_folder;  // refused as the folder opened (nothing: accepted)
+    std::optional<ProblemKind> as_above;   // refused as a folder above it
+  };
+  const auto mode = [](mode_t bits) {
+    return [bits](const fs::path& f) { fs::permissions(f, fs::perms(bits)); };
+  };
+  const auto owned = [](uid_t uid, gid_t gid, mode_t bits) {
+    return [=](const fs::path& f) {
+      ASSERT_EQ(chown(f.c_str(), uid, gid), 0);
+      fs::permissions(f, fs::perms(bits));
+    };
+  };
+  // An access list entry, then chmod 755, whose mask hides every write the list gives.
+  const auto masked = [](const char* entry) {
+    return [entry](const fs::path& f) {
+      Setfacl(std::string("-m ") + entry, f);
+      fs::permissions(f, fs::perms(0755));
+    };
+  };
+  const auto acl = [](const char* options) {
+    return [options](const fs::path& f) { Setfacl(options, f); };
+  };
+  constexpr auto kOthers = ProblemKind::kWritableByOthers;
+  constexpr auto kAcl = ProblemKind::kFolderAcl;
+  const Rule rules[] = {
+      {"root's, 0755", mode(0755), std::nullopt, std::nullopt},
+      {"root's, 0700", mode(0700), std::nullopt, std::nullopt},
+      {"writable by its group", mode(0775), kOthers, kOthers},
+      {"writable by its group alone", mode(0770), kOthers, kOthers},
+      {"writable by everybody", mode(0757), kOthers, kOthers},
+      {"writable by all, sticky", mode(01777), kOthers, kOthers},
+      {"another user's", owned(4242, 4242, 0755), kOthers, kOthers},
+      {"the service's user's", owned(kNobody, kNogroup, 0755), std::nullopt, kOthers},
+      {"the service's group's, sticky", owned(0, kNogroup, 01770), std::nullopt, kOthers},
+      {"the service's group's, not sticky", owned(0, kNogroup, 0770), kOthers, kOthers},
+      {"another group's, sticky", owned(0, 4242, 01770), kOthers, kOthers},
+      {"a user named with write, masked", masked("u:nobody:rwx"), kAcl, kAcl},
+      {"a group named with write, masked", masked("g:nogroup:rwx"), kAcl, kAcl},
+      {"the owning group with write, masked", masked("u:root:r-x,g::rwx"), std::nullopt, kAcl},
+      {"a user named without write", acl("-m u:nobody:r-x"), kAcl, std::nullopt},
+      {"root named with write", acl("-m u:root:rwx"), std::nullopt, std::nullopt},
+      {"a user named by default", acl("-d -m u:nobody:r-x"), kAcl, std::nullopt},
+      {"a list without names", acl("-m u::rwx,g::r-x,o::r-x"), std::nullopt, std::nullopt},
+  };
+  const OpenedFolder::Trust service{.earlier_owner = kNobody, .writing_group = kNogroup};
+  int number = 0;
+  for (const Rule& rule : rules) {
+    for (const bool above : {false, true}) {
+      const fs::path parent = Folder("regla" + std::to_string(number++));
+      const fs::path folder = parent / "ServidorQorin";
+      fs::create_directories(folder);
+      fs::permissions(parent, fs::perms(0755));
+      rule.arrange(above ? parent : folder);
+      OpenedFolder opened;
+      const Problem problem = OpenedFolder::Open(folder, service, false, nullptr, opened);
+      const std::optional<ProblemKind> expected = above ? rule.as_above : rule.as_folder;
+      const std::string where = std::string(rule.what) + (above ? " (above)" : " (the folder)");
+      EXPECT_EQ(problem ? std::optional(problem->kind) : std::nullopt, expected)
+          << where << ": " << (problem ? Describe(*problem) : "accepted");
+      if (problem && expected) {
+        EXPECT_EQ(problem->path, (above ? parent : folder).string()) << where;
+      }
+    }
+  }
+}
+
+// A list's problem says which entry and how to clear it; cleared as it says, the folder is taken.
+// A folder made under a folder whose default list names someone would start with that list.
+TEST_F(OpenedFolderTest, AnAccessListIsNamedWithTheCommandThatClearsIt) {
+  const fs::path folder = Folder("lista");
+  fs::create_directory(folder);
+  Setfacl("-m u:nobody:rwx", folder);
+  fs::permissions(folder, fs::perms(0755));
+  OpenedFolder opened;
+  Problem problem = OpenedFolder::Open(folder, {}, false, nullptr, opened);
+  ASSERT_TRUE(problem);
+  EXPECT_EQ(
+      Describe(*problem),
+      "La carpeta " + folder.string() +
+          " tiene una lista de control de acceso (ACL) que da permisos a otros usuarios "
+          "además de root (usuario nobody: rwx), y la instalación no deja a nadie más cambiar "
+          "lo que root ejecuta ni leer lo que el servicio guarda. Elija otra carpeta, o quite "
+          "esa ACL (setfacl -b " +
+          folder.string() + ").");
+  Setfacl("-b", folder);
+  EXPECT_FALSE(OpenedFolder::Open(folder, {}, false, nullptr, opened));
+
+  Setfacl("-d -m g:nogroup:rwx", folder);
+  for (const bool create : {false, true}) {
+    problem = OpenedFolder::Open(folder / "nueva", {}, create, nullptr, opened);
+    ASSERT_TRUE(problem);
+    EXPECT_EQ(problem->path, folder.string());
+    EXPECT_NE(
+        Describe(*problem).find("(grupo nogroup: rwx, por omisión para lo que se cree en ella)"),
+        std::string::npos)
+        << Describe(*problem);
+    EXPECT_FALSE(fs::exists(folder / "nueva"));
   }
 }
 
@@ -303,7 +412,10 @@ TEST_F(OpenedFolderTest, AFolderInsideMustBeRootsOrTheEarlierOwnersAndNoLink) {
   ASSERT_EQ(chown((path / "ajena").c_str(), 4242, 4242), 0);
   fs::create_directory_symlink(Folder("fuera"), path / "enlace");
   Write(path / "archivo", "x");
+  fs::create_directory(path / "con_lista");
+  Setfacl("-d -m u:nobody:r--", path / "con_lista");
   const std::pair<const char*, ProblemKind> cases[] = {{"ajena", ProblemKind::kWritableByOthers},
+                                                       {"con_lista", ProblemKind::kFolderAcl},
                                                        {"enlace", ProblemKind::kLink},
                                                        {"archivo", ProblemKind::kNotAFolder},
                                                        {"ausente", ProblemKind::kMissing}};

@@ -52,30 +52,73 @@ class ServiceUnitTest : public ::testing::Test {
   fixture::ScratchFolder programs_{fixture::InstallableScratchParent(TARV_TEST_BUILD_FOLDER)};
 };
 
+// The unit's sandbox, line by line: what a unit that a port of 1024 or above gets.
+const char kSandbox[] =
+    "NoNewPrivileges=yes\n"
+    "PrivateTmp=yes\n"
+    "PrivateDevices=yes\n"
+    "ProtectSystem=strict\n"
+    "ReadWritePaths=\"/opt/tarv\"\n"
+    "ProtectHome=yes\n"
+    "ProtectKernelTunables=yes\n"
+    "ProtectKernelModules=yes\n"
+    "ProtectKernelLogs=yes\n"
+    "ProtectControlGroups=yes\n"
+    "ProtectClock=yes\n"
+    "ProtectHostname=yes\n"
+    "ProtectProc=invisible\n"
+    "ProcSubset=pid\n"
+    "RestrictAddressFamilies=AF_UNIX AF_INET AF_INET6\n"
+    "RestrictNamespaces=yes\n"
+    "RestrictRealtime=yes\n"
+    "RestrictSUIDSGID=yes\n"
+    "LockPersonality=yes\n"
+    "MemoryDenyWriteExecute=yes\n"
+    "RemoveIPC=yes\n"
+    "SystemCallArchitectures=native\n"
+    "SystemCallFilter=@system-service\n"
+    "SystemCallFilter=~@privileged @resources\n"
+    "SystemCallErrorNumber=EPERM\n";
+
 TEST_F(ServiceUnitTest, UnitRunsTheProgramSandboxedAsItsUserAndRestartsItAfterAFailure) {
   EXPECT_EQ(ServiceUnit::Text("/opt/tarv/APITarvQorin", "api_tarv_qorin", 8080),
-            "[Unit]\n"
-            "Description=API_TARV_QORIN\n"
-            "Wants=network-online.target\n"
-            "After=network-online.target\n"
-            "After=firebird3.0.service\n"
-            "\n"
-            "[Service]\n"
-            "Type=notify\n"
-            "ExecStart=\"/opt/tarv/APITarvQorin\"\n"
-            "WorkingDirectory=/opt/tarv\n"
-            "User=api_tarv_qorin\n"
-            "Group=api_tarv_qorin\n"
-            "UMask=0027\n"
-            "Restart=on-failure\n"
-            "RestartSec=5\n"
-            "NoNewPrivileges=yes\n"
-            "PrivateTmp=yes\n"
-            "ProtectSystem=strict\n"
-            "ReadWritePaths=\"/opt/tarv\"\n"
-            "\n"
-            "[Install]\n"
-            "WantedBy=multi-user.target\n");
+            std::string("[Unit]\n"
+                        "Description=API_TARV_QORIN\n"
+                        "Wants=network-online.target\n"
+                        "After=network-online.target\n"
+                        "After=firebird3.0.service\n"
+                        "\n"
+                        "[Service]\n"
+                        "Type=notify\n"
+                        "ExecStart=\"/opt/tarv/APITarvQorin\"\n"
+                        "WorkingDirectory=/opt/tarv\n"
+                        "User=api_tarv_qorin\n"
+                        "Group=api_tarv_qorin\n"
+                        "UMask=0027\n"
+                        "Restart=on-failure\n"
+                        "RestartSec=5\n") +
+                kSandbox +
+                "CapabilityBoundingSet=\n"
+                "PrivateUsers=yes\n"
+                "\n"
+                "[Install]\n"
+                "WantedBy=multi-user.target\n");
+}
+
+// A folder among the home folders, which the sandbox hides: the service still sees its own.
+TEST_F(ServiceUnitTest, AFolderAmongTheHomeFoldersIsTheOnlyOneTheServiceSeesThere) {
+  const std::string text = *ServiceUnit::Text("/home/ana/Qorin/APITarvQorin", "u", 8080);
+  EXPECT_NE(text.find("ReadWritePaths=\"/home/ana/Qorin\"\nProtectHome=tmpfs\n"
+                      "BindPaths=\"/home/ana/Qorin\"\nProtectKernelTunables=yes\n"),
+            std::string::npos)
+      << text;
+  EXPECT_EQ(text.find("ProtectHome=yes"), std::string::npos);
+  for (const char* folder : {"/opt/home/Qorin", "/homeQorin", "/srv/home"}) {
+    EXPECT_NE(ServiceUnit::Text(std::string(folder) + "/APITarvQorin", "u", 8080)
+                  ->find("ProtectHome=yes\n"),
+              std::string::npos)
+        << folder;
+  }
 }
 
 TEST_F(ServiceUnitTest, PathsWithBlanksAndSpecifiersStayOneLiteralPathAndOthersAreRefused) {
@@ -98,20 +141,26 @@ TEST_F(ServiceUnitTest, PathsWithBlanksAndSpecifiersStayOneLiteralPathAndOthersA
   EXPECT_FALSE(ServiceUnit::Text("/srv/a/APITarvQorin", "u\nUser=root", 8080).has_value());
 }
 
-// Only a port below 1024 needs a capability, and then only the one that binds it.
+// Only a port below 1024 needs a capability, and then only the one that binds it; every other
+// port (none, 0, or one past the privileged ones) gets no capability and a user namespace of its
+// own, which would take that one away.
 TEST_F(ServiceUnitTest, APrivilegedPortGetsTheCapabilityToBindItAndNothingMore) {
-  const std::string capability =
-      "AmbientCapabilities=CAP_NET_BIND_SERVICE\nCapabilityBoundingSet=CAP_NET_BIND_SERVICE\n";
-  for (const int port : {1, 80, 443, 1023}) {
-    const std::string text = *ServiceUnit::Text("/opt/tarv/APITarvQorin", "u", port);
-    EXPECT_NE(text.find("ReadWritePaths=\"/opt/tarv\"\n" + capability + "\n[Install]"),
+  const std::string privileged =
+      "CapabilityBoundingSet=CAP_NET_BIND_SERVICE\nAmbientCapabilities=CAP_NET_BIND_SERVICE\n\n"
+      "[Install]";
+  const std::string unprivileged = "CapabilityBoundingSet=\nPrivateUsers=yes\n\n[Install]";
+  struct Case {
+    int port;
+    bool binds_privileged;
+  };
+  for (const Case c :
+       {Case{-1, false}, Case{0, false}, Case{1, true}, Case{80, true}, Case{1023, true},
+        Case{1024, false}, Case{8080, false}, Case{65535, false}}) {
+    const std::string text = *ServiceUnit::Text("/opt/tarv/APITarvQorin", "u", c.port);
+    EXPECT_NE(text.find(std::string(kSandbox) + (c.binds_privileged ? privileged : unprivileged)),
               std::string::npos)
-        << port;
-  }
-  for (const int port : {0, 1024, 8080, 65535}) {
-    EXPECT_EQ(ServiceUnit::Text("/opt/tarv/APITarvQorin", "u", port)->find("Capabilit"),
-              std::string::npos)
-        << port;
+        << c.port;
+    EXPECT_EQ(text.find("CAP_NET_BIND_SERVICE") != std::string::npos, c.binds_privileged) << c.port;
   }
 }
 
@@ -186,6 +235,26 @@ TEST_F(ServiceUnitTest, AUnitThatSystemdDoesNotLoadAsWrittenIsReportedAndRemoved
   }
 }
 
+// A re-install whose unit systemd does not load leaves the unit that was there, and with it the
+// link `enable` made, as they were.
+TEST_F(ServiceUnitTest, AReinstallThatSystemdDoesNotLoadLeavesTheEarlierUnit) {
+  FakeSystemd systemd(folder_);
+  FakeAccounts accounts;
+  ServiceUnit unit(systemd, accounts);
+  const fs::path program = ProgramIn("tarv");
+  std::ofstream(program.parent_path() / "puerto.txt") << "8080\r\n";
+  ASSERT_TRUE(IsOk(unit.Install(program)));
+  const std::string earlier = ReadFile(UnitFile());
+  const fs::path wants = folder_ / "multi-user.target.wants";
+  fs::create_directory(wants);
+  fs::create_symlink(UnitFile(), wants / "API_TARV_QORIN.service");
+  std::ofstream(program.parent_path() / "puerto.txt") << "80\r\n";
+  systemd.load_state = "bad-setting";
+  EXPECT_EQ(unit.Install(program).kind(), Status::Kind::kFailed);
+  EXPECT_EQ(ReadFile(UnitFile()), earlier);
+  EXPECT_TRUE(fs::exists(wants / "API_TARV_QORIN.service"));
+}
+
 // Whatever systemd reads back is compared with the program's own path.
 TEST_F(ServiceUnitTest, AUnitReadBackWithAnotherFolderIsReported) {
   class OtherFolder : public FakeSystemd {
@@ -210,16 +279,42 @@ TEST_F(ServiceUnitTest, AUnitReadBackWithAnotherFolderIsReported) {
   EXPECT_FALSE(fs::exists(UnitFile()));
 }
 
-TEST_F(ServiceUnitTest, UninstallDisablesRemovesAndReloads) {
+// The service stops before its unit goes, so that no process goes on answering under a unit that
+// systemd no longer knows; the link `enable` made goes too; a second uninstall says the service is
+// not installed.
+TEST_F(ServiceUnitTest, UninstallStopsDisablesRemovesAndReloadsThenSaysThereIsNothingToRemove) {
   FakeSystemd systemd(folder_);
   FakeAccounts accounts;
   ServiceUnit unit(systemd, accounts);
   ASSERT_TRUE(IsOk(unit.Install(ProgramIn("tarv"))));
+  const fs::path wants = folder_ / "multi-user.target.wants";
+  fs::create_directory(wants);
+  fs::create_symlink(UnitFile(), wants / "API_TARV_QORIN.service");
   systemd.calls.clear();
   EXPECT_TRUE(IsOk(unit.Uninstall()));
   EXPECT_FALSE(fs::exists(UnitFile()));
-  EXPECT_EQ(systemd.calls, (std::vector<std::vector<std::string>>{
-                               {"disable", "API_TARV_QORIN.service"}, {"daemon-reload"}}));
+  EXPECT_FALSE(FactsOf(wants / "API_TARV_QORIN.service").exists);
+  EXPECT_EQ(systemd.calls,
+            (std::vector<std::vector<std::string>>{{"stop", "API_TARV_QORIN.service"},
+                                                   {"disable", "API_TARV_QORIN.service"},
+                                                   {"daemon-reload"}}));
+  systemd.calls.clear();
+  EXPECT_TRUE(FailedWith(unit.Uninstall(),
+                         "No se puede desinstalar el servicio: el servicio API_TARV_QORIN no está "
+                         "instalado."));
+  EXPECT_TRUE(systemd.calls.empty());
+}
+
+// A service that does not stop keeps its unit: it is still what systemd runs.
+TEST_F(ServiceUnitTest, AServiceThatDoesNotStopKeepsItsUnit) {
+  FakeSystemd systemd(folder_);
+  FakeAccounts accounts;
+  ServiceUnit unit(systemd, accounts);
+  ASSERT_TRUE(IsOk(unit.Install(ProgramIn("tarv"))));
+  systemd.fail = true;
+  EXPECT_TRUE(FailedWith(unit.Uninstall(),
+                         "No se puede desinstalar el servicio: systemctl terminó con el código 1"));
+  EXPECT_TRUE(fs::exists(UnitFile()));
 }
 
 TEST_F(ServiceUnitTest, WithoutSystemdNothingIsWrittenAndTheMessageSaysWhy) {

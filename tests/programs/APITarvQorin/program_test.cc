@@ -219,6 +219,7 @@ TEST_F(ProgramTest, InstallAndUninstallWriteTheUnitAndStartNothing) {
             "systemctl show --property=LoadState --property=WorkingDirectory --property=ExecStart "
             "API_TARV_QORIN.service\n"
             "systemctl enable API_TARV_QORIN.service\n"
+            "systemctl stop API_TARV_QORIN.service\n"
             "systemctl disable API_TARV_QORIN.service\n"
             "systemctl daemon-reload\n");
   EXPECT_FALSE(std::filesystem::exists(installed.path() / "log_conexion.txt"));
