@@ -79,8 +79,8 @@ class ServedRequest {
   // True once the server's stop grace has ended: the request may begin no more work.
   bool stop_grace_ended() const { return stop_grace_.ended(); }
   // Before the request makes its work permanent: true unless the stop grace has ended. From then
-  // on the request is one that finishes: the end of the grace no longer refuses it, and it is
-  // answered however long its last steps take.
+  // on the request is one that finishes: the end of the grace does not refuse it, and the server
+  // waits for its reply (HttpServer::Options::stop_wind_down).
   bool BeginFinishing() { return stop_grace_.BeginFinishing(finishing_); }
   // True when the end of the grace refused the request: it was answered 503 (kStopping), and
   // whatever it replies is dropped.

@@ -33,8 +33,8 @@ bool CallRefusedForStop();
 void ThrowIfStopGraceEnded();
 
 // Commits `transaction`, unless the stop's grace has ended: then throws Failure(StoppedWork()) and
-// leaves the transaction open for the caller to roll back. Once a call has committed, the server
-// answers it, however long its last steps take.
+// leaves the transaction open for the caller to roll back. Once a call has committed, the end of
+// the grace no longer refuses it: the server waits for its reply.
 void CommitUnlessStopped(fb::Transaction& transaction);
 
 }  // namespace tarv::rest
