@@ -14,13 +14,15 @@ firebird_answers() {
 }
 
 # Starts the Firebird server under its guardian when nothing listens on port 3050; works without
-# systemd. The server runs as root so that it can open the databases tests create in temporary folders.
+# systemd. The server runs as root so that it can open the databases tests create in temporary folders,
+# and in a UTF-8 locale, whose character set it opens file names in, so that the tests' folders and
+# companies named in Spanish open whatever the caller's locale.
 start_firebird() {
   firebird_answers && return 0
   if command -v systemctl >/dev/null && [[ -d /run/systemd/system ]]; then
     systemctl start firebird3.0 || true
   fi
-  firebird_answers || /usr/sbin/fbguard -daemon -forever
+  firebird_answers || LANG=C.UTF-8 LC_ALL=C.UTF-8 /usr/sbin/fbguard -daemon -forever
   for _ in $(seq 1 50); do
     firebird_answers && return 0
     sleep 0.2

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "common/base64.h"
-#include "configurator/cipher/windows1252.h"
+#include "platform/text/windows1252.h"
 
 namespace tarv::cipher {
 namespace {
@@ -39,7 +39,7 @@ std::string_view DecipherErrorText(DecipherError error) {
 TextCipher::TextCipher(std::string_view text_key) : block_cipher_(KeyFromText(text_key)) {}
 
 std::optional<std::string> TextCipher::CifrarTexto(std::string_view text) const {
-  const std::string bytes = Utf8ToWindows1252(text);
+  const std::string bytes = windows1252::FromUtf8(text);
   if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
     return std::nullopt;
   const auto length = static_cast<std::uint32_t>(bytes.size());
@@ -70,7 +70,7 @@ Deciphered TextCipher::DescifrarTexto(std::string_view cipher_text) const {
   const auto blocks = std::span(data).subspan(kPrefixSize, needed_blocks * BlockCipher::kBlockSize);
   if (!block_cipher_.Decrypt(blocks)) return {DecipherError::kCipherFailure, {}};
   const std::string bytes(blocks.begin(), blocks.begin() + length);
-  return {DecipherError::kNone, Windows1252ToUtf8(bytes)};
+  return {DecipherError::kNone, windows1252::ToUtf8(bytes)};
 }
 
 }  // namespace tarv::cipher

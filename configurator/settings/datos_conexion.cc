@@ -7,6 +7,7 @@
 #include "common/connect_errors.h"
 #include "platform/firebird/attachment.h"
 #include "platform/firebird/error.h"
+#include "platform/text/latin1.h"
 
 namespace tarv::settings {
 
@@ -65,10 +66,32 @@ std::string DatosConexion::FaltaDato() const {
   return "";
 }
 
+std::string DatosConexion::SinLugarEnLaEmpresa() const {
+  const struct {
+    const std::string& value;
+    const char* name;
+  } rows[] = {
+      {fields_.conexion, "La conexión"},   {fields_.servidor, "El servidor"},
+      {fields_.protocolo, "El protocolo"}, {fields_.carpeta_datos, "La carpeta de datos"},
+      {fields_.empresa, "La empresa"},     {fields_.usuario, "El usuario"},
+  };
+  for (const auto& row : rows) {
+    const std::string outside = latin1::Outside(row.value);
+    if (!outside.empty()) {
+      return std::string(row.name) +
+             " lleva caracteres que la base de datos de la empresa no puede guardar: " + outside +
+             ".";
+    }
+  }
+  return "";
+}
+
 bool DatosConexion::ProbarYGuardar() {
-  if (const std::string falta = FaltaDato(); !falta.empty()) {
-    boxes_.Information(falta);
-    return false;
+  for (const std::string& refused : {FaltaDato(), SinLugarEnLaEmpresa()}) {
+    if (!refused.empty()) {
+      boxes_.Information(refused);
+      return false;
+    }
   }
   try {
     Conectar();

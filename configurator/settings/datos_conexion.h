@@ -39,15 +39,16 @@ class DatosConexion {
   void cConexionChange();
 
   // "Probar y guardar conexión": the first empty field of server, protocol, folder, company, user
-  // and password stops it with its message. Then it connects to server + ":" + folder + company as
-  // the user (no role, no character set) and says "Conexión exitosa.", stores the seven rows
-  // (PassCon empty: the password stays out of the database, which every ERP user can read) and
-  // writes Conexion.ini (GrabaIni), and says "Se ha generado correctamente el archivo.". The file
-  // is checked whole (PrepareConexionIni) before any row is stored: one that cannot take the
-  // connection (a FIFO, too large, not text, a value its encoding lacks) stops it with "No se puede
-  // generar el archivo " + its path + ": " + the reason, as does a file that cannot be written. Any
-  // other failure shows its connect-error text (MensajesErrorConexion) in an error box. True when
-  // the file was written and the dialog may close.
+  // and password stops it with its message, and so does the first field of a settings row with a
+  // character the company database cannot keep (SinLugarEnLaEmpresa). Then it connects to server +
+  // ":" + folder + company as the user (no role, no character set) and says "Conexión exitosa.",
+  // stores the seven rows (PassCon empty: the password stays out of the database, which every ERP
+  // user can read) and writes Conexion.ini (GrabaIni), and says "Se ha generado correctamente el
+  // archivo.". The file is checked whole (PrepareConexionIni) before any row is stored: one that
+  // cannot take the connection (a FIFO, too large, not text, a value its encoding lacks) stops it
+  // with "No se puede generar el archivo " + its path + ": " + the reason, as does a file that
+  // cannot be written. Any other failure shows its connect-error text (MensajesErrorConexion) in an
+  // error box. True when the file was written and the dialog may close.
   bool ProbarYGuardar();
 
   DatosConexionFields& fields() { return fields_; }
@@ -56,6 +57,9 @@ class DatosConexion {
  private:
   // The first check that fails, as its message; empty when every field is filled.
   std::string FaltaDato() const;
+  // The first field kept in a settings row that holds characters the company database (ISO8859_1)
+  // cannot keep, as its message naming them; empty when every one fits.
+  std::string SinLugarEnLaEmpresa() const;
   // Conectar: opens the test connection and closes it again. Throws fb::Error.
   void Conectar();
   void GuardarFilas();

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/firebird/client_texts.h"
 #include "platform/firebird/status.h"
 #include "platform/firebird/transaction.h"
 
@@ -33,11 +34,19 @@ class DpbBuilder {
   DpbBuilder(const DpbBuilder&) = delete;
   DpbBuilder& operator=(const DpbBuilder&) = delete;
 
+  void AddTag(unsigned char tag) {
+    CallStatus status;
+    builder_->insertTag(&status, tag);
+    status.Check();
+  }
   void AddText(unsigned char tag, const std::string& value) {
-    if (value.empty()) return;
     CallStatus status;
     builder_->insertString(&status, tag, value.c_str());
     status.Check();
+  }
+  // Only a text that is not empty.
+  void AddGivenText(unsigned char tag, const std::string& value) {
+    if (!value.empty()) AddText(tag, value);
   }
   void AddInt(unsigned char tag, int value) {
     CallStatus status;
@@ -109,27 +118,34 @@ void Attachment::Open(const ConnectionParams& params, const CreateOptions* creat
 Firebird::IAttachment* Attachment::OpenWith(const ConnectionParams& params,
                                             const CreateOptions* create,
                                             const std::string& config) const {
+  // Every text goes as the program holds it, in UTF-8 (see client_texts.h); the connection's
+  // character set applies to the statements and data only.
   DpbBuilder dpb;
-  dpb.AddText(isc_dpb_user_name, params.user);
-  dpb.AddText(isc_dpb_password, params.password);
-  dpb.AddText(isc_dpb_sql_role_name, params.role);
-  dpb.AddText(isc_dpb_lc_ctype, params.lc_ctype);
-  dpb.AddText(isc_dpb_config, config);
+  dpb.AddTag(isc_dpb_utf8_filename);
+  dpb.AddGivenText(isc_dpb_user_name, params.user);
+  dpb.AddGivenText(isc_dpb_password, params.password);
+  dpb.AddGivenText(isc_dpb_sql_role_name, params.role);
+  dpb.AddGivenText(isc_dpb_lc_ctype, params.lc_ctype);
+  dpb.AddGivenText(isc_dpb_config, config);
+  dpb.AddText(isc_dpb_process_name, ProgramPath());
+  dpb.AddText(isc_dpb_working_directory, WorkingDirectory());
   if (create != nullptr) {
     dpb.AddInt(isc_dpb_page_size, create->page_size);
     dpb.AddInt(isc_dpb_sql_dialect, SQL_DIALECT_V6);
-    dpb.AddText(isc_dpb_set_db_charset, create->default_character_set);
+    dpb.AddGivenText(isc_dpb_set_db_charset, create->default_character_set);
   }
 
+  const Utf8ThreadLocale utf8_locale;
   Firebird::IProvider* provider = Master()->getDispatcher();
   CallStatus status;
-  const std::string name = codec_.ToDatabase(params.database);
+  const char* name = params.database.c_str();
   Firebird::IAttachment* attachment =
-      create != nullptr
-          ? provider->createDatabase(&status, name.c_str(), dpb.Length(), dpb.Buffer())
-          : provider->attachDatabase(&status, name.c_str(), dpb.Length(), dpb.Buffer());
+      create != nullptr ? provider->createDatabase(&status, name, dpb.Length(), dpb.Buffer())
+                        : provider->attachDatabase(&status, name, dpb.Length(), dpb.Buffer());
   provider->release();
-  status.Check(codec_);
+  // Before there is a connection, the server words a failure (a file name in it) in its own
+  // character set: UTF-8 on a server that opens such names at all.
+  status.Check(TextCodec("UTF8"));
   return attachment;
 }
 

@@ -18,8 +18,9 @@ enum class Providers {
 };
 
 // Everything needed to open a database. Each field goes to the server as its own typed parameter;
-// nothing is parsed out of text. An empty field is not sent (an empty lc_ctype means the character
-// set NONE).
+// nothing is parsed out of text. The texts are UTF-8, whatever the connection's character set, which
+// applies to statements and data only. An empty field is not sent (an empty lc_ctype means the
+// character set NONE).
 struct ConnectionParams {
   std::string database;  // "host:/path/file.fdb", "host/port:/path", or a local path
   std::string user;

@@ -31,14 +31,44 @@ inline constexpr std::int64_t kUniqueKeyViolation =
     335544665;  // isc_unique_key_violation: in a constraint
 }  // namespace error_code
 
+// A Firebird error code and the kind of failure it tells.
+struct CodeKind {
+  std::int64_t code;
+  tarv::Status::Kind kind;
+};
+
+// The codes that tell a kind of their own, in the order they decide: a failure takes the kind of
+// the first row whose code its status vector holds, so that a busy record outranks a connection
+// that went with it, and both a missing table. A failure without any of them is of kind kFailed.
+//
+//   kBusy           a deadlock, a lock or update conflict, a lock time-out: another transaction
+//                   holds what the work needs, and the work may succeed when tried again later;
+//   kConnectionLost the server ended the connection (an administrator, a shutdown) or cannot be
+//                   reached any more;
+//   kMissingTable   a statement names a table the database lacks ("Table unknown").
+inline constexpr CodeKind kCodeKinds[] = {
+    {error_code::kDeadlock, tarv::Status::Kind::kBusy},
+    {error_code::kLockConflict, tarv::Status::Kind::kBusy},
+    {error_code::kUpdateConflict, tarv::Status::Kind::kBusy},
+    {error_code::kLockTimeout, tarv::Status::Kind::kBusy},
+    {error_code::kAttachmentShutdown, tarv::Status::Kind::kConnectionLost},
+    {error_code::kShutdown, tarv::Status::Kind::kConnectionLost},
+    {error_code::kConnectionLost, tarv::Status::Kind::kConnectionLost},
+    {error_code::kNetworkError, tarv::Status::Kind::kConnectionLost},
+    {error_code::kNetworkRead, tarv::Status::Kind::kConnectionLost},
+    {error_code::kNetworkWrite, tarv::Status::Kind::kConnectionLost},
+    {error_code::kLostDbConnection, tarv::Status::Kind::kConnectionLost},
+    {error_code::kTableUnknown, tarv::Status::Kind::kMissingTable},
+};
+
+// The kind of a failure whose status vector holds `codes` (see kCodeKinds).
+tarv::Status::Kind KindOfCodes(const std::vector<std::int64_t>& codes);
+
 // Every failure of this layer. what() is the whole message as Firebird prints it: each line of the
 // status vector, the second and later ones starting with "-", joined by "\n". codes() are the gds
 // codes of the vector, in order (empty for the layer's own failures, such as an unknown field
-// name). Neither ever holds the password of a connection.
-//
-// Its status() has the kind its codes tell: kBusy for a deadlock, a lock or update conflict or a
-// lock time-out; kConnectionLost when the connection is gone; kMissingTable for an unknown table;
-// kFailed otherwise.
+// name). Neither ever holds the password of a connection. Its status() has the kind its codes tell
+// (KindOfCodes).
 class Error : public Failure {
  public:
   // `unique_index`: see unique_index().
@@ -59,13 +89,12 @@ class Error : public Failure {
   bool IsNetworkFailure() const { return HasCode(error_code::kNetworkError); }
   bool IsIoFailure() const { return HasCode(error_code::kIoError); }
 
-  // True for a deadlock, a lock or update conflict, or a lock time-out: another transaction holds
-  // the record, and the work may succeed when tried again later.
-  bool IsDeadlockOrLockConflict() const;
+  // True for a deadlock, a lock or update conflict, or a lock time-out: the failure is of kind
+  // kBusy.
+  bool IsDeadlockOrLockConflict() const { return status().IsBusy(); }
 
-  // True when the connection is gone: the server ended it (an administrator, a shutdown) or cannot
-  // be reached any more.
-  bool IsConnectionLost() const;
+  // True when the connection is gone: the failure is of kind kConnectionLost.
+  bool IsConnectionLost() const { return status().IsConnectionLost(); }
 
  private:
   std::vector<std::int64_t> codes_;

@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/http/latin1.h"
+#include "platform/text/latin1.h"
 #include "platform/http/nesting_limits.h"
 
 namespace tarv::http {
@@ -43,7 +43,7 @@ Status AppendBodyArguments(const HttpRequest& request, std::vector<Argument>* ar
   std::string converted;
   std::string_view text = request.body;
   if (DeclaresLatin1(request.content_type)) {
-    converted = Latin1ToUtf8(request.body);
+    converted = latin1::ToUtf8(request.body);
     text = converted;
   }
   if (request.fields.size() == 1 && text.size() > 1 && text.front() != '[' && text.front() != '{') {

@@ -4,7 +4,7 @@
 
 #include "platform/http/argument_binder.h"
 #include "platform/http/http_server.h"
-#include "platform/http/latin1.h"
+#include "platform/text/latin1.h"
 #include "platform/http/percent_decoding.h"
 
 namespace tarv::http {
@@ -39,7 +39,7 @@ HttpResponse MethodResponse(std::string_view verb, const MethodReply& reply) {
   response.status = verb == "PUT" ? 201 : 200;
   if (reply.content) {
     response.content_type = kLatin1Html;
-    response.body = *reply.content == " " ? std::string() : Utf8ToLatin1(*reply.content);
+    response.body = *reply.content == " " ? std::string() : latin1::FromUtf8(*reply.content);
   } else {
     response.content_type = "application/json";
     response.body = JsonText(nlohmann::json{{"result", {reply.error, ""}}});

@@ -1,23 +1,17 @@
 #include "platform/ini/file_encoding.h"
 
 #include <algorithm>
-#include <array>
 #include <cstddef>
 
+#include "platform/text/utf16le.h"
 #include "platform/text/utf8.h"
+#include "platform/text/windows1252.h"
 
 namespace tarv::ini {
 namespace {
 
 constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 constexpr std::string_view kUtf16LeMark = "\xFF\xFE";
-
-// Windows-1252 bytes 0x80 to 0x9F. The five bytes the code page leaves undefined stand for the C1
-// control characters of the same number, as Windows itself reads them.
-constexpr std::array<char32_t, 32> kHighControls = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
 bool IsSurrogate(long code_point) { return code_point >= 0xD800 && code_point <= 0xDFFF; }
 
@@ -58,65 +52,12 @@ Utf8Scan ScanUtf8(std::string_view bytes) {
   return scan;
 }
 
-std::optional<std::string> DecodeUtf16Le(std::string_view bytes) {
-  if (bytes.size() % 2 != 0) return std::nullopt;
-  std::string text;
-  const auto unit = [&](std::size_t i) {
-    return static_cast<char32_t>(static_cast<unsigned char>(bytes[i]) |
-                                 static_cast<unsigned char>(bytes[i + 1]) << 8);
-  };
-  for (std::size_t i = 0; i < bytes.size(); i += 2) {
-    char32_t code_point = unit(i);
-    if (code_point >= 0xDC00 && code_point <= 0xDFFF) return std::nullopt;  // a second half alone
-    if (code_point >= 0xD800 && code_point <= 0xDBFF) {
-      if (i + 2 >= bytes.size()) return std::nullopt;
-      const char32_t low = unit(i + 2);
-      if (low < 0xDC00 || low > 0xDFFF) return std::nullopt;
-      code_point = 0x10000 + ((code_point - 0xD800) << 10) + (low - 0xDC00);
-      i += 2;
-    }
-    utf8::Append(code_point, text);
-  }
-  return text;
-}
-
-std::string DecodeWindows1252(std::string_view bytes) {
-  std::string text;
-  for (const char byte : bytes) {
-    const auto value = static_cast<unsigned char>(byte);
-    utf8::Append(value >= 0x80 && value <= 0x9F ? kHighControls[value - 0x80] : value, text);
-  }
-  return text;
-}
-
-std::string EncodeUtf16Le(std::u32string_view code_points) {
-  std::string bytes(kUtf16LeMark);
-  const auto put = [&](char32_t unit) {
-    bytes.push_back(static_cast<char>(unit & 0xFF));
-    bytes.push_back(static_cast<char>(unit >> 8));
-  };
-  for (const char32_t code_point : code_points) {
-    if (code_point < 0x10000) {
-      put(code_point);
-    } else {
-      put(0xD800 + ((code_point - 0x10000) >> 10));
-      put(0xDC00 + ((code_point - 0x10000) & 0x3FF));
-    }
-  }
-  return bytes;
-}
-
 std::optional<std::string> EncodeWindows1252(std::u32string_view code_points) {
   std::string bytes;
   for (const char32_t code_point : code_points) {
-    const auto high = std::ranges::find(kHighControls, code_point);
-    if (high != kHighControls.end()) {
-      bytes.push_back(static_cast<char>(0x80 + (high - kHighControls.begin())));
-    } else if (code_point < 0x80 || (code_point >= 0xA0 && code_point <= 0xFF)) {
-      bytes.push_back(static_cast<char>(code_point));
-    } else {
-      return std::nullopt;
-    }
+    const std::optional<unsigned char> byte = windows1252::ByteOf(code_point);
+    if (!byte) return std::nullopt;
+    bytes.push_back(static_cast<char>(*byte));
   }
   return bytes;
 }
@@ -126,7 +67,7 @@ std::optional<std::string> EncodeWindows1252(std::u32string_view code_points) {
 Decoding DecodeFile(std::string_view bytes) {
   DecodedFile file;
   if (bytes.starts_with(kUtf16LeMark)) {
-    std::optional<std::string> text = DecodeUtf16Le(bytes.substr(kUtf16LeMark.size()));
+    std::optional<std::string> text = utf16le::ToUtf8(bytes.substr(kUtf16LeMark.size()));
     if (!text) return {};
     file = {std::move(*text), FileEncoding::kUtf16Le};
   } else if (const Utf8Scan scan = ScanUtf8(bytes); scan.valid) {
@@ -138,7 +79,7 @@ Decoding DecodeFile(std::string_view bytes) {
     return {std::nullopt, TextProblem::kMixedEncoding,
             1 + static_cast<std::size_t>(std::ranges::count(before, '\n'))};
   } else {
-    file = {DecodeWindows1252(bytes), FileEncoding::kWindows1252};
+    file = {windows1252::ToUtf8(bytes), FileEncoding::kWindows1252};
   }
   // A zero character never belongs in a settings file: the file is something else.
   if (file.text.find('\0') != std::string::npos) return {};
@@ -157,7 +98,8 @@ std::optional<std::string> EncodeFile(std::string_view text, FileEncoding encodi
   }
   const std::optional<std::u32string> code_points = Utf8CodePoints(text);
   if (!code_points) return std::nullopt;
-  if (encoding == FileEncoding::kUtf16Le) return EncodeUtf16Le(*code_points);
+  if (encoding == FileEncoding::kUtf16Le)
+    return std::string(kUtf16LeMark) + utf16le::FromUtf8(text);
   return EncodeWindows1252(*code_points);
 }
 

@@ -5,12 +5,10 @@
 #include <stdexcept>
 
 #include "platform/ini/text_lines.h"
-#include "platform/text/utf8.h"
+#include "platform/text/utf16le.h"
 
 namespace tarv::registry {
 namespace {
-
-constexpr char32_t kReplacement = 0xFFFD;
 
 bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
   if (text.size() < prefix.size()) return false;
@@ -81,46 +79,17 @@ std::string HexBytes(std::string_view bytes) {
   return text;
 }
 
-// UTF-16LE bytes up to the first zero character, as UTF-8; nullopt for an odd number of bytes.
+// UTF-16LE bytes up to the first zero character, as UTF-8; nullopt when they are no UTF-16 text.
 std::optional<std::string> FromUtf16(std::string_view bytes) {
-  if (bytes.size() % 2 != 0) return std::nullopt;
-  std::string text;
-  for (std::size_t i = 0; i < bytes.size(); i += 2) {
-    char32_t unit =
-        static_cast<unsigned char>(bytes[i]) | (static_cast<unsigned char>(bytes[i + 1]) << 8);
-    if (unit == 0) break;
-    if (unit >= 0xD800 && unit <= 0xDBFF && i + 3 < bytes.size()) {
-      const char32_t low = static_cast<unsigned char>(bytes[i + 2]) |
-                           (static_cast<unsigned char>(bytes[i + 3]) << 8);
-      if (low >= 0xDC00 && low <= 0xDFFF) {
-        unit = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
-        i += 2;
-      }
-    }
-    utf8::Append(unit >= 0xD800 && unit <= 0xDFFF ? kReplacement : unit, text);
+  for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+    if (bytes[i] == '\0' && bytes[i + 1] == '\0') return utf16le::ToUtf8(bytes.substr(0, i));
   }
-  return text;
+  return utf16le::ToUtf8(bytes);
 }
 
 // `text` as UTF-16LE bytes followed by a zero character, as the string kinds are stored.
 std::string ToUtf16(std::string_view text) {
-  std::string bytes;
-  auto put = [&bytes](char32_t unit) {
-    bytes += static_cast<char>(unit & 0xFF);
-    bytes += static_cast<char>(unit >> 8);
-  };
-  for (std::size_t i = 0; i < text.size();) {
-    const long decoded = utf8::Decode(text, i);
-    const char32_t c = decoded < 0 ? kReplacement : static_cast<char32_t>(decoded);
-    if (c >= 0x10000) {
-      put(0xD800 + ((c - 0x10000) >> 10));
-      put(0xDC00 + ((c - 0x10000) & 0x3FF));
-    } else {
-      put(c);
-    }
-  }
-  put(0);
-  return bytes;
+  return utf16le::FromUtf8(text) + std::string(2, '\0');
 }
 
 bool HasLineBreakOrZero(std::string_view text) {

@@ -27,6 +27,10 @@ class [[nodiscard]] Status {
     kWrongDocument,
     // Refused: what the work would create exists already.
     kAlreadyExists,
+    // Refused by the work's own rules: a value that fails a check, or data that does not allow
+    // the work (a record the ERP lacks, or holds in a state that forbids it). The same work fails
+    // again until the value or the data change. The message names the rule.
+    kRefused,
     // Refused because the server stops: the work was left before it was made permanent, and
     // nothing of it was written; the same work may be sent again once the server runs.
     kStopping,
@@ -50,10 +54,12 @@ class [[nodiscard]] Status {
   static Status AlreadyExists(std::string_view message) {
     return Status(Kind::kAlreadyExists, message);
   }
+  static Status Refused(std::string_view message) { return Status(Kind::kRefused, message); }
   static Status Stopping(std::string_view message) { return Status(Kind::kStopping, message); }
 
-  // A failure of `kind` (which must not be kOk) with `message`.
-  Status(Kind kind, std::string_view message) : kind_(kind), message_(message) {}
+  // A failure of `kind` with `message`. `kind` must not be kOk: success has no message, and is
+  // made only by Status() and OK(). A kOk here ends the process (see ProgrammingError).
+  Status(Kind kind, std::string_view message);
 
   bool ok() const { return kind_ == Kind::kOk; }
   Kind kind() const { return kind_; }
@@ -65,6 +71,7 @@ class [[nodiscard]] Status {
   bool IsConnectionLost() const { return kind_ == Kind::kConnectionLost; }
   bool IsWrongDocument() const { return kind_ == Kind::kWrongDocument; }
   bool IsAlreadyExists() const { return kind_ == Kind::kAlreadyExists; }
+  bool IsRefused() const { return kind_ == Kind::kRefused; }
   bool IsStopping() const { return kind_ == Kind::kStopping; }
 
   // The same failure with `prefix` before its message; success stays success.
@@ -74,6 +81,14 @@ class [[nodiscard]] Status {
   Kind kind_ = Kind::kOk;
   std::string message_;
 };
+
+// The name of `kind` as the code writes it ("kBusy").
+std::string_view KindName(Status::Kind kind);
+
+// Ends the process at once after writing "Programming error: " + `what` and, for a failure, its
+// kind and message, to standard error. For the misuses of Status and Result that no caller can
+// recover from: going on would read a value that does not exist or report a failure as success.
+[[noreturn]] void ProgrammingError(std::string_view what, const Status& status = Status());
 
 }  // namespace tarv
 

@@ -40,6 +40,14 @@ long Decode(std::string_view text, std::size_t& pos) {
   return code;
 }
 
+bool IsValid(std::string_view text) {
+  for (std::size_t pos = 0; pos < text.size();) {
+    const long code = Decode(text, pos);
+    if (code < 0 || (code >= 0xD800 && code <= 0xDFFF)) return false;
+  }
+  return true;
+}
+
 void Append(char32_t code_point, std::string& out) {
   if (code_point < 0x80) {
     out.push_back(static_cast<char>(code_point));
@@ -56,6 +64,19 @@ void Append(char32_t code_point, std::string& out) {
     out.push_back(static_cast<char>(0x80 | ((code_point >> 6) & 0x3F)));
     out.push_back(static_cast<char>(0x80 | (code_point & 0x3F)));
   }
+}
+
+std::string ToSingleBytes(std::string_view text,
+                          std::optional<unsigned char> (*byte_of)(char32_t)) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t pos = 0; pos < text.size();) {
+    const long code = Decode(text, pos);
+    const std::optional<unsigned char> byte =
+        code < 0 ? std::nullopt : byte_of(static_cast<char32_t>(code));
+    out.push_back(byte ? static_cast<char>(*byte) : '?');
+  }
+  return out;
 }
 
 }  // namespace tarv::utf8

@@ -51,7 +51,7 @@ std::string RunPasses(const SalesMethod& method, fb::Transaction& transaction,
       if (!written) throw Failure(StoppedWork());
       entries += RefusedEntry("", kStoppedCallText);
       log.Write(kStoppedCallText);
-    } else if (status.IsAlreadyExists()) {
+    } else if (result.purchase_order_recorded) {
       entries += RefusedEntry(result.folio, status.message());
     } else if (status.IsBusy()) {
       entries += RefusedEntry("", kBusyNetworkMessage);

@@ -49,21 +49,20 @@ SalesLines::SalesLines(fb::Transaction& transaction, const SalesDocumentWriter& 
     : transaction_(transaction), writer_(writer) {}
 
 Status SalesLines::Write(const Pedidos_XML::TXMLDetallesType& detalles, int docto_ve_id,
-                         int almacen_id) const {
-  Status result;
+                         int almacen_id, Status so_far) const {
   const int count = detalles.Count();
   for (int i = 0; i < count; ++i) {
     // A long document left by a stopping server ends at the next line, not at its commit.
     ThrowIfStopGraceEnded();
-    result = WriteOne(detalles.Get_Detalle(i), docto_ve_id, almacen_id, result);
+    so_far = WriteOne(detalles.Get_Detalle(i), docto_ve_id, almacen_id, so_far);
   }
-  return result;
+  return so_far;
 }
 
 Status SalesLines::WriteOne(const Pedidos_XML::TXMLDetalleType& detalle, int docto_ve_id,
                             int almacen_id, Status so_far) const {
   // The line's checks each replace the running failure; the last failing one decides.
-  const auto fail = [&](const std::string& reason) { so_far = Status::Failed(reason); };
+  const auto fail = [&](const std::string& reason) { so_far = Status::Refused(reason); };
   const std::string nombre = TrimValue(detalle.Get_NombreArticulo());
   const std::string prefix = "Error en el artículo " + nombre + ": ";
   if (nombre.empty()) fail("Ingrese el nombre del artículo.");
@@ -130,12 +129,12 @@ Status SalesLines::WriteOne(const Pedidos_XML::TXMLDetalleType& detalle, int doc
     if (article.Fetch()) {
       articulo_id = static_cast<int>(article.GetInt("ARTICULO_ID"));
       if (!article.IsNull("ESTATUS") && article.GetText("ESTATUS") == "B") {
-        return Status::Failed("El artículo " + nombre + " está dado de baja.");
+        return Status::Refused("El artículo " + nombre + " está dado de baja.");
       }
     }
   }
   if (articulo_id == 0)
-    return Status::Failed("El artículo " + nombre + " no se encuentra registrado en Microsip.");
+    return Status::Refused("El artículo " + nombre + " no se encuentra registrado en Microsip.");
 
   SalesLine line;
   line.docto_ve_id = docto_ve_id;

@@ -19,16 +19,17 @@ class SalesLines {
  public:
   SalesLines(fb::Transaction& transaction, const SalesDocumentWriter& writer);
 
-  // Visits every Detalle in document order. The checks of names, units,
-  // prices, discounts and totals run on every line, and the last failing
-  // check decides the result; the rounding check, the article look-up and
-  // the write run only while no line has failed. Lines go into the document
-  // `docto_ve_id` from the warehouse `almacen_id`. OK when every line is
-  // written. Database errors of the look-ups throw fb::Error; an element that
-  // holds elements throws xml::XmlError; once the server's stop grace has
-  // ended, no further line is begun: Failure(StoppedWork()) is thrown.
+  // Visits every Detalle in document order, after the item's failure so far
+  // (`so_far`). The checks of names, units, prices, discounts and totals run
+  // on every line, and the last failing check decides the result (kRefused);
+  // the rounding check, the article look-up and the write run only while
+  // nothing has failed. Lines go into the document `docto_ve_id` from the
+  // warehouse `almacen_id`. OK when every line is written. Database errors of
+  // the look-ups throw fb::Error; an element that holds elements throws
+  // xml::XmlError; once the server's stop grace has ended, no further line is
+  // begun: Failure(StoppedWork()) is thrown.
   Status Write(const documents::inbound::Pedidos_XML::TXMLDetallesType& detalles, int docto_ve_id,
-               int almacen_id) const;
+               int almacen_id, Status so_far) const;
 
  private:
   // One line, after the lines that ended in `so_far`: `so_far`, or the

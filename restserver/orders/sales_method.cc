@@ -4,7 +4,7 @@ namespace tarv::rest {
 
 const SalesMethod kOrderMethod{
     .tipo_docto = "P",
-    .contact_checks = ContactChecks::kAfterNameLength,
+    .customer_checks = CustomerChecksOf::kOrders,
     .folio_names_document_to_update = false,
     .currency_from_header = true,
     .branch_check_needs_no_error = true,
@@ -20,7 +20,7 @@ const SalesMethod kOrderMethod{
 
 const SalesMethod kQuoteMethod{
     .tipo_docto = "C",
-    .contact_checks = ContactChecks::kAfterEmptyName,
+    .customer_checks = CustomerChecksOf::kQuotes,
     .folio_names_document_to_update = true,
     .currency_from_header = false,
     .branch_check_needs_no_error = false,

@@ -1,7 +1,7 @@
 #ifndef TARV_RESTSERVER_ORDERS_SALES_METHOD_H_
 #define TARV_RESTSERVER_ORDERS_SALES_METHOD_H_
 
-#include "restserver/orders/sales_customer_checks.h"
+#include "restserver/writers/customer_checks.h"
 #include "restserver/writers/free_fields.h"
 #include "restserver/writers/sales_document_writer.h"
 
@@ -11,7 +11,7 @@ namespace tarv::rest {
 // over each NuevoPedido item of a Pedidos document.
 struct SalesMethod {
   const char* tipo_docto;  // "P" orders, "C" quotes
-  ContactChecks contact_checks;
+  CustomerChecksOf customer_checks;  // of a customer not found by its key
 
   // Quotes: FolioTarvCotizacion names the quote that the item rewrites.
   // Orders: it names the open quote the order comes from, which the order is

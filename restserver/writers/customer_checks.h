@@ -1,35 +1,25 @@
 #ifndef TARV_RESTSERVER_WRITERS_CUSTOMER_CHECKS_H_
 #define TARV_RESTSERVER_WRITERS_CUSTOMER_CHECKS_H_
 
-#include <cstddef>
-#include <span>
-#include <string>
-
 #include "platform/status/status.h"
 #include "restserver/writers/customer_values.h"
 
 namespace tarv::rest {
 
-// One customer check: a value of CustomerValues, the rule it must meet, and the message when it
-// does not.
-struct CustomerCheck {
-  enum class Rule { kEmpty, kLongerThan, kNotAStatus };
-
-  std::string CustomerValues::*value;
-  Rule rule;
-  std::size_t limit;  // for kLongerThan, in characters
-  const char* message;
+// The methods that check a customer's values before they write it: each runs its own selection of
+// the checks, in its own order, and words some of them its own way.
+enum class CustomerChecksOf {
+  kCustomerMethod,  // REST_NUEVO_CLIENTE
+  kOrders,          // REST_NUEVO_PEDIDO, for a customer not found by its key
+  kQuotes,          // REST_NUEVO_MODIF_COTIZACION, likewise
 };
 
-// Runs `checks` in order over `values`: the last failing check decides, with its message. OK when
-// every check passes.
-Status RunCustomerChecks(std::span<const CustomerCheck> checks, const CustomerValues& values);
-
-// Runs the customer checks of the REST customer method in their fixed order
-// (empty name, RFC, key, status; then the length limits, counted in
-// characters, and the status letter). The last failing check decides; OK
-// when every check passes.
-Status CheckCustomer(const CustomerValues& values);
+// Runs the customer checks of `method` over `values` (trimmed) in that method's order: empty name,
+// RFC, key (the customer method only; orders and quotes check the key themselves, with its
+// look-up, before these) and status, the lengths in characters with the contacts where the method
+// checks them, and the status letter. Every check runs; the last one that fails decides, with its
+// message, of kind kRefused. OK when every check passes.
+Status CheckCustomer(const CustomerValues& values, CustomerChecksOf method);
 
 }  // namespace tarv::rest
 

@@ -1,115 +1,15 @@
 #include "restserver/writers/customer_writer.h"
 
-#include <stdexcept>
-
 #include "platform/firebird/statement.h"
 #include "platform/firebird/transaction.h"
-#include "platform/status/failure.h"
 #include "restserver/call/text_rules.h"
 #include "restserver/writers/sql_values.h"
 #include "restserver/writers/value_formats.h"
+#include "restserver/writers/write_failure.h"
 
 namespace tarv::rest {
 
 namespace {
-
-// A geographic catalogue that gets a row for a name the ERP lacks.
-struct Place {
-  const char* lookup_sql;
-  const char* insert_sql;
-  const char* id_column;
-  const char* parent_column;  // nullptr for countries
-  bool has_abbreviation;      // NOMBRE_ABREV: the first 9 characters of the name
-  const char* failure_text;
-};
-
-constexpr Place kCountry{
-    "SELECT PAIS_ID \nFROM PAISES \nWHERE UPPER(NOMBRE) = UPPER(:NOMBRE) ",
-    "INSERT INTO PAISES (PAIS_ID, NOMBRE, NOMBRE_ABREV, ES_PREDET, USUARIO_CREADOR, FECHA_HORA_CREACION, "
-    "USUARIO_ULT_MODIF, FECHA_HORA_ULT_MODIF)\nVALUES (:PAIS_ID, :NOMBRE, :NOMBRE_ABREV, 'N', 'SYSDBA', 'NOW', "
-    "'SYSDBA', 'NOW')",
-    "PAIS_ID",
-    nullptr,
-    true,
-    "Error al crear el país"};
-
-constexpr Place kState{
-    "SELECT ESTADO_ID \nFROM ESTADOS \nWHERE UPPER(NOMBRE) = UPPER(:NOMBRE) ",
-    "INSERT INTO ESTADOS (ESTADO_ID, NOMBRE, NOMBRE_ABREV, ES_PREDET, PAIS_ID, USUARIO_CREADOR, "
-    "FECHA_HORA_CREACION, USUARIO_ULT_MODIF, FECHA_HORA_ULT_MODIF)\nVALUES (:ESTADO_ID, :NOMBRE, :NOMBRE_ABREV, "
-    "'N', :PAIS_ID, 'SYSDBA', 'NOW', 'SYSDBA', 'NOW')",
-    "ESTADO_ID",
-    "PAIS_ID",
-    true,
-    "Error al crear el estado"};
-
-constexpr Place kCity{
-    "SELECT CIUDAD_ID \nFROM CIUDADES \nWHERE UPPER(NOMBRE) = UPPER(:NOMBRE) ",
-    "INSERT INTO CIUDADES (CIUDAD_ID, NOMBRE, ES_PREDET, ESTADO_ID, USUARIO_CREADOR, FECHA_HORA_CREACION, "
-    "USUARIO_ULT_MODIF, FECHA_HORA_ULT_MODIF)\nVALUES (:CIUDAD_ID, :NOMBRE, 'N', :ESTADO_ID, 'SYSDBA', 'NOW', "
-    "'SYSDBA', 'NOW')",
-    "CIUDAD_ID",
-    "ESTADO_ID",
-    false,
-    "Error al crear la ciudad"};
-
-// A catalogue found by name that the customer must name.
-struct RequiredCatalogue {
-  const char* sql;
-  const char* id_column;
-  const char* missing_text;
-};
-
-constexpr RequiredCatalogue kCurrency{
-    "SELECT MONEDA_ID \nFROM MONEDAS \nWHERE UPPER(NOMBRE) = UPPER(:NOMBRE) ", "MONEDA_ID",
-    "La moneda no fue encontrada en Microsip."};
-constexpr RequiredCatalogue kPaymentTerms{
-    "SELECT COND_PAGO_ID \nFROM CONDICIONES_PAGO \nWHERE UPPER(NOMBRE) = UPPER(:NOMBRE) ",
-    "COND_PAGO_ID", "La condición de pago no fue encontrada en Microsip."};
-constexpr RequiredCatalogue kSeller{
-    "SELECT VENDEDOR_ID \nFROM VENDEDORES \nWHERE UPPER(NOMBRE) = UPPER(:NOMBRE) ", "VENDEDOR_ID",
-    "El vendedor no fue encontrado en Microsip."};
-constexpr RequiredCatalogue kCollector{
-    "SELECT COBRADOR_ID \nFROM COBRADORES \nWHERE UPPER(NOMBRE) = UPPER(:NOMBRE) ", "COBRADOR_ID",
-    "El cobrador no fue encontrada en Microsip."};
-
-fb::Timestamp ToTimestamp(const LocalTime& t) {
-  return fb::Timestamp{{t.year, t.month, t.day}, {t.hour, t.minute, t.second, t.millisecond * 10}};
-}
-
-// Runs `step`; a failure other than a busy database comes out as
-// `prefix` + its message.
-template <class Step>
-auto WithFailurePrefix(const std::string& prefix, Step step) {
-  try {
-    return step();
-  } catch (const std::exception& e) {
-    if (StatusOf(e).IsBusy()) throw;
-    throw std::runtime_error(prefix + e.what());
-  }
-}
-
-std::int64_t FindOrCreatePlace(fb::Transaction& tx, const Place& place, const std::string& name,
-                               std::int64_t parent_id) {
-  std::int64_t id = FirstInt(tx, place.lookup_sql, {{"NOMBRE", name}}, place.id_column);
-  if (id != 0 || name.empty()) return id;
-  return WithFailurePrefix(place.failure_text, [&] {
-    const std::int64_t new_id = NewDoctoId(tx);
-    fb::Statement insert(tx, place.insert_sql);
-    Bind(insert, {{place.id_column, new_id}, {"NOMBRE", name}});
-    if (place.has_abbreviation) Bind(insert, {{"NOMBRE_ABREV", FirstCharacters(name, 9)}});
-    if (place.parent_column != nullptr) Bind(insert, {{place.parent_column, parent_id}});
-    insert.Execute();
-    return new_id;
-  });
-}
-
-std::int64_t FindRequired(fb::Transaction& tx, const RequiredCatalogue& catalogue,
-                          const std::string& name) {
-  const std::int64_t id = FirstInt(tx, catalogue.sql, {{"NOMBRE", name}}, catalogue.id_column);
-  if (id == 0) throw std::runtime_error(catalogue.missing_text);
-  return id;
-}
 
 // The ids a customer row and its address refer to.
 struct CustomerRefs {
@@ -125,6 +25,118 @@ struct CustomerRefs {
   std::int64_t zona_cliente_id = 0;
   std::int64_t via_embarque_id = 0;
 };
+
+// A geographic catalogue that gets a row for a name the ERP lacks.
+struct Place {
+  std::string CustomerValues::*name;
+  std::int64_t CustomerRefs::*id;
+  const char* lookup_sql;
+  const char* insert_sql;
+  const char* id_column;
+  const char* parent_column;  // nullptr for countries
+  bool has_abbreviation;      // NOMBRE_ABREV: the first 9 characters of the name
+  const char* failure_text;
+};
+
+// Countries, states and cities, in this order: each row's parent is the one before it (0 when
+// the customer names none).
+constexpr Place kPlaces[] = {
+    {&CustomerValues::pais, &CustomerRefs::pais_id,
+     "SELECT PAIS_ID \nFROM PAISES \nWHERE UPPER(NOMBRE) = UPPER(:NOMBRE) ",
+     "INSERT INTO PAISES (PAIS_ID, NOMBRE, NOMBRE_ABREV, ES_PREDET, USUARIO_CREADOR, FECHA_HORA_CREACION, "
+     "USUARIO_ULT_MODIF, FECHA_HORA_ULT_MODIF)\nVALUES (:PAIS_ID, :NOMBRE, :NOMBRE_ABREV, 'N', 'SYSDBA', 'NOW', "
+     "'SYSDBA', 'NOW')",
+     "PAIS_ID", nullptr, true, "Error al crear el país"},
+    {&CustomerValues::estado, &CustomerRefs::estado_id,
+     "SELECT ESTADO_ID \nFROM ESTADOS \nWHERE UPPER(NOMBRE) = UPPER(:NOMBRE) ",
+     "INSERT INTO ESTADOS (ESTADO_ID, NOMBRE, NOMBRE_ABREV, ES_PREDET, PAIS_ID, USUARIO_CREADOR, "
+     "FECHA_HORA_CREACION, USUARIO_ULT_MODIF, FECHA_HORA_ULT_MODIF)\nVALUES (:ESTADO_ID, :NOMBRE, :NOMBRE_ABREV, "
+     "'N', :PAIS_ID, 'SYSDBA', 'NOW', 'SYSDBA', 'NOW')",
+     "ESTADO_ID", "PAIS_ID", true, "Error al crear el estado"},
+    {&CustomerValues::ciudad, &CustomerRefs::ciudad_id,
+     "SELECT CIUDAD_ID \nFROM CIUDADES \nWHERE UPPER(NOMBRE) = UPPER(:NOMBRE) ",
+     "INSERT INTO CIUDADES (CIUDAD_ID, NOMBRE, ES_PREDET, ESTADO_ID, USUARIO_CREADOR, FECHA_HORA_CREACION, "
+     "USUARIO_ULT_MODIF, FECHA_HORA_ULT_MODIF)\nVALUES (:CIUDAD_ID, :NOMBRE, 'N', :ESTADO_ID, 'SYSDBA', 'NOW', "
+     "'SYSDBA', 'NOW')",
+     "CIUDAD_ID", "ESTADO_ID", false, "Error al crear la ciudad"},
+};
+
+// A catalogue found by name whose entry must exist when the customer names one.
+struct RequiredCatalogue {
+  std::string CustomerValues::*name;
+  std::int64_t CustomerRefs::*id;
+  bool looked_up_unnamed;  // an empty name is looked up too, finds nothing and is refused
+  const char* sql;
+  const char* id_column;
+  const char* missing_text;
+};
+
+constexpr RequiredCatalogue kRequiredCatalogues[] = {
+    {&CustomerValues::moneda, &CustomerRefs::moneda_id, true,
+     "SELECT MONEDA_ID \nFROM MONEDAS \nWHERE UPPER(NOMBRE) = UPPER(:NOMBRE) ", "MONEDA_ID",
+     "La moneda no fue encontrada en Microsip."},
+    {&CustomerValues::condicion_pago, &CustomerRefs::cond_pago_id, true,
+     "SELECT COND_PAGO_ID \nFROM CONDICIONES_PAGO \nWHERE UPPER(NOMBRE) = UPPER(:NOMBRE) ",
+     "COND_PAGO_ID", "La condición de pago no fue encontrada en Microsip."},
+    {&CustomerValues::vendedor, &CustomerRefs::vendedor_id, false,
+     "SELECT VENDEDOR_ID \nFROM VENDEDORES \nWHERE UPPER(NOMBRE) = UPPER(:NOMBRE) ", "VENDEDOR_ID",
+     "El vendedor no fue encontrado en Microsip."},
+    {&CustomerValues::cobrador, &CustomerRefs::cobrador_id, false,
+     "SELECT COBRADOR_ID \nFROM COBRADORES \nWHERE UPPER(NOMBRE) = UPPER(:NOMBRE) ", "COBRADOR_ID",
+     "El cobrador no fue encontrada en Microsip."},
+};
+
+fb::Timestamp ToTimestamp(const LocalTime& t) {
+  return fb::Timestamp{{t.year, t.month, t.day}, {t.hour, t.minute, t.second, t.millisecond * 10}};
+}
+
+// The place named `name`, created under `parent_id` when the ERP lacks it; 0 when `name` is empty.
+// A refused insert fails with the place's text before the database's message. Look-ups throw.
+Result<std::int64_t> FindOrCreatePlace(fb::Transaction& tx, const Place& place,
+                                       const std::string& name, std::int64_t parent_id) {
+  const std::int64_t id = FirstInt(tx, place.lookup_sql, {{"NOMBRE", name}}, place.id_column);
+  if (id != 0 || name.empty()) return id;
+  const Result<std::int64_t> created = Caught([&]() -> Result<std::int64_t> {
+    const std::int64_t new_id = NewDoctoId(tx);
+    fb::Statement insert(tx, place.insert_sql);
+    Bind(insert, {{place.id_column, new_id}, {"NOMBRE", name}});
+    if (place.has_abbreviation) Bind(insert, {{"NOMBRE_ABREV", FirstCharacters(name, 9)}});
+    if (place.parent_column != nullptr) Bind(insert, {{place.parent_column, parent_id}});
+    insert.Execute();
+    return new_id;
+  });
+  if (!created.ok()) return WithPrefixUnlessBusy(created.status(), place.failure_text);
+  return created;
+}
+
+// The ids of what the customer names, places created as needed; refused (kRefused) with the text
+// of the first required catalogue that lacks the name. Look-ups throw.
+Result<CustomerRefs> FindRefs(fb::Transaction& tx, const CustomerValues& v) {
+  CustomerRefs refs;
+  std::int64_t parent_id = 0;
+  for (const Place& place : kPlaces) {
+    const Result<std::int64_t> id = FindOrCreatePlace(tx, place, v.*place.name, parent_id);
+    if (!id.ok()) return id.status();
+    refs.*place.id = parent_id = *id;
+  }
+  refs.tipo_cliente_id = FirstInt(
+      tx, "SELECT TIPO_CLIENTE_ID FROM TIPOS_CLIENTES WHERE UPPER(NOMBRE) = UPPER(:NOMBRE)",
+      {{"NOMBRE", v.tipo_cliente}}, "TIPO_CLIENTE_ID");
+  for (const RequiredCatalogue& catalogue : kRequiredCatalogues) {
+    const std::string& name = v.*catalogue.name;
+    if (name.empty() && !catalogue.looked_up_unnamed) continue;
+    refs.*catalogue.id = FirstInt(tx, catalogue.sql, {{"NOMBRE", name}}, catalogue.id_column);
+    if (refs.*catalogue.id == 0) return Status::Refused(catalogue.missing_text);
+  }
+  refs.limite_credito = ParseDecimal(v.limite_credito).value_or(0);
+  refs.zona_cliente_id = FirstInt(
+      tx, "SELECT ZONA_CLIENTE_ID \nFROM ZONAS_CLIENTES \nWHERE UPPER(NOMBRE) = UPPER(:NOMNRE) ",
+      {{"NOMNRE", v.zona}}, "ZONA_CLIENTE_ID");
+  refs.via_embarque_id =
+      FirstInt(tx, "SELECT A.VIA_EMBARQUE_ID FROM VIAS_EMBARQUE A WHERE A.NOMBRE = :NOMBRE",
+               {{"NOMBRE", v.via_embarque}}, "VIA_EMBARQUE_ID");
+  return refs;
+}
 
 constexpr char kInsertAddress[] =
     "INSERT INTO DIRS_CLIENTES (DIR_CLI_ID, CLIENTE_ID, NOMBRE_CONSIG, CALLE, NOMBRE_CALLE, NUM_EXTERIOR, "
@@ -182,6 +194,36 @@ void InsertKey(fb::Transaction& tx, std::int64_t cliente_id, const std::string& 
        {"CLIENTE_ID", cliente_id}});
 }
 
+// The key of role 2 of a customer that was not found by its key. A new customer gets `clave` unless
+// another customer has it in any letter case (kAlreadyExists); one found by name gets its role-2
+// key set to `clave`, inserted when it had none. Database errors throw.
+Status WriteKey(fb::Transaction& tx, bool new_customer, std::int64_t cliente_id,
+                const std::string& clave) {
+  if (new_customer) {
+    const std::int64_t in_use = FirstInt(
+        tx,
+        "SELECT CLAVE_CLIENTE_ID \nFROM CLAVES_CLIENTES \nWHERE UPPER(CLAVE_CLIENTE) = UPPER(:CLAVE_CLIENTE) ",
+        {{"CLAVE_CLIENTE", clave}}, "CLAVE_CLIENTE_ID");
+    if (in_use > 0) return Status::AlreadyExists("La clave asignada ya se encuentra en uso");
+    InsertKey(tx, cliente_id, clave);
+    return Status::OK();
+  }
+  const std::int64_t key_id = FirstInt(
+      tx,
+      "SELECT CLAVE_CLIENTE_ID \nFROM CLAVES_CLIENTES \nWHERE ROL_CLAVE_CLI_ID = 2 \nAND CLIENTE_ID = :CLIENTE_ID ",
+      {{"CLIENTE_ID", cliente_id}}, "CLAVE_CLIENTE_ID");
+  if (key_id < 1) {
+    InsertKey(tx, cliente_id, clave);
+  } else {
+    ExecuteSql(
+        tx,
+        "UPDATE CLAVES_CLIENTES \nSET CLAVE_CLIENTE = :CLAVE_CLIENTE \nWHERE (CLIENTE_ID = :CLIENTE_ID) \n"
+        "AND (ROL_CLAVE_CLI_ID = 2) ",
+        {{"CLAVE_CLIENTE", clave}, {"CLIENTE_ID", cliente_id}});
+  }
+  return Status::OK();
+}
+
 }  // namespace
 
 std::string JoinedAddress(const CustomerValues& v) {
@@ -193,15 +235,13 @@ CustomerWriter::CustomerWriter(fb::Transaction& transaction, const WallClock& cl
     : transaction_(transaction), clock_(clock) {}
 
 Result<int> CustomerWriter::NuevoCliente(const CustomerValues& values) const {
-  try {
-    return Write(values);
-  } catch (const std::exception& e) {
-    const Status failure = StatusOf(e);
-    return failure.IsBusy() ? failure : failure.WithPrefix("Error al generar el cliente: \r");
-  }
+  const Result<int> written = Caught([&] { return Write(values); });
+  if (!written.ok())
+    return WithPrefixUnlessBusy(written.status(), "Error al generar el cliente: \r");
+  return written;
 }
 
-int CustomerWriter::Write(const CustomerValues& v) const {
+Result<int> CustomerWriter::Write(const CustomerValues& v) const {
   fb::Transaction& tx = transaction_;
 
   enum class Found { kNone, kByKey, kByName };
@@ -218,24 +258,9 @@ int CustomerWriter::Write(const CustomerValues& v) const {
     if (cliente_id != 0) found = Found::kByName;
   }
 
-  CustomerRefs refs;
-  refs.pais_id = FindOrCreatePlace(tx, kCountry, v.pais, 0);
-  refs.estado_id = FindOrCreatePlace(tx, kState, v.estado, refs.pais_id);
-  refs.ciudad_id = FindOrCreatePlace(tx, kCity, v.ciudad, refs.estado_id);
-  refs.tipo_cliente_id = FirstInt(
-      tx, "SELECT TIPO_CLIENTE_ID FROM TIPOS_CLIENTES WHERE UPPER(NOMBRE) = UPPER(:NOMBRE)",
-      {{"NOMBRE", v.tipo_cliente}}, "TIPO_CLIENTE_ID");
-  refs.moneda_id = FindRequired(tx, kCurrency, v.moneda);
-  refs.cond_pago_id = FindRequired(tx, kPaymentTerms, v.condicion_pago);
-  if (!v.vendedor.empty()) refs.vendedor_id = FindRequired(tx, kSeller, v.vendedor);
-  if (!v.cobrador.empty()) refs.cobrador_id = FindRequired(tx, kCollector, v.cobrador);
-  refs.limite_credito = ParseDecimal(v.limite_credito).value_or(0);
-  refs.zona_cliente_id = FirstInt(
-      tx, "SELECT ZONA_CLIENTE_ID \nFROM ZONAS_CLIENTES \nWHERE UPPER(NOMBRE) = UPPER(:NOMNRE) ",
-      {{"NOMNRE", v.zona}}, "ZONA_CLIENTE_ID");
-  refs.via_embarque_id =
-      FirstInt(tx, "SELECT A.VIA_EMBARQUE_ID FROM VIAS_EMBARQUE A WHERE A.NOMBRE = :NOMBRE",
-               {{"NOMBRE", v.via_embarque}}, "VIA_EMBARQUE_ID");
+  const Result<CustomerRefs> found_refs = FindRefs(tx, v);
+  if (!found_refs.ok()) return found_refs.status();
+  const CustomerRefs& refs = *found_refs;
 
   const fb::Timestamp now = ToTimestamp(clock_.Now());
   if (found != Found::kNone) {
@@ -295,30 +320,9 @@ int CustomerWriter::Write(const CustomerValues& v) const {
   }
 
   if (!v.clave.empty() && found != Found::kByKey) {
-    WithFailurePrefix("Error al agregar la clave del cliente: \r", [&] {
-      if (found == Found::kNone) {
-        const std::int64_t in_use = FirstInt(
-            tx,
-            "SELECT CLAVE_CLIENTE_ID \nFROM CLAVES_CLIENTES \nWHERE UPPER(CLAVE_CLIENTE) = UPPER(:CLAVE_CLIENTE) ",
-            {{"CLAVE_CLIENTE", v.clave}}, "CLAVE_CLIENTE_ID");
-        if (in_use > 0) throw std::runtime_error("La clave asignada ya se encuentra en uso");
-        InsertKey(tx, cliente_id, v.clave);
-        return;
-      }
-      const std::int64_t key_id = FirstInt(
-          tx,
-          "SELECT CLAVE_CLIENTE_ID \nFROM CLAVES_CLIENTES \nWHERE ROL_CLAVE_CLI_ID = 2 \nAND CLIENTE_ID = :CLIENTE_ID ",
-          {{"CLIENTE_ID", cliente_id}}, "CLAVE_CLIENTE_ID");
-      if (key_id < 1) {
-        InsertKey(tx, cliente_id, v.clave);
-      } else {
-        ExecuteSql(
-            tx,
-            "UPDATE CLAVES_CLIENTES \nSET CLAVE_CLIENTE = :CLAVE_CLIENTE \nWHERE (CLIENTE_ID = :CLIENTE_ID) \n"
-            "AND (ROL_CLAVE_CLI_ID = 2) ",
-            {{"CLAVE_CLIENTE", v.clave}, {"CLIENTE_ID", cliente_id}});
-      }
-    });
+    const Status key =
+        Caught([&] { return WriteKey(tx, found == Found::kNone, cliente_id, v.clave); });
+    if (!key.ok()) return WithPrefixUnlessBusy(key, "Error al agregar la clave del cliente: \r");
   }
   return static_cast<int>(cliente_id);
 }

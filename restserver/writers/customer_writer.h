@@ -26,12 +26,15 @@ class CustomerWriter {
   // The customer's CLIENTE_ID (found or new). On any failure its status: of
   // kind kBusy with the database's message when the database was busy,
   // otherwise "Error al generar el cliente: " CR and the reason, of the
-  // reason's kind. Never throws.
+  // reason's kind: kRefused for a currency, payment terms, seller or
+  // collector the ERP lacks, kAlreadyExists for a new customer's key that
+  // another customer has. Never throws.
   Result<int> NuevoCliente(const CustomerValues& values) const;
 
  private:
-  // The write itself; throws on any failure.
-  int Write(const CustomerValues& values) const;
+  // The write itself: the customer id, or the failure of a rule; database
+  // errors throw.
+  Result<int> Write(const CustomerValues& values) const;
 
   fb::Transaction& transaction_;
   const WallClock& clock_;

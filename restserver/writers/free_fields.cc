@@ -1,10 +1,10 @@
 #include "restserver/writers/free_fields.h"
 
 #include <cstddef>
-#include <stdexcept>
 
 #include "platform/firebird/error.h"
 #include "platform/firebird/statement.h"
+#include "platform/status/failure.h"
 #include "restserver/call/text_rules.h"
 #include "restserver/writers/value_formats.h"
 
@@ -41,12 +41,12 @@ std::string UpperAscii(std::string_view text) {
 SqlValue StoredValue(const FreeField& field) {
   if (field.tipo == "Fecha") {
     const auto value = ParseDateTime(field.valor);
-    if (!value) throw std::runtime_error(NotADateTimeMessage(field.valor));
+    if (!value) throw Failure(Status::Refused(NotADateTimeMessage(field.valor)));
     return *value;
   }
   if (field.tipo == "Numerico") {
     const auto value = ParseDecimal(field.valor);
-    if (!value) throw std::runtime_error(NotANumberMessage(field.valor));
+    if (!value) throw Failure(Status::Refused(NotANumberMessage(field.valor)));
     return *value;
   }
   if (field.tipo == "Logico" || field.tipo == "Texto") return field.valor;
@@ -70,7 +70,7 @@ void FreeFieldWriter::EnsureRow(int object_id) const {
                  {{key, std::int64_t{object_id}}});
     }
   } catch (const fb::Error& e) {
-    throw std::runtime_error(std::string(table_.failure_prefix) + e.what());
+    throw Failure(e.status().WithPrefix(table_.failure_prefix));
   }
 }
 
@@ -119,9 +119,9 @@ std::string FreeFieldWriter::CheckedColumn(std::string_view name) const {
           "RDB$FIELD_NAME = :COLUMN_NAME",
           {{"TABLE_NAME", std::string(table_.values_table)}, {"COLUMN_NAME", column}}, "FOUND") > 0;
   if (!known) {
-    throw std::runtime_error(std::string(table_.failure_prefix) + "la columna \"" +
-                             std::string(name) + "\" no existe en " +
-                             std::string(table_.values_table) + ".");
+    throw Failure(Status::Refused(std::string(table_.failure_prefix) + "la columna \"" +
+                                  std::string(name) + "\" no existe en " +
+                                  std::string(table_.values_table) + "."));
   }
   return column;
 }

@@ -35,15 +35,15 @@ struct FreeField {
 };
 
 // Writes free fields of one object into its values table, in the caller's
-// transaction. Every failure throws (std::exception): the caller decides what
-// becomes of the object.
+// transaction. Every failure throws a Failure with its kind (fb::Error for the
+// database's): the caller decides what becomes of the object.
 class FreeFieldWriter {
  public:
   FreeFieldWriter(fb::Transaction& transaction, const FreeFieldTable& table);
 
   // Inserts the object's row (its key alone) into the values table unless it
-  // is there. Throws std::runtime_error with the table's failure prefix + the
-  // database's message.
+  // is there. Throws a Failure of the database error's kind with the table's
+  // failure prefix + the database's message.
   void EnsureRow(int object_id) const;
 
   // Writes each field in order. The attribute is found by name (any letter case) among the table's
@@ -51,8 +51,8 @@ class FreeFieldWriter {
   // whose displayed text equals `seleccionado` (nothing when there is none); "Fecha" a date and
   // time, "Numerico" a number, "Logico" and "Texto" the text; any other kind NULL. The column named
   // by the attribute must be a plain identifier and a column of the values table; otherwise
-  // std::runtime_error (the table's failure prefix + the reason), and no statement is built from
-  // it. A value that does not convert throws std::runtime_error with the conversion's message.
+  // a Failure of kind kRefused (the table's failure prefix + the reason), and no statement is built
+  // from it. A value that does not convert throws one with the conversion's message.
   void Write(int object_id, const std::vector<FreeField>& fields) const;
 
  private:

@@ -43,7 +43,8 @@ std::vector<FreeField> ReadFreeFields(const Cliente_XML::TXMLClienteType& client
 Result<std::string> WriteCustomer(fb::Transaction& transaction, const WallClock& clock,
                                   const Cliente_XML::TXMLClienteType& cliente) {
   const CustomerValues values = ReadCustomerValues(cliente);
-  if (Status checks = CheckCustomer(values); !checks.ok()) return checks;
+  if (Status checks = CheckCustomer(values, CustomerChecksOf::kCustomerMethod); !checks.ok())
+    return checks;
   const Result<int> cliente_id = CustomerWriter(transaction, clock).NuevoCliente(values);
   if (!cliente_id.ok()) return cliente_id.status();
   if (*cliente_id <= 0) return std::string();

@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <stdexcept>
 #include <vector>
 
 #include "platform/firebird/attachment.h"
@@ -15,6 +14,7 @@
 #include "restserver/writers/notes_text.h"
 #include "restserver/writers/sql_values.h"
 #include "restserver/writers/value_formats.h"
+#include "restserver/writers/write_failure.h"
 
 namespace tarv::rest {
 
@@ -29,20 +29,21 @@ struct HeaderBasis {
   std::string descripcion;
 };
 
-// Delivery date, customer status and principal address, in that order; throws
-// with the message to report.
-HeaderBasis CheckHeader(fb::Transaction& tx, const WallClock& clock, const SalesHeader& h) {
+// Delivery date, customer status and principal address, in that order: what both write, or the
+// refusal of a date that does not convert or of a customer given up (kRefused). Database errors
+// throw.
+Result<HeaderBasis> CheckHeader(fb::Transaction& tx, const WallClock& clock, const SalesHeader& h) {
   HeaderBasis basis;
   basis.fecha_vigencia_entrega = nullptr;
   if (!h.fecha_vigencia_entrega.empty()) {
     const auto date = ParseDate(h.fecha_vigencia_entrega);
-    if (!date) throw std::runtime_error("Error en la fecha de entrega.");
+    if (!date) return Status::Refused("Error en la fecha de entrega.");
     basis.fecha_vigencia_entrega = *date;
   }
   const std::string estatus =
       FirstText(tx, "SELECT ESTATUS FROM CLIENTES WHERE CLIENTE_ID = :CLIENTE_ID ",
                 {{"CLIENTE_ID", std::int64_t{h.cliente_id}}}, "ESTATUS");
-  if (estatus == "B") throw std::runtime_error("El cliente está dado de baja.");
+  if (estatus == "B") return Status::Refused("El cliente está dado de baja.");
   basis.dir_cli_id = FirstInt(
       tx,
       "SELECT A.DIR_CLI_ID FROM DIRS_CLIENTES A WHERE A.CLIENTE_ID = :CLIENTE_ID AND A.ES_DIR_PPAL = 'S' ",
@@ -170,15 +171,16 @@ SalesDocumentWriter::SalesDocumentWriter(fb::Transaction& transaction, const Wal
 
 Result<NewHeader> SalesDocumentWriter::NuevoPedido(const SalesHeader& h) {
   pending_.reset();
-  try {
-    const HeaderBasis basis = CheckHeader(transaction_, clock_, h);
+  return Caught([&]() -> Result<NewHeader> {
+    const Result<HeaderBasis> basis = CheckHeader(transaction_, clock_, h);
+    if (!basis.ok()) return basis.status();
     std::int64_t sucursal_id = h.suc_id;
     if (sucursal_id == 0) {
       sucursal_id =
           FirstInt(transaction_, "SELECT A.SUCURSAL_ID FROM SUCURSALES A WHERE A.NOMBRE='Matriz'",
                    {}, "SUCURSAL_ID");
       if (sucursal_id == 0) {
-        throw std::runtime_error(
+        return Status::Refused(
             "No es posible generar el documento, no existe la sucursal Matriz en Microsip.");
       }
     }
@@ -186,16 +188,13 @@ Result<NewHeader> SalesDocumentWriter::NuevoPedido(const SalesHeader& h) {
     std::optional<FolioCounter> later;
     std::string folio;
     if (h.folio_timing == FolioTiming::kBeforeCommit) {
-      try {
-        later = CounterOf(h.serie, h.tipo_docto, h.almacen_id);
-      } catch (const std::exception& e) {
-        const Status failure = StatusOf(e);
-        return failure.IsBusy() ? failure : failure.WithPrefix("Serie: ");
-      }
+      const Result<FolioCounter> counter =
+          Caught([&] { return CounterOf(h.serie, h.tipo_docto, h.almacen_id); });
+      if (!counter.ok()) return WithPrefixUnlessBusy(counter.status(), "Serie: ");
+      later = *counter;
     } else {
       Result<std::string> taken = AsignaFolioFacVe(h.serie, h.tipo_docto, h.almacen_id);
-      if (!taken.ok())
-        return taken.status().IsBusy() ? taken.status() : taken.status().WithPrefix("Serie: ");
+      if (!taken.ok()) return WithPrefixUnlessBusy(taken.status(), "Serie: ");
       folio = std::move(taken).value();
     }
     for (;;) {
@@ -205,13 +204,14 @@ Result<NewHeader> SalesDocumentWriter::NuevoPedido(const SalesHeader& h) {
       // A document committed since the counter was read may hold the folio; the counter has then
       // moved on, and its next folio is the one to check.
       if (later) {
-        const FolioCounter again = CounterOf(h.serie, h.tipo_docto, h.almacen_id);
-        if (again.next_number != later->next_number) {
-          later = again;
+        const Result<FolioCounter> again = CounterOf(h.serie, h.tipo_docto, h.almacen_id);
+        if (!again.ok()) return again.status().WithPrefix("Serie: ");
+        if (again->next_number != later->next_number) {
+          later = *again;
           continue;
         }
       }
-      return Status::Failed("Existe Serie: " + free.message());
+      return free.WithPrefix("Existe Serie: ");
     }
     ExecuteSql(transaction_, kInsertHeader,
                {{"DOCTO_VE_ID", std::int64_t{docto_ve_id}},
@@ -220,22 +220,20 @@ Result<NewHeader> SalesDocumentWriter::NuevoPedido(const SalesHeader& h) {
                 {"FOLIO", later ? StandInFolio(docto_ve_id) : folio},
                 {"CLAVE_CLIENTE", h.clave_cliente},
                 {"CLIENTE_ID", std::int64_t{h.cliente_id}},
-                {"DIR_CLI_ID", basis.dir_cli_id},
+                {"DIR_CLI_ID", basis->dir_cli_id},
                 {"ALMACEN_ID", std::int64_t{h.almacen_id}},
                 {"MONEDA_ID", std::int64_t{h.moneda_id}},
                 {"COND_PAGO_ID", std::int64_t{h.cond_pago_id}},
-                {"FECHA_VIGENCIA_ENTREGA", basis.fecha_vigencia_entrega},
-                {"ORDEN_COMPRA", basis.orden_compra},
-                {"FECHA_ORDEN_COMPRA", basis.fecha_orden_compra},
-                {"DESCRIPCION", basis.descripcion},
+                {"FECHA_VIGENCIA_ENTREGA", basis->fecha_vigencia_entrega},
+                {"ORDEN_COMPRA", basis->orden_compra},
+                {"FECHA_ORDEN_COMPRA", basis->fecha_orden_compra},
+                {"DESCRIPCION", basis->descripcion},
                 {"VENDEDOR_ID", IdOrNull(h.vendedor_id)},
                 {"VIA_EMBARQUE_ID", IdOrNull(h.via_embarque_id)},
                 {"USUARIO_CREADOR", h.usuario_creador}});
     if (later) pending_ = PendingFolio{*later, h.tipo_docto, docto_ve_id};
     return NewHeader{docto_ve_id, folio};
-  } catch (const std::exception& e) {
-    return StatusOf(e);
-  }
+  });
 }
 
 Result<std::string> SalesDocumentWriter::TakeFolio() {
@@ -243,7 +241,7 @@ Result<std::string> SalesDocumentWriter::TakeFolio() {
   try {
     const std::string folio = AdvanceInTurn(pending_->counter);
     if (const Status free = ExisteFolio(folio, pending_->tipo_docto); !free.ok()) {
-      return Status::Failed("Existe Serie: " + free.message());
+      return free.WithPrefix("Existe Serie: ");
     }
     ExecuteSql(transaction_, "UPDATE DOCTOS_VE SET FOLIO = :FOLIO WHERE DOCTO_VE_ID = :DOCTO_VE_ID",
                {{"FOLIO", folio}, {"DOCTO_VE_ID", std::int64_t{pending_->docto_ve_id}}});
@@ -255,27 +253,26 @@ Result<std::string> SalesDocumentWriter::TakeFolio() {
 }
 
 Result<int> SalesDocumentWriter::ActualizaPedido(const SalesHeader& h) const {
-  try {
-    const HeaderBasis basis = CheckHeader(transaction_, clock_, h);
+  return Caught([&]() -> Result<int> {
+    const Result<HeaderBasis> basis = CheckHeader(transaction_, clock_, h);
+    if (!basis.ok()) return basis.status();
     ExecuteSql(transaction_, kUpdateHeader,
                {{"CLAVE_CLIENTE", h.clave_cliente},
                 {"CLIENTE_ID", std::int64_t{h.cliente_id}},
-                {"DIR_CLI_ID", basis.dir_cli_id},
-                {"DIR_CONSIG_ID", basis.dir_cli_id},
+                {"DIR_CLI_ID", basis->dir_cli_id},
+                {"DIR_CONSIG_ID", basis->dir_cli_id},
                 {"ALMACEN_ID", std::int64_t{h.almacen_id}},
                 {"MONEDA_ID", std::int64_t{h.moneda_id}},
                 {"COND_PAGO_ID", std::int64_t{h.cond_pago_id}},
                 {"VENDEDOR_ID", IdOrNull(h.vendedor_id)},
                 {"VIA_EMBARQUE_ID", IdOrNull(h.via_embarque_id)},
-                {"FECHA_VIGENCIA_ENTREGA", basis.fecha_vigencia_entrega},
-                {"ORDEN_COMPRA", basis.orden_compra},
-                {"FECHA_ORDEN_COMPRA", basis.fecha_orden_compra},
-                {"DESCRIPCION", basis.descripcion},
+                {"FECHA_VIGENCIA_ENTREGA", basis->fecha_vigencia_entrega},
+                {"ORDEN_COMPRA", basis->orden_compra},
+                {"FECHA_ORDEN_COMPRA", basis->fecha_orden_compra},
+                {"DESCRIPCION", basis->descripcion},
                 {"DOCTO_VE_ID", std::int64_t{h.id_fol_cot}}});
     return h.id_fol_cot;
-  } catch (const std::exception& e) {
-    return StatusOf(e);
-  }
+  });
 }
 
 namespace {
@@ -319,9 +316,8 @@ std::int64_t AdvanceCounter(fb::Transaction& transaction, std::int64_t counter_i
 
 }  // namespace
 
-SalesDocumentWriter::FolioCounter SalesDocumentWriter::CounterOf(std::string_view serie_in,
-                                                                 std::string_view tipo_docto,
-                                                                 int almacen_id) const {
+Result<SalesDocumentWriter::FolioCounter> SalesDocumentWriter::CounterOf(
+    std::string_view serie_in, std::string_view tipo_docto, int almacen_id) const {
   FolioCounter counter;
   counter.serie = serie_in;
   const std::string tipo(tipo_docto);
@@ -347,7 +343,7 @@ SalesDocumentWriter::FolioCounter SalesDocumentWriter::CounterOf(std::string_vie
       read(kCounterOfSeries, {{"SERIE", counter.serie}, {"TIPO_DOCTO", tipo}});
     }
   }
-  if (counter.id == 0) throw std::runtime_error("No existe la serie " + counter.serie + ".");
+  if (counter.id == 0) return Status::Refused("No existe la serie " + counter.serie + ".");
   return counter;
 }
 
@@ -364,11 +360,11 @@ std::string SalesDocumentWriter::AdvanceInTurn(const FolioCounter& counter) {
 Result<std::string> SalesDocumentWriter::AsignaFolioFacVe(std::string_view serie,
                                                           std::string_view tipo_docto,
                                                           int almacen_id) {
-  try {
-    return AdvanceInTurn(CounterOf(serie, tipo_docto, almacen_id));
-  } catch (const std::exception& e) {
-    return StatusOf(e);
-  }
+  return Caught([&]() -> Result<std::string> {
+    const Result<FolioCounter> counter = CounterOf(serie, tipo_docto, almacen_id);
+    if (!counter.ok()) return counter.status();
+    return AdvanceInTurn(*counter);
+  });
 }
 
 Status SalesDocumentWriter::ExisteFolio(std::string_view folio, std::string_view tipo_docto) const {

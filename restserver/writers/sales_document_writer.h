@@ -83,9 +83,11 @@ class SalesDocumentWriter {
 
   // Inserts a new header of type `h.tipo_docto` with status "P", not applied,
   // and a folio of `h.serie`: the new DOCTO_VE_ID and its folio, or the
-  // failure ("Serie: " + the reason when the series gives no folio, "Existe
-  // Serie: Ya existe un documento con el folio " + folio when a document of
-  // the type has it).
+  // failure: kRefused for a delivery date that does not convert ("Error en la
+  // fecha de entrega."), a customer given up ("El cliente está dado de
+  // baja."), no head office and "Serie: " + the reason when the series gives
+  // no folio; kAlreadyExists ("Existe Serie: Ya existe un documento con el
+  // folio " + folio) when a document of the type has the folio.
   //
   // With FolioTiming::kBeforeCommit the counter is only read: the folio is the
   // folio the series would give now, checked against the documents as a
@@ -107,7 +109,8 @@ class SalesDocumentWriter {
 
   // Rewrites the customer, warehouse, currency, terms, seller, route,
   // delivery date, purchase order and description of the document
-  // `h.id_fol_cot`. That id, or the failure.
+  // `h.id_fol_cot`. That id, or the failure (the refusals of the delivery
+  // date and the customer's status as for NuevoPedido).
   Result<int> ActualizaPedido(const SalesHeader& h) const;
 
   // Takes the next folio of the series: the counter is advanced by one atomic
@@ -158,9 +161,10 @@ class SalesDocumentWriter {
   };
 
   // The counter row that a document of `tipo_docto` in `serie` from the
-  // warehouse `almacen_id` draws from. Throws "No existe la serie ..." when
-  // there is none, fb::Error on a database failure.
-  FolioCounter CounterOf(std::string_view serie, std::string_view tipo_docto, int almacen_id) const;
+  // warehouse `almacen_id` draws from; refused (kRefused) with "No existe la
+  // serie ..." when there is none. Database errors throw fb::Error.
+  Result<FolioCounter> CounterOf(std::string_view serie, std::string_view tipo_docto,
+                                 int almacen_id) const;
   // Advances `counter` by one in this writer's turn; the folio of the number
   // it held.
   std::string AdvanceInTurn(const FolioCounter& counter);

@@ -1,9 +1,10 @@
-// The administrator's path under a real systemd, end to end: the wizard's steps install the real
-// program into /opt/ServidorQorin with the real service user, Conexion.ini is placed as the README
-// says, the service runs as its user with the files owned as a package would own them, answers the
-// REST version call and posts a change to the substitute platform at a tick; a second run of the
-// wizard starts from the installed folder and port and stops the service; /UNINSTALL removes the
-// unit.
+// The administrator's path under a real systemd, end to end, with the names an administrator gives
+// (a data folder and a company named in Spanish, the service installed into "/opt/Servidor Qorín"
+// and run in systemd's locale): the wizard's steps install the real program there with the real
+// service user, Conexion.ini is placed as the README says, the service runs as its user with the
+// files owned as a package would own them, answers the REST version call and posts a change to the
+// substitute platform at a tick; a second run of the wizard starts from the installed folder and
+// port and stops the service; /UNINSTALL removes the unit.
 //
 // It creates the account api_tarv_qorin and writes /opt and /etc/systemd/system, so it runs only
 // where scripts/systemd-tests has made those private, inside with-systemd's namespace
@@ -46,7 +47,7 @@ using testing::ReadFile;
 using testing::WizardWorld;
 using testing::WriteFile;
 
-const fs::path kFolder = "/opt/ServidorQorin";
+const fs::path kFolder = "/opt/Servidor Qor\xC3\xADn";
 const fs::path kDropIn = "/etc/systemd/system/API_TARV_QORIN.service.d/pruebas.conf";
 const fs::path kCaFile = "/run/tarv-pruebas-ca.pem";
 
@@ -115,7 +116,7 @@ TEST(AdministratorsPathTest, InstallsRunsAsItsUserAnswersPostsThenStopsAndUninst
   // The company, and the platform it posts to, with a certificate from an authority of the test's
   // own, which the unit trusts through a drop-in (as the README tells for a private authority),
   // ticking every half second.
-  service::testing::ServiceCompany company;
+  service::testing::ServiceCompany company(fixture::SpanishNames());
   sorvel::TestCertificateAuthority authority;
   sorvel::SorvelSim platform(
       authority.IssueServerCertificate(sorvel::TestCertificateAuthority::LoopbackNames()));

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "common/base64.h"
-#include "configurator/cipher/windows1252.h"
+#include "platform/text/windows1252.h"
 
 namespace tarv::cipher {
 namespace {
@@ -92,7 +92,7 @@ TEST(TextCipherTest, RoundTripsEveryCodePageText) {
       std::string(17, 'y'),
       "Línea 1\r\nLínea 2\tfin",
       std::string("con\0cero", 8),
-      Windows1252ToUtf8(every_byte),
+      windows1252::ToUtf8(every_byte),
   };
   for (const std::string& text : texts) {
     const Deciphered back = cipher.DescifrarTexto(*cipher.CifrarTexto(text));
@@ -157,7 +157,7 @@ TEST(TextCipherTest, IgnoresWhatFollowsTheBlocksTheLengthNeeds) {
   for (const Case& c : cases) {
     const Deciphered result = cipher.DescifrarTexto(CipherTextOf(c.length, c.block_bytes));
     EXPECT_EQ(result.error, DecipherError::kNone) << c.length << " in " << c.block_bytes;
-    EXPECT_EQ(Utf8ToWindows1252(result.text).size(), static_cast<std::size_t>(c.length));
+    EXPECT_EQ(windows1252::FromUtf8(result.text).size(), static_cast<std::size_t>(c.length));
   }
 }
 

@@ -27,6 +27,7 @@
 #include "platform/desktop/testing/qt_printers.h"
 #include "platform/desktop/testing/recording_message_boxes.h"
 #include "platform/desktop/testing/test_application.h"
+#include "platform/ini/file_encoding.h"
 #include "tests/configurator/connection/microsip_installation.h"
 
 namespace tarv::connection {
@@ -49,7 +50,10 @@ QWidget* BlankPage(fb::Attachment&) { return new QWidget; }
 // The real windows over the test installation, with recorded message boxes.
 class LoginWindowsTest : public ::testing::Test {
  protected:
-  LoginWindowsTest() {
+  // The installation's company named by `names`, its registry file in `encoding`.
+  explicit LoginWindowsTest(const fixture::CompanyNames& names = {},
+                            ini::FileEncoding encoding = ini::FileEncoding::kUtf8)
+      : world_(names, encoding) {
     QCoreApplication::setApplicationName(QStringLiteral("Tarv - Configurador"));
   }
 
@@ -126,6 +130,75 @@ TEST_F(LoginWindowsTest, AKeyboardLoginChoosesACompanyAndHandsOverToTheMainWindo
   ASSERT_NE(main_window_.company().database, nullptr);
   EXPECT_TRUE(main_window_.company().database->IsConnected());
 }
+
+// The names an administrator gives: a connection, a data folder and a company named in Spanish,
+// in a registry file of each encoding that it may come in.
+class SpanishNamesLoginTest : public LoginWindowsTest,
+                              public ::testing::WithParamInterface<ini::FileEncoding> {
+ protected:
+  SpanishNamesLoginTest() : LoginWindowsTest(fixture::SpanishNames(), GetParam()) {}
+};
+
+TEST_P(SpanishNamesLoginTest, ANewConnectionListsTheCompanyAndOpensItAsNamed) {
+  const QString name = QString::fromUtf8(
+      "Pe\xC3\xB1"
+      "a \xC2\xBA Matriz");
+  const std::string data_folder = world_.company.data_folder_text();
+  const std::string company(world_.company.company_name());
+  const auto window = OpenLogin("SYSDBA", testing::kLocal);
+  desktop::WhenModalOpens([&](QWidget& editor) {
+    auto& nombre = desktop::FindChild<QLineEdit>(editor, "EditNombre");
+    // Pasted: the key simulator has no keys for letters beyond ASCII.
+    nombre.clear();
+    nombre.insert(name);
+    auto& carpeta = desktop::FindChild<QLineEdit>(editor, "EditCarpetaDatos");
+    carpeta.clear();
+    carpeta.insert(QString::fromStdString(data_folder));
+    QTest::mouseClick(&desktop::FindChild<QPushButton>(editor, "btnAceptar"), Qt::LeftButton);
+  });
+  auto& connection = desktop::FindChild<QComboBox>(*window, "ComBoxConexion");
+  desktop::FindChild<QAction>(connection, "Nuevaconexin1").trigger();
+  const ini::Decoding stored = ini::DecodeFile(world_.folder.Read("registry.reg"));
+  ASSERT_TRUE(stored.file);
+  EXPECT_EQ(stored.file->encoding, GetParam());
+  EXPECT_NE(stored.file->text.find("\\Conexiones\\" + name.toStdString() + "]"), std::string::npos)
+      << stored.file->text;
+  EXPECT_NE(stored.file->text.find("\"Directorio de datos\"=\"" + data_folder + "\""),
+            std::string::npos)
+      << stored.file->text;
+
+  connection.setCurrentIndex(connection.findText(name));
+  ASSERT_EQ(connection.currentText(), name);
+  QTest::keyClicks(&desktop::FindChild<QLineEdit>(*window, "EditContrasenia"),
+                   QString::fromStdString(world_.sysdba_password()));
+  std::vector<QString> listed;
+  desktop::WhenModalOpens([&](QWidget& chooser) {
+    auto& grid = desktop::FindChild<QTableWidget>(chooser, "wwDBGrid1");
+    for (int row = 0; row < grid.rowCount(); ++row) listed.push_back(grid.item(row, 0)->text());
+    grid.setCurrentCell(0, 0);
+    QTest::keyClick(&grid, Qt::Key_Return);
+  });
+  QTest::mouseClick(&desktop::FindChild<QPushButton>(*window, "btnAceptar"), Qt::LeftButton);
+
+  EXPECT_EQ(listed, (std::vector<QString>{QString::fromStdString(company), "ZZ_HISTORICO"}));
+  EXPECT_TRUE(boxes_.messages().empty()) << ::testing::PrintToString(boxes_.messages());
+  ASSERT_NE(main_window_.window(), nullptr);
+  const configurator::MainWindow& main_window = *main_window_.window();
+  EXPECT_EQ(desktop::FindChild<QLabel>(main_window, "StatusPanel0").text().toStdString(),
+            "Conectado a << " + company + " >>");
+  EXPECT_EQ(main_window.statusBar()->toolTip().toStdString(), data_folder + company + ".fdb");
+  ASSERT_NE(main_window_.company().database, nullptr);
+  EXPECT_TRUE(main_window_.company().database->IsConnected());
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryEncoding, SpanishNamesLoginTest,
+                         ::testing::Values(ini::FileEncoding::kUtf16Le, ini::FileEncoding::kUtf8,
+                                           ini::FileEncoding::kWindows1252),
+                         [](const ::testing::TestParamInfo<ini::FileEncoding>& encoding) {
+                           return encoding.param == ini::FileEncoding::kUtf16Le ? "Utf16Le"
+                                  : encoding.param == ini::FileEncoding::kUtf8  ? "Utf8"
+                                                                                : "Windows1252";
+                         });
 
 TEST_F(LoginWindowsTest, AFailedConnectSaysWhyAndPutsTheFocusOnTheUserName) {
   const auto window = OpenLogin("TARV_ADMIN", testing::kRemote);

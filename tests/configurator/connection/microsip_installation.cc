@@ -23,9 +23,13 @@ std::string RegistryText(const std::string& data_folder) {
 
 }  // namespace
 
-MicrosipInstallation::MicrosipInstallation()
-    : registry(folder.PathOf("registry.reg")), config_qx(files, folder.path().string()) {
-  folder.Write("registry.reg", RegistryText(company.data_folder_text()));
+MicrosipInstallation::MicrosipInstallation(const fixture::CompanyNames& names,
+                                           ini::FileEncoding encoding)
+    : company(names),
+      registry(folder.PathOf("registry.reg")),
+      config_qx(files, folder.path().string()) {
+  folder.Write("registry.reg",
+               *ini::EncodeFile(RegistryText(company.data_folder_text()), encoding));
 }
 
 std::string ScriptedChooser::Choose(const std::vector<std::string>& companies) {

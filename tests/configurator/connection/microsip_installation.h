@@ -9,6 +9,7 @@
 #include "configurator/connection/main_window_port.h"
 #include "fixtures/testing/scratch_folder.h"
 #include "fixtures/testing/test_company.h"
+#include "platform/ini/file_encoding.h"
 #include "platform/ini/local_file_system.h"
 #include "platform/registry/registry.h"
 
@@ -21,10 +22,13 @@ inline constexpr int kRemote = 2;      // "Remota": the same folder through the 
 inline constexpr int kNoFolder = 3;    // "Sin carpeta": a data folder that does not exist
 inline constexpr const char* kConnectionNames[] = {"Incompleta", "Local", "Remota", "Sin carpeta"};
 
-// A Microsip installation for one test: a fresh test company (System/Config.fdb and DEMO.fdb), a
-// registry file listing the four connections above, and the program's folder for ConfigQX.ini.
+// A Microsip installation for one test: a fresh test company (System/Config.fdb and DEMO.fdb,
+// unless named otherwise), a registry file listing the four connections above, and the program's
+// folder for ConfigQX.ini.
 struct MicrosipInstallation {
-  MicrosipInstallation();
+  // The company named by `names`; the registry file in `encoding`.
+  explicit MicrosipInstallation(const fixture::CompanyNames& names = {},
+                                ini::FileEncoding encoding = ini::FileEncoding::kUtf8);
 
   // SYSDBA's password and the ERP accounts' password (fixtures/erp_accounts.h).
   const std::string& sysdba_password() const { return company.sysdba().password; }

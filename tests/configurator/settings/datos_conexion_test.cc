@@ -6,11 +6,13 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "configurator/settings/param_generales.h"
 #include "platform/desktop/testing/recording_message_boxes.h"
 #include "platform/https/curl_https_client.h"
+#include "platform/ini/file_encoding.h"
 #include "platform/ini/local_file_system.h"
 #include "service/database/service_database.h"
 #include "tests/configurator/settings/settings_company.h"
@@ -40,9 +42,14 @@ std::string Described(const DatosConexionFields& f) {
 // The dialog opened from a shown general parameters page, writing into a folder of the test's own.
 class DatosConexionTest : public ::testing::Test {
  protected:
-  DatosConexionTest() { page_.FormShow(); }
+  // The company named by `names`, the file in the program folder's subfolder `folder`.
+  explicit DatosConexionTest(const fixture::CompanyNames& names = {},
+                             std::string folder = "conexion")
+      : folder_name_(std::move(folder)), company_(names) {
+    page_.FormShow();
+  }
 
-  std::filesystem::path Folder() const { return company_.program_folder() / "conexion"; }
+  std::filesystem::path Folder() const { return company_.program_folder() / folder_name_; }
   std::string FolderText() const { return Folder().string() + "/"; }
   std::filesystem::path IniPath() const { return Folder() / "Conexion.ini"; }
 
@@ -75,6 +82,7 @@ class DatosConexionTest : public ::testing::Test {
     return service.ConectarDB();
   }
 
+  const std::string folder_name_;
   testing::SettingsCompany company_;
   desktop::RecordingMessageBoxes boxes_;
   https::CurlHttpsClient unused_platform_;
@@ -277,6 +285,85 @@ TEST_F(DatosConexionTest, AUtf16FileIsRewrittenInUtf16AndTheServiceReadsIt) {
   EXPECT_TRUE(connected.ok()) << connected.message();
 }
 
+// The names an administrator gives: a data folder, a company and the configurator's own folder
+// named in Spanish, into a Conexion.ini that already exists in each encoding it may come in.
+class SpanishNamesDatosConexionTest : public DatosConexionTest {
+ protected:
+  SpanishNamesDatosConexionTest()
+      : DatosConexionTest(fixture::SpanishNames(),
+                          "Configurador Qor\xC3\xADn \xC2\xBA\xC2\xA0"
+                          "1") {}
+};
+
+TEST_F(SpanishNamesDatosConexionTest, EachEncodingCarriesTheNamesUnchangedAndTheServiceConnects) {
+  const std::string datos = company_.company().data_folder_text();
+  const std::string empresa = std::string(company_.company().company_name()) + ".fdb";
+  for (const ini::FileEncoding encoding :
+       {ini::FileEncoding::kUtf8, ini::FileEncoding::kUtf16Le, ini::FileEncoding::kWindows1252}) {
+    SCOPED_TRACE(ini::EncodingName(encoding));
+    std::filesystem::remove_all(Folder());
+    std::filesystem::create_directory(Folder());
+    WriteBytes(IniPath(), *ini::EncodeFile("; Conexi\xC3\xB3n de Pe\xC3\xB1"
+                                           "a\r\n[CONEXION]\r\n",
+                                           encoding));
+    boxes_.Clear();
+    DatosConexionFields& fields = LocalDialog().fields();
+    fields.carpeta_datos = datos;
+    fields.empresa = empresa;
+    EXPECT_TRUE(dialog_.ProbarYGuardar());
+    EXPECT_EQ(boxes_.messages(),
+              Shown({{MessageKind::kInformation, "Conexión exitosa."},
+                     {MessageKind::kInformation, "Se ha generado correctamente el archivo."}}));
+    const ini::Decoding written = ini::DecodeFile(testing::ReadFile(IniPath()));
+    ASSERT_TRUE(written.file);
+    EXPECT_EQ(written.file->encoding, encoding);
+    const std::string password = company_.company().sysdba().password;
+    EXPECT_TRUE(written.file->text ==
+                "; Conexi\xC3\xB3n de Pe\xC3\xB1"
+                "a\r\n[CONEXION]\r\nPASSWD=" +
+                    password + "\r\nUsuario=SYSDBA\r\nServidor=LOCALHOST\r\nDatos=" + datos +
+                    "\r\nTipoConexion=TCP\r\nEmpresa=" + empresa + "\r\nLR=L\r\n")
+        << "Conexion.ini does not carry the names as typed";
+    EXPECT_EQ(page_.settings().GetPrefer("CarpetaDatosCon"), datos);
+    EXPECT_EQ(page_.settings().GetPrefer("EmpresaCon"), empresa);
+    const Status connected = ServiceConnects();
+    EXPECT_TRUE(connected.ok()) << connected.message();
+  }
+}
+
+// A field kept in a settings row with a character the company database cannot keep is refused
+// before anything is tried, naming the field and the characters: the row would keep "?" in their
+// place.
+TEST_F(DatosConexionTest, AFieldTheCompanyDatabaseCannotKeepIsRefusedNamingIt) {
+  const struct {
+    std::string DatosConexionFields::*field;
+    std::string value;
+    std::string message;
+  } cases[] = {
+      {&DatosConexionFields::carpeta_datos, "/srv/Datos \xE2\x82\xAC/",
+       "La carpeta de datos lleva caracteres que la base de datos de la empresa no puede guardar: "
+       "\xE2\x82\xAC."},
+      {&DatosConexionFields::empresa, "\xE6\x95\xB0\xE6\x8D\xAE.fdb",
+       "La empresa lleva caracteres que la base de datos de la empresa no puede guardar: "
+       "\xE6\x95\xB0\xE6\x8D\xAE."},
+      {&DatosConexionFields::protocolo, "TCP \xE2\x80\x94 IP",
+       "El protocolo lleva caracteres que la base de datos de la empresa no puede guardar: "
+       "\xE2\x80\x94."},
+  };
+  for (const auto& c : cases) {
+    boxes_.Clear();
+    LocalDialog().fields().*c.field = c.value;
+    EXPECT_FALSE(dialog_.ProbarYGuardar()) << c.value;
+    EXPECT_EQ(boxes_.messages(), Shown({{MessageKind::kInformation, c.message}}));
+    EXPECT_EQ(page_.settings().GetPrefer("CarpetaDatosCon"), "") << c.value;
+    EXPECT_FALSE(std::filesystem::exists(IniPath())) << c.value;
+  }
+  // Every Latin-1 character fits: the names of the Spanish tests go through.
+  LocalDialog().fields().protocolo = "TCP \xC2\xBA\xC2\xA0\xC3\xBF";
+  boxes_.Clear();
+  EXPECT_TRUE(dialog_.ProbarYGuardar()) << ::testing::PrintToString(boxes_.messages());
+}
+
 // A file that cannot take the connection is refused before any row is saved, with a message that
 // names it and says why; the file stays as it was.
 TEST_F(DatosConexionTest, AFileThatCannotTakeTheConnectionIsRefusedBeforeAnyRowIsSaved) {
@@ -300,7 +387,8 @@ TEST_F(DatosConexionTest, AFileThatCannotTakeTheConnectionIsRefusedBeforeAnyRowI
                     "[CONEXION]\r\nDatos=/srv/Compa\xF1\xED"
                     "a/\r\n");
        },
-       "TCP 数据",
+       // U+009F: Latin-1 has it, so the settings row can keep it; Windows-1252 has Ÿ there.
+       "TCP \xC2\x9F",
        "el valor de TipoConexion lleva caracteres que la codificación del archivo (Windows-1252) no admite"},
   };
   for (const auto& c : cases) {

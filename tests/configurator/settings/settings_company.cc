@@ -21,8 +21,8 @@ fixture::TestCompany& WithProductSchema(fixture::TestCompany& company) {
 
 }  // namespace
 
-SettingsCompany::SettingsCompany()
-    : erp_(WithProductSchema(company_).CompanyAs(fixture::kErpAdmin)) {
+SettingsCompany::SettingsCompany(const fixture::CompanyNames& names)
+    : company_(names), erp_(WithProductSchema(company_).CompanyAs(fixture::kErpAdmin)) {
   char pattern[] = "/tmp/tarv-settings-XXXXXX";
   if (mkdtemp(pattern) == nullptr) throw std::runtime_error("no temporary program folder");
   program_folder_ = pattern;

@@ -19,7 +19,7 @@ namespace tarv::settings::testing {
 // temporary program folder. All go away on destruction.
 class SettingsCompany {
  public:
-  SettingsCompany();
+  explicit SettingsCompany(const fixture::CompanyNames& names = {});
   ~SettingsCompany();
 
   SettingsCompany(const SettingsCompany&) = delete;

@@ -25,11 +25,22 @@ TEST(TextCodecTest, Latin1ConnectionsConvertUtf8AndReplaceTheRest) {
   for (const Case& c : cases) EXPECT_EQ(codec.ToDatabase(c.utf8), c.latin1) << c.utf8;
 }
 
-TEST(TextCodecTest, Latin1BytesBecomeUtf8) {
-  const TextCodec codec;
-  EXPECT_EQ(codec.FromDatabase("a\xF1o \xFF"), "a\xC3\xB1o \xC3\xBF");
-  EXPECT_EQ(codec.FromDatabase(codec.ToDatabase("N\xC3\xBA\xC3\xB1\x65z")),
-            "N\xC3\xBA\xC3\xB1\x65z");
+TEST(TextCodecTest, EveryLatin1ByteBecomesItsCharacterAndGoesBack) {
+  // The company databases' ISO8859_1, and NONE, the users database's, which is read as Latin-1.
+  for (const char* charset : {"ISO8859_1", "NONE", ""}) {
+    const TextCodec codec(charset);
+    for (int byte = 0; byte < 256; ++byte) {
+      const std::string one(1, static_cast<char>(byte));
+      std::string utf8;
+      if (byte < 0x80) {
+        utf8 = one;
+      } else {
+        utf8 = {static_cast<char>(0xC0 | (byte >> 6)), static_cast<char>(0x80 | (byte & 0x3F))};
+      }
+      EXPECT_EQ(codec.FromDatabase(one), utf8) << charset << ", byte " << byte;
+      EXPECT_EQ(codec.ToDatabase(utf8), one) << charset << ", byte " << byte;
+    }
+  }
 }
 
 TEST(TextCodecTest, Utf8ConnectionsPassTextUnchanged) {

@@ -43,6 +43,14 @@ TEST(ValueTextTest, ReadsTheDataFormsOfRegistryExports) {
       {"hex:01,02,", {}},
       {"hex:1ff", {}},
       {"hex(2):41", {}},  // an odd number of bytes
+      // The bounds of UTF-16: the first and the last surrogate pair, then halves alone.
+      {"hex(1):00,d8,00,dc,00,00", {ValueType::kString, "\xF0\x90\x80\x80", 0}},
+      {"hex(1):ff,db,ff,df,00,00", {ValueType::kString, "\xF4\x8F\xBF\xBF", 0}},
+      {"hex(1):ff,d7,00,e0,00,00", {ValueType::kString, "\xED\x9F\xBF\xEE\x80\x80", 0}},
+      {"hex(1):00,d8,41,00,00,00", {}},
+      {"hex(2):ff,db,00,00", {}},
+      {"hex(2):00,dc,00,00", {}},
+      {"hex(2):ff,df,00,00", {}},
       {"-", {}},
       {"", {}},
   };

@@ -32,6 +32,8 @@ TEST(StatusTest, EachFailureKeepsItsKindUnderAPrefix) {
       {Status::ConnectionLost("m"), Status::Kind::kConnectionLost},
       {Status::WrongDocument("m"), Status::Kind::kWrongDocument},
       {Status::AlreadyExists("m"), Status::Kind::kAlreadyExists},
+      {Status::Refused("m"), Status::Kind::kRefused},
+      {Status(Status::Kind::kRefused, "m"), Status::Kind::kRefused},
   };
   for (const Case& c : cases) {
     EXPECT_FALSE(c.status.ok());
@@ -41,6 +43,8 @@ TEST(StatusTest, EachFailureKeepsItsKindUnderAPrefix) {
     EXPECT_EQ(prefixed.message(), "Serie: m");
   }
   EXPECT_TRUE(Status::Busy("").IsBusy());
+  EXPECT_TRUE(Status::Refused("").IsRefused());
+  EXPECT_FALSE(Status::Failed("").IsRefused());
   EXPECT_FALSE(Status::Failed("Busy").IsBusy());  // the text never tells the kind
 }
 
@@ -56,6 +60,40 @@ TEST(ResultTest, HoldsAValueOrAFailure) {
   EXPECT_TRUE(failure.status().IsBusy());
   EXPECT_EQ(failure.status().message(), "held");
   EXPECT_EQ(failure.value_or("SYSDBA"), "SYSDBA");
+}
+
+TEST(StatusTest, KindNames) {
+  EXPECT_EQ(KindName(Status::Kind::kOk), "kOk");
+  EXPECT_EQ(KindName(Status::Kind::kConnectionLost), "kConnectionLost");
+  EXPECT_EQ(KindName(Status::Kind::kRefused), "kRefused");
+}
+
+// The misuses that would report a failure as a success, or read a value that is not there, end
+// the process with a message that names the failure, in every build.
+TEST(StatusDeathTest, ASuccessWithAMessageIsRefused) {
+  EXPECT_DEATH(static_cast<void>(Status(Status::Kind::kOk, "listo")),
+               "Programming error: a Status of kind kOk made with a message");
+}
+
+TEST(ResultDeathTest, TheValueOfAFailureIsNeverRead) {
+  const Result<std::string> failure = Status::Busy("fila ocupada");
+  const auto expected =
+      "Programming error: the value of a failed Result read \\(kBusy: fila ocupada\\)";
+  EXPECT_DEATH(static_cast<void>(failure.value()), expected);
+  EXPECT_DEATH(static_cast<void>(*failure), expected);
+  EXPECT_DEATH(static_cast<void>(failure->size()), expected);
+  Result<std::string> movable = Status::Refused("sin serie");
+  EXPECT_DEATH(static_cast<void>(std::move(movable).value()), "kRefused: sin serie");
+}
+
+TEST(ResultDeathTest, AResultIsNeverMadeFromASuccess) {
+  EXPECT_DEATH(static_cast<void>(Result<int>(Status::OK())),
+               "Programming error: a Result made from a successful Status");
+}
+
+TEST(FailureDeathTest, AFailureNeverCarriesASuccess) {
+  EXPECT_DEATH(static_cast<void>(Failure(Status())),
+               "Programming error: a Failure thrown for a successful Status");
 }
 
 TEST(FailureTest, StatusOfAnExceptionIsTheCarriedOneOrAPlainFailure) {

@@ -41,5 +41,27 @@ TEST(Utf8Test, MalformedSequencesDecodeToMinusOne) {
   }
 }
 
+TEST(Utf8Test, IsValidOnlyForWellFormedTextWithoutSurrogates) {
+  struct Case {
+    std::string text;
+    bool valid;
+  };
+  const Case cases[] = {
+      {"", true},
+      {"Compa\xC3\xB1\xC3\xAD"
+       "a \xC2\xBA\xC2\xA0",
+       true},                      // Compañía º, a non-breaking space
+      {"\xED\x9F\xBF", true},      // U+D7FF, below the surrogates
+      {"\xEE\x80\x80", true},      // U+E000, above them
+      {"\xF4\x8F\xBF\xBF", true},  // U+10FFFF
+      {"Qor\xEDn", false},         // a Windows-1252 byte
+      {"\xED\xA0\x80", false},     // U+D800
+      {"\xED\xBF\xBF", false},     // U+DFFF
+      {"\xC0\xAF", false},         // overlong
+      {"end \xC3", false},         // cut off
+  };
+  for (const Case& c : cases) EXPECT_EQ(IsValid(c.text), c.valid) << c.text;
+}
+
 }  // namespace
 }  // namespace tarv::utf8

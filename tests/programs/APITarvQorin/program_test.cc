@@ -7,7 +7,9 @@
 #include <unistd.h>
 
 #include <gtest/gtest.h>
+#include <httplib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +22,8 @@
 #include "fixtures/testing/installable_scratch_parent.h"
 #include "fixtures/testing/loopback_port.h"
 #include "fixtures/testing/scratch_folder.h"
+#include "platform/ini/file_encoding.h"
+#include "platform/text/latin1.h"
 #include "tests/service/support/program_run.h"
 #include "tests/service/support/service_company.h"
 #include "tests/service/support/unit_doubles.h"
@@ -250,6 +254,102 @@ TEST_F(ProgramTest, InstallWithoutSystemdSaysSoAndFails) {
       install.Stderr(),
       "No se puede instalar el servicio API_TARV_QORIN: systemd no está en ejecución en este equipo.\n");
   EXPECT_FALSE(std::filesystem::exists(service_.status_file()));
+}
+
+// The whole road with the names administrators give: a data folder and a company named in Spanish,
+// the program in a Spanish-named folder, its Conexion.ini in each encoding it may come in, and the
+// environment's locale UTF-8 or C (whose character set is ASCII). Each run connects, posts a queued
+// change and answers a REST call.
+TEST(SpanishNamesProgramTest, ConnectsPostsAChangeAndAnswersARestCallWhateverTheLocale) {
+  ServiceCompany service(fixture::SpanishNames(),
+                         "Servidor Qor\xC3\xADn \xC2\xBA\xC2\xA0\xC3\xB1"
+                         "and\xC3\xBA");
+  sorvel::TestCertificateAuthority authority;
+  sorvel::SorvelSim sim(
+      authority.IssueServerCertificate(sorvel::TestCertificateAuthority::LoopbackNames()));
+  sim.Start();
+  const auto ca_file = service.program_folder() / "ca.pem";
+  std::ofstream(ca_file) << authority.certificate_pem();
+  service.SetPrefer("UrlWebservice", sim.base_url());
+  service.SetPrefer("Key", "llave");
+  const auto program = service.program_folder() / "APITarvQorin";
+  std::filesystem::copy_file(TARV_SERVICE_PROGRAM, program);
+  const int port = fixture::FreeLoopbackPort();
+  std::ofstream(service.program_folder() / "puerto.txt") << port << "\r\n";
+
+  // Without Conexion.ini, the status file and the REST reply name its path as it is.
+  std::filesystem::remove(service.conexion_ini());
+  {
+    ProgramRun run(program, {}, {"LC_ALL=C", "TARV_TICK_INTERVAL_MS=100"},
+                   service.program_folder());
+    ASSERT_TRUE(run.started());
+    const std::string missing =
+        "Verifique que exista el archivo Conexion.ini en la siguiente ruta: " +
+        service.conexion_ini().string();
+    EXPECT_TRUE(Eventually(
+        [&] {
+          return ReadFile(service.status_file()) ==
+                 "Error al conectar base de datos.\rError: " + missing + "\n";
+        },
+        seconds(30)))
+        << ReadFile(service.status_file());
+    httplib::Client client("127.0.0.1", port);
+    const httplib::Result call = client.Post("/qorin/tarv/Metodo/REST_GET_CONSULTAR_VERSION",
+                                             R"({"_parameters":["llave"]})", "application/json");
+    ASSERT_TRUE(call);
+    EXPECT_EQ(latin1::ToUtf8(call->body), "Error general: " + missing + "\\ BD:");
+    run.Terminate();
+    EXPECT_EQ(run.WaitExit(seconds(10)), 0) << run.Stderr();
+  }
+
+  const struct {
+    const char* locale;
+    ini::FileEncoding encoding;
+  } cases[] = {
+      {"LC_ALL=C", ini::FileEncoding::kWindows1252},
+      {"LC_ALL=C.UTF-8", ini::FileEncoding::kUtf16Le},
+      {"LC_ALL=C", ini::FileEncoding::kUtf8},
+  };
+  std::size_t posts = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.locale) + ", Conexion.ini in " +
+                 std::string(ini::EncodingName(c.encoding)));
+    service.WriteConexionIni(*ini::EncodeFile(service.ConexionText(), c.encoding));
+    std::filesystem::remove(service.status_file());
+    service.company().ExecuteSql("EXECUTE PROCEDURE QXTARV_INSERTA_EVENTO('CLIENTES', 'A', 2)");
+
+    ProgramRun run(program, {},
+                   {c.locale, "TARV_TICK_INTERVAL_MS=100", "TARV_CA_FILE=" + ca_file.string()},
+                   service.program_folder());
+    ASSERT_TRUE(run.started());
+    EXPECT_TRUE(Eventually(
+        [&] {
+          const auto requests = sim.Requests();
+          return std::count_if(requests.begin(), requests.end(), [](const auto& request) {
+                   return request.metodo == "Clientes";
+                 }) > static_cast<std::ptrdiff_t>(posts);
+        },
+        seconds(30)))
+        << ReadFile(service.status_file()) << run.Stderr();
+    ++posts;
+    EXPECT_EQ(ReadFile(service.status_file()), "Conexion exitosa.\n");
+
+    httplib::Client client("127.0.0.1", port);
+    const httplib::Result call = client.Post("/qorin/tarv/Metodo/REST_GET_CONSULTAR_VERSION",
+                                             R"({"_parameters":["llave"]})", "application/json");
+    ASSERT_TRUE(call);
+    EXPECT_NE(call->body.find("<Numero>V2.02.10</Numero>"), std::string::npos) << call->body;
+
+    run.Terminate();
+    EXPECT_EQ(run.WaitExit(seconds(10)), 0) << run.Stderr();
+  }
+  const auto rows = service.LogRows();
+  ASSERT_EQ(rows.size(), std::size(cases));
+  for (const auto& row : rows) {
+    EXPECT_EQ(row.error,
+              "El cliente Ferreter\xC3\xAD"
+              "a El \xC3\x81guila se envi\xC3\xB3 correctamente.");
+  }
 }
 
 }  // namespace

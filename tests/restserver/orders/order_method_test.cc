@@ -336,9 +336,7 @@ TEST_F(OrderMethodTest, AUsersDatabaseFailureFailsTheOrder) {
 TEST_F(OrderMethodTest, ASeriesHeldByAnotherTransactionAnswersBusy) {
   fb::Transaction holder(erp_);
   holder.Start();
-  fb::Statement(holder,
-                "UPDATE FOLIOS_VENTAS SET CONSECUTIVO = CONSECUTIVO WHERE FOLIO_VENTAS_ID = 1")
-      .Execute();
+  HoldSeriesA(holder);
   fb::Transaction no_wait(erp_, fb::TransactionOptions{.wait = false});
   const std::string order = Pedidos(Item(KnownCustomer(), Header(), Line()));
   EXPECT_EQ(updateREST_NUEVO_PEDIDO(no_wait, clock_, users_, order, log_),
@@ -347,6 +345,24 @@ TEST_F(OrderMethodTest, ASeriesHeldByAnotherTransactionAnswersBusy) {
   holder.Rollback();
   EXPECT_EQ(updateREST_NUEVO_PEDIDO(no_wait, clock_, users_, order, log_),
             CreatedOrder("A00000015"));
+}
+
+// Refusals that say something exists already are answered and logged with their reason: only a
+// recorded purchase order is answered with a folio and no error row.
+TEST_F(OrderMethodTest, AFolioOrAKeyThatExistsAlreadyRefusesTheOrderWithItsReason) {
+  Seed(
+      "INSERT INTO DOCTOS_VE (DOCTO_VE_ID, TIPO_DOCTO, FOLIO, CLIENTE_ID) VALUES (9001, 'P', 'A00000015', 2)");
+  const std::string folio_taken =
+      "Error al crear el pedido: Existe Serie: Ya existe un documento con el folio A00000015";
+  EXPECT_EQ(Order(Pedidos(Item(KnownCustomer(), Header(), Line()))), RefusedOrder(folio_taken));
+
+  const std::string key_in_use =
+      "Error al crear el cliente: Error al generar el cliente: \rError al agregar la clave del "
+      "cliente: \rLa clave asignada ya se encuentra en uso";
+  EXPECT_EQ(Order(Pedidos(Item(NewCustomer("c-0003"), Header("<Folio>AB</Folio>"), Line()))),
+            RefusedOrder(key_in_use));
+  EXPECT_EQ(log_.rows, (Strings{folio_taken, key_in_use}));
+  EXPECT_EQ(Committed("SELECT COUNT(*) AS V FROM CLIENTES WHERE NOMBRE = 'Cliente c-0003'"), "0");
 }
 
 // Busy is the kind of the failure, not a text: a refusal that only quotes the busy text is answered

@@ -133,6 +133,14 @@ class SalesCompanyTest : public ::testing::Test {
     return value;
   }
 
+  // Changes nothing of the counter of the series "A" in `holder` (started), which holds its row
+  // until it ends.
+  static void HoldSeriesA(fb::Transaction& holder) {
+    fb::Statement(holder,
+                  "UPDATE FOLIOS_VENTAS SET CONSECUTIVO = CONSECUTIVO WHERE FOLIO_VENTAS_ID = 1")
+        .Execute();
+  }
+
   // The server's date "d/m/yyyy" moved by `days`.
   std::string ServerDate(int days) {
     return Committed(

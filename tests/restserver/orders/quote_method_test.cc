@@ -91,6 +91,33 @@ TEST_F(QuoteMethodTest, QuotesThatCannotBeRewritten) {
   EXPECT_EQ(log_.rows.size(), 5u);
 }
 
+// The old lines of a quote that cannot be deleted: the new lines are checked, and a failing one
+// gives the reason, but none is written and the quote stays as it was.
+TEST_F(QuoteMethodTest, AQuoteWhoseLinesCannotBeReplacedIsRefused) {
+  company_.ExecuteSql(
+      "CREATE TRIGGER LINEAS_FIJAS FOR DOCTOS_VE_DET BEFORE DELETE AS BEGIN "
+      "EXCEPTION ERP_ERROR 'líneas fijas'; END");
+  const auto rewrite = [&](const std::string& lines) {
+    return Quote(Pedidos(Item(
+        KnownCustomer(),
+        Header(
+            "<FolioTarvCotizacion>COT-0001</FolioTarvCotizacion><Descripcion>Nueva</Descripcion>"),
+        lines)));
+  };
+  EXPECT_EQ(
+      rewrite(Line()),
+      RefusedQuote(
+          "Error al crear la cotización: No fue posible reemplazar los artículos en el documento."));
+  EXPECT_EQ(rewrite(Line("<Unidades>0</Unidades>")),
+            RefusedQuote("Error en el artículo Martillo de uña 16 oz: Ingrese las unidades."));
+  EXPECT_EQ(
+      Committed(
+          "SELECT DESCRIPCION || ' ' || APLICADO AS V FROM DOCTOS_VE WHERE DOCTO_VE_ID = 501"),
+      "Cotización de herramientas S");
+  EXPECT_EQ(Committed("SELECT COUNT(*) AS V FROM DOCTOS_VE_DET WHERE DOCTO_VE_ID = 501"), "4");
+  EXPECT_EQ(log_.rows.size(), 2u);
+}
+
 TEST_F(QuoteMethodTest, AValidItemThenOneWithAnUnknownArticle) {
   EXPECT_EQ(
       Quote(Pedidos(Item(KnownCustomer(), Header("<Folio>C</Folio>"), Line()) +

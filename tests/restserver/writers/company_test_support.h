@@ -12,6 +12,7 @@
 #include "platform/firebird/transaction.h"
 #include "restserver/writers/sales_document_writer.h"
 #include "tests/restserver/host_test_support.h"
+#include "tests/restserver/table_records.h"
 
 namespace tarv::rest::testing {
 
@@ -51,6 +52,12 @@ class CompanyTest : public ::testing::Test {
 
   // The same, read inside the writers' transaction.
   std::string Pending(const std::string& sql) { return Read(sql, &tx_); }
+
+  // The record of the first row of `table` where `where` holds, inside the
+  // writers' transaction.
+  Record PendingRecord(const std::string& table, const std::string& where) {
+    return ReadRecord(tx_, table, where);
+  }
 
   // Every column of the first row of `sql` as text ("<null>" for NULL), read
   // inside the writers' transaction; empty without a row. Columns need

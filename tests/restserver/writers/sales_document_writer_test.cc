@@ -16,7 +16,11 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
+using testing::Differences;
 using testing::OrderHeader;
+using testing::Record;
+using testing::Stamped;
+using testing::With;
 
 SalesLine Line(int docto_ve_id, int articulo_id, int almacen_id, double unidades) {
   SalesLine line;
@@ -34,6 +38,7 @@ class SalesDocumentWriterTest : public testing::CompanyTest {
  protected:
   SalesDocumentWriter writer_{tx_, clock_};
   std::string error_;  // the last failure's text
+  Status::Kind kind_ = Status::Kind::kOk;  // the last failure's kind
   std::string folio_;  // the last new header's folio
 
   // The id a Result holds; 0 with the failure's text in error_.
@@ -46,15 +51,24 @@ class SalesDocumentWriterTest : public testing::CompanyTest {
     const Result<NewHeader> header = writer_.NuevoPedido(h);
     folio_ = header.ok() ? header->folio : "";
     error_ = header.ok() ? "" : FailureText(header.status());
+    kind_ = header.status().kind();
     return header.ok() ? header->docto_ve_id : 0;
   }
   int LineId(const SalesLine& line) { return IdOf(writer_.DetallePedido(line)); }
-  int UpdatedId(const SalesHeader& h) { return IdOf(writer_.ActualizaPedido(h)); }
+  int UpdatedId(const SalesHeader& h) {
+    const Result<int> updated = writer_.ActualizaPedido(h);
+    kind_ = updated.status().kind();
+    return IdOf(updated);
+  }
   // The folio TakeFolio gives; "" with the failure's text in error_.
   std::string TakenFolio() {
     const Result<std::string> folio = writer_.TakeFolio();
     error_ = folio.ok() ? "" : FailureText(folio.status());
     return folio.value_or("");
+  }
+
+  Record Header(int docto_ve_id) {
+    return PendingRecord("DOCTOS_VE", "DOCTO_VE_ID = " + std::to_string(docto_ve_id));
   }
 
   std::string Counter(int folio_ventas_id) {
@@ -93,38 +107,82 @@ TEST_F(SalesDocumentWriterTest, FolioOfEachKindOfSeries) {
   EXPECT_EQ(missing.status().message(), "No existe la serie ZZ.");
 }
 
-TEST_F(SalesDocumentWriterTest, GoldenHeaderRow) {
+// An order header whose every value is its own (the ids need no catalogue rows).
+SalesHeader DistinctHeader() {
   SalesHeader h = OrderHeader();
+  h.clave_cliente = "C-0003";
+  h.cliente_id = 3;  // principal address 4
+  h.almacen_id = 23;
+  h.moneda_id = 24;
+  h.cond_pago_id = 25;
+  h.vendedor_id = 26;
+  h.via_embarque_id = 27;
   h.descripcion = std::string(190, 'd') + "ñññññññññññññññññññ";  // 209 characters
   h.fecha_vigencia_entrega = "24/12/2026";
   h.orden_compra = "OC-77";
-  const int id = NewHeaderId(h);
+  return h;
+}
+
+// The columns DistinctHeader() sets on a new header and on an update alike, but for the delivery
+// date, the purchase order and the description.
+Record DistinctCustomerPart() {
+  return {
+      {"CLAVE_CLIENTE", "C-0003"}, {"CLIENTE_ID", "3"},
+      {"DIR_CLI_ID", "4"},         {"DIR_CONSIG_ID", "4"},
+      {"ALMACEN_ID", "23"},        {"MONEDA_ID", "24"},
+      {"COND_PAGO_ID", "25"},      {"VENDEDOR_ID", "26"},
+      {"VIA_EMBARQUE_ID", "27"},   {"FECHA_ORDEN_COMPRA", "05/03/2024"}};  // the test clock's day
+}
+
+TEST_F(SalesDocumentWriterTest, ANewHeaderGetsEveryColumnFromItsValues) {
+  const int id = NewHeaderId(DistinctHeader());
   ASSERT_GT(id, 0) << error_;
   EXPECT_EQ(error_, "");
   EXPECT_EQ(folio_, "A00000015");
   EXPECT_EQ(Counter(1), "16");
+  const Record zeros = {{"TIPO_CAMBIO", "0"},     {"DSCTO_PCTJE", "0"},
+                        {"DSCTO_IMPORTE", "0"},   {"IMPORTE_NETO", "0"},
+                        {"FLETES", "0"},          {"OTROS_CARGOS", "0"},
+                        {"TOTAL_IMPUESTOS", "0"}, {"TOTAL_RETENCIONES", "0"},
+                        {"PESO_EMBARQUE", "0"},   {"PCTJE_DSCTO_PPAG", "0"},
+                        {"PCTJE_COMIS", "0"},     {"IMPORTE_COBRO", "0"}};
+  Record nulls;
+  for (const char* column :
+       {"FOLIO_RECIBO_MERCANCIA", "FECHA_RECIBO_MERCANCIA", "FECHA_DSCTO_PPAG", "DESCRIPCION_COBRO",
+        "IMPUESTO_SUSTITUIDO_ID", "IMPUESTO_SUSTITUTO_ID", "MODALIDAD_FACTURACION",
+        "FECHA_HORA_ENVIO", "EMAIL_ENVIO", "CFD_ENVIO_ESPECIAL", "USUARIO_AUT_CREACION",
+        "USUARIO_AUT_MODIF", "USUARIO_CANCELACION", "FECHA_HORA_CANCELACION",
+        "USUARIO_AUT_CANCELACION"}) {
+    nulls[column] = "<null>";
+  }
+  const Record expected = With(With(With(zeros, nulls), DistinctCustomerPart()),
+                               {{"DOCTO_VE_ID", std::to_string(id)},
+                                {"TIPO_DOCTO", "P"},
+                                {"SUBTIPO_DOCTO", "N"},
+                                {"SUCURSAL_ID", "1"},  // the head office "Matriz"
+                                {"FOLIO", "A00000015"},
+                                {"FECHA", Pending("SELECT CURRENT_DATE AS V FROM RDB$DATABASE")},
+                                {"FECHA_VIGENCIA_ENTREGA", "24/12/2026"},
+                                {"ORDEN_COMPRA", "OC-77"},
+                                {"DESCRIPCION", std::string(190, 'd') + "ññññññññññ"},
+                                {"USUARIO_CREADOR", "TARV_VENTAS"},
+                                {"USUARIO_ULT_MODIF", "TARV_VENTAS"},
+                                {"ESTATUS", "P"},
+                                {"TIPO_DSCTO", "P"},
+                                {"APLICADO", "N"},
+                                {"FORMA_EMITIDA", "N"},
+                                {"CONTABILIZADO", "N"},
+                                {"ACREDITAR_CXC", "N"},
+                                {"ES_CFD", "N"},
+                                {"ENVIADO", "N"},
+                                {"CFDI_CERTIFICADO", "N"},
+                                {"SISTEMA_ORIGEN", "VE"},
+                                {"CARGAR_SUN", "S"},
+                                {"FECHA_HORA_CREACION", "<now>"},
+                                {"FECHA_HORA_ULT_MODIF", "<now>"}});
   EXPECT_EQ(
-      PendingRow(
-          "SELECT TIPO_DOCTO, SUBTIPO_DOCTO, SUCURSAL_ID, FOLIO, IIF(FECHA = CURRENT_DATE, 'hoy', 'otro') AS HOY, "
-          "CLAVE_CLIENTE, CLIENTE_ID, DIR_CLI_ID, DIR_CONSIG_ID, ALMACEN_ID, MONEDA_ID, COND_PAGO_ID, "
-          "FECHA_VIGENCIA_ENTREGA, ORDEN_COMPRA, FECHA_ORDEN_COMPRA, CHAR_LENGTH(DESCRIPCION), VENDEDOR_ID, "
-          "VIA_EMBARQUE_ID, USUARIO_CREADOR, USUARIO_ULT_MODIF, ESTATUS, TIPO_DSCTO, APLICADO, FORMA_EMITIDA, "
-          "CONTABILIZADO, ACREDITAR_CXC, ES_CFD, ENVIADO, CFDI_CERTIFICADO, SISTEMA_ORIGEN, CARGAR_SUN, "
-          "IIF(FECHA_HORA_CREACION IS NULL OR FECHA_HORA_ULT_MODIF IS NULL, 'sin', 'con') AS STAMPS, TIPO_CAMBIO, "
-          "DSCTO_PCTJE, DSCTO_IMPORTE, IMPORTE_NETO, FLETES, OTROS_CARGOS, TOTAL_IMPUESTOS, TOTAL_RETENCIONES, "
-          "PESO_EMBARQUE, PCTJE_DSCTO_PPAG, PCTJE_COMIS, IMPORTE_COBRO, "
-          "COALESCE(FOLIO_RECIBO_MERCANCIA, FECHA_RECIBO_MERCANCIA, FECHA_DSCTO_PPAG, DESCRIPCION_COBRO, "
-          "IMPUESTO_SUSTITUIDO_ID, IMPUESTO_SUSTITUTO_ID, MODALIDAD_FACTURACION, FECHA_HORA_ENVIO, EMAIL_ENVIO, "
-          "CFD_ENVIO_ESPECIAL, USUARIO_AUT_CREACION, USUARIO_AUT_MODIF, USUARIO_CANCELACION, "
-          "FECHA_HORA_CANCELACION, USUARIO_AUT_CANCELACION) FROM DOCTOS_VE WHERE DOCTO_VE_ID = " +
-          std::to_string(id)),
-      (Strings{"P",          "N",   "1",     "A00000015", "hoy",         "C-0002",      "2",
-               "2",          "2",   "1",     "1",         "2",           "24/12/2026",  "OC-77",
-               "05/03/2024", "200", "1",     "<null>",    "TARV_VENTAS", "TARV_VENTAS", "P",
-               "P",          "N",   "N",     "N",         "N",           "N",           "N",
-               "N",          "VE",  "S",     "con",       "0",           "0",           "0",
-               "0",          "0",   "0",     "0",         "0",           "0",           "0",
-               "0",          "0",   "<null>"}));
+      Differences(Stamped(Header(id), {"FECHA_HORA_CREACION", "FECHA_HORA_ULT_MODIF"}), expected),
+      "");
 }
 
 TEST_F(SalesDocumentWriterTest, EmptyDateAndPurchaseOrderAreNull) {
@@ -149,6 +207,7 @@ TEST_F(SalesDocumentWriterTest, HeaderFailures) {
     const char* seed;  // committed before the attempt
     SalesHeader header;
     const char* error;
+    Status::Kind kind;
   };
   SalesHeader bad_date = OrderHeader();
   bad_date.fecha_vigencia_entrega = "31/02/2026";
@@ -162,17 +221,19 @@ TEST_F(SalesDocumentWriterTest, HeaderFailures) {
   fallback.serie = "";
   fallback.almacen_id = 3;
   const Case cases[] = {
-      {"date", "", bad_date, "Error en la fecha de entrega."},
-      {"status", "", discontinued, "El cliente está dado de baja."},
-      {"series", "", missing_series, "Serie: No existe la serie ZZ."},
+      {"date", "", bad_date, "Error en la fecha de entrega.", Status::Kind::kRefused},
+      {"status", "", discontinued, "El cliente está dado de baja.", Status::Kind::kRefused},
+      {"series", "", missing_series, "Serie: No existe la serie ZZ.", Status::Kind::kRefused},
       {"duplicate",
        "INSERT INTO DOCTOS_VE (DOCTO_VE_ID, TIPO_DOCTO, FOLIO, CLIENTE_ID) VALUES (9001, 'P', 'AB0000007', 2)",
-       duplicate, "Existe Serie: Ya existe un documento con el folio AB0000007"},
+       duplicate, "Existe Serie: Ya existe un documento con el folio AB0000007",
+       Status::Kind::kAlreadyExists},
       {"fallback series", "DELETE FROM FOLIOS_VENTAS WHERE FOLIO_VENTAS_ID = 4", fallback,
-       "Serie: No existe la serie P."},
+       "Serie: No existe la serie P.", Status::Kind::kRefused},
       {"head office", "UPDATE SUCURSALES SET NOMBRE = 'Central' WHERE SUCURSAL_ID = 1",
        OrderHeader(),
-       "No es posible generar el documento, no existe la sucursal Matriz en Microsip."},
+       "No es posible generar el documento, no existe la sucursal Matriz en Microsip.",
+       Status::Kind::kRefused},
   };
   // The same failures whether the folio is taken with the header or before the commit.
   for (const Case& c : cases) {
@@ -185,6 +246,7 @@ TEST_F(SalesDocumentWriterTest, HeaderFailures) {
       h.folio_timing = timing;
       EXPECT_EQ(NewHeaderId(h), 0);
       EXPECT_EQ(error_, c.error);
+      EXPECT_EQ(kind_, c.kind);
     }
   }
   EXPECT_EQ(Counter(1), "15") << "no folio is taken before the head office is found";
@@ -213,8 +275,11 @@ TEST_F(SalesDocumentWriterTest, AFolioTakenMeanwhileWithoutTheCounterFailsTheDoc
   ASSERT_GT(NewHeaderId(h), 0) << error_;
   Seed(
       "INSERT INTO DOCTOS_VE (DOCTO_VE_ID, TIPO_DOCTO, FOLIO, CLIENTE_ID) VALUES (9001, 'P', 'A00000015', 2)");
-  EXPECT_EQ(TakenFolio(), "");
-  EXPECT_EQ(error_, "Existe Serie: Ya existe un documento con el folio A00000015");
+  const Result<std::string> taken = writer_.TakeFolio();
+  ASSERT_FALSE(taken.ok());
+  EXPECT_EQ(taken.status().kind(), Status::Kind::kAlreadyExists);
+  EXPECT_EQ(taken.status().message(),
+            "Existe Serie: Ya existe un documento con el folio A00000015");
 }
 
 TEST(StandInFolioTest, UniquePerDocumentAndUnlikeAnyFolioOfASeries) {
@@ -224,7 +289,7 @@ TEST(StandInFolioTest, UniquePerDocumentAndUnlikeAnyFolioOfASeries) {
   EXPECT_EQ(StandInFolio(10001).size(), 9u) << "the size of DOCTOS_VE.FOLIO";
 }
 
-TEST_F(SalesDocumentWriterTest, GoldenLineRowWithNotesAndCommittedUnits) {
+TEST_F(SalesDocumentWriterTest, ALineGetsEveryColumnFromItsValues) {
   SalesLine line = Line(501, 3, 2, 10);
   line.clave_art = "CINTA-03";
   line.precio_unitario = 75;
@@ -233,15 +298,27 @@ TEST_F(SalesDocumentWriterTest, GoldenLineRowWithNotesAndCommittedUnits) {
   line.notas = "uno[salto_linea]dos";
   const int id = LineId(line);
   ASSERT_GT(id, 0) << error_;
-  EXPECT_EQ(
-      PendingRow(
-          "SELECT DOCTO_VE_ID, CLAVE_ARTICULO, ARTICULO_ID, UNIDADES, UNIDADES_COMPROM, UNIDADES_SURT_DEV, "
-          "UNIDADES_A_SURTIR, PRECIO_UNITARIO, PCTJE_DSCTO, PCTJE_DSCTO_CLI, PCTJE_DSCTO_VOL, "
-          "PCTJE_DSCTO_PROMO, PRECIO_TOTAL_NETO, PCTJE_COMIS, ROL, NOTAS FROM DOCTOS_VE_DET "
-          "WHERE DOCTO_VE_DET_ID = " +
-          std::to_string(id)),
-      (Strings{"501", "CINTA-03", "3", "10", "4", "0", "0", "75", "5", "0", "0", "0", "712.5", "0",
-               "N", "uno\r\ndos\r\n"}));
+  EXPECT_EQ(Differences(PendingRecord("DOCTOS_VE_DET", "DOCTO_VE_DET_ID = " + std::to_string(id)),
+                        {{"DOCTO_VE_DET_ID", std::to_string(id)},
+                         {"DOCTO_VE_ID", "501"},
+                         {"CLAVE_ARTICULO", "CINTA-03"},
+                         {"ARTICULO_ID", "3"},
+                         {"UNIDADES", "10"},
+                         {"UNIDADES_COMPROM", "4"},  // what warehouse 2 has
+                         {"UNIDADES_SURT_DEV", "0"},
+                         {"UNIDADES_A_SURTIR", "0"},
+                         {"PRECIO_UNITARIO", "75"},
+                         {"PCTJE_DSCTO", "5"},
+                         {"DSCTO_ART", "0"},
+                         {"PCTJE_DSCTO_CLI", "0"},
+                         {"PCTJE_DSCTO_VOL", "0"},
+                         {"PCTJE_DSCTO_PROMO", "0"},
+                         {"PRECIO_TOTAL_NETO", "712.5"},
+                         {"PCTJE_COMIS", "0"},
+                         {"ROL", "N"},
+                         {"NOTAS", "uno\r\ndos\r\n"},
+                         {"POSICION", "5"}}),  // after the quote's four lines
+            "");
 }
 
 TEST_F(SalesDocumentWriterTest, CommittedUnitsFollowThePreferencesAndNeverGoBelowZero) {
@@ -371,34 +448,45 @@ TEST_F(SalesDocumentWriterTest, HeaderLinkWithoutLines) {
   EXPECT_EQ(Pending("SELECT ESTATUS AS V FROM DOCTOS_VE WHERE DOCTO_VE_ID = 501"), "E");
 }
 
-TEST_F(SalesDocumentWriterTest, HeaderUpdateRewritesTheCustomerPart) {
-  SalesHeader h = OrderHeader();
+// The quote 501 rewritten: exactly the columns of the customer part change, every other column
+// (type, folio, branch, status, totals, creator) stays.
+TEST_F(SalesDocumentWriterTest, AHeaderUpdateRewritesItsColumnsAndKeepsEveryOther) {
+  const Record before = Header(501);
+  SalesHeader h = DistinctHeader();
   h.id_fol_cot = 501;
-  h.clave_cliente = "C-0003";
-  h.cliente_id = 3;
-  h.almacen_id = 2;
-  h.moneda_id = 2;
-  h.cond_pago_id = 1;
-  h.vendedor_id = 0;
-  h.via_embarque_id = 1;
-  h.orden_compra = "OC-9";
   h.fecha_vigencia_entrega = "01/01/2027";
+  h.orden_compra = "OC-9";
   h.descripcion = "Cotización revisada";
   EXPECT_EQ(UpdatedId(h), 501);
   EXPECT_EQ(error_, "");
-  EXPECT_EQ(
-      PendingRow(
-          "SELECT TIPO_DOCTO, FOLIO, CLAVE_CLIENTE, CLIENTE_ID, DIR_CLI_ID, DIR_CONSIG_ID, ALMACEN_ID, "
-          "MONEDA_ID, COND_PAGO_ID, VENDEDOR_ID, VIA_EMBARQUE_ID, FECHA_VIGENCIA_ENTREGA, ORDEN_COMPRA, "
-          "FECHA_ORDEN_COMPRA, DESCRIPCION, USUARIO_ULT_MODIF FROM DOCTOS_VE WHERE DOCTO_VE_ID = 501"),
-      (Strings{"C", "COT-0001", "C-0003", "3", "4", "4", "2", "2", "1", "<null>", "1", "01/01/2027",
-               "OC-9", "05/03/2024", "Cotización revisada", "SYSDBA"}));
+  const Record rewritten = With(DistinctCustomerPart(), {{"FECHA_VIGENCIA_ENTREGA", "01/01/2027"},
+                                                         {"ORDEN_COMPRA", "OC-9"},
+                                                         {"DESCRIPCION", "Cotización revisada"},
+                                                         {"USUARIO_ULT_MODIF", "SYSDBA"},
+                                                         {"FECHA_HORA_ULT_MODIF", "<now>"}});
+  EXPECT_EQ(Differences(Stamped(Header(501), {"FECHA_HORA_ULT_MODIF"}), With(before, rewritten)),
+            "");
+
+  // No seller, route, date or purchase order: NULL.
+  h.vendedor_id = 0;
+  h.via_embarque_id = 0;
+  h.fecha_vigencia_entrega = "";
+  h.orden_compra = "";
+  EXPECT_EQ(UpdatedId(h), 501);
+  EXPECT_EQ(Differences(Stamped(Header(501), {"FECHA_HORA_ULT_MODIF"}),
+                        With(before, With(rewritten, {{"VENDEDOR_ID", "<null>"},
+                                                      {"VIA_EMBARQUE_ID", "<null>"},
+                                                      {"FECHA_VIGENCIA_ENTREGA", "<null>"},
+                                                      {"ORDEN_COMPRA", "<null>"},
+                                                      {"FECHA_ORDEN_COMPRA", "<null>"}}))),
+            "");
 
   h.id_fol_cot = 999999;
   EXPECT_EQ(UpdatedId(h), 999999) << "no document to update is no failure";
   h.cliente_id = 6;
   EXPECT_EQ(UpdatedId(h), 0);
   EXPECT_EQ(error_, "El cliente está dado de baja.");
+  EXPECT_EQ(kind_, Status::Kind::kRefused);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The writers' pure rules: trimming, lengths in characters, escaping, the
 // fixed number and date formats, notes splitting, folio texts, the joined
-// address and the customer check table.
+// address and the customer values of both documents.
 #include <optional>
 #include <string>
 #include <vector>
@@ -9,7 +9,7 @@
 
 #include "platform/xml/document.h"
 #include "restserver/call/text_rules.h"
-#include "restserver/writers/customer_checks.h"
+#include "restserver/writers/customer_values.h"
 #include "restserver/writers/customer_writer.h"
 #include "restserver/writers/notes_text.h"
 #include "restserver/writers/sales_document_writer.h"
@@ -125,15 +125,6 @@ TEST(JoinedAddress, KeepsEveryLineAndItsBlanks) {
   EXPECT_EQ(JoinedAddress(values), "Hidalgo 2 10\r\nCentro, Tonalá\r\nEsquina\r\n");
 }
 
-CustomerValues ValidCustomer() {
-  CustomerValues v;
-  v.nombre = "Cliente";
-  v.rfc = "XAXX010101000";
-  v.clave = "C-1";
-  v.estatus = "A";
-  return v;
-}
-
 TEST(CustomerValues, BothDocumentsGiveTheSameTrimmedValues) {
   xml::Document clientes;
   clientes.SetText(
@@ -159,81 +150,6 @@ TEST(CustomerValues, BothDocumentsGiveTheSameTrimmedValues) {
     EXPECT_EQ(v->via_embarque, "Paquetería");
     EXPECT_EQ(v->rfc, "");
   }
-}
-
-TEST(CustomerChecks, EachRuleWithItsMessage) {
-  struct Case {
-    std::string CustomerValues::*member;
-    std::string value;
-    std::string message;
-  };
-  const std::string n200 = std::string(199, 'x') + "ñ";
-  const Case cases[] = {
-      {&CustomerValues::nombre, "", "El nombre del cliente es incorrecto."},
-      {&CustomerValues::rfc, "", "El RFC es incorrecto."},
-      {&CustomerValues::clave, "", "La clave del cliente es incorrecta."},
-      {&CustomerValues::estatus, "", "Estatus incorrecto, valores permitido A, C, V, B."},
-      {&CustomerValues::nombre, n200, ""},
-      {&CustomerValues::nombre, n200 + "ñ", "El nombre excede el tamaño máximo (200 caracteres)."},
-      {&CustomerValues::rfc, std::string(19, 'R'),
-       "El R.F.C. excede el tamaño máximo (18 caracteres)."},
-      {&CustomerValues::clave, std::string(21, 'K'),
-       "La clave excede el tamaño máximo (20 caracteres)."},
-      {&CustomerValues::estatus, "a", "Estatus incorrecto, valores permitido A, C, V, B."},
-      {&CustomerValues::estatus, "AB", "Estatus incorrecto, valores permitido A, C, V, B."},
-      {&CustomerValues::estatus, "V", ""},
-      {&CustomerValues::tipo_cliente, std::string(51, 't'),
-       "El tipo de cliente excede el tamaño máximo (50 caracteres)."},
-      {&CustomerValues::zona, std::string(51, 'z'),
-       "La zona excede el tamaño máximo (50 caracteres)."},
-      {&CustomerValues::calle, std::string(101, 'c'),
-       "La calle excede el tamaño máximo (100 caracteres)."},
-      {&CustomerValues::colonia, std::string(101, 'c'),
-       "La colonia excede el tamaño máximo (100 caracteres)."},
-      {&CustomerValues::ciudad, std::string(51, 'c'),
-       "La ciudad excede el tamaño máximo (50 caracteres)."},
-      {&CustomerValues::estado, std::string(51, 'e'),
-       "El estado excede el tamaño máximo (50 caracteres)."},
-      {&CustomerValues::pais, std::string(51, 'p'),
-       "El país excede el tamaño máximo (50 caracteres)."},
-      {&CustomerValues::telefono1, std::string(36, '1'),
-       "El teléfono1 excede el tamaño máximo (35 caracteres)."},
-      {&CustomerValues::telefono2, std::string(36, '2'),
-       "El teléfono2 excede el tamaño máximo (35 caracteres)."},
-      {&CustomerValues::fax, std::string(36, 'f'),
-       "El fax excede el tamaño máximo (35 caracteres)."},
-      {&CustomerValues::email, std::string(201, 'e'),
-       "El correo electrónico excede el tamaño máximo (200 caracteres)."},
-      {&CustomerValues::moneda, std::string(31, 'm'),
-       "La moneda excede el tamaño máximo (30 caracteres)."},
-      {&CustomerValues::condicion_pago, std::string(51, 'c'),
-       "La condición de pago excede el tamaño máximo (50 caracteres)."},
-      {&CustomerValues::vendedor, std::string(51, 'v'),
-       "El vendedor excede el tamaño máximo (50 caracteres)."},
-      {&CustomerValues::cobrador, std::string(101, 'c'),
-       "El cobrador excede el tamaño máximo (100 caracteres)."},
-      {&CustomerValues::codigo_postal, std::string(11, '4'),
-       "El código postal excede el tamaño máximo (10 caracteres)."},
-      {&CustomerValues::via_embarque, std::string(51, 'v'),
-       "La vía de embarque excede el tamaño máximo (50 caracteres)."},
-      {&CustomerValues::num_int, std::string(300, 'n'), ""},
-      {&CustomerValues::limite_credito, "letras", ""},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.value.substr(0, 20));
-    CustomerValues values = ValidCustomer();
-    values.*c.member = c.value;
-    EXPECT_EQ(CheckCustomer(values).message(), c.message);
-  }
-}
-
-TEST(CustomerChecks, TheLastFailingCheckDecides) {
-  CustomerValues values;  // every value empty
-  EXPECT_EQ(CheckCustomer(values).message(), "Estatus incorrecto, valores permitido A, C, V, B.");
-  values = ValidCustomer();
-  values.nombre.clear();
-  values.pais = std::string(60, 'p');
-  EXPECT_EQ(CheckCustomer(values).message(), "El país excede el tamaño máximo (50 caracteres).");
 }
 
 }  // namespace

@@ -13,7 +13,9 @@
 
 namespace tarv::service::testing {
 
-ServiceCompany::ServiceCompany() {
+ServiceCompany::ServiceCompany(const fixture::CompanyNames& names,
+                               const std::string& program_folder)
+    : company_(names) {
   {
     fb::Attachment company(company_.CompanyAsSysdba());
     const schema::SchemaCheckResult result = schema::SchemaInstaller(company).VerificaTabla();
@@ -21,13 +23,15 @@ ServiceCompany::ServiceCompany() {
   }
   char pattern[] = "/tmp/tarv-service-XXXXXX";
   if (mkdtemp(pattern) == nullptr) throw std::runtime_error("no temporary program folder");
-  program_folder_ = pattern;
+  program_root_ = pattern;
+  program_folder_ = program_folder.empty() ? program_root_ : program_root_ / program_folder;
+  std::filesystem::create_directories(program_folder_);
   WriteConexionIni(ConexionText());
 }
 
 ServiceCompany::~ServiceCompany() {
   std::error_code ignored;
-  std::filesystem::remove_all(program_folder_, ignored);
+  std::filesystem::remove_all(program_root_, ignored);
 }
 
 std::string ServiceCompany::ConexionText(std::string_view servidor, std::string_view empresa,
@@ -39,7 +43,9 @@ std::string ServiceCompany::ConexionText(std::string_view servidor, std::string_
   text += "Servidor=" + std::string(servidor) + "\n";
   text += "Datos=" + company_.data_folder_text() + "\n";
   text += "TipoConexion=TCP\n";
-  text += "Empresa=" + std::string(empresa) + "\n";
+  text += "Empresa=" +
+          (empresa.empty() ? std::string(company_.company_name()) + ".fdb" : std::string(empresa)) +
+          "\n";
   text += "LR=R\n";
   return text;
 }

@@ -23,7 +23,10 @@ struct LogRow {
 // Conexion.ini opens it through the server on 127.0.0.1 as SYSDBA. Both go away on destruction.
 class ServiceCompany {
  public:
-  ServiceCompany();
+  // The company named by `names`; the program folder named `program_folder` inside a new
+  // temporary folder (empty: the temporary folder itself).
+  explicit ServiceCompany(const fixture::CompanyNames& names = {},
+                          const std::string& program_folder = {});
   ~ServiceCompany();
 
   ServiceCompany(const ServiceCompany&) = delete;
@@ -35,9 +38,9 @@ class ServiceCompany {
   std::filesystem::path status_file() const { return program_folder_ / "log_conexion.txt"; }
 
   // The Conexion.ini text that opens the company: LR=R, SERVIDOR `servidor`, DATOS the data folder,
-  // EMPRESA `empresa`, USUARIO SYSDBA and PASSWD `password` (SYSDBA's own when empty).
-  std::string ConexionText(std::string_view servidor = "127.0.0.1",
-                           std::string_view empresa = "DEMO.fdb",
+  // EMPRESA `empresa` (the company's file when empty), USUARIO SYSDBA and PASSWD `password`
+  // (SYSDBA's own when empty).
+  std::string ConexionText(std::string_view servidor = "127.0.0.1", std::string_view empresa = {},
                            std::string_view password = {}) const;
   void WriteConexionIni(const std::string& text) const;
 
@@ -52,6 +55,7 @@ class ServiceCompany {
 
  private:
   fixture::TestCompany company_;
+  std::filesystem::path program_root_;  // the temporary folder that holds the program folder
   std::filesystem::path program_folder_;
 };
 
