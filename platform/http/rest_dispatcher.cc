@@ -4,8 +4,8 @@
 
 #include "platform/http/argument_binder.h"
 #include "platform/http/http_server.h"
-#include "platform/text/latin1.h"
 #include "platform/http/percent_decoding.h"
+#include "platform/text/latin1.h"
 
 namespace tarv::http {
 namespace {
