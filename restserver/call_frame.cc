@@ -10,6 +10,7 @@
 #include "platform/firebird/statement.h"
 #include "platform/status/failure.h"
 #include "restserver/access_key.h"
+#include "restserver/call/server_stop.h"
 #include "restserver/call/text_rules.h"
 
 namespace tarv::rest {
@@ -93,6 +94,17 @@ std::string RowFailureText(const Status& failure) {
   return "- Error al crear log. " + failure.message();
 }
 
+// The end of a call left for the server's stop: it is answered as the stop answers the calls it
+// refuses, and leaves the stop's error row; nothing of its work was made permanent.
+http::MethodReply StoppedCall(const MetodoMethod& method, CallDatabase& database) {
+  // A row that cannot be written changes nothing of the reply.
+  static_cast<void>(database.LogErrores(kWebServiceModule, method.error_prefix + kStoppedCallText));
+  database.CerrarTrans();
+  http::MethodReply reply{kStoppedCallText, kStoppedCallText};
+  reply.refused_for_stop = true;
+  return reply;
+}
+
 }  // namespace
 
 void MethodCall::LogError(std::string_view message) {
@@ -130,13 +142,17 @@ http::MethodReply RunCall(const MetodoMethod& method, const CallEnvironment& env
       reply = method.body(call);
     }
     database.CerrarTrans();
+    // Refused when the stop's grace ended: its own reply is dropped, its row is the stop's.
+    if (CallRefusedForStop()) return StoppedCall(method, database);
     if (call.no_reply()) return http::MethodReply{std::nullopt, error_out};
     return http::MethodReply{reply, error_out};
   } catch (const std::exception& failure) {
     if (!traced) trace({});
     database.CallFailed();
     database.CerrarTrans();  // the body's open work goes before its error row is written
-    const FailureReply reply_to = ReplyTo(method, StatusOf(failure));
+    const Status status = StatusOf(failure);
+    if (status.IsStopping() || CallRefusedForStop()) return StoppedCall(method, database);
+    const FailureReply reply_to = ReplyTo(method, status);
     const std::optional<std::string> row =
         dynamic_cast<const NoKeySetting*>(&failure) != nullptr
             ? RefusedCallRow(environment, method, "no key setting", reply_to.text)

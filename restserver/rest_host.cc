@@ -95,6 +95,7 @@ RestHost::StartResult RestHost::Start() {
   server_options.bind_address = options_.bind_address;
   server_options.port = port_file.port;
   server_options.stop_grace = options_.stop_grace;
+  server_options.stop_wind_down = options_.stop_wind_down;
   server_options.writes = [this](std::string_view verb, std::string_view path) {
     return dispatcher_.Writes(verb, path);
   };

@@ -27,8 +27,10 @@ class RestHost {
     std::filesystem::path program_folder;  // puerto.txt, logs and web files live here
     std::filesystem::path program_file;    // the running program (its date dates the JS client)
     std::string bind_address = "0.0.0.0";  // every local address
-    // How long a stopping server lets the calls it serves finish and send their replies.
+    // How long a stopping server lets the calls it serves finish and send their replies, and how
+    // long after that it waits for the calls it then refuses to leave (http::HttpServer::Options).
     std::chrono::milliseconds stop_grace{20000};
+    std::chrono::milliseconds stop_wind_down{2000};
   };
 
   enum class StartResult {

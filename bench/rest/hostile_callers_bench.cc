@@ -21,8 +21,9 @@
 //      the file system keeps free, and whether the status line "log_conexion.txt" is still written;
 //   9. a company without its Key setting: callers without a key for 10 s at full speed; the error
 //      rows written;
-//   0. SIGTERM 3 s into 20 orders of 1,500 lines: how many callers get a reply, the orders written,
-//      and how long the program takes to end.
+//   0. SIGTERM 1 s into 20 orders of 150 lines from 20 addresses, then 3 s into 20 orders of
+//      1,500 lines from one: how each caller is answered, the orders written, the error rows the
+//      stop leaves and how long the program takes to end.
 // Throughout, a caller from 127.0.0.200 makes a normal call (REST_GET_EXISTENCIAS of article 1 with
 // the key) on a new connection every 100 ms; each phase prints its count, median, p99 and slowest.
 // The service's resident memory (VmRSS) is sampled every 20 ms.
@@ -656,38 +657,57 @@ void CompanyWithoutKey(const Service& service, const tarv::bench::ServiceFolder&
       calls.latencies_ms.size(), calls.Rate(), calls.errors, rows);
 }
 
-void SigtermAmongOrders(const tarv::bench::ServiceFolder& folder, const fs::path& program) {
-  std::printf("0. SIGTERM 3 s into 20 orders of 1,500 lines\n");
+// `orders` orders of `lines` lines sent at once, each from an address of its own when
+// `addresses` is true (else all from one), and SIGTERM `after` later: how each caller was answered,
+// the orders written and answered as created, the error rows the stop left (refused as a busy
+// database, or for the stop) and how long the program took to end.
+void SigtermAmongOrders(const tarv::bench::ServiceFolder& folder, const fs::path& program,
+                        int orders, int lines, bool addresses, std::chrono::milliseconds after) {
+  std::printf("0. SIGTERM %.0f s into %d orders of %d lines from %s\n", after.count() / 1000.0,
+              orders, lines, addresses ? "as many addresses" : "one address");
   const int port = tarv::fixture::FreeLoopbackPort();
   { std::ofstream(folder.path() / "puerto.txt", std::ios::trunc) << port; }
+  const std::string tag = "OC-SIGTERM-" + std::to_string(lines) + "-";
+  const std::string last_row_before =
+      CompanyValue(folder, "SELECT COALESCE(MAX(LOG_ID), 0) AS V FROM QXTARV_LOGS");
   Service service(program, port);
   Outcomes outcomes;
   std::atomic<int> replied_created{0};
-  std::vector<std::thread> orders;
-  for (int i = 0; i < 20; ++i) {
-    orders.emplace_back([&, i] {
-      const auto reply =
-          PostOrder(port, OrderBody("OC-SIGTERM-" + std::to_string(i), 1500), "127.0.0.5");
+  std::vector<std::thread> callers;
+  for (int i = 0; i < orders; ++i) {
+    callers.emplace_back([&, i] {
+      const std::string source = addresses ? "127.0.1." + std::to_string(1 + i) : "127.0.0.5";
+      const auto reply = PostOrder(port, OrderBody(tag + std::to_string(i), lines), source);
       if (!reply) return outcomes.Count("no reply");
-      if (reply->status != 200) return outcomes.Count(std::to_string(reply->status));
+      if (reply->status != 200)
+        return outcomes.Count(std::to_string(reply->status) + " " + reply->body);
+      if (reply->body.find("Red saturada") != std::string::npos)
+        return outcomes.Count("answered Red saturada");
       if (reply->body.find("<Error>") != std::string::npos)
-        return outcomes.Count("answered with an error");
+        return outcomes.Count("answered with another error");
       ++replied_created;
       outcomes.Count("created");
     });
   }
-  std::this_thread::sleep_for(3s);
+  std::this_thread::sleep_for(after);
   const double ended_after = service.Terminate();
-  for (std::thread& order : orders) order.join();
+  for (std::thread& caller : callers) caller.join();
+  const std::string since = " FROM QXTARV_LOGS WHERE LOG_ID > " + last_row_before;
   std::printf(
-      "  the program ended %.1f s after SIGTERM; replies: %s; orders written %s, of them answered as created "
-      "%d (bar: every order written is answered)\n",
+      "  the program ended %.1f s after SIGTERM; replies: %s; orders written %s, of them answered "
+      "as created %d (bar: every order written is answered as created, none refused as busy)\n"
+      "  error rows: %s as a deadlock, %s for the stop, %s in all\n",
       ended_after, outcomes.Text().c_str(),
       CompanyValue(
           folder,
-          "SELECT COUNT(*) AS V FROM QXTARV_PEDIDOS WHERE ORDEN_COMPRA STARTING WITH 'OC-SIGTERM-'")
+          "SELECT COUNT(*) AS V FROM QXTARV_PEDIDOS WHERE ORDEN_COMPRA STARTING WITH '" + tag + "'")
           .c_str(),
-      replied_created.load());
+      replied_created.load(),
+      CompanyValue(folder, "SELECT COUNT(*) AS V" + since + " AND ERROR CONTAINING 'Deadlock'")
+          .c_str(),
+      CompanyValue(folder, "SELECT COUNT(*) AS V" + since + " AND ERROR CONTAINING 'deteniendo'")
+          .c_str(),
+      CompanyValue(folder, "SELECT COUNT(*) AS V" + since).c_str());
 }
 
 }  // namespace
@@ -733,7 +753,12 @@ int main(int argc, char** argv) {
   }
   if (wants('8')) SmallDisk(folder, program);
   std::fflush(stdout);
-  if (wants('0')) SigtermAmongOrders(folder, folder.program());
+  if (wants('0')) {
+    // As a platform sends them: each order from an address of its own, the stop soon after.
+    SigtermAmongOrders(folder, folder.program(), 20, 150, true, 1s);
+    // Large orders, more of them than the stop's grace lets finish.
+    SigtermAmongOrders(folder, folder.program(), 20, 1500, false, 3s);
+  }
   tarv::bench::PrintLoad("at the end");
   return 0;
 }

@@ -63,7 +63,7 @@ class BlockPass {
   Status SendBlocks();
   // The ids of the next block, starting at `start`.
   std::vector<int> ReadBlock(fb::Statement& block, int start);
-  // Fills the document of `ids`. Fails with kStopped on a stop request, or with the failure of a
+  // Fills the document of `ids`. Fails with kStopping on a stop request, or with the failure of a
   // filler, after which the upload stops at its row (Stop) and its read transaction is restarted:
   // either way the upload ends there.
   Status Fill(const std::vector<int>& ids, xml::Document& doc);
@@ -103,7 +103,7 @@ UploadOutcome BlockPass::Run() {
     }
     session_.RestartAfterFailure();
     // A post that the run's stop ended is no failure: the block goes again on the next run.
-    if (failure.IsStopped()) return outcome_;
+    if (failure.IsStopping()) return outcome_;
     Stop(std::nullopt);
     std::string line =
         std::string(kind_.general) + "\n" +
@@ -158,7 +158,7 @@ Status BlockPass::SendBlocks() {
     const Status filled = Fill(ids, doc);
     if (Status posted = FinishPost(); !posted.ok()) return posted;
     if (!filled.ok()) {
-      if (!filled.IsStopped()) {
+      if (!filled.IsStopping()) {
         session_.RegistraLog(std::string(kind_.messages.filler_error_logged) +
                              FillerError(filled, filling_));
       }
@@ -194,14 +194,14 @@ Status BlockPass::Fill(const std::vector<int>& ids, xml::Document& doc) {
   const Status filled = CatchingFailures([&] {
     if (kind_.read_block != nullptr) (fillers_.*kind_.read_block)(ids);
     for (const int id : ids) {
-      if (session_.stop_requested()) return Status::Stopped("Se pidió detener la carga inicial.");
+      if (session_.stop_requested()) return Status::Stopping("Se pidió detener la carga inicial.");
       filling_ = last_ = id;
       (fillers_.*kind_.fill)(id, doc);
       ++rows_;
     }
     return Status::OK();
   });
-  if (!filled.ok() && !filled.IsStopped()) {
+  if (!filled.ok() && !filled.IsStopping()) {
     session_.RestartAfterFailure();
     Stop(filling_);
   }

@@ -72,7 +72,7 @@ UploadOutcome BuscarCatalogo(const CatalogueMember& member, LoadSession& session
   if (sent.ok()) return outcome;
   session.RestartAfterFailure();
   // A post that the run's stop ended is no failure.
-  if (sent.IsStopped()) return outcome;
+  if (sent.IsStopping()) return outcome;
   // A failure after the post (closing the read) leaves the catalogue as the platform's answer
   // left it.
   if (outcome.blocks == 0) outcome.stopped = true;

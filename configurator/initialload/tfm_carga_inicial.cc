@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QShowEvent>
 #include <QString>
+#include <QTextOption>
 #include <QVBoxLayout>
 
 #include "configurator/initialload/initial_load.h"
@@ -83,8 +84,10 @@ TfmCargaInicial::TfmCargaInicial(fb::Attachment& company, desktop::MessageBoxes&
   data_memo_->setObjectName(QStringLiteral("DataMemo"));
   data_memo_->setAccessibleName(QStringLiteral("Respuesta"));
   data_memo_->setReadOnly(true);
-  data_memo_->setLineWrapMode(QPlainTextEdit::NoWrap);
-  data_memo_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  // Long lines (the run's summary, a rejected block's request) wrap at the memo's edge, a word
+  // longer than the width anywhere: every line is read without scrolling sideways.
+  data_memo_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  data_memo_->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
   data_memo_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   data_memo_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
   auto* respuesta = new QGroupBox(QStringLiteral("Respuesta"));

@@ -193,7 +193,10 @@ void HttpConnection::StopWaiting() {
 
 void HttpConnection::EndForStop() {
   net::post(stream_.get_executor(), [self = shared_from_this()] {
-    if (self->phase_ == Phase::kServing) return self->RefuseForStop();
+    if (self->phase_ == Phase::kServing) {
+      if (self->finishing_.load()) return;  // its reply goes out when it comes
+      return self->RefuseForStop();
+    }
     self->CloseNow();
   });
 }
@@ -312,16 +315,17 @@ void HttpConnection::Serve() {
   }
   // The body goes to the worker with its share of the budget, which it gives back once the body
   // is freed.
+  finishing_.store(false);  // a kept connection's earlier request finished, not this one
   ++context_.in_hand;
   net::post(context_.workers, [self = shared_from_this(), request = ToRequest(parser_->get()),
                                share = std::move(body_share_), kind]() mutable {
     HttpResponse reply;
     self->context_.gate.Enter(kind);
-    if (self->context_.stopping.load()) {
-      // Admitted, but not yet begun when the server began to stop: refused, nothing done.
+    if (self->context_.stop_grace.ended()) {
+      // Admitted, but it found no place before the stop's grace ended: refused, nothing done.
       reply = HttpResponse{503, kLatin1Html, kStopping, {}};
     } else {
-      ServedRequest served(self->context_.gate, kind, self->context_.stopping);
+      ServedRequest served(self->context_.gate, kind, self->context_.stop_grace, self->finishing_);
       try {
         reply = self->context_.handler(request);
       } catch (...) {

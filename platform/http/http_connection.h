@@ -36,8 +36,9 @@ class OpenConnections {
  public:
   void Add(const std::shared_ptr<HttpConnection>& connection);
   void Remove(const HttpConnection* connection);
-  // For a server whose stop grace has ended: every connection whose request is still at work
-  // answers it 503 (kStopping) and closes; every other one closes (HttpConnection::EndForStop).
+  // For a server whose stop grace has ended: every connection whose request is still at work and
+  // has not begun to finish answers it 503 (kStopping) and closes; one whose request finishes
+  // goes on to its reply; every other one closes (HttpConnection::EndForStop).
   void EndAllForStop();
   // Asks every connection that waits for the client's bytes to stop (HttpConnection::StopWaiting).
   void StopWaiting();
@@ -76,6 +77,8 @@ struct ConnectionContext {
   BodyBudget& bodies;
   // Set once the server stops taking requests (HttpServer::BeginStop).
   const std::atomic<bool>& stopping;
+  // Ended when the stop's grace ends (HttpServer::Stop).
+  StopGrace& stop_grace;
   // Requests handed to the workers and not yet ended.
   std::atomic<size_t>& in_hand;
 };
@@ -102,8 +105,9 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
   // reading a request's body answers it 503 (kStopping) and closes.
   void StopWaiting();
 
-  // For a server whose stop grace has ended, from any thread: a request still at work is answered
-  // 503 (kStopping) at once, its own reply dropped when it comes; any other connection closes.
+  // For a server whose stop grace has ended, from any thread: a request still at work that has
+  // not begun to finish is answered 503 (kStopping) at once, its own reply dropped when it comes;
+  // one that finishes is left to send its reply; any other connection closes.
   void EndForStop();
 
  private:
@@ -144,6 +148,8 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
   std::optional<Parser> parser_;
   BodyBudget::Share body_share_;
   std::atomic<bool> place_released_{false};
+  // Set for good once the request served has begun to finish (ServedRequest::BeginFinishing).
+  std::atomic<bool> finishing_{false};
   boost::beast::http::response<boost::beast::http::string_body> response_;
   // What the connection does; changed on its strand only.
   enum class Phase { kReadingHeader, kReadingBody, kServing, kReplying };

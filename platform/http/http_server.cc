@@ -32,9 +32,6 @@ using tcp = net::ip::tcp;
 constexpr auto kAcceptRetry = std::chrono::milliseconds(50);
 // How long a stopping server waits for the connections it closed to wind down.
 constexpr auto kCloseGrace = std::chrono::seconds(2);
-// How long a server whose stop grace has ended gives the refusals of the requests still at work to
-// reach their callers, before it leaves those requests to the program's end.
-constexpr auto kRefusalGrace = std::chrono::milliseconds(500);
 // Descriptors beside the connections: files, database connections, the platform client.
 constexpr rlim_t kOtherDescriptors = 512;
 
@@ -71,7 +68,8 @@ class HttpServer::Impl {
         bodies_(options_.max_held_body_bytes, options_.max_held_body_bytes_per_address),
         // A thread for each request at work, and for each writing request waiting without a place.
         workers_(options_.max_concurrent_requests + (options_.writes ? options_.max_writers : 0)),
-        context_{options_, handler_, gate_, workers_, limits_, open_, bodies_, stopping_, in_hand_},
+        context_{options_, handler_, gate_,     workers_,    limits_,
+                 open_,    bodies_,  stopping_, stop_grace_, in_hand_},
         work_(io_.get_executor()),
         acceptor_(net::make_strand(io_)),
         retry_(acceptor_.get_executor()) {}
@@ -125,10 +123,11 @@ class HttpServer::Impl {
       stopped_ = true;
       if (!io_threads_.empty()) {
         WaitForConnectionsToEnd(stop_begun_ + options_.stop_grace);
+        // From here on no request begins to finish; those that did are answered, the others are
+        // refused at once and leave nothing written.
+        stop_grace_.End();
         open_.EndAllForStop();
-        // Time for the refusals of requests still at work to go out.
-        if (in_hand_.load() > 0)
-          WaitForConnectionsToEnd(std::chrono::steady_clock::now() + kRefusalGrace);
+        WaitForRequestsToEnd(std::chrono::steady_clock::now() + options_.stop_wind_down);
       }
     }
     if (in_hand_.load() > 0) return false;
@@ -155,6 +154,13 @@ class HttpServer::Impl {
 
   void WaitForConnectionsToEnd(std::chrono::steady_clock::time_point deadline) const {
     while (!open_.empty() && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  }
+
+  // Waits until no request is in hand and every connection has ended, or `deadline`.
+  void WaitForRequestsToEnd(std::chrono::steady_clock::time_point deadline) const {
+    while ((in_hand_.load() > 0 || !open_.empty()) && std::chrono::steady_clock::now() < deadline) {
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
   }
@@ -204,6 +210,7 @@ class HttpServer::Impl {
   OpenConnections open_;
   BodyBudget bodies_;
   std::atomic<bool> stopping_{false};
+  StopGrace stop_grace_;
   std::atomic<size_t> in_hand_{0};
   net::thread_pool workers_;
   ConnectionContext context_;

@@ -73,6 +73,10 @@ class HttpServer {
     // How long a stopping server lets the requests it serves finish and send their replies,
     // counted from BeginStop.
     std::chrono::milliseconds stop_grace{20000};
+    // How long, after the grace, the server waits for what its end sets going: the refusals
+    // reaching their callers, the refused requests leaving their work (see StopGrace), and the
+    // requests that had begun to finish completing and sending their replies.
+    std::chrono::milliseconds stop_wind_down{2000};
   };
   using Handler = std::function<HttpResponse(const HttpRequest&)>;
 
@@ -94,11 +98,13 @@ class HttpServer {
   void BeginStop();
 
   // BeginStop, then waits until every connection has ended or Options::stop_grace has passed since
-  // BeginStop; then a request still at work is answered 503 (kStopping; its own reply is dropped
-  // when it comes) and every connection closes. True when no request was at work any more: the
-  // threads are joined. False when some still were: they are left to run on, so that a stopping
-  // program need not wait for them; it should then end at once without destroying the server
-  // (std::_Exit), which ends their database work unfinished. The destructor waits for them.
+  // BeginStop. Then the grace ends (StopGrace): a request still at work that has begun to finish
+  // (ServedRequest::BeginFinishing) completes and is answered; every other one is answered 503
+  // (kStopping) at once, its own reply dropped when it comes, and may make nothing permanent; the
+  // server waits up to Options::stop_wind_down for them to end. True when no request was at work
+  // any more: the threads are joined. False when some still were: they are left to run on, so that
+  // a stopping program need not wait for them; it should then end at once without destroying the
+  // server (std::_Exit), which ends their database work unfinished. The destructor waits for them.
   // Idempotent.
   bool Stop();
 

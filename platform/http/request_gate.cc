@@ -62,9 +62,13 @@ size_t RequestGate::active() const {
   return working_;
 }
 
-ServedRequest::ServedRequest(RequestGate& gate, RequestGate::Kind kind,
-                             const std::atomic<bool>& stopping)
-    : gate_(gate), kind_(kind), stopping_(stopping), outer_(served_by_this_thread) {
+ServedRequest::ServedRequest(RequestGate& gate, RequestGate::Kind kind, StopGrace& stop_grace,
+                             std::atomic<bool>& finishing)
+    : gate_(gate),
+      kind_(kind),
+      stop_grace_(stop_grace),
+      finishing_(finishing),
+      outer_(served_by_this_thread) {
   served_by_this_thread = this;
 }
 

@@ -12,6 +12,8 @@
 #include <cstddef>
 #include <mutex>
 
+#include "platform/http/stop_grace.h"
+
 namespace tarv::http {
 
 class RequestGate {
@@ -55,12 +57,15 @@ class RequestGate {
   size_t entering_ = 0;  // writers waiting in Enter
 };
 
-// The request the calling thread serves, with its gate, for WaitingForAnotherRequest; set by the
-// server around each handler's run.
+// The request the calling thread serves, with its gate and the server's stop grace, for
+// WaitingForAnotherRequest and the requests' own questions about the stop; set by the server
+// around each handler's run.
 class ServedRequest {
  public:
-  // `stopping` is set once the server stops taking requests.
-  ServedRequest(RequestGate& gate, RequestGate::Kind kind, const std::atomic<bool>& stopping);
+  // `finishing` is the request's flag that its connection reads when the grace ends
+  // (StopGrace::BeginFinishing).
+  ServedRequest(RequestGate& gate, RequestGate::Kind kind, StopGrace& stop_grace,
+                std::atomic<bool>& finishing);
   ~ServedRequest();
   ServedRequest(const ServedRequest&) = delete;
   ServedRequest& operator=(const ServedRequest&) = delete;
@@ -70,12 +75,22 @@ class ServedRequest {
 
   RequestGate& gate() const { return gate_; }
   RequestGate::Kind kind() const { return kind_; }
-  bool server_stopping() const { return stopping_.load(); }
+
+  // True once the server's stop grace has ended: the request may begin no more work.
+  bool stop_grace_ended() const { return stop_grace_.ended(); }
+  // Before the request makes its work permanent: true unless the stop grace has ended. From then
+  // on the request is one that finishes: the end of the grace does not refuse it, and the server
+  // waits for its reply (HttpServer::Options::stop_wind_down).
+  bool BeginFinishing() { return stop_grace_.BeginFinishing(finishing_); }
+  // True when the end of the grace refused the request: it was answered 503 (kStopping), and
+  // whatever it replies is dropped.
+  bool refused_for_stop() const { return stop_grace_.ended() && !finishing_.load(); }
 
  private:
   RequestGate& gate_;
   const RequestGate::Kind kind_;
-  const std::atomic<bool>& stopping_;
+  StopGrace& stop_grace_;
+  std::atomic<bool>& finishing_;
   ServedRequest* const outer_;
 };
 
@@ -88,10 +103,10 @@ class WaitingForAnotherRequest {
   WaitingForAnotherRequest();
   ~WaitingForAnotherRequest();
 
-  // True once the server stops taking requests: a request that has only waited so far has done
-  // nothing, and should give up rather than begin its work (the server then lets the requests at
-  // work finish within its stop grace). False on a thread that serves no request.
-  bool ServerStopping() const { return request_ != nullptr && request_->server_stopping(); }
+  // True once the server's stop grace has ended: the request, which has only waited, should give
+  // up rather than begin its work. A stop that has only begun lets it wait on: it is a request at
+  // work. False on a thread that serves no request.
+  bool StopGraceEnded() const { return request_ != nullptr && request_->stop_grace_ended(); }
   WaitingForAnotherRequest(const WaitingForAnotherRequest&) = delete;
   WaitingForAnotherRequest& operator=(const WaitingForAnotherRequest&) = delete;
 

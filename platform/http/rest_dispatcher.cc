@@ -3,8 +3,9 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/http/argument_binder.h"
-#include "platform/text/latin1.h"
+#include "platform/http/http_server.h"
 #include "platform/http/percent_decoding.h"
+#include "platform/text/latin1.h"
 
 namespace tarv::http {
 namespace {
@@ -33,6 +34,7 @@ std::string MethodNameFor(std::string_view verb, const std::string& url_name) {
 }
 
 HttpResponse MethodResponse(std::string_view verb, const MethodReply& reply) {
+  if (reply.refused_for_stop) return HttpResponse{503, kLatin1Html, kStopping, {}};
   HttpResponse response;
   response.status = verb == "PUT" ? 201 : 200;
   if (reply.content) {

@@ -22,6 +22,9 @@ struct MethodReply {
   // The reply text; when the method sets none the caller gets the result envelope instead.
   std::optional<std::string> content;
   std::string error;
+  // The call was left for the server's stop with nothing written: it is answered as the stop
+  // answers the calls it refuses (503, kStopping), whatever the texts above.
+  bool refused_for_stop = false;
 };
 
 // One server method. `name` is the full name the verb rule arrives at ("updateREST_GET_ALMACENES").

@@ -39,8 +39,8 @@ std::string_view KindName(Status::Kind kind) {
       return "kAlreadyExists";
     case Status::Kind::kRefused:
       return "kRefused";
-    case Status::Kind::kStopped:
-      return "kStopped";
+    case Status::Kind::kStopping:
+      return "kStopping";
   }
   return "unknown kind";
 }

@@ -33,9 +33,10 @@ class [[nodiscard]] Status {
     // the work (a record the ERP lacks, or holds in a state that forbids it). The same work fails
     // again until the value or the data change. The message names the rule.
     kRefused,
-    // Its owner asked the work to stop before it ended: no failure to report, and the same work
-    // goes again on a later run.
-    kStopped,
+    // Left because what runs it stops (the server, the service, a run its user ends): the work was
+    // left before it was made permanent, and nothing of it was written; the same work may be sent
+    // again once it runs. No fault of the work itself.
+    kStopping,
   };
 
   // Success.
@@ -57,7 +58,7 @@ class [[nodiscard]] Status {
     return Status(Kind::kAlreadyExists, message);
   }
   static Status Refused(std::string_view message) { return Status(Kind::kRefused, message); }
-  static Status Stopped(std::string_view message) { return Status(Kind::kStopped, message); }
+  static Status Stopping(std::string_view message) { return Status(Kind::kStopping, message); }
 
   // A failure of `kind` with `message`. `kind` must not be kOk: success has no message, and is
   // made only by Status() and OK(). A kOk here ends the process (see ProgrammingError).
@@ -74,7 +75,7 @@ class [[nodiscard]] Status {
   bool IsWrongDocument() const { return kind_ == Kind::kWrongDocument; }
   bool IsAlreadyExists() const { return kind_ == Kind::kAlreadyExists; }
   bool IsRefused() const { return kind_ == Kind::kRefused; }
-  bool IsStopped() const { return kind_ == Kind::kStopped; }
+  bool IsStopping() const { return kind_ == Kind::kStopping; }
 
   // The same failure with `prefix` before its message, and the same detail; success stays
   // success.

@@ -1,7 +1,9 @@
 #include "restserver/orders/sales_document_methods.h"
 
 #include "documents/inbound/pedidos_xml.h"
+#include "platform/status/failure.h"
 #include "platform/xml/document.h"
+#include "restserver/call/server_stop.h"
 #include "restserver/call/text_rules.h"
 #include "restserver/orders/sales_method.h"
 #include "restserver/orders/sales_pass.h"
@@ -34,13 +36,21 @@ std::string RunPasses(const SalesMethod& method, fb::Transaction& transaction,
   const auto pedidos = Pedidos_XML::GetPedidos(document);
 
   std::string entries;
+  bool written = false;  // an item of this call is committed
   const int count = pedidos.Count();
   for (int i = 0; i < count; ++i) {
     const PassResult result =
         SalesPass(method, transaction, clock, users).Run(pedidos.Get_NuevoPedido(i));
     const Status& status = result.status;
     if (status.ok()) {
+      written = true;
       entries += Entry(method.created_tag, result.folio);
+    } else if (status.IsStopping()) {
+      // Left for the server's stop. A call that has written nothing is refused as a whole, as the
+      // stop refuses calls; one that has must still say what it wrote.
+      if (!written) throw Failure(StoppedWork());
+      entries += RefusedEntry("", kStoppedCallText);
+      log.Write(kStoppedCallText);
     } else if (result.purchase_order_recorded) {
       entries += RefusedEntry(result.folio, status.message());
     } else if (status.IsBusy()) {

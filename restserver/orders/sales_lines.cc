@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "platform/firebird/statement.h"
+#include "restserver/call/server_stop.h"
 #include "restserver/call/text_rules.h"
 #include "restserver/orders/erp_lookups.h"
 #include "restserver/writers/sql_values.h"
@@ -50,8 +51,11 @@ SalesLines::SalesLines(fb::Transaction& transaction, const SalesDocumentWriter& 
 Status SalesLines::Write(const Pedidos_XML::TXMLDetallesType& detalles, int docto_ve_id,
                          int almacen_id, Status so_far) const {
   const int count = detalles.Count();
-  for (int i = 0; i < count; ++i)
+  for (int i = 0; i < count; ++i) {
+    // A long document left by a stopping server ends at the next line, not at its commit.
+    ThrowIfStopGraceEnded();
     so_far = WriteOne(detalles.Get_Detalle(i), docto_ve_id, almacen_id, so_far);
+  }
   return so_far;
 }
 

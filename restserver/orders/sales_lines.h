@@ -26,7 +26,8 @@ class SalesLines {
   // nothing has failed. Lines go into the document `docto_ve_id` from the
   // warehouse `almacen_id`. OK when every line is written. Database errors of
   // the look-ups throw fb::Error; an element that holds elements throws
-  // xml::XmlError.
+  // xml::XmlError; once the server's stop grace has ended, no further line is
+  // begun: Failure(StoppedWork()) is thrown.
   Status Write(const documents::inbound::Pedidos_XML::TXMLDetallesType& detalles, int docto_ve_id,
                int almacen_id, Status so_far) const;
 

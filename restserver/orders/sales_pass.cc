@@ -7,6 +7,7 @@
 #include "platform/firebird/statement.h"
 #include "platform/firebird/transaction.h"
 #include "platform/status/failure.h"
+#include "restserver/call/server_stop.h"
 #include "restserver/call/text_rules.h"
 #include "restserver/orders/erp_lookups.h"
 #include "restserver/orders/sales_lines.h"
@@ -107,7 +108,7 @@ PassResult SalesPass::Run(const Pedidos_XML::TXMLNuevoPedidoType& item) {
     if (transaction_.IsActive()) transaction_.Rollback();
     transaction_.Start();
     result = Steps(item);
-    if (result.status.ok()) transaction_.Commit();
+    if (result.status.ok()) CommitUnlessStopped(transaction_);
   } catch (const std::exception& failure) {
     result = PassResult{"", StatusOf(failure)};
   }

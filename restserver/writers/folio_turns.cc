@@ -4,11 +4,13 @@
 
 #include "platform/firebird/error.h"
 #include "platform/http/request_gate.h"
+#include "platform/status/failure.h"
+#include "restserver/call/server_stop.h"
 
 namespace tarv::rest {
 namespace {
 
-// How often a writer waiting for its turn looks whether the server stops.
+// How often a writer waiting for its turn looks whether the stop's grace has ended.
 constexpr std::chrono::milliseconds kStopCheck{100};
 
 }  // namespace
@@ -65,13 +67,14 @@ FolioTurns::Turn FolioTurns::Take(std::string_view database, std::int64_t counte
   bool turn_came = false;
   {
     // Waiting for the writers ahead is no work: the call's place among the requests at work goes
-    // to others meanwhile. It takes one again before it leaves, with its turn or without. A server
-    // that stops ends the wait as the patience would: the writer has done nothing yet.
+    // to others meanwhile. It takes one again before it leaves, with its turn or without. A call
+    // waiting when the server begins to stop is a call at work, and waits on; once the stop's
+    // grace has ended it leaves, without its turn and with nothing done.
     lock.unlock();
     http::WaitingForAnotherRequest waiting;
     lock.lock();
     const auto give_up = std::chrono::steady_clock::now() + patience;
-    while (!turn_came && !waiting.ServerStopping() && std::chrono::steady_clock::now() < give_up) {
+    while (!turn_came && !waiting.StopGraceEnded() && std::chrono::steady_clock::now() < give_up) {
       turn_came =
           queue->changed.wait_for(lock,
                                   std::min<std::chrono::steady_clock::duration>(
@@ -83,6 +86,7 @@ FolioTurns::Turn FolioTurns::Take(std::string_view database, std::int64_t counte
   }
   if (!turn_came) {
     queue->changed.notify_all();
+    if (StopGraceEnded()) throw Failure(StoppedWork());
     throw fb::Error(
         "lock time-out on wait transaction: the folio series is taken by other requests",
         {fb::error_code::kLockTimeout});

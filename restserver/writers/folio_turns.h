@@ -56,7 +56,8 @@ class FolioTurns {
 
   // Waits behind the writers that asked before for the turn of counter `counter_id` (a
   // FOLIOS_VENTAS row) of `database`. Throws fb::Error, a lock time-out, when the turn has not come
-  // within `patience`.
+  // within `patience`, and Failure(StoppedWork()) when the server's stop grace ends first (a stop
+  // that has only begun does not end the wait).
   Turn Take(std::string_view database, std::int64_t counter_id, std::chrono::milliseconds patience);
 
   // The writers of this process.

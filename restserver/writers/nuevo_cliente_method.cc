@@ -7,6 +7,7 @@
 #include "platform/status/failure.h"
 #include "platform/status/result.h"
 #include "platform/xml/document.h"
+#include "restserver/call/server_stop.h"
 #include "restserver/call/text_rules.h"
 #include "restserver/writers/customer_checks.h"
 #include "restserver/writers/customer_values.h"
@@ -50,7 +51,7 @@ Result<std::string> WriteCustomer(fb::Transaction& transaction, const WallClock&
   const FreeFieldWriter free_fields(transaction, kCustomerFreeFields);
   free_fields.EnsureRow(*cliente_id);
   free_fields.Write(*cliente_id, ReadFreeFields(cliente));
-  transaction.Commit();
+  CommitUnlessStopped(transaction);
   return values.clave;
 }
 
@@ -67,6 +68,7 @@ std::string updateREST_NUEVO_CLIENTE(fb::Transaction& transaction, const WallClo
   const auto clientes = Cliente_XML::GetClientes(document);
 
   std::string entries;
+  bool written = false;  // a customer of this call is committed
   for (int i = 0; i < clientes.Count(); ++i) {
     Restart(transaction);
     const Result<std::string> clave = [&]() -> Result<std::string> {
@@ -77,9 +79,12 @@ std::string updateREST_NUEVO_CLIENTE(fb::Transaction& transaction, const WallClo
       }
     }();
     if (clave.ok()) {
+      written = true;
       entries += "<Clave>" + EscapeXmlText(*clave) + "</Clave>\r";
       continue;
     }
+    // Left for the server's stop: a call that has written nothing is refused as a whole.
+    if (clave.status().IsStopping() && !written) throw Failure(StoppedWork());
     const std::string error = FailureText(clave.status());
     entries += "<Clave>Error " + EscapeXmlText(error) + "</Clave>\r";
     if (transaction.IsActive()) transaction.Rollback();

@@ -41,7 +41,7 @@ void EventCycle::Run(std::stop_token stop) {
   if (ended.ok()) {
     if (const auto row = tools_.general_failures.WorksAgain(std::string(member_.name)))
       database_.RegistraLog(*row);
-  } else if (!ended.IsStopped()) {
+  } else if (!ended.IsStopping()) {
     // A stop request is no failure: the element's events stay queued for the next run.
     LogGeneralFailure(ended);
   }
@@ -87,7 +87,7 @@ Result<std::size_t> EventCycle::SendAll(const std::vector<int>& claimed, std::st
     OutcomeWriter writer(database_, tools_.claims, member_.kind);
     for (const int element_id : claimed) {
       if (stop.stop_requested()) {
-        failure = Status::Stopped("Se pidió detener el servicio.");
+        failure = Status::Stopping("Se pidió detener el servicio.");
         break;
       }
       const Result<bool> built = Send(element_id, tools_.readers.Next(), writer);

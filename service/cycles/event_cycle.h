@@ -57,12 +57,13 @@ class EventCycle {
   // transaction is changing; the first claim of a run gives back what an earlier run left claimed.
   std::vector<int> ClaimElements(int limit, bool first);
   // Claims and sends rounds of elements until none is left or the member's room for posts is used
-  // up. OK when the run ended well; kStopped when `stop` ended it; else the transport failure that
+  // up. OK when the run ended well; kStopping when `stop` ended it; else the transport failure that
   // ended it. Throws any other general error.
   Status SendRounds(std::stop_token stop);
   // Reads, posts and logs the claimed elements in order: the number of elements whose documents
-  // could not be built. Fails with kStopped when `stop` ends it, and on a transport failure; throws
-  // any other general error; either way after the rows of the elements before it are written.
+  // could not be built. Fails with kStopping when `stop` ends it, and on a transport failure;
+  // throws any other general error; either way after the rows of the elements before it are
+  // written.
   Result<std::size_t> SendAll(const std::vector<int>& claimed, std::stop_token stop);
   // Sends one claimed element whose document `prepared` holds. False when its document could not be
   // built; fails on a transport failure.

@@ -38,7 +38,7 @@ void PurchaseCycle::Run(std::stop_token stop) {
       // The connection is gone; the next tick reconnects.
     }
     // A stop request is no failure: the purchase stays queued for the next run.
-    if (!sent.IsStopped()) {
+    if (!sent.IsStopping()) {
       const std::string row = std::string(kGeneralError) + "\n" + sent.message();
       const auto written =
           general_failures_.Failed(std::string(kCycle), FailureIdentity(sent), kGeneralError, row);

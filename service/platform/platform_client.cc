@@ -22,7 +22,7 @@ std::string DocumentText(std::string_view xml, AmpPercent amp_percent) {
 
 Status TransportFailure(https::TransportError error, std::string_view message) {
   Status::Kind kind = Status::Kind::kFailed;
-  if (error == https::TransportError::kInterrupted) kind = Status::Kind::kStopped;
+  if (error == https::TransportError::kInterrupted) kind = Status::Kind::kStopping;
   if (error == https::TransportError::kConnectionLost) kind = Status::Kind::kConnectionLost;
   return Status(kind, message).WithDetail(error);
 }
@@ -98,7 +98,7 @@ VersionCheck PlatformClient::CheckVersion() {
     return PostBody(address, envelope.Body());
   });
   if (!answer.ok()) {
-    if (answer.status().IsStopped()) return {};
+    if (answer.status().IsStopping()) return {};
     return {.row = std::string(kGeneral) + "\n" + answer.status().message(),
             .failure = FailureIdentity(answer.status()),
             .lead = kGeneral};

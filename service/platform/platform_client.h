@@ -15,7 +15,7 @@ namespace tarv::service {
 
 // The failure of a post that got no reply (no connection, time-out, TLS or certificate failure, a
 // reply past its size limit, a stop request): its message names the failure in Spanish and never
-// holds the request body; its detail is the https::TransportError. Its kind is kStopped when the
+// holds the request body; its detail is the https::TransportError. Its kind is kStopping when the
 // post's owner asked it to stop (no failure to log: the change stays queued for the next run),
 // kConnectionLost when the connection dropped on the way, and kFailed otherwise.
 Status TransportFailure(https::TransportError error, std::string_view message);

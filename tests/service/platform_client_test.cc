@@ -108,7 +108,7 @@ TEST_F(PlatformClientTest, EachTransportFailureHasItsKind) {
       {TransportError::kHostNameMismatch, Status::Kind::kFailed},
       {TransportError::kTimeout, Status::Kind::kFailed},
       {TransportError::kReplyTooLarge, Status::Kind::kFailed},
-      {TransportError::kInterrupted, Status::Kind::kStopped},
+      {TransportError::kInterrupted, Status::Kind::kStopping},
       {TransportError::kInvalidAddress, Status::Kind::kFailed},
       {TransportError::kOther, Status::Kind::kFailed},
   };

@@ -8,8 +8,12 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStringList>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QVBoxLayout>
 
 #include <gmock/gmock.h>
@@ -89,6 +93,35 @@ TEST_F(TfmCargaInicialTest, YesFillsTheMemoInOrderAndTheProgressEndsFull) {
   EXPECT_EQ(Bar()->format(), "2 de 2");
   EXPECT_EQ(page_.findChild<QLabel*>("lbEnvio")->text(), "Artículos kits:");
   EXPECT_EQ(page_.cursor().shape(), Qt::ArrowCursor);
+}
+
+TEST_F(TfmCargaInicialTest, LongLinesWrapAtTheMemosEdgeAndNothingScrollsSideways) {
+  // The articles' block is refused: its line shows the request, and the run's last line says so.
+  platform().Script("Productos", MethodScript::Answer(200, "rechazado"));
+  page_.resize(420, 480);  // narrower than the summary
+  page_.show();
+  boxes_.AnswerQuestionsWith(true);
+  ClickEnviar();
+  ASSERT_TRUE(WaitForRunEnd());
+  const QString summary = QStringLiteral(
+      "La carga inicial terminó con errores: Sorvel no aceptó 1 de 1 bloque de artículos.");
+  ASSERT_EQ(MemoLines().last(), summary);
+  const QTextBlock last = Memo()->document()->lastBlock();
+  EXPECT_GT(last.layout()->lineCount(), 1) << "the summary is not wrapped";
+  QTextBlock rejected = Memo()->document()->firstBlock();
+  while (rejected.isValid() && !rejected.text().startsWith("Error en envió de artículos")) {
+    rejected = rejected.next();
+  }
+  ASSERT_TRUE(rejected.isValid());
+  // The request shown after ".Json:" is one long word: it wraps too.
+  EXPECT_GT(rejected.layout()->lineCount(), 3);
+  for (QTextBlock block = Memo()->document()->firstBlock(); block.isValid(); block = block.next()) {
+    for (int line = 0; line < block.layout()->lineCount(); ++line) {
+      EXPECT_LE(block.layout()->lineAt(line).naturalTextWidth(), Memo()->viewport()->width())
+          << block.text().left(60).toStdString();
+    }
+  }
+  EXPECT_EQ(Memo()->horizontalScrollBar()->maximum(), 0);
 }
 
 TEST_F(TfmCargaInicialTest, NoSendsNothingAndLeavesTheMemoAsItWas) {

@@ -1,6 +1,7 @@
 // How the HTTP server shares its places between requests that write and requests that read, with
 // writing requests that only wait for another one holding none, and how a stopping server finishes
-// the requests it serves: over real sockets on 127.0.0.x.
+// the requests it serves, and at its grace's end refuses those that have not begun to finish:
+// over real sockets on 127.0.0.x.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -58,8 +59,11 @@ class Signal {
 
 // The handlers of the tests:
 //   /w/turn a writing request that waits for another one's turn (WaitingForAnotherRequest), then
-//   works; /w/work a writing request that works until `work` is given; /r/work a reading request
-//   that works until `work` is given; anything else answers at once.
+//   works; /w/work a writing request that works until `work` is given; /w/finishing one that
+//   begins to finish (ServedRequest::BeginFinishing) and then works until `work` is given;
+//   /w/late one that works until `work` is given and then asks to finish, noting the answers in
+//   `late`; /r/work a reading request that works until `work` is given; anything else answers at
+//   once.
 class LanesServer {
  public:
   explicit LanesServer(HttpServer::Options options)
@@ -73,6 +77,13 @@ class LanesServer {
   int port() const { return server_.port(); }
   Signal turn;
   Signal work;
+  // What /w/late was told once its work was given: whether it may finish, and whether the end of
+  // the grace refused it.
+  struct Late {
+    bool may_finish = true;
+    bool refused = false;
+  };
+  std::promise<Late> late;
   int most_writing_at_work() const { return most_writing_.load(); }
 
  private:
@@ -87,6 +98,16 @@ class LanesServer {
     if (request.path == "/w/turn") {
       WaitingForAnotherRequest waiting;
       turn.Wait();
+    }
+    if (request.path == "/w/finishing") {
+      if (!ServedRequest::OfThisThread()->BeginFinishing()) return {500, kLatin1Html, "", {}};
+      work.Wait();
+    }
+    if (request.path == "/w/late") {
+      work.Wait();
+      ServedRequest& served = *ServedRequest::OfThisThread();
+      const bool may_finish = served.BeginFinishing();
+      late.set_value({may_finish, served.refused_for_stop()});
     }
     if (request.path.starts_with("/w/")) {
       const int now = ++writing_;
@@ -214,7 +235,9 @@ TEST(ServerStopTest, AStoppingServerTakesNoNewRequestAndSendsTheRepliesOfThoseIt
 }
 
 TEST(ServerStopTest, ARequestStillAtWorkWhenTheGraceEndsIsAnsweredBusyAndLeftToTheProgram) {
-  LanesServer server({.bind_address = "127.0.0.1", .stop_grace = milliseconds(300)});
+  LanesServer server({.bind_address = "127.0.0.1",
+                      .stop_grace = milliseconds(300),
+                      .stop_wind_down = milliseconds(300)});
   std::future<std::optional<RawReply>> at_work = Send(server.port(), "/r/work");
   ASSERT_TRUE(server.work.AwaitWaiting(1));
   const auto start = std::chrono::steady_clock::now();
@@ -227,6 +250,52 @@ TEST(ServerStopTest, ARequestStillAtWorkWhenTheGraceEndsIsAnsweredBusyAndLeftToT
   EXPECT_EQ(reply->status, 503);
   EXPECT_EQ(reply->body, kStopping);
   server.work.Give();  // the server's end waits for it
+}
+
+TEST(ServerStopTest, AtTheGracesEndARequestThatFinishesIsAnsweredAndTheOthersAreRefused) {
+  LanesServer server(
+      {.bind_address = "127.0.0.1", .stop_grace = milliseconds(300), .stop_wind_down = seconds(5)});
+  std::future<std::optional<RawReply>> finishing = Send(server.port(), "/w/finishing");
+  std::future<std::optional<RawReply>> late = Send(server.port(), "/w/late");
+  ASSERT_TRUE(server.work.AwaitWaiting(2));
+  std::future<bool> stopped =
+      std::async(std::launch::async, [&] { return server.server().Stop(); });
+  // At the grace's end the request that has not begun to finish is refused at once.
+  std::optional<RawReply> refused = late.get();
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(refused->status, 503);
+  EXPECT_EQ(refused->body, kStopping);
+  // The one that had begun is still at work, and the stop waits for it.
+  EXPECT_EQ(finishing.wait_for(milliseconds(300)), std::future_status::timeout);
+  EXPECT_EQ(stopped.wait_for(milliseconds(0)), std::future_status::timeout);
+  server.work.Give();
+  // The refused one may not make its work permanent now, and knows it was refused.
+  const LanesServer::Late told = server.late.get_future().get();
+  EXPECT_FALSE(told.may_finish);
+  EXPECT_TRUE(told.refused);
+  std::optional<RawReply> answered = finishing.get();
+  ASSERT_TRUE(answered);
+  EXPECT_EQ(answered->status, 200);
+  EXPECT_EQ(answered->body, "done /w/finishing");
+  ASSERT_EQ(stopped.wait_for(seconds(5)), std::future_status::ready);
+  EXPECT_TRUE(stopped.get());
+}
+
+TEST(ServerStopTest, AWriterAdmittedBeforeTheStopIsServedWhenAPlaceFreesWithinTheGrace) {
+  LanesServer server({.bind_address = "127.0.0.1", .max_writing_requests = 1});
+  std::future<std::optional<RawReply>> first = Send(server.port(), "/w/work");
+  ASSERT_TRUE(server.work.AwaitWaiting(1));
+  // Admitted, it waits for the only writing place.
+  std::future<std::optional<RawReply>> second = Send(server.port(), "/w/next");
+  EXPECT_EQ(second.wait_for(milliseconds(300)), std::future_status::timeout);
+  server.server().BeginStop();
+  server.work.Give();
+  for (auto* request : {&first, &second}) {
+    std::optional<RawReply> reply = request->get();
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->status, 200) << reply->body;
+  }
+  EXPECT_TRUE(server.server().Stop());
 }
 
 }  // namespace

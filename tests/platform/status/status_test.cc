@@ -34,7 +34,7 @@ TEST(StatusTest, EachFailureKeepsItsKindUnderAPrefix) {
       {Status::AlreadyExists("m"), Status::Kind::kAlreadyExists},
       {Status::Refused("m"), Status::Kind::kRefused},
       {Status(Status::Kind::kRefused, "m"), Status::Kind::kRefused},
-      {Status::Stopped("m"), Status::Kind::kStopped},
+      {Status::Stopping("m"), Status::Kind::kStopping},
   };
   for (const Case& c : cases) {
     EXPECT_FALSE(c.status.ok());
@@ -47,8 +47,8 @@ TEST(StatusTest, EachFailureKeepsItsKindUnderAPrefix) {
   EXPECT_TRUE(Status::Refused("").IsRefused());
   EXPECT_FALSE(Status::Failed("").IsRefused());
   EXPECT_FALSE(Status::Failed("Busy").IsBusy());  // the text never tells the kind
-  EXPECT_TRUE(Status::Stopped("").IsStopped());
-  EXPECT_FALSE(Status::ConnectionLost("").IsStopped());
+  EXPECT_TRUE(Status::Stopping("").IsStopping());
+  EXPECT_FALSE(Status::ConnectionLost("").IsStopping());
 }
 
 // What a detail of the tests' own is: the data a message is made of.
@@ -101,7 +101,7 @@ TEST(StatusTest, KindNames) {
   EXPECT_EQ(KindName(Status::Kind::kOk), "kOk");
   EXPECT_EQ(KindName(Status::Kind::kConnectionLost), "kConnectionLost");
   EXPECT_EQ(KindName(Status::Kind::kRefused), "kRefused");
-  EXPECT_EQ(KindName(Status::Kind::kStopped), "kStopped");
+  EXPECT_EQ(KindName(Status::Kind::kStopping), "kStopping");
 }
 
 // The misuses that would report a failure as a success, or read a value that is not there, end

@@ -1,13 +1,17 @@
 // REST_NUEVO_PEDIDO's body on the test company: exact replies, one
 // transaction per order, orders from quotes, the order-status event, purchase
-// orders sent again, and a database failure inside one order of five.
+// orders sent again, a database failure inside one order of five, and orders
+// left for the server's stop.
 #include <string>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "platform/status/failure.h"
 #include "platform/xml/xml_error.h"
+#include "restserver/call/server_stop.h"
 #include "tests/restserver/orders/orders_test_support.h"
+#include "tests/restserver/served_by_stopping_server.h"
 
 namespace tarv::rest {
 namespace {
@@ -22,6 +26,20 @@ using testing::NewCustomer;
 using testing::Pedidos;
 using testing::RefusedOrder;
 using testing::Strings;
+
+// Keeps the rows a call writes, and ends the stop's grace at the first.
+class StoppingLog : public ErrorLog {
+ public:
+  explicit StoppingLog(testing::ServedByStoppingServer& stop) : stop_(stop) {}
+  void Write(const std::string& message) override {
+    rows.push_back(message);
+    stop_.EndGrace();
+  }
+  Strings rows;
+
+ private:
+  testing::ServedByStoppingServer& stop_;
+};
 
 class OrderMethodTest : public testing::SalesCompanyTest {
  protected:
@@ -60,6 +78,44 @@ TEST_F(OrderMethodTest, UnknownCustomerWithoutRfcThenAValidOrder) {
                 id),
       "A00000015 2024-03-05 14:07:09.0080");
   EXPECT_EQ(Committed("SELECT COUNT(*) AS V FROM LIBRES_PED_VE WHERE DOCTO_VE_ID = " + id), "1");
+}
+
+TEST_F(OrderMethodTest, OrdersLeftForTheServersStop) {
+  {
+    // The stop's grace has ended before the first order: the call is left whole.
+    testing::ServedByStoppingServer stop;
+    stop.EndGrace();
+    try {
+      Order(Pedidos(Item(KnownCustomer(), Header(), Line())));
+      FAIL() << "the call was not left for the stop";
+    } catch (const Failure& failure) {
+      EXPECT_TRUE(failure.status().IsStopping()) << failure.what();
+    }
+    EXPECT_EQ(log_.rows, Strings{});
+  }
+  // The grace ends while the call is at work (at its first error row): the order written is
+  // answered, the one after the end is left, with the stop's text.
+  testing::ServedByStoppingServer stop;
+  StoppingLog log(stop);
+  const std::string reply = updateREST_NUEVO_PEDIDO(
+      tx_, clock_, users_,
+      Pedidos(Item(KnownCustomer(), Header(), Line()) +
+              Item(KnownCustomer(), Header(), Line("<NombreArticulo>Sierra</NombreArticulo>")) +
+              Item(KnownCustomer(), Header(), Line())),
+      log);
+  EXPECT_EQ(reply,
+            "<Pedidos>\r<Pedido>\r<Folio>A00000015</Folio>\r</Pedido>\r"
+            "<Pedido>\r<Folio></Folio>\r<Error>El artículo Sierra no se encuentra registrado en "
+            "Microsip.</Error>\r</Pedido>\r"
+            "<Pedido>\r<Folio></Folio>\r<Error>" +
+                std::string(kStoppedCallText) + "</Error>\r</Pedido>\r</Pedidos>");
+  EXPECT_EQ(log.rows, (Strings{"El artículo Sierra no se encuentra registrado en Microsip.",
+                               kStoppedCallText}));
+  EXPECT_EQ(Committed("SELECT LIST(FOLIO) AS V FROM DOCTOS_VE WHERE FOLIO BETWEEN 'A00000015' AND "
+                      "'A99999999'"),
+            "A00000015");
+  EXPECT_EQ(Committed("SELECT CONSECUTIVO AS V FROM FOLIOS_VENTAS WHERE FOLIO_VENTAS_ID = 1"),
+            "16");
 }
 
 TEST_F(OrderMethodTest, ANewCustomerWhoseOrderFailsIsNotCreated) {

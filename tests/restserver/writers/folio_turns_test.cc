@@ -1,5 +1,6 @@
 // The turns of this process's writers on a folio counter: one holder at a time per counter of a
-// database, independent counters, and a waiter that runs out of patience told the series is busy.
+// database, independent counters, a waiter that runs out of patience told the series is busy, and
+// one in a request that waits through the server's stop until the stop's grace ends.
 #include "restserver/writers/folio_turns.h"
 
 #include <atomic>
@@ -12,6 +13,8 @@
 
 #include "platform/firebird/error.h"
 #include "platform/http/request_gate.h"
+#include "platform/status/failure.h"
+#include "restserver/call/server_stop.h"
 
 namespace tarv::rest {
 namespace {
@@ -50,35 +53,54 @@ TEST(FolioTurnsTest, AWaiterOutOfPatienceIsToldTheSeriesIsBusyAndLeavesTheQueue)
   EXPECT_TRUE(turns.Take("empresa.fdb", 1, 0ms).Holds("empresa.fdb", 1)) << "the queue goes on";
 }
 
-TEST(FolioTurnsTest, AWriterWaitingInARequestGivesItsPlaceBackAndGivesUpWhenTheServerStops) {
+TEST(FolioTurnsTest, AWriterWaitingInARequestWaitsThroughTheStopUntilItsGraceEnds) {
   FolioTurns turns;
-  FolioTurns::Turn held = turns.Take("empresa.fdb", 1, 10s);
+  std::optional<FolioTurns::Turn> held(turns.Take("empresa.fdb", 1, 10s));
   http::RequestGate gate({.requests = 2, .writing_requests = 2, .writers = 4});
-  std::atomic<bool> stopping{false};
+  http::StopGrace grace;
+  std::atomic<bool> finishing{false};
+  const auto waiter = [&] {
+    return std::async(std::launch::async, [&] {
+      http::ServedRequest served(gate, http::RequestGate::Kind::kWrites, grace, finishing);
+      return turns.Take("empresa.fdb", 1, 60s);
+    });
+  };
+  const auto await_idle_gate = [&] {
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    while (gate.active() != 0 && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(5ms);
+    return gate.active();
+  };
   ASSERT_TRUE(gate.Admit(http::RequestGate::Kind::kWrites));
   gate.Enter(http::RequestGate::Kind::kWrites);
-  std::future<void> waiter = std::async(std::launch::async, [&] {
-    http::ServedRequest served(gate, http::RequestGate::Kind::kWrites, stopping);
-    turns.Take("empresa.fdb", 1, 60s);
-  });
-  // While it waits for the turn, its place is free for others.
-  const auto deadline = std::chrono::steady_clock::now() + 5s;
-  while (gate.active() != 0 && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(5ms);
-  EXPECT_EQ(gate.active(), 0u);
-  // A stopping server ends its wait long before its patience, as a busy series, with its place
-  // back.
+  // While it waits for the turn, its place is free for others; until the stop's grace ends
+  // nothing but the holder's end ends the wait.
+  std::future<FolioTurns::Turn> first = waiter();
+  EXPECT_EQ(await_idle_gate(), 0u);
+  EXPECT_EQ(first.wait_for(300ms), std::future_status::timeout);
+  held.reset();
+  EXPECT_TRUE(first.get().Holds("empresa.fdb", 1)) << "the turn went to the waiter";
+  EXPECT_EQ(gate.active(), 1u) << "with its place back";
+
+  // Once the stop's grace has ended, a waiter leaves at once, without its turn, as work left for
+  // the stop; the queue goes on.
+  held.emplace(turns.Take("empresa.fdb", 1, 10s));
+  std::future<FolioTurns::Turn> second = waiter();
+  EXPECT_EQ(await_idle_gate(), 0u);
   const auto start = std::chrono::steady_clock::now();
-  stopping = true;
+  grace.End();
   try {
-    waiter.get();
+    second.get();
     FAIL() << "the turn was given while another writer held it";
-  } catch (const fb::Error& error) {
-    EXPECT_TRUE(error.status().IsBusy()) << error.what();
+  } catch (const Failure& failure) {
+    EXPECT_TRUE(failure.status().IsStopping()) << failure.what();
+    EXPECT_EQ(failure.status().message(), kStoppedCallText);
   }
   EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
   EXPECT_EQ(gate.active(), 1u);
   gate.Leave(http::RequestGate::Kind::kWrites);
+  held.reset();
+  EXPECT_TRUE(turns.Take("empresa.fdb", 1, 0ms).Holds("empresa.fdb", 1));
 }
 
 TEST(FolioTurnsTest, AMovedTurnIsHeldOnce) {

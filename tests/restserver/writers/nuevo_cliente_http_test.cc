@@ -8,10 +8,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "fixtures/testing/product_schema_template.h"
 #include "restserver/rest_server.h"
-#include "tests/restserver/company_conexion.h"
-#include "tests/restserver/writers/company_test_support.h"
+#include "tests/restserver/served_company.h"
 
 namespace tarv::rest {
 namespace {
@@ -20,35 +18,11 @@ constexpr char kKey[] = "clave-de-prueba";
 
 class NuevoClienteHttpTest : public ::testing::Test {
  protected:
-  NuevoClienteHttpTest()
-      : server_(RestHost::Options{folder_.path(), folder_.path() / "APITarvQorin", "127.0.0.1"},
-                clock_) {
-    fixture::InstallProductSchema(company_);
-    Execute("INSERT INTO QXTARV_CONFIG (CONFIG_ID, NOMBRE, VALOR) VALUES (-1, 'Key', '" +
-            std::string(kKey) + "')");
-    folder_.Write("APITarvQorin", "program");
-    folder_.Write("puerto.txt", std::to_string(testing::FreeLoopbackPort()));
-    testing::WriteConexionIni(folder_.path(), company_);
-  }
+  NuevoClienteHttpTest() : served_(kKey), server_(served_.HostOptions(), clock_) {}
 
   void SetUp() override { ASSERT_EQ(server_.Start(), RestHost::StartResult::kListening); }
 
-  void Execute(const std::string& sql) {
-    fb::Attachment erp(company_.CompanyAsSysdba());
-    fb::Transaction tx(erp);
-    tx.Start();
-    fb::Statement(tx, sql).Execute();
-    tx.Commit();
-  }
-
-  std::string Value(const std::string& sql) {
-    fb::Attachment erp(company_.CompanyAsSysdba());
-    fb::Transaction tx(erp);
-    tx.Start();
-    fb::Statement statement(tx, sql);
-    statement.Open();
-    return statement.Fetch() ? statement.GetText("V") : "<none>";
-  }
+  std::string Value(const std::string& sql) { return served_.Value(sql); }
 
   // The reply body of REST_NUEVO_CLIENTE for `xml`, as the bytes on the wire.
   std::string Post(const std::string& xml) {
@@ -61,8 +35,7 @@ class NuevoClienteHttpTest : public ::testing::Test {
     return reply->body;
   }
 
-  fixture::TestCompany company_;
-  testing::ScratchFolder folder_;
+  testing::ServedCompany served_;
   testing::FixedClock clock_;
   RestServer server_;
 };

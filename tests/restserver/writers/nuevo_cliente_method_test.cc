@@ -1,15 +1,19 @@
 // REST_NUEVO_CLIENTE's body on the test company: exact replies, one
-// transaction per customer, free fields of every kind, refused columns, and
-// the failures that end the whole call.
+// transaction per customer, free fields of every kind, refused columns, the
+// failures that end the whole call, and customers left for the server's stop.
 #include "restserver/writers/nuevo_cliente_method.h"
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "platform/status/failure.h"
 #include "platform/xml/xml_error.h"
+#include "restserver/call/server_stop.h"
+#include "tests/restserver/served_by_stopping_server.h"
 #include "tests/restserver/writers/company_test_support.h"
 
 namespace tarv::rest {
@@ -23,9 +27,11 @@ class RecordingLog : public ErrorLog {
   void Write(const std::string& message) override {
     if (fail) throw std::runtime_error("- Error al crear log. sin tabla");
     rows.push_back(message);
+    if (on_write) on_write();
   }
   Strings rows;
   bool fail = false;
+  std::function<void()> on_write;  // after each row
 };
 
 // One Cliente element with the given key, RFC and extra elements.
@@ -72,6 +78,36 @@ TEST_F(NuevoClienteMethodTest, OneValidAndOneWithoutRfc) {
           "WHERE K.CLAVE_CLIENTE = 'W-1'"),
       "Cliente W-1");
   EXPECT_EQ(CommittedCustomers("W-2"), "0");
+}
+
+TEST_F(NuevoClienteMethodTest, CustomersLeftForTheServersStop) {
+  {
+    // The stop's grace has ended before the first customer: the call is left whole.
+    testing::ServedByStoppingServer stop;
+    stop.EndGrace();
+    try {
+      Call("<Clientes>" + Customer("W-1") + "</Clientes>");
+      FAIL() << "the call was not left for the stop";
+    } catch (const Failure& failure) {
+      EXPECT_TRUE(failure.status().IsStopping()) << failure.what();
+    }
+    EXPECT_EQ(CommittedCustomers("W-1"), "0");
+    EXPECT_EQ(log_.rows, Strings{});
+  }
+  // The grace ends while the call is at work (at its first error row): the customer written is
+  // answered, the one after the end is left.
+  testing::ServedByStoppingServer stop;
+  log_.on_write = [&] { stop.EndGrace(); };
+  const std::string reply = Call("<Clientes>" + Customer("W-1") + Customer("W-2", "  ") +
+                                 Customer("W-3") + "</Clientes>");
+  EXPECT_EQ(
+      reply,
+      "<Clientes>\r<Cliente>\r<Clave>W-1</Clave>\r<Clave>Error El RFC es incorrecto.</Clave>\r"
+      "<Clave>Error " +
+          std::string(kStoppedCallText) + "</Clave>\r</Cliente>\r</Clientes>");
+  EXPECT_EQ(log_.rows, (Strings{"El RFC es incorrecto.", kStoppedCallText}));
+  EXPECT_EQ(CommittedCustomers("W-1"), "1");
+  EXPECT_EQ(CommittedCustomers("W-3"), "0");
 }
 
 TEST_F(NuevoClienteMethodTest, NamesOf200CharactersPassAnd201Fail) {
