@@ -73,21 +73,21 @@ Status CallDatabase::Conexion() {
   try {
     Result<connection::ConexionIni> file =
         ReadRestConexionIni((environment_.program_folder / "Conexion.ini").string());
-    if (!file.ok()) return Status::Failed(file.status().message() + " BD:");
+    if (!file.ok()) return Status(file.status().kind(), file.status().message() + " BD:");
     settings_ = std::move(file).value();
     company_database_.emplace(
         environment_.company_attachments.Borrow(connection::CompanyConnectionParams(*settings_)));
     write_transaction_.emplace(company_database_->attachment());
     return Status::OK();
   } catch (const fb::Error& failure) {
-    return Status::Failed(
-        connection::MensajesErrorConexion(failure, connection::MessageVariant::kRestServer) +
-        " BD:");
+    return Status(failure.status().kind(), connection::MensajesErrorConexion(
+                                               failure, connection::MessageVariant::kRestServer) +
+                                               " BD:");
   } catch (const std::exception& failure) {
-    return Status::Failed(
-        connection::MensajesErrorConexion(std::string_view(failure.what()),
-                                          connection::MessageVariant::kRestServer) +
-        " BD:");
+    return Status(StatusOf(failure).kind(),
+                  connection::MensajesErrorConexion(std::string_view(failure.what()),
+                                                    connection::MessageVariant::kRestServer) +
+                      " BD:");
   }
 }
 
@@ -124,7 +124,7 @@ Result<std::string> CallDatabase::BuscaUsuario(std::string_view usuario) {
       return lookup();
     }
   } catch (const std::exception& failure) {
-    return Status::Failed(std::string(failure.what()) + " BD:" + settings_->lr);
+    return Status(StatusOf(failure).kind(), std::string(failure.what()) + " BD:" + settings_->lr);
   }
 }
 

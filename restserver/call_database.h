@@ -59,8 +59,8 @@ class CallDatabase : public UserDirectory {
   // Reads Conexion.ini beside the program and connects to the company database it names: an open
   // attachment of exactly these connection parameters from the pool, or a new connection. The
   // settings read serve the rest of the call. Fails with the reason + " BD:" when the file is
-  // missing or the connection fails (the reason is one of the fixed connect-error texts); never
-  // holds a password.
+  // missing or the connection fails (the reason is one of the fixed connect-error texts), of the
+  // kind of the fault (a lost connection stays kConnectionLost); never holds a password.
   Status Conexion();
 
   // Rolls back the call's transaction when active, then starts it. For a reading call it only
@@ -73,7 +73,8 @@ class CallDatabase : public UserDirectory {
   // The ERP user's name as stored in the users database when a user named `usuario` (letter case
   // ignored) exists there, otherwise "SYSDBA". The users database is the one the settings read by
   // Conexion name, borrowed from its pool for the lookup alone. A failure of the lookup closes the
-  // attachment and gives the failure's message + " BD:" + the settings' LR value.
+  // attachment and gives the failure's message + " BD:" + the settings' LR value, of the failure's
+  // kind (a busy users database is kBusy).
   Result<std::string> BuscaUsuario(std::string_view usuario) override;
 
   // Writes one row (module, message, now) into QXTARV_LOGS in a read-write transaction of its own

@@ -2,7 +2,6 @@
 
 #include <exception>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -25,11 +24,9 @@ void Connect(CallDatabase& database) {
   if (Status connected = database.Conexion(); !connected.ok()) throw Failure(connected);
 }
 
-// The company has no access key: every call fails alike, whoever makes it.
-class NoKeySetting : public std::runtime_error {
- public:
-  NoKeySetting() : std::runtime_error(kNoKeySetting) {}
-};
+// The detail of the refusal of a company without an access key: every call fails alike, whoever
+// makes it, so its rows go through the throttle of refused calls.
+struct NoKeySetting {};
 
 // The stored access key (the `Key` settings row), read in the attachment's read-only transaction.
 // A key of blanks only counts as no key: it would otherwise admit every caller that sends an
@@ -42,7 +39,8 @@ std::string StoredKey(CallDatabase& database) {
     ib_query.Open();
     if (ib_query.Fetch()) key = ib_query.GetText("VALOR");
   }
-  if (TrimValue(key).empty()) throw NoKeySetting();
+  if (TrimValue(key).empty())
+    throw Failure(Status::Refused(kNoKeySetting).WithDetail(NoKeySetting{}));
   return key;
 }
 
@@ -154,7 +152,7 @@ http::MethodReply RunCall(const MetodoMethod& method, const CallEnvironment& env
     if (status.IsStopping() || CallRefusedForStop()) return StoppedCall(method, database);
     const FailureReply reply_to = ReplyTo(method, status);
     const std::optional<std::string> row =
-        dynamic_cast<const NoKeySetting*>(&failure) != nullptr
+        status.detail<NoKeySetting>() != nullptr
             ? RefusedCallRow(environment, method, "no key setting", reply_to.text)
             : std::optional<std::string>(reply_to.text);
     if (row && !call.log_failed() && reply_to.writes_row) {

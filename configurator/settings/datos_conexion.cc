@@ -47,7 +47,7 @@ void DatosConexion::cConexionChange() {
   }
 }
 
-std::string DatosConexion::FaltaDato() const {
+Status DatosConexion::FaltaDato() const {
   const struct {
     const std::string& value;
     const char* message;
@@ -60,12 +60,12 @@ std::string DatosConexion::FaltaDato() const {
       {fields_.password, "Indique el password."},
   };
   for (const auto& check : checks) {
-    if (check.value.empty()) return check.message;
+    if (check.value.empty()) return Status::Refused(check.message);
   }
-  return "";
+  return Status::OK();
 }
 
-std::string DatosConexion::SinLugarEnLaEmpresa() const {
+Status DatosConexion::SinLugarEnLaEmpresa() const {
   const struct {
     const std::string& value;
     const char* name;
@@ -77,18 +77,19 @@ std::string DatosConexion::SinLugarEnLaEmpresa() const {
   for (const auto& row : rows) {
     const std::string outside = latin1::Outside(row.value);
     if (!outside.empty()) {
-      return std::string(row.name) +
-             " lleva caracteres que la base de datos de la empresa no puede guardar: " + outside +
-             ".";
+      return Status::Refused(
+          std::string(row.name) +
+          " lleva caracteres que la base de datos de la empresa no puede guardar: " + outside +
+          ".");
     }
   }
-  return "";
+  return Status::OK();
 }
 
 bool DatosConexion::ProbarYGuardar() {
-  for (const std::string& refused : {FaltaDato(), SinLugarEnLaEmpresa()}) {
-    if (!refused.empty()) {
-      boxes_.Information(refused);
+  for (const Status& refused : {FaltaDato(), SinLugarEnLaEmpresa()}) {
+    if (!refused.ok()) {
+      boxes_.Information(refused.message());
       return false;
     }
   }

@@ -55,11 +55,11 @@ class DatosConexion {
   const std::string& path_conexion() const { return path_conexion_; }
 
  private:
-  // The first check that fails, as its message; empty when every field is filled.
-  std::string FaltaDato() const;
-  // The first field kept in a settings row that holds characters the company database (ISO8859_1)
-  // cannot keep, as its message naming them; empty when every one fits.
-  std::string SinLugarEnLaEmpresa() const;
+  // OK when every field is filled; else refused (kRefused) with the first empty field's message.
+  Status FaltaDato() const;
+  // OK when every field kept in a settings row fits the company database (ISO8859_1); else refused
+  // (kRefused) with a message naming the first field that does not and the characters it lacks.
+  Status SinLugarEnLaEmpresa() const;
   // Conectar: opens the test connection and closes it again. Throws fb::Error.
   void Conectar();
   void GuardarFilas();

@@ -1,9 +1,9 @@
 // REST_GET_IDENTIFICADOR: the ERP id of a warehouse, article or customer given its name.
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
 #include "platform/firebird/statement.h"
+#include "platform/status/failure.h"
 #include "restserver/queries/query_methods.h"
 #include "restserver/queries/reply_text.h"
 
@@ -26,8 +26,8 @@ const char* CatalogueQuery(std::string_view catalogo) {
   for (const Catalogue& catalogue : kCatalogues) {
     if (catalogue.name == catalogo) return catalogue.sql;
   }
-  throw std::runtime_error(
-      "El catálogo solicitado no existe. Valores permitidos: ALMACENES, ARTICULOS, CLIENTES.");
+  throw Failure(Status::Refused(
+      "El catálogo solicitado no existe. Valores permitidos: ALMACENES, ARTICULOS, CLIENTES."));
 }
 
 }  // namespace

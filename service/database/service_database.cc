@@ -8,6 +8,7 @@
 #include "platform/firebird/error.h"
 #include "platform/firebird/first_row.h"
 #include "platform/firebird/statement.h"
+#include "platform/status/failure.h"
 #include "service/database/conexion_file.h"
 
 namespace tarv::service {
@@ -40,8 +41,8 @@ Status ServiceDatabase::ConectarDB() {
     return Status(e.status().kind(),
                   connection::MensajesErrorConexion(e, connection::MessageVariant::kService));
   } catch (const std::exception& e) {
-    return Status::Failed(
-        connection::MensajesErrorConexion(e.what(), connection::MessageVariant::kService));
+    return Status(StatusOf(e).kind(), connection::MensajesErrorConexion(
+                                          e.what(), connection::MessageVariant::kService));
   }
 }
 

@@ -313,6 +313,24 @@ TEST_F(FrameDatabaseTest, TracesAndRowsNeverHoldTheKey) {
   }
 }
 
+// A connection that fails keeps the kind of its fault under its fixed text: a server that cannot
+// be reached is a lost connection, a wrong password a general failure.
+TEST_F(FrameDatabaseTest, AFailedConnectionKeepsTheKindOfItsFault) {
+  folder_.Write("Conexion.ini",
+                "[CONEXION]\nLR=R\nSERVIDOR=127.0.0.1/1\nDATOS=/no/existe/\nEMPRESA=PE\xD1"
+                "A\n"
+                "USUARIO=SYSDBA\nPASSWD=x\n");
+  CallDatabase unreachable(environment_);
+  const Status lost = unreachable.Conexion();
+  EXPECT_EQ(lost.kind(), Status::Kind::kConnectionLost) << lost.message();
+  EXPECT_TRUE(lost.message().ends_with(" BD:")) << lost.message();
+
+  testing::WriteConexionIni(folder_.path(), company_, "otra-cosa");
+  CallDatabase refused(environment_);
+  const Status failed = refused.Conexion();
+  EXPECT_EQ(failed.kind(), Status::Kind::kFailed) << failed.message();
+}
+
 TEST_F(FrameDatabaseTest, BuscaUsuarioFindsTheErpUser) {
   CallDatabase database(environment_);
   const Status connected = database.Conexion();
