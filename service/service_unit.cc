@@ -147,32 +147,30 @@ Status ServiceUnit::NotRunning(const char* action) {
 
 Status ServiceUnit::WriteUnit(const std::string& text) {
   OpenedFolder units;
-  Problem problem = OpenedFolder::OpenAsConfigured(manager_.UnitFolder(), units);
-  if (!problem) {
-    problem = units.Replace(UnitName(), kUnitMode,
-                            [&](int fd) { return WriteAll(fd, text, units.PathOf(UnitName())); });
-  }
-  return AsStatus(problem);
+  if (Status open = OpenedFolder::OpenAsConfigured(manager_.UnitFolder(), units); !open.ok())
+    return open;
+  return units.Replace(UnitName(), kUnitMode,
+                       [&](int fd) { return WriteAll(fd, text, units.PathOf(UnitName())); });
 }
 
 Result<std::optional<std::string>> ServiceUnit::ReadUnit() {
   OpenedFolder units;
-  if (Problem problem = OpenedFolder::OpenAsConfigured(manager_.UnitFolder(), units))
-    return AsStatus(problem);
+  if (Status open = OpenedFolder::OpenAsConfigured(manager_.UnitFolder(), units); !open.ok())
+    return open;
   OpenedFile file;
-  if (Problem problem = units.OpenFile(UnitName(), file)) {
-    if (problem->kind == FolderProblem::Kind::kMissing) return std::optional<std::string>();
-    return AsStatus(problem);
+  if (Status opened = units.OpenFile(UnitName(), file); !opened.ok()) {
+    if (IsFolderProblem(opened, FolderProblem::Kind::kMissing)) return std::optional<std::string>();
+    return opened;
   }
   std::string text;
   char buffer[4096];
   for (ssize_t got; (got = read(file.fd.get(), buffer, sizeof buffer)) != 0;) {
     if (got < 0 && errno == EINTR) continue;
     if (got < 0 || text.size() + static_cast<std::size_t>(got) > kUnitLimit) {
-      return AsStatus(FolderProblem{.kind = FolderProblem::Kind::kSystem,
-                                    .path = file.path,
-                                    .action = FolderProblem::Action::kRead,
-                                    .error = got < 0 ? errno : EFBIG});
+      return FolderFailure({.kind = FolderProblem::Kind::kSystem,
+                            .path = file.path,
+                            .action = FolderProblem::Action::kRead,
+                            .error = got < 0 ? errno : EFBIG});
     }
     text.append(buffer, static_cast<std::size_t>(got));
   }
@@ -181,24 +179,24 @@ Result<std::optional<std::string>> ServiceUnit::ReadUnit() {
 
 Status ServiceUnit::RemoveUnit() {
   OpenedFolder units;
-  if (Problem problem = OpenedFolder::OpenAsConfigured(manager_.UnitFolder(), units))
-    return AsStatus(problem);
+  if (Status open = OpenedFolder::OpenAsConfigured(manager_.UnitFolder(), units); !open.ok())
+    return open;
   if (unlinkat(units.fd(), UnitName().c_str(), 0) != 0 && errno != ENOENT) {
-    return AsStatus(FolderProblem{.kind = FolderProblem::Kind::kSystem,
-                                  .path = units.PathOf(UnitName()),
-                                  .action = FolderProblem::Action::kRemove,
-                                  .error = errno});
+    return FolderFailure({.kind = FolderProblem::Kind::kSystem,
+                          .path = units.PathOf(UnitName()),
+                          .action = FolderProblem::Action::kRemove,
+                          .error = errno});
   }
   // The link `enable` made would be left pointing at nothing.
   OpenedFolder wants;
-  if (Problem problem = units.OpenFolder(kWantsFolder, false, wants)) {
-    return problem->kind == FolderProblem::Kind::kMissing ? Status::OK() : AsStatus(problem);
+  if (Status opened = units.OpenFolder(kWantsFolder, false, wants); !opened.ok()) {
+    return IsFolderProblem(opened, FolderProblem::Kind::kMissing) ? Status::OK() : opened;
   }
   if (unlinkat(wants.fd(), UnitName().c_str(), 0) != 0 && errno != ENOENT) {
-    return AsStatus(FolderProblem{.kind = FolderProblem::Kind::kSystem,
-                                  .path = wants.PathOf(UnitName()),
-                                  .action = FolderProblem::Action::kRemove,
-                                  .error = errno});
+    return FolderFailure({.kind = FolderProblem::Kind::kSystem,
+                          .path = wants.PathOf(UnitName()),
+                          .action = FolderProblem::Action::kRemove,
+                          .error = errno});
   }
   return Status::OK();
 }
@@ -240,8 +238,8 @@ Status ServiceUnit::Install(const std::filesystem::path& program) {
   }
   Result<OpenedFolder> opened = OpenInstallFolder(folder, name, earlier, false, hook_);
   if (!opened.ok()) return opened.status().WithPrefix(kCannotInstall);
-  if (Problem problem = CheckHandOver(*opened, name))
-    return AsStatus(problem).WithPrefix(kCannotInstall);
+  if (Status entries = CheckHandOver(*opened, name); !entries.ok())
+    return entries.WithPrefix(kCannotInstall);
   const Result<std::optional<std::string>> previous = ReadUnit();
   if (!previous.ok()) return previous.status().WithPrefix(kCannotInstall);
 
@@ -249,8 +247,8 @@ Status ServiceUnit::Install(const std::filesystem::path& program) {
     return user.WithPrefix(kCannotInstall);
   const std::optional<ServiceOwner> owner = accounts_.LookUp(user_);
   if (!owner) return Status::Failed(std::string(kCannotInstall) + "no existe el usuario " + user_);
-  if (Problem problem = HandOverFolder(*opened, name, *owner))
-    return AsStatus(problem).WithPrefix(kCannotInstall);
+  if (Status handed = HandOverFolder(*opened, name, *owner); !handed.ok())
+    return handed.WithPrefix(kCannotInstall);
   const std::optional<std::string> text = Text(installed, user_, PortOf(*opened));
   if (!text) {
     return Status::Failed(std::string(kCannotInstall) + "el usuario " + user_ +

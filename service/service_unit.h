@@ -45,9 +45,9 @@ class ServiceUnit {
   // `program` and the port of its puerto.txt into the unit folder, reloads systemd, checks that
   // systemd loaded the unit with the program's path and folder as written, and enables it. A unit
   // that systemd did not load so gives way to the unit that was there before, or to none. A failure
-  // (kind kFailed) carries the whole message to show, in Spanish (systemd not running, a refused
-  // folder or entry, no user, an unwritable folder, a failing systemctl, a unit systemd did not
-  // load).
+  // carries the whole message to show, in Spanish (systemd not running, a refused folder or entry,
+  // no user, an unwritable folder, a failing systemctl, a unit systemd did not load); its kind is
+  // kFailed, or the kind of the FolderFailure that refused a folder or entry.
   Status Install(const std::filesystem::path& program);
 
   // Stops the service, disables the unit, removes its file (and a link `enable` left) and reloads

@@ -23,11 +23,12 @@ inline constexpr std::string_view kPortFile = "puerto.txt";
 // puerto.txt for the port `port`: the port's text and CR LF.
 std::string PortFileText(std::string_view port);
 
-// Each function below fails with kind kFailed and a message that says why, in Spanish, naming the
-// file or folder. The destination is a folder the wizard holds open (service::OpenedFolder): every
-// file it gets is a new file of root's, written beside its name and renamed over it, so readers see
-// the old file or the whole new one, a failure leaves the old one, and whatever had the name (a
-// link, a file with other names) is replaced and never followed.
+// Each function below fails with the FolderFailure of what stopped it (kRefused for an entry the
+// rules of trust refuse, kFailed for a failure of the system), whose message says why, in Spanish,
+// naming the file or folder. The destination is a folder the wizard holds open
+// (service::OpenedFolder): every file it gets is a new file of root's, written beside its name and
+// renamed over it, so readers see the old file or the whole new one, a failure leaves the old one,
+// and whatever had the name (a link, a file with other names) is replaced and never followed.
 
 // Checks that `file` is a file that can be opened for reading.
 Status CheckReadable(const std::filesystem::path& file);

@@ -187,8 +187,7 @@ bool WizardController::UsableBeforeChanging(const fs::path& destination) {
   const Result<service::OpenedFolder> earlier =
       service::OpenInstallFolder(destination, program_, owner, false, nullptr);
   if (earlier.ok()) {
-    if (Status entries = service::AsStatus(service::CheckHandOver(*earlier, program_, true));
-        !entries.ok()) {
+    if (Status entries = service::CheckHandOver(*earlier, program_, true); !entries.ok()) {
       parts_.boxes.Information(std::string(kFileFailure) + entries.message());
       return false;
     }
@@ -222,9 +221,9 @@ Status WizardController::FillDestination(const fs::path& destination, std::strin
   const service::OpenedFolder& folder = *opened;
   const std::function<Status()> steps[] = {
       // Root's alone while the wizard works in it; "/INSTALL" gives the service its part.
-      [&] { return service::AsStatus(folder.Set(0, 0, kRootsFolder)); },
+      [&] { return folder.Set(0, 0, kRootsFolder); },
       [&] {
-        return service::AsStatus(folder.RemoveLeftovers({program_, kInstallScript, kPortFile}));
+        return folder.RemoveLeftovers({program_, kInstallScript, kPortFile});
       },
       [&] { return ReplaceWithCopy(folder, program_, parts_.wizard_folder / program_); },
       [&] {

@@ -88,7 +88,12 @@ OpenedFolder::Trust TrustOf(const std::optional<ServiceOwner>& service) {
 // it cannot be read.
 Status CheckOwnEntries(const OpenedFolder& folder, std::string_view program) {
   std::vector<std::string> names;
-  if (Problem problem = folder.Names(names)) return Status::Failed(Describe(*problem) + ".");
+  if (Status listed = folder.Names(names); !listed.ok()) {
+    // Describe makes a failure of the system a part of a sentence; here it is the whole one.
+    const Status sentence(listed.kind(), listed.message() + ".");
+    const FolderProblem* problem = listed.detail<FolderProblem>();
+    return problem != nullptr ? sentence.WithDetail(*problem) : sentence;
+  }
   for (const std::string& name : names) {
     if (IsOwnEntry(name, program)) continue;
     return Status::Failed(
@@ -158,13 +163,13 @@ Status CheckInstallFolder(const fs::path& folder, std::string_view program,
   const fs::path real = RealPath(folder);
   if (Status name = CheckName(folder.string(), real.string()); !name.ok()) return name;
   OpenedFolder opened;
-  const Problem problem = OpenedFolder::Open(real, TrustOf(service), false, nullptr, opened);
-  if (!problem) return CheckOwnEntries(opened, program);
-  if (problem->kind != FolderProblem::Kind::kMissing) return AsStatus(problem);
+  const Status open = OpenedFolder::Open(real, TrustOf(service), false, nullptr, opened);
+  if (open.ok()) return CheckOwnEntries(opened, program);
+  const FolderProblem* problem = open.detail<FolderProblem>();
+  if (problem == nullptr || problem->kind != FolderProblem::Kind::kMissing) return open;
   // A new folder is fine; the walk down to it has found the folder above it root's alone.
   if (problem->path == real.string()) return Status::OK();
-  return AsStatus(
-      FolderProblem{.kind = FolderProblem::Kind::kMissingParent, .path = real.string()});
+  return FolderFailure({.kind = FolderProblem::Kind::kMissingParent, .path = real.string()});
 }
 
 Result<OpenedFolder> OpenInstallFolder(const fs::path& folder, std::string_view program,
@@ -172,9 +177,9 @@ Result<OpenedFolder> OpenInstallFolder(const fs::path& folder, std::string_view 
                                        OpenedFolder::Hook hook) {
   if (Status name = CheckName(folder.string(), folder.string()); !name.ok()) return name;
   OpenedFolder opened;
-  if (Problem problem =
-          OpenedFolder::Open(folder, TrustOf(service), create, std::move(hook), opened)) {
-    return AsStatus(problem);
+  if (Status open = OpenedFolder::Open(folder, TrustOf(service), create, std::move(hook), opened);
+      !open.ok()) {
+    return open;
   }
   if (Status entries = CheckOwnEntries(opened, program); !entries.ok()) return entries;
   return opened;

@@ -45,8 +45,11 @@ Status CheckUnitName(const std::filesystem::path& folder);
 //     sticky bit: `service`, when its user exists);
 //   - a folder, or not there yet with the folder above it there;
 //   - holding nothing but the service's own entries.
-// A folder refused is a failure (kind kFailed) whose message says why, in Spanish, naming the
-// folder. Links are followed, so another name of a refused folder is refused too. Changes nothing.
+// A folder refused is a failure whose message says why, in Spanish, naming the folder: what the
+// folder itself or the walk to it is (a folder others can change, a link, no folder, no folder
+// above it) is the FolderFailure of its problem; a name, a place or entries refused are kind
+// kFailed. Links are followed, so another name of a refused folder is refused too. Changes
+// nothing.
 Status CheckInstallFolder(const std::filesystem::path& folder, std::string_view program,
                           const std::optional<ServiceOwner>& service = std::nullopt);
 

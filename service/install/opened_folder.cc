@@ -33,43 +33,49 @@ bool IsDigits(std::string_view text) {
   return true;
 }
 
-FolderProblem System(std::string path, Action action, int error) {
-  return {.kind = Kind::kSystem, .path = std::move(path), .action = action, .error = error};
+Status System(std::string path, Action action, int error) {
+  return FolderFailure(
+      {.kind = Kind::kSystem, .path = std::move(path), .action = action, .error = error});
 }
 
-FolderProblem WritableByOthers(std::string path, const struct stat& info) {
-  return {.kind = Kind::kWritableByOthers,
-          .path = std::move(path),
-          .owner = info.st_uid,
-          .group = info.st_gid,
-          .mode = static_cast<mode_t>(info.st_mode & 07777)};
+Status WritableByOthers(std::string path, const struct stat& info) {
+  return FolderFailure({.kind = Kind::kWritableByOthers,
+                        .path = std::move(path),
+                        .owner = info.st_uid,
+                        .group = info.st_gid,
+                        .mode = static_cast<mode_t>(info.st_mode & 07777)});
 }
 
-FolderProblem FolderAcl(std::string path, const AclEntry& entry, bool inherited) {
-  return {.kind = Kind::kFolderAcl,
-          .path = std::move(path),
-          .acl_entry = Described(entry),
-          .inherited = inherited};
+Status FolderAcl(std::string path, const AclEntry& entry, bool inherited) {
+  return FolderFailure({.kind = Kind::kFolderAcl,
+                        .path = std::move(path),
+                        .acl_entry = Described(entry),
+                        .inherited = inherited});
 }
 
-// The entries of the `kind` list of the folder `fd` (at `path`), or the problem of reading them.
-Problem ReadFolderAcl(int fd, const std::string& path, AclKind kind,
-                      std::vector<AclEntry>& entries) {
+// The failure of a problem of `kind` at `path` that needs no more data than its path.
+Status FailureAt(Kind kind, std::string path) {
+  return FolderFailure({.kind = kind, .path = std::move(path)});
+}
+
+// The entries of the `kind` list of the folder `fd` (at `path`), or the failure of reading them.
+Status ReadFolderAcl(int fd, const std::string& path, AclKind kind,
+                     std::vector<AclEntry>& entries) {
   std::optional<std::vector<AclEntry>> read = ReadAcl(fd, kind);
   if (!read) return System(path, Action::kRead, errno);
   entries = std::move(*read);
-  return std::nullopt;
+  return Status::OK();
 }
 
 // The first entry of `entries` (the `kind` list of the folder at `path`) for which `refused`
-// holds, as a problem.
+// holds, as a refusal.
 template <class Refused>
-Problem RefusedAclEntry(const std::vector<AclEntry>& entries, const std::string& path, AclKind kind,
-                        Refused refused) {
+Status RefusedAclEntry(const std::vector<AclEntry>& entries, const std::string& path, AclKind kind,
+                       Refused refused) {
   for (const AclEntry& entry : entries) {
     if (refused(entry)) return FolderAcl(path, entry, kind == AclKind::kDefault);
   }
-  return std::nullopt;
+  return Status::OK();
 }
 
 // Whether the folder's owning group may write now: by its access list, whose mask the mode's group
@@ -87,9 +93,10 @@ bool GroupWrites(const struct stat& info, const std::vector<AclEntry>& access) {
 
 // A folder above the one opened: root's, and writable by root alone, by its mode and by every
 // entry of its access list, whatever its mask hides now.
-Problem CheckAbove(int fd, const std::string& path, const struct stat& info) {
+Status CheckAbove(int fd, const std::string& path, const struct stat& info) {
   std::vector<AclEntry> access;
-  if (Problem problem = ReadFolderAcl(fd, path, AclKind::kAccess, access)) return problem;
+  if (Status failure = ReadFolderAcl(fd, path, AclKind::kAccess, access); !failure.ok())
+    return failure;
   if (info.st_uid != 0 || GroupWrites(info, access) || (info.st_mode & kWritableByOthers) != 0)
     return WritableByOthers(path, info);
   return RefusedAclEntry(access, path, AclKind::kAccess, LetsOthersWrite);
@@ -99,25 +106,29 @@ Problem CheckAbove(int fd, const std::string& path, const struct stat& info) {
 // lists: no user but root nor any group is named in its access list (the installation's chmod
 // would widen what the mask now hides) or in its default list (every entry made in the folder
 // would start with it). `access` is its access list.
-Problem CheckOwnAcl(int fd, const std::string& path, const std::vector<AclEntry>& access) {
-  if (Problem problem = RefusedAclEntry(access, path, AclKind::kAccess, NamesOther)) return problem;
+Status CheckOwnAcl(int fd, const std::string& path, const std::vector<AclEntry>& access) {
+  if (Status failure = RefusedAclEntry(access, path, AclKind::kAccess, NamesOther); !failure.ok())
+    return failure;
   std::vector<AclEntry> inherited;
-  if (Problem problem = ReadFolderAcl(fd, path, AclKind::kDefault, inherited)) return problem;
+  if (Status failure = ReadFolderAcl(fd, path, AclKind::kDefault, inherited); !failure.ok())
+    return failure;
   return RefusedAclEntry(inherited, path, AclKind::kDefault, NamesOther);
 }
 
 // CheckOwnAcl for the folder `fd`, reading its access list.
-Problem CheckOwnAcl(int fd, const std::string& path) {
+Status CheckOwnAcl(int fd, const std::string& path) {
   std::vector<AclEntry> access;
-  if (Problem problem = ReadFolderAcl(fd, path, AclKind::kAccess, access)) return problem;
+  if (Status failure = ReadFolderAcl(fd, path, AclKind::kAccess, access); !failure.ok())
+    return failure;
   return CheckOwnAcl(fd, path, access);
 }
 
 // The folder opened itself: as a folder above it, or as `trust` allows; and what CheckOwnAcl asks.
-Problem CheckOwn(int fd, const std::string& path, const struct stat& info,
-                 const OpenedFolder::Trust& trust) {
+Status CheckOwn(int fd, const std::string& path, const struct stat& info,
+                const OpenedFolder::Trust& trust) {
   std::vector<AclEntry> access;
-  if (Problem problem = ReadFolderAcl(fd, path, AclKind::kAccess, access)) return problem;
+  if (Status failure = ReadFolderAcl(fd, path, AclKind::kAccess, access); !failure.ok())
+    return failure;
   const bool earlier = trust.earlier_owner && info.st_uid == *trust.earlier_owner;
   const bool roots = info.st_uid == 0 && (info.st_mode & kWritableByOthers) == 0;
   const bool group_allowed =
@@ -129,21 +140,22 @@ Problem CheckOwn(int fd, const std::string& path, const struct stat& info,
 
 // Whether a folder made in the folder `fd` (at `path`) would start with a default list that names
 // someone.
-Problem CheckInherited(int fd, const std::string& path) {
+Status CheckInherited(int fd, const std::string& path) {
   std::vector<AclEntry> inherited;
-  if (Problem problem = ReadFolderAcl(fd, path, AclKind::kDefault, inherited)) return problem;
+  if (Status failure = ReadFolderAcl(fd, path, AclKind::kDefault, inherited); !failure.ok())
+    return failure;
   return RefusedAclEntry(inherited, path, AclKind::kDefault, NamesOther);
 }
 
 // Why the entry `name` of the folder `folder` could not be opened as a folder: `error` is openat's.
-FolderProblem FolderOpenProblem(int folder, const std::string& name, std::string path, int error) {
-  if (error == ENOENT) return {.kind = Kind::kMissing, .path = std::move(path)};
+Status FolderOpenFailure(int folder, const std::string& name, std::string path, int error) {
+  if (error == ENOENT) return FailureAt(Kind::kMissing, std::move(path));
   if (error == ELOOP || error == ENOTDIR) {
     struct stat info {};
     if (fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(info.st_mode)) {
-      return {.kind = Kind::kLink, .path = std::move(path)};
+      return FailureAt(Kind::kLink, std::move(path));
     }
-    return {.kind = Kind::kNotAFolder, .path = std::move(path)};
+    return FailureAt(Kind::kNotAFolder, std::move(path));
   }
   return System(std::move(path), Action::kRead, error);
 }
@@ -193,6 +205,26 @@ std::string OthersFileText(const FolderProblem& problem) {
              ").";
   }
   return path;
+}
+
+// The kind of the failure of a problem of `kind`, as FolderFailure tells.
+Status::Kind FailureKind(Kind kind) {
+  switch (kind) {
+    case Kind::kLink:
+    case Kind::kHardLink:
+    case Kind::kNotAFile:
+    case Kind::kNotAFolder:
+    case Kind::kWritableByOthers:
+    case Kind::kFolderAcl:
+    case Kind::kOthersFile:
+    case Kind::kTooLarge:
+      return Status::Kind::kRefused;
+    case Kind::kMissing:
+    case Kind::kMissingParent:
+    case Kind::kSystem:
+      break;
+  }
+  return Status::Kind::kFailed;
 }
 
 std::string ActionText(Action action) {
@@ -284,8 +316,14 @@ std::string Describe(const FolderProblem& problem) {
          ini::FailureReason(std::error_code(problem.error, std::generic_category()));
 }
 
-Status AsStatus(const Problem& problem) {
-  return problem ? Status::Failed(Describe(*problem)) : Status::OK();
+Status FolderFailure(FolderProblem problem) {
+  const Status failure(FailureKind(problem.kind), Describe(problem));
+  return failure.WithDetail(std::move(problem));
+}
+
+bool IsFolderProblem(const Status& status, FolderProblem::Kind kind) {
+  const FolderProblem* problem = status.detail<FolderProblem>();
+  return problem != nullptr && problem->kind == kind;
 }
 
 bool IsLeftoverOf(std::string_view name, std::string_view file) {
@@ -298,8 +336,8 @@ bool IsLeftoverOf(std::string_view name, std::string_view file) {
          IsDigits(name.substr(dot + 1));
 }
 
-Problem OpenedFolder::Open(const std::filesystem::path& path, const Trust& trust, bool create,
-                           Hook hook, OpenedFolder& folder) {
+Status OpenedFolder::Open(const std::filesystem::path& path, const Trust& trust, bool create,
+                          Hook hook, OpenedFolder& folder) {
   std::vector<std::string> names;
   for (const std::filesystem::path& part : path.relative_path()) {
     if (!part.empty()) names.push_back(part.string());
@@ -311,7 +349,7 @@ Problem OpenedFolder::Open(const std::filesystem::path& path, const Trust& trust
   for (std::size_t i = 0; i <= names.size(); ++i) {
     if (fstat(current.get(), &info) != 0) return System(walked, Action::kRead, errno);
     if (i == names.size()) break;
-    if (Problem problem = CheckAbove(current.get(), walked, info)) return problem;
+    if (Status failure = CheckAbove(current.get(), walked, info); !failure.ok()) return failure;
     const bool last = i + 1 == names.size();
     std::string next = Joined(walked, names[i]);
     Action failed = Action::kRead;
@@ -319,7 +357,7 @@ Problem OpenedFolder::Open(const std::filesystem::path& path, const Trust& trust
     int error = opened.valid() ? 0 : errno;
     if (error == ENOENT && last) {
       // A folder made here would start with the default list of the folder above.
-      if (Problem problem = CheckInherited(current.get(), walked)) return problem;
+      if (Status failure = CheckInherited(current.get(), walked); !failure.ok()) return failure;
       if (create) {
         opened = Descriptor(OpenFolderEntry(current.get(), names[i], true, failed));
         error = opened.valid() ? 0 : errno;
@@ -327,27 +365,26 @@ Problem OpenedFolder::Open(const std::filesystem::path& path, const Trust& trust
     }
     if (!opened.valid()) {
       if (failed == Action::kCreate) return System(std::move(next), Action::kCreate, error);
-      if (error == ENOENT && create)
-        return FolderProblem{.kind = Kind::kMissingParent, .path = path.string()};
-      return FolderOpenProblem(current.get(), names[i], std::move(next), error);
+      if (error == ENOENT && create) return FailureAt(Kind::kMissingParent, path.string());
+      return FolderOpenFailure(current.get(), names[i], std::move(next), error);
     }
     current = std::move(opened);
     walked = std::move(next);
   }
-  if (Problem problem = CheckOwn(current.get(), walked, info, trust)) return problem;
+  if (Status failure = CheckOwn(current.get(), walked, info, trust); !failure.ok()) return failure;
   folder.fd_ = std::move(current);
   folder.path_ = walked;
   folder.info_ = info;
   folder.trust_ = trust;
   folder.hook_ = std::move(hook);
   if (folder.hook_) folder.hook_(folder.path_);
-  return std::nullopt;
+  return Status::OK();
 }
 
-Problem OpenedFolder::OpenAsConfigured(const std::filesystem::path& path, OpenedFolder& folder) {
+Status OpenedFolder::OpenAsConfigured(const std::filesystem::path& path, OpenedFolder& folder) {
   Descriptor fd(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!fd.valid()) {
-    return errno == ENOENT ? FolderProblem{.kind = Kind::kMissing, .path = path.string()}
+    return errno == ENOENT ? FailureAt(Kind::kMissing, path.string())
                            : System(path.string(), Action::kRead, errno);
   }
   if (fstat(fd.get(), &folder.info_) != 0) return System(path.string(), Action::kRead, errno);
@@ -355,18 +392,18 @@ Problem OpenedFolder::OpenAsConfigured(const std::filesystem::path& path, Opened
   folder.path_ = path.string();
   folder.trust_ = {};
   folder.hook_ = nullptr;
-  return std::nullopt;
+  return Status::OK();
 }
 
 std::string OpenedFolder::PathOf(std::string_view name) const { return Joined(path_, name); }
 
-Problem OpenedFolder::Set(uid_t owner, gid_t group, mode_t mode) const {
+Status OpenedFolder::Set(uid_t owner, gid_t group, mode_t mode) const {
   if (fchown(fd(), owner, group) != 0 || fchmod(fd(), mode) != 0)
     return System(path_, Action::kChange, errno);
-  return std::nullopt;
+  return Status::OK();
 }
 
-Problem OpenedFolder::Names(std::vector<std::string>& names) const {
+Status OpenedFolder::Names(std::vector<std::string>& names) const {
   // A descriptor of its own, so that reading the folder moves no position of the folder's
   // descriptor.
   const int own = openat(fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -387,10 +424,10 @@ Problem OpenedFolder::Names(std::vector<std::string>& names) const {
   const int error = errno;
   closedir(listing);
   if (error != 0) return System(path_, Action::kRead, error);
-  return std::nullopt;
+  return Status::OK();
 }
 
-Problem OpenedFolder::OpenFile(std::string_view name, OpenedFile& file) const {
+Status OpenedFolder::OpenFile(std::string_view name, OpenedFile& file) const {
   const std::string entry(name);
   std::string path = PathOf(name);
   // Without O_NONBLOCK, opening a FIFO would wait for a writer.
@@ -399,30 +436,30 @@ Problem OpenedFolder::OpenFile(std::string_view name, OpenedFile& file) const {
   if (!fd.valid()) {
     switch (errno) {
       case ENOENT:
-        return FolderProblem{.kind = Kind::kMissing, .path = std::move(path)};
+        return FailureAt(Kind::kMissing, std::move(path));
       case ELOOP:
-        return FolderProblem{.kind = Kind::kLink, .path = std::move(path)};
+        return FailureAt(Kind::kLink, std::move(path));
       case ENXIO:  // a socket
-        return FolderProblem{.kind = Kind::kNotAFile, .path = std::move(path)};
+        return FailureAt(Kind::kNotAFile, std::move(path));
       default:
         return System(std::move(path), Action::kRead, errno);
     }
   }
   struct stat info {};
   if (fstat(fd.get(), &info) != 0) return System(std::move(path), Action::kRead, errno);
-  if (!S_ISREG(info.st_mode))
-    return FolderProblem{.kind = Kind::kNotAFile, .path = std::move(path)};
+  if (!S_ISREG(info.st_mode)) return FailureAt(Kind::kNotAFile, std::move(path));
   if (info.st_nlink > 1) {
-    return FolderProblem{.kind = Kind::kHardLink, .path = std::move(path), .links = info.st_nlink};
+    return FolderFailure(
+        {.kind = Kind::kHardLink, .path = std::move(path), .links = info.st_nlink});
   }
   file.fd = std::move(fd);
   file.info = info;
   file.path = std::move(path);
   if (hook_) hook_(file.path);
-  return std::nullopt;
+  return Status::OK();
 }
 
-Problem OpenedFolder::OpenFolder(std::string_view name, bool create, OpenedFolder& folder) const {
+Status OpenedFolder::OpenFolder(std::string_view name, bool create, OpenedFolder& folder) const {
   const std::string entry(name);
   std::string path = PathOf(name);
   Action failed = Action::kRead;
@@ -430,32 +467,32 @@ Problem OpenedFolder::OpenFolder(std::string_view name, bool create, OpenedFolde
   if (!fd.valid()) {
     const int error = errno;
     if (failed == Action::kCreate) return System(std::move(path), Action::kCreate, error);
-    return FolderOpenProblem(fd_.get(), entry, std::move(path), error);
+    return FolderOpenFailure(fd_.get(), entry, std::move(path), error);
   }
   struct stat info {};
   if (fstat(fd.get(), &info) != 0) return System(std::move(path), Action::kRead, errno);
   if (info.st_uid != 0 && !(trust_.earlier_owner && info.st_uid == *trust_.earlier_owner)) {
     return WritableByOthers(std::move(path), info);
   }
-  if (Problem problem = CheckOwnAcl(fd.get(), path)) return problem;
+  if (Status failure = CheckOwnAcl(fd.get(), path); !failure.ok()) return failure;
   folder.fd_ = std::move(fd);
   folder.path_ = std::move(path);
   folder.info_ = info;
   folder.trust_ = trust_;
   folder.hook_ = hook_;
   if (folder.hook_) folder.hook_(folder.path_);
-  return std::nullopt;
+  return Status::OK();
 }
 
-Problem OpenedFolder::SetFile(const OpenedFile& file, uid_t owner, gid_t group, mode_t mode) {
+Status OpenedFolder::SetFile(const OpenedFile& file, uid_t owner, gid_t group, mode_t mode) {
   if (fchown(file.fd.get(), owner, group) != 0 || fchmod(file.fd.get(), mode) != 0) {
     return System(file.path, Action::kChange, errno);
   }
-  return std::nullopt;
+  return Status::OK();
 }
 
-Problem OpenedFolder::Replace(std::string_view name, mode_t mode,
-                              const std::function<Problem(int fd)>& fill, bool keep_present) const {
+Status OpenedFolder::Replace(std::string_view name, mode_t mode,
+                             const std::function<Status(int fd)>& fill, bool keep_present) const {
   static std::atomic<unsigned> counter{0};
   const std::string target(name);
   const std::string path = PathOf(name);
@@ -468,13 +505,13 @@ Problem OpenedFolder::Replace(std::string_view name, mode_t mode,
     if (!fd.valid() && errno != EEXIST) return System(path, Action::kWrite, errno);
   }
   if (!fd.valid()) return System(path, Action::kWrite, EEXIST);
-  const auto fail = [&](Problem problem) {
+  const auto fail = [&](Status failure) {
     unlinkat(fd_.get(), temporary.c_str(), 0);
-    return problem;
+    return failure;
   };
   // Root's, also in a folder whose group new files would take.
   if (fchown(fd.get(), geteuid(), getegid()) != 0) return fail(System(path, Action::kWrite, errno));
-  if (Problem problem = fill(fd.get())) return fail(std::move(problem));
+  if (Status filled = fill(fd.get()); !filled.ok()) return fail(std::move(filled));
   if (fchmod(fd.get(), mode) != 0 || fsync(fd.get()) != 0)
     return fail(System(path, Action::kWrite, errno));
   if (const int error = fd.Close(); error != 0) return fail(System(path, Action::kWrite, error));
@@ -484,16 +521,16 @@ Problem OpenedFolder::Replace(std::string_view name, mode_t mode,
           ? renameat2(fd_.get(), temporary.c_str(), fd_.get(), target.c_str(), RENAME_NOREPLACE)
           : renameat(fd_.get(), temporary.c_str(), fd_.get(), target.c_str());
   if (renamed != 0) {
-    if (keep_present && errno == EEXIST) return fail(std::nullopt);
+    if (keep_present && errno == EEXIST) return fail(Status::OK());
     return fail(System(path, Action::kWrite, errno));
   }
   fsync(fd_.get());  // makes the rename itself durable, where the file system can
-  return std::nullopt;
+  return Status::OK();
 }
 
-Problem OpenedFolder::RemoveLeftovers(std::initializer_list<std::string_view> files) const {
+Status OpenedFolder::RemoveLeftovers(std::initializer_list<std::string_view> files) const {
   std::vector<std::string> names;
-  if (Problem problem = Names(names)) return problem;
+  if (Status failure = Names(names); !failure.ok()) return failure;
   for (const std::string& name : names) {
     for (const std::string_view file : files) {
       if (!IsLeftoverOf(name, file)) continue;
@@ -503,10 +540,10 @@ Problem OpenedFolder::RemoveLeftovers(std::initializer_list<std::string_view> fi
       }
     }
   }
-  return std::nullopt;
+  return Status::OK();
 }
 
-Problem WriteAll(int fd, std::string_view text, const std::string& path) {
+Status WriteAll(int fd, std::string_view text, const std::string& path) {
   while (!text.empty()) {
     const ssize_t written = ::write(fd, text.data(), text.size());
     if (written < 0) {
@@ -515,29 +552,30 @@ Problem WriteAll(int fd, std::string_view text, const std::string& path) {
     }
     text.remove_prefix(static_cast<std::size_t>(written));
   }
-  return std::nullopt;
+  return Status::OK();
 }
 
-Problem CopyContents(int from, const std::string& from_path, int to, const std::string& to_path,
-                     std::size_t limit) {
+Status CopyContents(int from, const std::string& from_path, int to, const std::string& to_path,
+                    std::size_t limit) {
   char buffer[1 << 16];
   std::size_t copied = 0;
   for (;;) {
     // One byte past the limit tells a file that is too large.
     const std::size_t wanted = limit - copied < sizeof buffer ? limit - copied + 1 : sizeof buffer;
     const ssize_t got = ::read(from, buffer, wanted);
-    if (got == 0) return std::nullopt;
+    if (got == 0) return Status::OK();
     if (got < 0) {
       if (errno == EINTR) continue;
       return System(from_path, Action::kRead, errno);
     }
     copied += static_cast<std::size_t>(got);
     if (copied > limit) {
-      return FolderProblem{.kind = Kind::kTooLarge, .path = from_path, .limit = limit};
+      return FolderFailure({.kind = Kind::kTooLarge, .path = from_path, .limit = limit});
     }
-    if (Problem problem =
-            WriteAll(to, std::string_view(buffer, static_cast<std::size_t>(got)), to_path)) {
-      return problem;
+    if (Status written =
+            WriteAll(to, std::string_view(buffer, static_cast<std::size_t>(got)), to_path);
+        !written.ok()) {
+      return written;
     }
   }
 }

@@ -44,7 +44,8 @@ class Descriptor {
   int fd_ = -1;
 };
 
-// What stopped an operation on a folder or an entry of it, and where. Describe() says it.
+// What stopped an operation on a folder or an entry of it, and where. Describe() says it; every
+// operation below that fails returns FolderFailure() of it.
 struct FolderProblem {
   enum class Kind {
     kMissing,           // nothing there
@@ -88,11 +89,15 @@ struct FolderProblem {
 // pudo escribir ...: permiso denegado") that the caller puts after its own words.
 std::string Describe(const FolderProblem& problem);
 
-// Empty when an operation succeeded.
-using Problem = std::optional<FolderProblem>;
+// The failure `problem` is: its message is Describe(problem), and it carries `problem` as its
+// detail. A refusal by the rules of trust (kLink, kHardLink, kNotAFile, kNotAFolder,
+// kWritableByOthers, kFolderAcl, kOthersFile, kTooLarge) is kRefused: the same entry is refused
+// again until someone mends it; nothing there (kMissing, kMissingParent) and a failure of the
+// system (kSystem) are kFailed.
+Status FolderFailure(FolderProblem problem);
 
-// OK when there is no `problem`; else a failure (kind kFailed) whose message is Describe's.
-Status AsStatus(const Problem& problem);
+// Whether `status` is a failure that carries a FolderProblem of `kind`.
+bool IsFolderProblem(const Status& status, FolderProblem::Kind kind);
 
 // Whether `name` is a temporary file that an interrupted replacement of `file` left beside it:
 // `file` + ".tmp." + a process number + "." + a counter.
@@ -132,12 +137,12 @@ class OpenedFolder {
   // allows its earlier owner, or its writing group with the sticky bit. With `create`, a missing
   // folder is made (mode 0755) when the folder above it is there. `hook` is kept for the folder and
   // the folders opened in it.
-  static Problem Open(const std::filesystem::path& path, const Trust& trust, bool create, Hook hook,
-                      OpenedFolder& folder);
+  static Status Open(const std::filesystem::path& path, const Trust& trust, bool create, Hook hook,
+                     OpenedFolder& folder);
 
   // Opens the folder `path` as the system's configuration names it (a unit folder), without the
   // checks of Open: links in its path are followed.
-  static Problem OpenAsConfigured(const std::filesystem::path& path, OpenedFolder& folder);
+  static Status OpenAsConfigured(const std::filesystem::path& path, OpenedFolder& folder);
 
   int fd() const { return fd_.get(); }
   const std::string& path() const { return path_; }
@@ -146,33 +151,33 @@ class OpenedFolder {
   std::string PathOf(std::string_view name) const;
 
   // Gives the folder itself to `owner` and `group` with `mode`.
-  Problem Set(uid_t owner, gid_t group, mode_t mode) const;
+  Status Set(uid_t owner, gid_t group, mode_t mode) const;
 
   // The names of the folder's entries, without "." and "..".
-  Problem Names(std::vector<std::string>& names) const;
+  Status Names(std::vector<std::string>& names) const;
 
   // Opens the entry `name` as a file: a regular file without other names. kMissing when there is no
   // entry; a link, a file with other names, or anything but a file is refused and left as it is.
-  Problem OpenFile(std::string_view name, OpenedFile& file) const;
+  Status OpenFile(std::string_view name, OpenedFile& file) const;
 
   // Opens the folder `name` in this folder. It must belong to root or to the earlier owner of the
   // trust this folder was opened with; with `create`, a missing one is made (mode 0755). kMissing
   // when there is no entry and none is made; a link or anything but a folder is refused.
-  Problem OpenFolder(std::string_view name, bool create, OpenedFolder& folder) const;
+  Status OpenFolder(std::string_view name, bool create, OpenedFolder& folder) const;
 
   // Gives the opened `file` to `owner` and `group` with `mode`.
-  static Problem SetFile(const OpenedFile& file, uid_t owner, gid_t group, mode_t mode);
+  static Status SetFile(const OpenedFile& file, uid_t owner, gid_t group, mode_t mode);
 
   // Puts a new file of root's with `mode` under `name`: it is written under a temporary name beside
   // it (IsLeftoverOf), created new and never followed, filled by `fill` through its descriptor, and
   // then renamed over whatever had the name (a link or a file with other names is replaced, not
   // followed). With `keep_present`, nothing is replaced: an entry already named so stays. Readers
   // see the old entry or the whole new file, and a failure leaves the old entry.
-  Problem Replace(std::string_view name, mode_t mode, const std::function<Problem(int fd)>& fill,
-                  bool keep_present = false) const;
+  Status Replace(std::string_view name, mode_t mode, const std::function<Status(int fd)>& fill,
+                 bool keep_present = false) const;
 
   // Removes the temporary files that an interrupted Replace of one of `files` left; nothing else.
-  Problem RemoveLeftovers(std::initializer_list<std::string_view> files) const;
+  Status RemoveLeftovers(std::initializer_list<std::string_view> files) const;
 
  private:
   Descriptor fd_;
@@ -183,12 +188,12 @@ class OpenedFolder {
 };
 
 // Writes all of `text` to `fd`, the file at `path`.
-Problem WriteAll(int fd, std::string_view text, const std::string& path);
+Status WriteAll(int fd, std::string_view text, const std::string& path);
 
 // Copies the whole file `from` (at `from_path`) to `to` (at `to_path`); a file of more than `limit`
 // bytes is refused (kTooLarge, naming `from_path`) after no more than `limit` + 1 bytes were read.
-Problem CopyContents(int from, const std::string& from_path, int to, const std::string& to_path,
-                     std::size_t limit = SIZE_MAX);
+Status CopyContents(int from, const std::string& from_path, int to, const std::string& to_path,
+                    std::size_t limit = SIZE_MAX);
 
 }  // namespace tarv::service
 

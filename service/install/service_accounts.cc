@@ -53,34 +53,34 @@ struct FileRule {
   bool private_readers = false;
 };
 
-// How another user could have written the opened `file`, as a problem; nothing when only root
-// could.
-Problem WrittenByOthers(const OpenedFile& file) {
+// How another user could have written the opened `file`, as a refusal (kOthersFile); OK when only
+// root could.
+Status WrittenByOthers(const OpenedFile& file) {
   FolderProblem problem{.kind = FolderProblem::Kind::kOthersFile, .path = file.path};
   if (file.info.st_uid != 0) {
     problem.written_by = FolderProblem::WrittenBy::kOwner;
     problem.owner = file.info.st_uid;
-    return problem;
+    return FolderFailure(std::move(problem));
   }
   if ((file.info.st_mode & kOthersMayWrite) != 0) {
     problem.written_by = FolderProblem::WrittenBy::kMode;
     problem.mode = static_cast<mode_t>(file.info.st_mode & 07777);
-    return problem;
+    return FolderFailure(std::move(problem));
   }
   const std::optional<std::vector<AclEntry>> entries = ReadAcl(file.fd.get(), AclKind::kAccess);
   if (!entries) {
-    return FolderProblem{.kind = FolderProblem::Kind::kSystem,
-                         .path = file.path,
-                         .action = FolderProblem::Action::kRead,
-                         .error = errno};
+    return FolderFailure({.kind = FolderProblem::Kind::kSystem,
+                          .path = file.path,
+                          .action = FolderProblem::Action::kRead,
+                          .error = errno});
   }
   for (const AclEntry& entry : *entries) {
     if (!LetsOthersWrite(entry)) continue;
     problem.written_by = FolderProblem::WrittenBy::kAcl;
     problem.acl_entry = Described(entry);
-    return problem;
+    return FolderFailure(std::move(problem));
   }
-  return std::nullopt;
+  return Status::OK();
 }
 
 // Whether the access list of the opened `file` names anyone but root.
@@ -95,61 +95,62 @@ bool NamesOthers(const OpenedFile& file) {
 
 // Leaves the file `name` of `folder` root's as `rule` says; with `change` false, only checks that
 // it could, changing nothing. Nothing to do when there is no such file.
-Problem TakeFile(const OpenedFolder& folder, std::string_view name, const FileRule& rule,
-                 bool change) {
+Status TakeFile(const OpenedFolder& folder, std::string_view name, const FileRule& rule,
+                bool change) {
   OpenedFile file;
-  if (Problem problem = folder.OpenFile(name, file)) {
-    return problem->kind == FolderProblem::Kind::kMissing ? std::nullopt : problem;
+  if (Status opened = folder.OpenFile(name, file); !opened.ok()) {
+    return IsFolderProblem(opened, FolderProblem::Kind::kMissing) ? Status::OK() : opened;
   }
   const mode_t target = rule.mode.value_or(file.info.st_mode & kRootsFileBits);
-  Problem others = WrittenByOthers(file);
-  if (others && others->kind != FolderProblem::Kind::kOthersFile) return others;
-  if (others || (rule.private_readers && NamesOthers(file))) {
-    if (rule.others == Others::kRefused && others) return others;
+  const Status others = WrittenByOthers(file);
+  const bool written_by_others = IsFolderProblem(others, FolderProblem::Kind::kOthersFile);
+  if (!others.ok() && !written_by_others) return others;
+  if (written_by_others || (rule.private_readers && NamesOthers(file))) {
+    if (rule.others == Others::kRefused && written_by_others) return others;
     if (static_cast<std::size_t>(file.info.st_size) > rule.copy_limit) {
-      return FolderProblem{
-          .kind = FolderProblem::Kind::kTooLarge, .path = file.path, .limit = rule.copy_limit};
+      return FolderFailure(
+          {.kind = FolderProblem::Kind::kTooLarge, .path = file.path, .limit = rule.copy_limit});
     }
-    if (!change) return std::nullopt;
+    if (!change) return Status::OK();
     const auto copy = [&](int to) {
       return CopyContents(file.fd.get(), file.path, to, file.path, rule.copy_limit);
     };
-    if (Problem problem = folder.Replace(name, target, copy)) return problem;
-    if (Problem problem = folder.OpenFile(name, file)) return problem;
+    if (Status copied = folder.Replace(name, target, copy); !copied.ok()) return copied;
+    if (Status reopened = folder.OpenFile(name, file); !reopened.ok()) return reopened;
   }
-  if (!change) return std::nullopt;
+  if (!change) return Status::OK();
   return OpenedFolder::SetFile(file, 0, rule.group, target);
 }
 
 // Leaves the pictures' folder and every picture in it root's; with `change` false, only checks
 // that it could.
-Problem TakePictures(const OpenedFolder& folder, bool change) {
+Status TakePictures(const OpenedFolder& folder, bool change) {
   OpenedFolder pictures;
-  if (Problem problem = folder.OpenFolder(kPictures, false, pictures)) {
-    return problem->kind == FolderProblem::Kind::kMissing ? std::nullopt : problem;
+  if (Status opened = folder.OpenFolder(kPictures, false, pictures); !opened.ok()) {
+    return IsFolderProblem(opened, FolderProblem::Kind::kMissing) ? Status::OK() : opened;
   }
   if (change) {
-    if (Problem problem = pictures.Set(0, 0, kRootsFolder)) return problem;
+    if (Status set = pictures.Set(0, 0, kRootsFolder); !set.ok()) return set;
   }
   std::vector<std::string> names;
-  if (Problem problem = pictures.Names(names)) return problem;
+  if (Status listed = pictures.Names(names); !listed.ok()) return listed;
   const FileRule picture{.others = Others::kCopied, .copy_limit = kServedFileLimit};
   for (const std::string& name : names) {
-    if (Problem problem = TakeFile(pictures, name, picture, change)) return problem;
+    if (Status taken = TakeFile(pictures, name, picture, change); !taken.ok()) return taken;
   }
-  return std::nullopt;
+  return Status::OK();
 }
 
 // Leaves every entry of the folder that root runs or reads root's (see HandOverFolder); with
 // `change` false, only checks that it could.
-Problem TakeEntries(const OpenedFolder& folder, std::string_view program, const ServiceOwner& owner,
-                    bool change, bool written_anew = false) {
+Status TakeEntries(const OpenedFolder& folder, std::string_view program, const ServiceOwner& owner,
+                   bool change, bool written_anew = false) {
   const FileRule roots{.others = Others::kRefused};
   for (const std::string_view name : {program, kInstallScript, kPortFile}) {
     if (written_anew) break;
-    if (Problem problem = TakeFile(folder, name, roots, change)) return problem;
+    if (Status taken = TakeFile(folder, name, roots, change); !taken.ok()) return taken;
   }
-  if (Problem problem = TakePictures(folder, change)) return problem;
+  if (Status taken = TakePictures(folder, change); !taken.ok()) return taken;
   const FileRule conexion_ini{.others = Others::kCopied,
                               .group = owner.gid,
                               .mode = kConexionIni,
@@ -161,27 +162,30 @@ Problem TakeEntries(const OpenedFolder& folder, std::string_view program, const 
 // Puts root's own in place of each name root runs or reads that the folder lacks, so that the
 // service's user cannot make it: instalar.sh for `program`, puerto.txt without a port, and an empty
 // pictures' folder.
-Problem FillMissingNames(const OpenedFolder& folder, std::string_view program) {
+Status FillMissingNames(const OpenedFolder& folder, std::string_view program) {
   const std::string script = InstallScriptText(folder.PathOf(program));
   const auto write = [&](std::string_view name, std::string_view text) {
     return [&folder, name, text](int fd) { return WriteAll(fd, text, folder.PathOf(name)); };
   };
-  if (Problem problem =
-          folder.Replace(kInstallScript, kScriptMode, write(kInstallScript, script), true)) {
-    return problem;
+  if (Status written =
+          folder.Replace(kInstallScript, kScriptMode, write(kInstallScript, script), true);
+      !written.ok()) {
+    return written;
   }
-  if (Problem problem = folder.Replace(kPortFile, kPortFileMode, write(kPortFile, kNoPort), true))
-    return problem;
+  if (Status written = folder.Replace(kPortFile, kPortFileMode, write(kPortFile, kNoPort), true);
+      !written.ok()) {
+    return written;
+  }
   // Made only when missing: whatever has the name was checked and taken already.
   if (mkdirat(folder.fd(), std::string(kPictures).c_str(), kRootsFolder) != 0) {
-    if (errno == EEXIST) return std::nullopt;
-    return FolderProblem{.kind = FolderProblem::Kind::kSystem,
-                         .path = folder.PathOf(kPictures),
-                         .action = FolderProblem::Action::kCreate,
-                         .error = errno};
+    if (errno == EEXIST) return Status::OK();
+    return FolderFailure({.kind = FolderProblem::Kind::kSystem,
+                          .path = folder.PathOf(kPictures),
+                          .action = FolderProblem::Action::kCreate,
+                          .error = errno});
   }
   OpenedFolder pictures;
-  if (Problem problem = folder.OpenFolder(kPictures, false, pictures)) return problem;
+  if (Status opened = folder.OpenFolder(kPictures, false, pictures); !opened.ok()) return opened;
   return pictures.Set(0, 0, kRootsFolder);
 }
 
@@ -223,30 +227,30 @@ std::optional<ServiceOwner> SystemAccounts::LookUp(const std::string& user) {
   return ServiceOwner{found->pw_uid, found->pw_gid};
 }
 
-Problem CheckHandOver(const OpenedFolder& folder, std::string_view program, bool written_anew) {
+Status CheckHandOver(const OpenedFolder& folder, std::string_view program, bool written_anew) {
   return TakeEntries(folder, program, ServiceOwner{}, false, written_anew);
 }
 
-Problem HandOverFolder(const OpenedFolder& folder, std::string_view program,
-                       const ServiceOwner& owner) {
+Status HandOverFolder(const OpenedFolder& folder, std::string_view program,
+                      const ServiceOwner& owner) {
   struct stat before {};
   if (fstat(folder.fd(), &before) != 0) {
-    return FolderProblem{.kind = FolderProblem::Kind::kSystem,
-                         .path = folder.path(),
-                         .action = FolderProblem::Action::kRead,
-                         .error = errno};
+    return FolderFailure({.kind = FolderProblem::Kind::kSystem,
+                          .path = folder.path(),
+                          .action = FolderProblem::Action::kRead,
+                          .error = errno});
   }
   // Root's alone while the entries change, so that nobody adds or swaps one meanwhile.
-  if (Problem problem = folder.Set(0, 0, kRootsFolder)) return problem;
-  Problem problem = TakeEntries(folder, program, owner, true);
-  if (!problem) problem = FillMissingNames(folder, program);
-  if (problem) {
+  if (Status set = folder.Set(0, 0, kRootsFolder); !set.ok()) return set;
+  Status taken = TakeEntries(folder, program, owner, true);
+  if (taken.ok()) taken = FillMissingNames(folder, program);
+  if (!taken.ok()) {
     // Something changed since the check: the folder goes back to the service as it was, so that
-    // it goes on writing its logs; the problem is told, and what putting back might say would
+    // it goes on writing its logs; the failure is told, and what putting back might say would
     // only hide it.
     static_cast<void>(
         folder.Set(before.st_uid, before.st_gid, static_cast<mode_t>(before.st_mode & 07777)));
-    return problem;
+    return taken;
   }
   return folder.Set(0, owner.gid, kServicesFolder);
 }

@@ -78,13 +78,15 @@ class SystemAccounts : public ServiceAccounts {
 // change the folder is root's alone, so that the service's user can neither add nor rename anything
 // meanwhile. Each entry is opened without following a link and changed through its descriptor.
 // Should a problem still come up while they change, the folder gets back its owner, group and mode.
-Problem HandOverFolder(const OpenedFolder& folder, std::string_view program,
-                       const ServiceOwner& owner);
+// A failure is the FolderFailure of what stopped it: kRefused for an entry that stops the
+// hand-over, kFailed for a failure of the system.
+Status HandOverFolder(const OpenedFolder& folder, std::string_view program,
+                      const ServiceOwner& owner);
 
 // Whether HandOverFolder would find nothing in the folder that stops it; changes nothing. With
 // `written_anew`, the program, instalar.sh and puerto.txt are left out: the wizard replaces them.
-Problem CheckHandOver(const OpenedFolder& folder, std::string_view program,
-                      bool written_anew = false);
+Status CheckHandOver(const OpenedFolder& folder, std::string_view program,
+                     bool written_anew = false);
 
 }  // namespace tarv::service
 

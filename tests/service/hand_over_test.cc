@@ -33,13 +33,13 @@ using testing::AsUser;
 using testing::EntryFacts;
 using testing::ExpectEntries;
 using testing::FactsOf;
-using testing::FailedWith;
 using testing::FakeAccounts;
 using testing::FakeSystemd;
 using testing::IsOk;
 using testing::kNobody;
 using testing::kNogroup;
 using testing::ReadFile;
+using testing::RefusedWith;
 
 void Write(const fs::path& path, const std::string& contents, mode_t mode) {
   std::ofstream(path, std::ios::binary | std::ios::trunc) << contents;
@@ -213,7 +213,7 @@ TEST_F(HandOverTest, AFileRootRunsThatAnotherUserWroteIsRefused) {
     const fs::path path = folder_ / entry;
     ASSERT_EQ(lchown(path.c_str(), kNobody, kNogroup), 0);
     const EntryFacts before = FactsOf(path);
-    EXPECT_TRUE(FailedWith(
+    EXPECT_TRUE(RefusedWith(
         Install(), "No se puede instalar el servicio: " + path.string() +
                        " es del usuario nobody, y root no ejecuta ni toma como configuración "
                        "lo que otro usuario pudo escribir: ejecute de nuevo el instalador "
@@ -232,6 +232,7 @@ TEST_F(HandOverTest, LinksHardLinksAndFifosWhereItsFilesShouldBeAreRefusedAndLef
     const char* entry;
     std::function<void(const fs::path& entry, const fs::path& outside)> arrange;
     const char* said;
+    FolderProblem::Kind problem;
   };
   const auto link = [](const char* target) {
     return [target](const fs::path& entry, const fs::path& outside) {
@@ -243,18 +244,19 @@ TEST_F(HandOverTest, LinksHardLinksAndFifosWhereItsFilesShouldBeAreRefusedAndLef
     fs::remove(entry);
     fs::create_hard_link(outside / "shadow", entry);
   };
+  using Problem = FolderProblem::Kind;
   const Case cases[] = {
-      {"Conexion.ini", link("shadow"), " es un enlace simbólico"},
-      {"Conexion.ini", hard_link, " tiene 2 nombres (enlaces duros)"},
-      {"instalar.sh", hard_link, " tiene 2 nombres (enlaces duros)"},
-      {"img", link(""), " es un enlace simbólico"},
-      {"img/logo_qorin.png", link("logo_qorin.png"), " es un enlace simbólico"},
+      {"Conexion.ini", link("shadow"), " es un enlace simbólico", Problem::kLink},
+      {"Conexion.ini", hard_link, " tiene 2 nombres (enlaces duros)", Problem::kHardLink},
+      {"instalar.sh", hard_link, " tiene 2 nombres (enlaces duros)", Problem::kHardLink},
+      {"img", link(""), " es un enlace simbólico", Problem::kLink},
+      {"img/logo_qorin.png", link("logo_qorin.png"), " es un enlace simbólico", Problem::kLink},
       {"puerto.txt",
        [](const fs::path& entry, const fs::path&) {
          fs::remove(entry);
          ASSERT_EQ(mkfifo(entry.c_str(), 0644), 0);
        },
-       " no es un archivo común"},
+       " no es un archivo común", Problem::kNotAFile},
   };
   for (const Case& c : cases) {
     MakeFolders();
@@ -265,7 +267,8 @@ TEST_F(HandOverTest, LinksHardLinksAndFifosWhereItsFilesShouldBeAreRefusedAndLef
     const auto start = std::chrono::steady_clock::now();
     const Status said = Install();
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << c.entry;
-    EXPECT_EQ(said.kind(), Status::Kind::kFailed) << c.entry;
+    EXPECT_EQ(said.kind(), Status::Kind::kRefused) << c.entry;
+    EXPECT_TRUE(IsFolderProblem(said, c.problem)) << said.message();
     EXPECT_EQ(
         said.message().rfind("No se puede instalar el servicio: " + entry.string() + c.said, 0), 0u)
         << said.message();
@@ -373,7 +376,7 @@ TEST_F(HandOverTest, ARefusedReinstallLeavesTheFolderItsEntriesAndTheUnitAsTheyW
       });
       const std::string what = std::string(c.what) + (after_the_check ? " after the check" : "");
       EXPECT_TRUE(arranged) << what;
-      EXPECT_EQ(said.kind(), Status::Kind::kFailed) << what;
+      EXPECT_EQ(said.kind(), Status::Kind::kRefused) << what;
       EXPECT_EQ(said.message().rfind("No se puede instalar el servicio: " + entry.string(), 0), 0u)
           << what << ": " << said.message();
       if (!after_the_check) {
@@ -454,7 +457,7 @@ TEST_F(HandOverTest, ACopyOfAnotherUsersFileStopsAtWhatItsReaderTakes) {
       EXPECT_EQ(FactsOf(entry).owner, 0u) << c.size;
       EXPECT_EQ(fs::file_size(entry), static_cast<std::uintmax_t>(c.size));
     } else {
-      EXPECT_TRUE(FailedWith(
+      EXPECT_TRUE(RefusedWith(
           said,
           "No se puede instalar el servicio: " + entry.string() + " mide más de " +
               std::to_string(c.size > kPicture / 2 && std::string(c.entry) != "Conexion.ini" ? 8192
@@ -506,6 +509,7 @@ TEST_F(HandOverTest, AFileThatItsModeOrItsListLetsOthersWriteIsTakenAsAnotherUse
     const std::string contents = ReadFile(entry);
     const Status said = Install();
     if (c.refusal != nullptr) {
+      EXPECT_TRUE(IsFolderProblem(said, FolderProblem::Kind::kOthersFile)) << said.message();
       EXPECT_EQ(said.message().rfind(
                     "No se puede instalar el servicio: " + entry.string() + c.refusal, 0),
                 0u)

@@ -18,6 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing::FailedWith;
 using testing::IsOk;
+using testing::RefusedWith;
 
 constexpr char kProgram[] = "APITarvQorin";
 
@@ -73,6 +74,7 @@ TEST(InstallFolderTest, OnlyANewEmptyOrOwnFolderIsAccepted) {
     std::string folder;  // in the scratch folder
     std::function<void(const fs::path&)> arrange;
     std::string refusal;  // after the folder's path; empty: accepted
+    Status::Kind kind = Status::Kind::kFailed;
   };
   const auto put = [](const fs::path& folder, std::initializer_list<const char*> names) {
     fs::create_directories(folder);
@@ -105,7 +107,8 @@ TEST(InstallFolderTest, OnlyANewEmptyOrOwnFolderIsAccepted) {
        "/opt/ServidorQorin."},
       {"a file in place of the folder", "archivo",
        [](const fs::path& f) { std::ofstream(f) << "x"; },
-       " no es una carpeta. Elija otra carpeta, por ejemplo /opt/ServidorQorin."},
+       " no es una carpeta. Elija otra carpeta, por ejemplo /opt/ServidorQorin.",
+       Status::Kind::kRefused},
   };
   for (const Case& c : cases) {
     const fs::path folder = scratch.path() / c.folder;
@@ -113,7 +116,7 @@ TEST(InstallFolderTest, OnlyANewEmptyOrOwnFolderIsAccepted) {
     const std::string lead = c.what == "a file in place of the folder" ? "La ruta " : "La carpeta ";
     const Status checked = CheckInstallFolder(folder, kProgram);
     EXPECT_TRUE(c.refusal.empty() ? IsOk(checked)
-                                  : FailedWith(checked, lead + folder.string() + c.refusal))
+                                  : FailedWith(checked, c.kind, lead + folder.string() + c.refusal))
         << c.what;
   }
   const fs::path deep = scratch.path() / "no" / "existe";
@@ -139,14 +142,15 @@ TEST(InstallFolderTest, TheFolderOfAnEarlierInstallationIsAcceptedOnlyForTheServ
   for (const fs::path& folder : {shared, given}) {
     EXPECT_TRUE(IsOk(CheckInstallFolder(folder, kProgram, service))) << folder;
     const Status refusal = CheckInstallFolder(folder, kProgram);
-    EXPECT_EQ(refusal.kind(), Status::Kind::kFailed) << folder;
+    EXPECT_EQ(refusal.kind(), Status::Kind::kRefused) << folder;
+    EXPECT_TRUE(IsFolderProblem(refusal, FolderProblem::Kind::kWritableByOthers)) << folder;
     EXPECT_EQ(refusal.message().rfind("La carpeta " + folder.string() +
                                           " la pueden modificar otros usuarios además de root",
                                       0),
               0u)
         << refusal.message();
-    EXPECT_TRUE(FailedWith(CheckInstallFolder(folder, kProgram, ServiceOwner{4242, 4242}),
-                           refusal.message()))
+    EXPECT_TRUE(RefusedWith(CheckInstallFolder(folder, kProgram, ServiceOwner{4242, 4242}),
+                            refusal.message()))
         << folder;
   }
 }

@@ -19,6 +19,7 @@
 #include "fixtures/testing/scratch_folder.h"
 #include "tests/service/support/acl_commands.h"
 #include "tests/service/support/entry_facts.h"
+#include "tests/service/support/status_checks.h"
 #include "tests/service/support/unit_doubles.h"
 
 namespace tarv::service {
@@ -27,6 +28,7 @@ namespace {
 namespace fs = std::filesystem;
 using ProblemKind = FolderProblem::Kind;
 using testing::FactsOf;
+using testing::IsOk;
 using testing::kNobody;
 using testing::kNogroup;
 using testing::ReadFile;
@@ -36,12 +38,76 @@ void Write(const fs::path& path, const std::string& contents) {
   std::ofstream(path, std::ios::binary | std::ios::trunc) << contents;
 }
 
+// The kind of the problem that `status` carries; nothing for success. A failure that carries no
+// problem fails the test.
+std::optional<ProblemKind> ProblemKindOf(const Status& status) {
+  if (status.ok()) return std::nullopt;
+  const FolderProblem* problem = status.detail<FolderProblem>();
+  EXPECT_NE(problem, nullptr) << "no problem carried: " << status.message();
+  if (problem == nullptr) return std::nullopt;
+  return problem->kind;
+}
+
+// The path of the problem that `status` carries; empty when it carries none.
+std::string ProblemPathOf(const Status& status) {
+  const FolderProblem* problem = status.detail<FolderProblem>();
+  return problem == nullptr ? std::string() : problem->path;
+}
+
 std::vector<std::string> NamesIn(const fs::path& folder) {
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(folder))
     names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
+}
+
+// A refusal by the rules of trust is kRefused, whatever else kFailed; either says Describe's text
+// and carries its problem, which IsFolderProblem finds by kind.
+TEST(FolderFailureTest, TheKindFollowsTheProblemAndTheProblemTravelsWithIt) {
+  const std::pair<ProblemKind, Status::Kind> rows[] = {
+      {ProblemKind::kMissing, Status::Kind::kFailed},
+      {ProblemKind::kMissingParent, Status::Kind::kFailed},
+      {ProblemKind::kNotAFolder, Status::Kind::kRefused},
+      {ProblemKind::kLink, Status::Kind::kRefused},
+      {ProblemKind::kHardLink, Status::Kind::kRefused},
+      {ProblemKind::kNotAFile, Status::Kind::kRefused},
+      {ProblemKind::kWritableByOthers, Status::Kind::kRefused},
+      {ProblemKind::kFolderAcl, Status::Kind::kRefused},
+      {ProblemKind::kOthersFile, Status::Kind::kRefused},
+      {ProblemKind::kTooLarge, Status::Kind::kRefused},
+      {ProblemKind::kSystem, Status::Kind::kFailed},
+  };
+  for (const auto& [problem_kind, status_kind] : rows) {
+    const FolderProblem problem{.kind = problem_kind,
+                                .path = "/opt/ServidorQorin/puerto.txt",
+                                .action = FolderProblem::Action::kWrite,
+                                .error = EACCES,
+                                .links = 2,
+                                .limit = 65536};
+    const Status failure = FolderFailure(problem);
+    const std::string row = Describe(problem);
+    EXPECT_EQ(failure.kind(), status_kind) << row;
+    EXPECT_EQ(failure.message(), row);
+    ASSERT_NE(failure.detail<FolderProblem>(), nullptr) << row;
+    EXPECT_EQ(failure.detail<FolderProblem>()->path, problem.path) << row;
+    EXPECT_TRUE(IsFolderProblem(failure, problem_kind)) << row;
+    const ProblemKind other =
+        problem_kind == ProblemKind::kSystem ? ProblemKind::kMissing : ProblemKind::kSystem;
+    EXPECT_FALSE(IsFolderProblem(failure, other)) << row;
+    // The caller's own words go before it; the problem stays.
+    EXPECT_TRUE(
+        IsFolderProblem(failure.WithPrefix("No se puede instalar el servicio: "), problem_kind))
+        << row;
+  }
+  EXPECT_EQ(FolderFailure({.kind = ProblemKind::kSystem,
+                           .path = "/opt/ServidorQorin/puerto.txt",
+                           .action = FolderProblem::Action::kWrite,
+                           .error = EACCES})
+                .message(),
+            "no se pudo escribir /opt/ServidorQorin/puerto.txt: permiso denegado");
+  EXPECT_FALSE(IsFolderProblem(Status::OK(), ProblemKind::kMissing));
+  EXPECT_FALSE(IsFolderProblem(Status::Failed("no existe /opt"), ProblemKind::kMissing));
 }
 
 // A scratch folder of root's that only root can change, like the folders above an installation.
@@ -54,8 +120,7 @@ class OpenedFolderTest : public ::testing::Test {
   // The folder `name`, opened as an installation opens it.
   OpenedFolder Opened(const std::string& name, OpenedFolder::Hook hook = nullptr) {
     OpenedFolder folder;
-    const Problem problem = OpenedFolder::Open(Folder(name), {}, true, std::move(hook), folder);
-    EXPECT_FALSE(problem) << Describe(*problem);
+    EXPECT_TRUE(IsOk(OpenedFolder::Open(Folder(name), {}, true, std::move(hook), folder)));
     return folder;
   }
 
@@ -144,15 +209,15 @@ TEST_F(OpenedFolderTest, OpensOnlyAFolderThatNobodyButRootCanChangeNorAnyFolderA
     fs::permissions(above, fs::perms(0755));
     c.arrange(above, folder);
     OpenedFolder opened;
-    const Problem problem = OpenedFolder::Open(folder, c.trust, false, nullptr, opened);
+    const Status open = OpenedFolder::Open(folder, c.trust, false, nullptr, opened);
     if (!c.refused) {
-      EXPECT_FALSE(problem) << c.what << ": " << Describe(*problem);
+      EXPECT_TRUE(IsOk(open)) << c.what;
       EXPECT_EQ(opened.path(), folder.string()) << c.what;
       continue;
     }
-    ASSERT_TRUE(problem) << c.what;
-    EXPECT_EQ(problem->kind, *c.refused) << c.what << ": " << Describe(*problem);
-    EXPECT_EQ(problem->path, (c.names_above ? above : folder).string()) << c.what;
+    EXPECT_EQ(open.kind(), Status::Kind::kRefused) << c.what << ": " << open.message();
+    EXPECT_EQ(ProblemKindOf(open), c.refused) << c.what << ": " << open.message();
+    EXPECT_EQ(ProblemPathOf(open), (c.names_above ? above : folder).string()) << c.what;
   }
 }
 
@@ -217,13 +282,13 @@ TEST_F(OpenedFolderTest, TrustRulesHoldForTheFolderAndEveryFolderAboveIt) {
       fs::permissions(parent, fs::perms(0755));
       rule.arrange(above ? parent : folder);
       OpenedFolder opened;
-      const Problem problem = OpenedFolder::Open(folder, service, false, nullptr, opened);
+      const Status open = OpenedFolder::Open(folder, service, false, nullptr, opened);
       const std::optional<ProblemKind> expected = above ? rule.as_above : rule.as_folder;
       const std::string where = std::string(rule.what) + (above ? " (above)" : " (the folder)");
-      EXPECT_EQ(problem ? std::optional(problem->kind) : std::nullopt, expected)
-          << where << ": " << (problem ? Describe(*problem) : "accepted");
-      if (problem && expected) {
-        EXPECT_EQ(problem->path, (above ? parent : folder).string()) << where;
+      EXPECT_EQ(ProblemKindOf(open), expected)
+          << where << ": " << (open.ok() ? "accepted" : open.message());
+      if (!open.ok() && expected) {
+        EXPECT_EQ(ProblemPathOf(open), (above ? parent : folder).string()) << where;
       }
     }
   }
@@ -237,10 +302,10 @@ TEST_F(OpenedFolderTest, AnAccessListIsNamedWithTheCommandThatClearsIt) {
   Setfacl("-m u:nobody:rwx", folder);
   fs::permissions(folder, fs::perms(0755));
   OpenedFolder opened;
-  Problem problem = OpenedFolder::Open(folder, {}, false, nullptr, opened);
-  ASSERT_TRUE(problem);
+  Status open = OpenedFolder::Open(folder, {}, false, nullptr, opened);
+  EXPECT_EQ(open.kind(), Status::Kind::kRefused);
   EXPECT_EQ(
-      Describe(*problem),
+      open.message(),
       "La carpeta " + folder.string() +
           " tiene una lista de control de acceso (ACL) que da permisos a otros usuarios "
           "además de root (usuario nobody: rwx), y la instalación no deja a nadie más cambiar "
@@ -248,37 +313,37 @@ TEST_F(OpenedFolderTest, AnAccessListIsNamedWithTheCommandThatClearsIt) {
           "esa ACL (setfacl -b " +
           folder.string() + ").");
   Setfacl("-b", folder);
-  EXPECT_FALSE(OpenedFolder::Open(folder, {}, false, nullptr, opened));
+  EXPECT_TRUE(IsOk(OpenedFolder::Open(folder, {}, false, nullptr, opened)));
 
   Setfacl("-d -m g:nogroup:rwx", folder);
   for (const bool create : {false, true}) {
-    problem = OpenedFolder::Open(folder / "nueva", {}, create, nullptr, opened);
-    ASSERT_TRUE(problem);
-    EXPECT_EQ(problem->path, folder.string());
-    EXPECT_NE(
-        Describe(*problem).find("(grupo nogroup: rwx, por omisión para lo que se cree en ella)"),
-        std::string::npos)
-        << Describe(*problem);
+    open = OpenedFolder::Open(folder / "nueva", {}, create, nullptr, opened);
+    EXPECT_EQ(ProblemKindOf(open), ProblemKind::kFolderAcl);
+    EXPECT_EQ(ProblemPathOf(open), folder.string());
+    EXPECT_NE(open.message().find("(grupo nogroup: rwx, por omisión para lo que se cree en ella)"),
+              std::string::npos)
+        << open.message();
     EXPECT_FALSE(fs::exists(folder / "nueva"));
   }
 }
 
 TEST_F(OpenedFolderTest, MakesAMissingFolderOnlyWhereTheFolderAboveIsThere) {
   OpenedFolder made;
-  ASSERT_FALSE(OpenedFolder::Open(Folder("nueva"), {}, true, nullptr, made));
+  ASSERT_TRUE(IsOk(OpenedFolder::Open(Folder("nueva"), {}, true, nullptr, made)));
   EXPECT_EQ(FactsOf(Folder("nueva")).mode, 0755u);
   OpenedFolder deep;
-  const Problem problem = OpenedFolder::Open(Folder("no/existe"), {}, true, nullptr, deep);
-  ASSERT_TRUE(problem);
-  EXPECT_EQ(Describe(*problem), "La carpeta " + Folder("no/existe").string() +
-                                    " no se puede crear: no existe la "
-                                    "carpeta " +
-                                    Folder("no").string() +
-                                    " que la contiene. Créela o elija otra carpeta.");
+  const Status no_parent = OpenedFolder::Open(Folder("no/existe"), {}, true, nullptr, deep);
+  EXPECT_EQ(no_parent.kind(), Status::Kind::kFailed);
+  EXPECT_EQ(ProblemKindOf(no_parent), ProblemKind::kMissingParent);
+  EXPECT_EQ(no_parent.message(), "La carpeta " + Folder("no/existe").string() +
+                                     " no se puede crear: no existe la "
+                                     "carpeta " +
+                                     Folder("no").string() +
+                                     " que la contiene. Créela o elija otra carpeta.");
   OpenedFolder missing;
-  const Problem absent = OpenedFolder::Open(Folder("ausente"), {}, false, nullptr, missing);
-  ASSERT_TRUE(absent);
-  EXPECT_EQ(absent->kind, ProblemKind::kMissing);
+  const Status absent = OpenedFolder::Open(Folder("ausente"), {}, false, nullptr, missing);
+  EXPECT_EQ(absent.kind(), Status::Kind::kFailed);
+  EXPECT_EQ(ProblemKindOf(absent), ProblemKind::kMissing);
   EXPECT_FALSE(fs::exists(Folder("ausente")));
 }
 
@@ -304,10 +369,10 @@ TEST_F(OpenedFolderTest, OpensAsAFileOnlyARegularFileWithoutOtherNames) {
   };
   for (const auto& [name, refused] : cases) {
     OpenedFile file;
-    const Problem problem = folder.OpenFile(name, file);
-    EXPECT_EQ(problem ? std::optional<ProblemKind>(problem->kind) : std::nullopt, refused) << name;
-    if (problem) {
-      EXPECT_EQ(problem->path, (path / name).string()) << name;
+    const Status opened = folder.OpenFile(name, file);
+    EXPECT_EQ(ProblemKindOf(opened), refused) << name << ": " << opened.message();
+    if (!opened.ok()) {
+      EXPECT_EQ(ProblemPathOf(opened), (path / name).string()) << name;
     }
   }
   close(listening);
@@ -322,8 +387,9 @@ TEST_F(OpenedFolderTest, ReplacingPutsANewFileOfRootsInPlaceOfWhateverHadTheName
   fs::create_hard_link(Folder("fuera"), path / "duro");
   const testing::EntryFacts outside = FactsOf(Folder("fuera"));
   for (const char* name : {"enlace", "duro", "nuevo"}) {
-    ASSERT_FALSE(folder.Replace(name, 0751, [&](int fd) { return WriteAll(fd, "nuevo", name); }))
-        << name;
+    ASSERT_TRUE(IsOk(folder.Replace(name, 0751, [&](int fd) {
+      return WriteAll(fd, "nuevo", name);
+    }))) << name;
     EXPECT_EQ(ReadFile(path / name), "nuevo") << name;
     EXPECT_FALSE(FactsOf(path / name).is_link) << name;
     EXPECT_EQ(FactsOf(path / name).mode, 0751u) << name;
@@ -340,8 +406,8 @@ TEST_F(OpenedFolderTest, KeepingPresentEntriesAddsOnlyWhatIsMissing) {
   Write(path / "propio", "el nuestro");
   fs::create_symlink(Folder("fuera"), path / "enlace");
   for (const char* name : {"propio", "enlace", "nuevo"}) {
-    ASSERT_FALSE(folder.Replace(
-        name, 0644, [&](int fd) { return WriteAll(fd, "copia", name); }, true))
+    ASSERT_TRUE(IsOk(folder.Replace(
+        name, 0644, [&](int fd) { return WriteAll(fd, "copia", name); }, true)))
         << name;
   }
   EXPECT_EQ(ReadFile(path / "propio"), "el nuestro");
@@ -356,17 +422,19 @@ TEST_F(OpenedFolderTest, AFailedReplacementLeavesTheOldEntryAndNoTemporaryFile) 
   const fs::path path = Folder("carpeta");
   Write(path / "viejo", "viejo");
   fs::create_directories(path / "carpeta" / "dentro");
-  const Problem filled = folder.Replace("viejo", 0644, [&](int) -> Problem {
-    return FolderProblem{.kind = ProblemKind::kSystem,
-                         .path = "origen",
-                         .action = FolderProblem::Action::kRead,
-                         .error = EIO};
+  const Status filled = folder.Replace("viejo", 0644, [&](int) {
+    return FolderFailure({.kind = ProblemKind::kSystem,
+                          .path = "origen",
+                          .action = FolderProblem::Action::kRead,
+                          .error = EIO});
   });
-  ASSERT_TRUE(filled);
-  EXPECT_EQ(Describe(*filled), "no se pudo leer origen: error de entrada o salida del disco");
-  const Problem folder_there = folder.Replace("carpeta", 0644, [](int) { return Problem(); });
-  ASSERT_TRUE(folder_there);
-  EXPECT_EQ(Describe(*folder_there),
+  EXPECT_EQ(filled.kind(), Status::Kind::kFailed);
+  EXPECT_EQ(ProblemPathOf(filled), "origen");
+  EXPECT_EQ(filled.message(), "no se pudo leer origen: error de entrada o salida del disco");
+  const Status folder_there = folder.Replace("carpeta", 0644, [](int) { return Status::OK(); });
+  EXPECT_EQ(folder_there.kind(), Status::Kind::kFailed);
+  EXPECT_EQ(ProblemKindOf(folder_there), ProblemKind::kSystem);
+  EXPECT_EQ(folder_there.message(),
             "no se pudo escribir " + (path / "carpeta").string() + ": la ruta es una carpeta");
   EXPECT_EQ(ReadFile(path / "viejo"), "viejo");
   EXPECT_EQ(NamesIn(path), (std::vector<std::string>{"carpeta", "viejo"}));
@@ -382,7 +450,7 @@ TEST_F(OpenedFolderTest, RemovesTheLeftoversOfReplacementsAndNothingElse) {
   Write(Folder("fuera"), "x");
   fs::create_symlink(Folder("fuera"), path / "instalar.sh.tmp.5.6");
   fs::create_directory(path / "puerto.txt.tmp.7.8");
-  ASSERT_FALSE(folder.RemoveLeftovers({"APITarvQorin", "instalar.sh", "puerto.txt"}));
+  ASSERT_TRUE(IsOk(folder.RemoveLeftovers({"APITarvQorin", "instalar.sh", "puerto.txt"})));
   EXPECT_EQ(NamesIn(path),
             (std::vector<std::string>{"APITarvQorin.tmp.4711", "Conexion.ini.tmp.1.2", "puerto.txt",
                                       "puerto.txt.tmp.7.8"}));
@@ -396,10 +464,10 @@ TEST_F(OpenedFolderTest, TheHookSeesEachEntryOnceCheckedAndBeforeItChanges) {
   const fs::path path = Folder("carpeta");
   Write(path / "archivo", "x");
   OpenedFile file;
-  ASSERT_FALSE(folder.OpenFile("archivo", file));
+  ASSERT_TRUE(IsOk(folder.OpenFile("archivo", file)));
   OpenedFolder sub;
-  ASSERT_FALSE(folder.OpenFolder("img", true, sub));
-  ASSERT_FALSE(sub.Replace("logo.png", 0644, [](int) { return Problem(); }));
+  ASSERT_TRUE(IsOk(folder.OpenFolder("img", true, sub)));
+  ASSERT_TRUE(IsOk(sub.Replace("logo.png", 0644, [](int) { return Status::OK(); })));
   EXPECT_EQ(seen, (std::vector<std::string>{path.string(), (path / "archivo").string(),
                                             (path / "img").string(),
                                             (path / "img" / "logo.png").string()}));
@@ -421,9 +489,7 @@ TEST_F(OpenedFolderTest, AFolderInsideMustBeRootsOrTheEarlierOwnersAndNoLink) {
                                                        {"ausente", ProblemKind::kMissing}};
   for (const auto& [name, kind] : cases) {
     OpenedFolder sub;
-    const Problem problem = folder.OpenFolder(name, false, sub);
-    ASSERT_TRUE(problem) << name;
-    EXPECT_EQ(problem->kind, kind) << name;
+    EXPECT_EQ(ProblemKindOf(folder.OpenFolder(name, false, sub)), kind) << name;
   }
   EXPECT_FALSE(fs::exists(Folder("fuera")));
 }

@@ -49,7 +49,7 @@ TEST(InstallFilesTest, AQuotedWordReachesAProgramAsItWas) {
 // The scratch folder `folder`, held open as the wizard holds its destination.
 service::OpenedFolder Held(const fixture::ScratchFolder& folder) {
   service::OpenedFolder held;
-  EXPECT_FALSE(service::OpenedFolder::OpenAsConfigured(folder.path(), held));
+  EXPECT_TRUE(IsOk(service::OpenedFolder::OpenAsConfigured(folder.path(), held)));
   return held;
 }
 

@@ -16,14 +16,24 @@ inline ::testing::AssertionResult IsOk(const Status& status) {
   return ::testing::AssertionFailure() << "failed: " << status.message();
 }
 
-// A failure of kind kFailed saying exactly `message`; otherwise what it was.
-inline ::testing::AssertionResult FailedWith(const Status& status, std::string_view message) {
-  if (status.kind() == Status::Kind::kFailed && status.message() == message)
-    return ::testing::AssertionSuccess();
+// A failure of `kind` saying exactly `message`; otherwise what it was.
+inline ::testing::AssertionResult FailedWith(const Status& status, Status::Kind kind,
+                                             std::string_view message) {
+  if (status.kind() == kind && status.message() == message) return ::testing::AssertionSuccess();
   if (status.ok()) return ::testing::AssertionFailure() << "succeeded, expected: " << message;
   return ::testing::AssertionFailure()
-         << "kind " << static_cast<int>(status.kind()) << ", said: " << status.message()
-         << "\nexpected: " << message;
+         << "kind " << KindName(status.kind()) << ", said: " << status.message() << "\nexpected "
+         << KindName(kind) << ": " << message;
+}
+
+// A failure of kind kFailed saying exactly `message`; otherwise what it was.
+inline ::testing::AssertionResult FailedWith(const Status& status, std::string_view message) {
+  return FailedWith(status, Status::Kind::kFailed, message);
+}
+
+// A refusal (kind kRefused) saying exactly `message`; otherwise what it was.
+inline ::testing::AssertionResult RefusedWith(const Status& status, std::string_view message) {
+  return FailedWith(status, Status::Kind::kRefused, message);
 }
 
 }  // namespace tarv::service::testing
