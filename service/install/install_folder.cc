@@ -96,7 +96,7 @@ Status CheckOwnEntries(const OpenedFolder& folder, std::string_view program) {
   }
   for (const std::string& name : names) {
     if (IsOwnEntry(name, program)) continue;
-    return Status::Failed(
+    return Status::Refused(
         "La carpeta " + folder.path() +
         " contiene archivos que no son del servicio (por ejemplo \"" + name +
         "\"): el servicio se instala sólo en una carpeta nueva, vacía o que ya es suya. "
@@ -110,19 +110,19 @@ Status CheckOwnEntries(const OpenedFolder& folder, std::string_view program) {
 Status CheckName(const std::string& named, const std::string& real) {
   if (Status name = CheckUnitName(real); !name.ok()) return name;
   if (IsWithinAny(real, kPrivateTemporaryTrees)) {
-    return Status::Failed("La carpeta " + named +
-                          " está dentro de /tmp o /var/tmp, que el servicio no ve (tiene "
-                          "una carpeta temporal propia). Elija otra carpeta, por ejemplo " +
-                          std::string(kExample) + ".");
+    return Status::Refused("La carpeta " + named +
+                           " está dentro de /tmp o /var/tmp, que el servicio no ve (tiene "
+                           "una carpeta temporal propia). Elija otra carpeta, por ejemplo " +
+                           std::string(kExample) + ".");
   }
   bool shared = false;
   for (const std::string_view shared_folder : kSharedFolders)
     shared = shared || real == shared_folder;
   if (shared || IsWithinAny(real, kSystemTrees) || IsWithin(real, kUsr)) {
-    return Status::Failed("La carpeta " + named +
-                          " es una carpeta del sistema: el servicio necesita una carpeta "
-                          "propia. Elija otra carpeta, por ejemplo " +
-                          std::string(kExample) + ".");
+    return Status::Refused("La carpeta " + named +
+                           " es una carpeta del sistema: el servicio necesita una carpeta "
+                           "propia. Elija otra carpeta, por ejemplo " +
+                           std::string(kExample) + ".");
   }
   return Status::OK();
 }
@@ -144,9 +144,9 @@ Status CheckUnitName(const fs::path& folder) {
   const std::string text = folder.string();
   const std::optional<std::string_view> unsafe = UnsafePart(text);
   if (!unsafe) return Status::OK();
-  return Status::Failed("El nombre de la carpeta " + Printable(text) +
-                        " no lo puede llevar el servicio: contiene " + std::string(*unsafe) +
-                        ". Elija otra carpeta, por ejemplo " + std::string(kExample) + ".");
+  return Status::Refused("El nombre de la carpeta " + Printable(text) +
+                         " no lo puede llevar el servicio: contiene " + std::string(*unsafe) +
+                         ". Elija otra carpeta, por ejemplo " + std::string(kExample) + ".");
 }
 
 fs::path RealPath(const fs::path& folder) {

@@ -30,8 +30,8 @@ bool IsOwnEntry(std::string_view name, std::string_view program);
 
 // Whether `folder` is a name systemd and the scripts can carry unchanged: it must be valid UTF-8
 // without control characters (a line break among them), quotes, a backslash or "$", and must not
-// end with a blank. systemd refuses or changes such names in a unit. Otherwise a failure (kind
-// kFailed) whose message says what is wrong, in Spanish.
+// end with a blank. systemd refuses or changes such names in a unit. Otherwise a refusal (kind
+// kRefused) whose message says what is wrong, in Spanish.
 Status CheckUnitName(const std::filesystem::path& folder);
 
 // Whether `folder` can be the folder of the service program `program`. The service's user writes
@@ -48,7 +48,7 @@ Status CheckUnitName(const std::filesystem::path& folder);
 // A folder refused is a failure whose message says why, in Spanish, naming the folder: what the
 // folder itself or the walk to it is (a folder others can change, a link, no folder, no folder
 // above it) is the FolderFailure of its problem; a name, a place or entries refused are kind
-// kFailed. Links are followed, so another name of a refused folder is refused too. Changes
+// kRefused. Links are followed, so another name of a refused folder is refused too. Changes
 // nothing.
 Status CheckInstallFolder(const std::filesystem::path& folder, std::string_view program,
                           const std::optional<ServiceOwner>& service = std::nullopt);

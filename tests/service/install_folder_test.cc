@@ -62,7 +62,7 @@ TEST(InstallFolderTest, SystemAndTemporaryFoldersAreRefusedWhateverTheirName) {
        PrivateTemporary(scratch.PathOf("temporal/ServidorQorin"))},
   };
   for (const Case& c : cases)
-    EXPECT_TRUE(FailedWith(CheckInstallFolder(c.folder, kProgram), c.expected)) << c.folder;
+    EXPECT_TRUE(RefusedWith(CheckInstallFolder(c.folder, kProgram), c.expected)) << c.folder;
 }
 
 // A folder of its own: new (its parent there), empty, or holding only what the service and its
@@ -74,7 +74,6 @@ TEST(InstallFolderTest, OnlyANewEmptyOrOwnFolderIsAccepted) {
     std::string folder;  // in the scratch folder
     std::function<void(const fs::path&)> arrange;
     std::string refusal;  // after the folder's path; empty: accepted
-    Status::Kind kind = Status::Kind::kFailed;
   };
   const auto put = [](const fs::path& folder, std::initializer_list<const char*> names) {
     fs::create_directories(folder);
@@ -107,8 +106,7 @@ TEST(InstallFolderTest, OnlyANewEmptyOrOwnFolderIsAccepted) {
        "/opt/ServidorQorin."},
       {"a file in place of the folder", "archivo",
        [](const fs::path& f) { std::ofstream(f) << "x"; },
-       " no es una carpeta. Elija otra carpeta, por ejemplo /opt/ServidorQorin.",
-       Status::Kind::kRefused},
+       " no es una carpeta. Elija otra carpeta, por ejemplo /opt/ServidorQorin."},
   };
   for (const Case& c : cases) {
     const fs::path folder = scratch.path() / c.folder;
@@ -116,7 +114,7 @@ TEST(InstallFolderTest, OnlyANewEmptyOrOwnFolderIsAccepted) {
     const std::string lead = c.what == "a file in place of the folder" ? "La ruta " : "La carpeta ";
     const Status checked = CheckInstallFolder(folder, kProgram);
     EXPECT_TRUE(c.refusal.empty() ? IsOk(checked)
-                                  : FailedWith(checked, c.kind, lead + folder.string() + c.refusal))
+                                  : RefusedWith(checked, lead + folder.string() + c.refusal))
         << c.what;
   }
   const fs::path deep = scratch.path() / "no" / "existe";
@@ -160,7 +158,7 @@ TEST(InstallFolderTest, NamesSystemdCarriesUnchangedAreAccepted) {
                              "/srv/mi empresa/100% ñ;`x`&|*", "/opt/ Qorin"}) {
     EXPECT_TRUE(IsOk(CheckUnitName(folder))) << folder;
   }
-  EXPECT_TRUE(FailedWith(
+  EXPECT_TRUE(RefusedWith(
       CheckUnitName("/opt/a\x7f"),
       "El nombre de la carpeta /opt/a? no lo puede llevar el servicio: contiene un carácter de "
       "control (por ejemplo un salto de línea). Elija otra carpeta, por ejemplo "

@@ -28,6 +28,7 @@ using testing::FakeAccounts;
 using testing::FakeSystemd;
 using testing::IsOk;
 using testing::ReadFile;
+using testing::RefusedWith;
 
 // A unit folder, and a folder for programs outside /tmp (which the service cannot see).
 class ServiceUnitTest : public ::testing::Test {
@@ -355,7 +356,7 @@ TEST_F(ServiceUnitTest, AFolderHoldingOtherFilesIsRefusedAndKeepsItsOwners) {
   FakeSystemd systemd(folder_);
   FakeAccounts accounts;
   ServiceUnit unit(systemd, accounts);
-  EXPECT_TRUE(FailedWith(
+  EXPECT_TRUE(RefusedWith(
       unit.Install(program),
       "No se puede instalar el servicio: La carpeta " + program.parent_path().string() +
           " contiene archivos que no son del servicio (por ejemplo \"AD2000.FDB\"): el servicio se "
