@@ -29,7 +29,7 @@ void CycleTest::SetUp() {
   std::ofstream(ca_file) << authority_.certificate_pem();
   https::ClientSettings settings;
   settings.extra_ca_file = ca_file.string();
-  settings.inactivity_limit = std::chrono::seconds(1);
+  settings.inactivity_limit = kPostTimeLimit;
   transport_ = std::make_unique<https::CurlHttpsClient>(settings);
   platform_ = std::make_unique<PlatformClient>(*transport_, database_, &database_);
 

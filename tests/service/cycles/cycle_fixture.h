@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <deque>
 #include <filesystem>
 #include <map>
@@ -27,8 +28,17 @@ namespace tarv::service::cycles {
 
 inline constexpr const char* kKey = "clave-secreta-8812";
 
+// How long the tests' HTTPS client waits for a connection, its handshake or a byte of a reply.
+// Loaded machines and sanitizer builds take more than a second for a handshake.
+inline constexpr std::chrono::seconds kPostTimeLimit{2};
+
+// A reply held back well past kPostTimeLimit: the post fails as a transport failure.
+inline sorvel::MethodScript TransportFailure() {
+  return sorvel::MethodScript::Delayed(kPostTimeLimit + std::chrono::seconds(2));
+}
+
 // A connected service database over a fresh test company whose platform address points at a trusted
-// substitute platform. The HTTPS client gives up after one second without a byte, so a reply
+// substitute platform. The HTTPS client gives up after kPostTimeLimit without a byte, so a reply
 // delayed longer is a transport failure.
 class CycleTest : public ::testing::Test {
  protected:

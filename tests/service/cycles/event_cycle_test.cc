@@ -36,8 +36,6 @@ std::string LoggedBody(const sorvel::RecordedRequest& request) {
   return body;
 }
 
-MethodScript TransportFailure() { return MethodScript::Delayed(std::chrono::seconds(3)); }
-
 using EventCycleTest = CycleTest;
 
 TEST_F(EventCycleTest, MixedRepliesRemoveKeepAndStopAsTheyMust) {

@@ -38,7 +38,7 @@ TEST_F(PurchaseCycleTest, PurchaseStaysUntilTheTwoHundredAndKeepsItsAmpersandPer
 
 TEST_F(PurchaseCycleTest, TransportFailureLogsTheGeneralErrorAndKeepsThePurchase) {
   service_.company().ExecuteSql("INSERT INTO QXTARV_DOCTOS_CM (DOCTO_CM_ID) VALUES (701)");
-  sim_->Script("ActualizarUltimaFechaCompra", MethodScript::Delayed(std::chrono::seconds(3)));
+  sim_->Script("ActualizarUltimaFechaCompra", TransportFailure());
   PurchaseCycle(database_, *platform_, tools_->general_failures)
       .Run(std::stop_source().get_token());
   const auto logs = LogTexts();
