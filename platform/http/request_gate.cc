@@ -62,6 +62,11 @@ size_t RequestGate::active() const {
   return working_;
 }
 
+size_t RequestGate::waiting_writers() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return entering_;
+}
+
 ServedRequest::ServedRequest(RequestGate& gate, RequestGate::Kind kind, StopGrace& stop_grace,
                              std::atomic<bool>& finishing)
     : gate_(gate),

@@ -47,6 +47,9 @@ class RequestGate {
   // Requests at work right now.
   size_t active() const;
 
+  // Writing requests waiting in Enter for a place right now.
+  size_t waiting_writers() const;
+
  private:
   const Limits limits_;
   mutable std::mutex mutex_;
