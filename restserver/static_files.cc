@@ -12,6 +12,7 @@
 
 #include "common/served_file_limit.h"
 #include "platform/http/percent_decoding.h"
+#include "platform/posix/descriptor.h"
 
 namespace tarv::rest {
 namespace {
@@ -51,26 +52,6 @@ bool HasEncodedSeparator(std::string_view raw_path) {
   std::string lowered = Lowercase(raw_path);
   return lowered.find("%2f") != std::string::npos || lowered.find("%5c") != std::string::npos;
 }
-
-// A descriptor that closes itself.
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  ~Descriptor() {
-    if (fd_ >= 0) close(fd_);
-  }
-  int get() const { return fd_; }
-  // Closes this descriptor and takes `fd` in its place.
-  void Reset(int fd) {
-    if (fd_ >= 0) close(fd_);
-    fd_ = fd;
-  }
-
- private:
-  int fd_;
-};
 
 // The contents of the file `segments` name below the folder `root`, reached without following a
 // link at any step: a regular file that has no other name (a hard link could give a log or the

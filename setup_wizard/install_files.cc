@@ -6,11 +6,12 @@
 
 #include <cerrno>
 
+#include "platform/posix/descriptor.h"
+
 namespace tarv::setup_wizard {
 namespace fs = std::filesystem;
 namespace {
 
-using service::Descriptor;
 using service::FolderFailure;
 using service::FolderProblem;
 

@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "platform/ini/failure_reason.h"
+#include "platform/posix/descriptor.h"
 
 namespace tarv::ini {
 namespace {
@@ -24,27 +25,6 @@ constexpr mode_t kNewSharedMode = 0666;  // narrowed by the umask on creation
 Status SystemFailure(int error) {
   return FileFailure(std::error_code(error, std::generic_category()));
 }
-
-// Closes a descriptor when it goes out of scope, unless released.
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  ~FileDescriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int get() const { return fd_; }
-  // Closes now and returns 0, or the errno of a failed close (a late write error shows up here).
-  int Close() {
-    const int result = ::close(fd_);
-    fd_ = -1;
-    return result == 0 ? 0 : errno;
-  }
-
- private:
-  int fd_;
-};
 
 // A fresh temporary file beside a target: its name and its open descriptor.
 struct Temporary {
@@ -80,7 +60,7 @@ int WriteAll(int fd, std::string_view contents) {
 
 // Fills the temporary file `fd` with `contents` in `mode` (when given), makes it durable and puts
 // it in the place of `path`; 0, or the errno of the step that failed.
-int FillAndRename(FileDescriptor& fd, const std::string& temporary, const std::string& path,
+int FillAndRename(Descriptor& fd, const std::string& temporary, const std::string& path,
                   std::string_view contents, std::optional<mode_t> mode) {
   if (mode && ::fchmod(fd.get(), *mode) != 0) return errno;
   if (const int error = WriteAll(fd.get(), contents); error != 0) return error;
@@ -132,7 +112,7 @@ Result<Reading> ReadRegularFile(const std::string& path, std::optional<std::size
   }
   if (!S_ISREG(info.st_mode)) return Reading{kind_of(info), ""};
   // Without O_NONBLOCK, opening a FIFO would wait for a writer; a regular file reads the same.
-  FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+  Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
   if (fd.get() < 0) {
     if (errno == ENOENT || errno == ENOTDIR) return Reading{};
     return SystemFailure(errno);
@@ -204,7 +184,7 @@ Status LocalFileSystem::WriteFileAtomically(const std::string& path, std::string
   const std::optional<mode_t> mode = TargetMode(path, access);
   Result<Temporary> temporary = CreateTemporaryBeside(path, mode.value_or(kNewSharedMode));
   if (!temporary.ok()) return temporary.status();
-  FileDescriptor fd(temporary->fd);
+  Descriptor fd(temporary->fd);
   if (const int error = FillAndRename(fd, temporary->name, path, contents, mode); error != 0) {
     ::unlink(temporary->name.c_str());
     return SystemFailure(error);

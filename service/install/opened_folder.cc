@@ -245,25 +245,6 @@ std::string ActionText(Action action) {
 
 }  // namespace
 
-Descriptor& Descriptor::operator=(Descriptor&& other) noexcept {
-  if (this != &other) {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = other.fd_;
-    other.fd_ = -1;
-  }
-  return *this;
-}
-
-Descriptor::~Descriptor() {
-  if (fd_ >= 0) ::close(fd_);
-}
-
-int Descriptor::Close() {
-  const int result = ::close(fd_);
-  fd_ = -1;
-  return result == 0 ? 0 : errno;
-}
-
 std::string Describe(const FolderProblem& problem) {
   const std::string& path = problem.path;
   switch (problem.kind) {

@@ -20,29 +20,10 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/posix/descriptor.h"
 #include "platform/status/status.h"
 
 namespace tarv::service {
-
-// A descriptor that closes itself.
-class Descriptor {
- public:
-  Descriptor() = default;
-  explicit Descriptor(int fd) : fd_(fd) {}
-  Descriptor(Descriptor&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
-  Descriptor& operator=(Descriptor&& other) noexcept;
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  ~Descriptor();
-
-  int get() const { return fd_; }
-  bool valid() const { return fd_ >= 0; }
-  // Closes now; 0, or the errno of a failed close (a late write error shows up there).
-  int Close();
-
- private:
-  int fd_ = -1;
-};
 
 // What stopped an operation on a folder or an entry of it, and where. Describe() says it; every
 // operation below that fails returns FolderFailure() of it.

@@ -32,6 +32,7 @@
 #include "service/install/service_accounts.h"
 #include "service/systemd_manager.h"
 #include "tests/service/support/entry_facts.h"
+#include "tests/service/support/program_run.h"
 #include "tests/service/support/service_company.h"
 #include "tests/service/support/status_checks.h"
 #include "tests/setup_wizard/wizard_world.h"
@@ -42,6 +43,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using service::testing::AsUser;
+using service::testing::Eventually;
 using service::testing::FactsOf;
 using testing::ReadFile;
 using testing::WizardWorld;
@@ -50,16 +52,6 @@ using testing::WriteFile;
 const fs::path kFolder = "/opt/Servidor Qor\xC3\xADn";
 const fs::path kDropIn = "/etc/systemd/system/API_TARV_QORIN.service.d/pruebas.conf";
 const fs::path kCaFile = "/run/tarv-pruebas-ca.pem";
-
-// Polls `condition` every 50 ms for at most `limit`.
-bool Eventually(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() >= deadline) return false;
-    std::this_thread::sleep_for(50ms);
-  }
-  return true;
-}
 
 // Runs `program` with `arguments`; a failure says why.
 Status Execute(const std::string& program, const std::vector<std::string>& arguments) {

@@ -30,6 +30,7 @@
 #include "service/systemd_manager.h"
 #include "tests/service/support/acl_commands.h"
 #include "tests/service/support/entry_facts.h"
+#include "tests/service/support/program_run.h"
 #include "tests/service/support/service_company.h"
 #include "tests/setup_wizard/wizard_world.h"
 
@@ -38,6 +39,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using service::testing::Eventually;
 using service::testing::FactsOf;
 using testing::ReadFile;
 using testing::WriteFile;
@@ -47,15 +49,6 @@ const fs::path kProgram = kFolder / "APITarvQorin";
 const fs::path kUnit = "/etc/systemd/system/API_TARV_QORIN.service";
 const fs::path kWantsLink = "/etc/systemd/system/multi-user.target.wants/API_TARV_QORIN.service";
 const fs::path kDropIn = "/etc/systemd/system/API_TARV_QORIN.service.d/pruebas.conf";
-
-bool Eventually(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() >= deadline) return false;
-    std::this_thread::sleep_for(50ms);
-  }
-  return true;
-}
 
 // Runs `program` with `arguments`: how it ended and what it wrote.
 service::ProgramEnd RunCommand(const std::string& program,
